@@ -1,0 +1,46 @@
+# One library target per folder; sources are picked up by glob so that adding a
+# file never needs an edit here.
+set(RIRI_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast
+    -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion -Wnull-dereference
+    -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+
+if(RIRI_SANITIZE)
+  add_compile_options(-fsanitize=${RIRI_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${RIRI_SANITIZE})
+endif()
+
+function(riri_warnings target)
+  target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${RIRI_WARNINGS}>)
+endfunction()
+
+# riri_library(<name> DEPS <targets...>)
+# Builds every *.cpp of the current folder into <name>; headers are included as
+# "<folder path from the repository root>/<file>.hpp".
+function(riri_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+  add_library(${name} STATIC ${sources} ${headers})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  riri_warnings(${name})
+endfunction()
+
+# riri_test(<name> DEPS <targets...>)
+# One GoogleTest executable of every *.cpp in the current folder, registered with ctest.
+function(riri_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} riri_test_support GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    RIRI_SHARED_DATA="${RIRI_SHARED_DATA}"
+    RIRI_RESOURCES="${RIRI_RESOURCES}"
+    RIRI_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  riri_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()

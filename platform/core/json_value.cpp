@@ -1,0 +1,209 @@
+#include "platform/core/json_value.hpp"
+
+#include <simdjson.h>
+
+#include <cstring>
+#include <type_traits>
+
+namespace platform::core {
+
+namespace dom = simdjson::dom;
+
+static_assert(sizeof(dom::element) <= 16, "element handle must fit the opaque storage");
+static_assert(std::is_trivially_copyable_v<dom::element>);
+
+struct JsonValue::Document {
+    dom::document document;
+};
+
+namespace {
+
+dom::parser& threadParser() {
+    thread_local dom::parser parser;
+    return parser;
+}
+
+const std::shared_ptr<const JsonValue::Document>& nullDocument();
+
+}  // namespace
+
+JsonValue::JsonValue(std::shared_ptr<const Document> document, const void* element)
+    : document_(std::move(document)) {
+    std::memcpy(element_.data(), element, sizeof(dom::element));
+}
+
+namespace {
+
+dom::element elementOf(const std::array<std::byte, 16>& storage) {
+    dom::element element;
+    std::memcpy(&element, storage.data(), sizeof(dom::element));
+    return element;
+}
+
+}  // namespace
+
+std::optional<JsonValue> JsonValue::parse(std::string_view json) {
+    auto document = std::make_shared<Document>();
+    simdjson::padded_string padded(json);
+    dom::element root;
+    auto error = threadParser().parse_into_document(document->document, padded).get(root);
+    if (error) {
+        return std::nullopt;
+    }
+    return JsonValue(std::move(document), &root);
+}
+
+namespace {
+
+const std::shared_ptr<const JsonValue::Document>& nullDocument() {
+    static const std::shared_ptr<const JsonValue::Document> document = [] {
+        auto made = std::make_shared<JsonValue::Document>();
+        simdjson::padded_string padded(std::string_view("null"));
+        dom::element root;
+        if (threadParser().parse_into_document(made->document, padded).get(root)) {
+            std::abort();  // cannot happen: "null" is valid JSON
+        }
+        return std::shared_ptr<const JsonValue::Document>(std::move(made));
+    }();
+    return document;
+}
+
+}  // namespace
+
+JsonValue::JsonValue() : document_(nullDocument()) {
+    dom::element root = document_->document.root();
+    std::memcpy(element_.data(), &root, sizeof(dom::element));
+}
+
+JsonValue::Kind JsonValue::kind() const {
+    switch (elementOf(element_).type()) {
+        case dom::element_type::ARRAY:
+            return Kind::array;
+        case dom::element_type::OBJECT:
+            return Kind::object;
+        case dom::element_type::INT64:
+        case dom::element_type::UINT64:
+            return Kind::integer;
+        case dom::element_type::DOUBLE:
+            return Kind::floating;
+        case dom::element_type::STRING:
+            return Kind::text;
+        case dom::element_type::BOOL:
+            return Kind::boolean;
+        case dom::element_type::NULL_VALUE:
+            return Kind::null;
+    }
+    return Kind::null;
+}
+
+std::optional<bool> JsonValue::asBool() const {
+    bool value = false;
+    if (elementOf(element_).get_bool().get(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::int64_t> JsonValue::asInteger() const {
+    const dom::element element = elementOf(element_);
+    if (element.type() != dom::element_type::INT64 && element.type() != dom::element_type::UINT64) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    if (element.get_int64().get(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<double> JsonValue::asDouble() const {
+    const dom::element element = elementOf(element_);
+    switch (element.type()) {
+        case dom::element_type::INT64:
+            return static_cast<double>(int64_t(element));
+        case dom::element_type::UINT64:
+            return static_cast<double>(uint64_t(element));
+        case dom::element_type::DOUBLE:
+            return double(element);
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<std::string_view> JsonValue::asText() const {
+    std::string_view value;
+    if (elementOf(element_).get_string().get(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::string> JsonValue::asString() const {
+    if (auto text = asText()) {
+        return std::string(*text);
+    }
+    return std::nullopt;
+}
+
+std::optional<JsonValue> JsonValue::operator[](std::string_view key) const {
+    dom::object object;
+    if (elementOf(element_).get_object().get(object)) {
+        return std::nullopt;
+    }
+    dom::element member;
+    if (object.at_key(key).get(member)) {
+        return std::nullopt;
+    }
+    return JsonValue(document_, &member);
+}
+
+std::size_t JsonValue::size() const {
+    const dom::element element = elementOf(element_);
+    dom::array array;
+    if (!element.get_array().get(array)) {
+        return array.size();
+    }
+    dom::object object;
+    if (!element.get_object().get(object)) {
+        return object.size();
+    }
+    return 0;
+}
+
+std::vector<JsonValue> JsonValue::elements() const {
+    std::vector<JsonValue> result;
+    dom::array array;
+    if (elementOf(element_).get_array().get(array)) {
+        return result;
+    }
+    result.reserve(array.size());
+    for (dom::element element : array) {
+        result.push_back(JsonValue(document_, &element));
+    }
+    return result;
+}
+
+void JsonValue::forEachElement(const std::function<void(const JsonValue&)>& visit) const {
+    dom::array array;
+    if (elementOf(element_).get_array().get(array)) {
+        return;
+    }
+    for (dom::element element : array) {
+        visit(JsonValue(document_, &element));
+    }
+}
+
+void JsonValue::forEachMember(
+    const std::function<void(std::string_view, const JsonValue&)>& visit) const {
+    dom::object object;
+    if (elementOf(element_).get_object().get(object)) {
+        return;
+    }
+    for (dom::key_value_pair field : object) {
+        visit(field.key, JsonValue(document_, &field.value));
+    }
+}
+
+std::string JsonValue::toJsonString() const { return simdjson::minify(elementOf(element_)); }
+
+}  // namespace platform::core

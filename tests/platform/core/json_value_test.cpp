@@ -1,0 +1,43 @@
+#include "platform/core/json_value.hpp"
+
+#include <gtest/gtest.h>
+
+using platform::core::JsonValue;
+
+TEST(JsonValue, TellsKindsApart) {
+    auto value = JsonValue::parse(
+        R"({"t":"x","i":3,"f":2.5,"b":true,"n":null,"o":{},"a":[1,"2"],"big":18446744073709551615})");
+    ASSERT_TRUE(value);
+    using K = JsonValue::Kind;
+    EXPECT_EQ((*value)["t"]->kind(), K::text);
+    EXPECT_EQ((*value)["i"]->kind(), K::integer);
+    EXPECT_EQ((*value)["f"]->kind(), K::floating);
+    EXPECT_EQ((*value)["b"]->kind(), K::boolean);
+    EXPECT_EQ((*value)["n"]->kind(), K::null);
+    EXPECT_EQ((*value)["o"]->kind(), K::object);
+    EXPECT_EQ((*value)["a"]->kind(), K::array);
+    EXPECT_FALSE((*value)["missing"]);
+    EXPECT_EQ((*value)["i"]->asInteger(), 3);
+    EXPECT_FALSE((*value)["f"]->asInteger());
+    EXPECT_EQ((*value)["f"]->asDouble(), 2.5);
+    EXPECT_FALSE((*value)["big"]->asInteger()) << "beyond the signed 64-bit range";
+    EXPECT_EQ((*value)["a"]->elements().size(), 2u);
+}
+
+TEST(JsonValue, OutlivesItsParentAndCopiesCheaply) {
+    std::optional<JsonValue> inner;
+    {
+        auto value = JsonValue::parse(R"({"k":{"s":"kept"}})");
+        inner = (*value)["k"];
+    }
+    EXPECT_EQ((*(*inner)["s"]).asText(), "kept");
+    JsonValue copy = *inner;
+    EXPECT_EQ(copy.toJsonString(), R"({"s":"kept"})");
+}
+
+TEST(JsonValue, RefusesMalformedInput) {
+    for (const char* bad : {"", "{", "[1,]", "\"\xff\"", "{\"a\":1}x", "nul"}) {
+        EXPECT_FALSE(JsonValue::parse(bad)) << bad;
+    }
+    EXPECT_TRUE(JsonValue().isNull());
+}
