@@ -1,0 +1,1 @@
+#include "platform/location/coordinate.hpp"
