@@ -1,0 +1,294 @@
+#include "platform/core/date_formatting.hpp"
+
+#include <unicode/calendar.h>
+#include <unicode/datefmt.h>
+#include <unicode/locid.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <stdexcept>
+#include <utility>
+
+#include "platform/core/platform_settings.hpp"
+
+namespace platform::core {
+
+namespace {
+
+/// The platform names a few calendars differently from ICU's "calendar" keyword.
+std::string icuCalendarKeyword(const std::string& identifier) {
+    if (identifier == "republicOfChina") {
+        return "roc";
+    }
+    if (identifier == "ethiopicAmeteAlem") {
+        return "ethiopic-amete-alem";
+    }
+    if (identifier == "islamicCivil") {
+        return "islamic-civil";
+    }
+    if (identifier == "islamicTabular") {
+        return "islamic-tbla";
+    }
+    if (identifier == "islamicUmmAlQura") {
+        return "islamic-umalqura";
+    }
+    return identifier;
+}
+
+icu::DateFormat::EStyle icuStyle(DateFormatStyle style) {
+    switch (style) {
+        case DateFormatStyle::none:
+            return icu::DateFormat::kNone;
+        case DateFormatStyle::shortStyle:
+            return icu::DateFormat::kShort;
+        case DateFormatStyle::mediumStyle:
+            return icu::DateFormat::kMedium;
+        case DateFormatStyle::longStyle:
+            return icu::DateFormat::kLong;
+        case DateFormatStyle::fullStyle:
+            return icu::DateFormat::kFull;
+    }
+    return icu::DateFormat::kNone;
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+/// Gives the formatter a calendar of the context's kind in the context's zone, replacing the
+/// one ICU built from its defaults.
+void adoptContextCalendar(icu::DateFormat& format, const DateFormatContext& context,
+                          const icu::Locale& locale) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> calendar(
+        icu::Calendar::createInstance(context.makeTimeZone().release(), locale, status));
+    if (U_FAILURE(status) || !calendar) {
+        throw std::runtime_error("ICU calendar unavailable for " + context.localeIdentifier);
+    }
+    format.adoptCalendar(calendar.release());
+}
+
+}  // namespace
+
+DateFormatContext DateFormatContext::current() {
+    const PlatformSettings settings = PlatformSettings::current();
+    return DateFormatContext{settings.localeIdentifier, settings.calendarIdentifier,
+                             settings.timeZoneIdentifier};
+}
+
+DateFormatContext DateFormatContext::forLocale(const std::string& localeIdentifier) {
+    return DateFormatContext{localeIdentifier, std::string(),
+                             PlatformSettings::current().timeZoneIdentifier};
+}
+
+DateFormatContext DateFormatContext::posix(const std::string& timeZoneIdentifier) {
+    return DateFormatContext{"en_US_POSIX", "gregorian", timeZoneIdentifier};
+}
+
+std::unique_ptr<icu::Locale> DateFormatContext::makeLocale() const {
+    auto locale = std::make_unique<icu::Locale>(icu::Locale::createCanonical(
+        localeIdentifier.empty() ? "en_US_POSIX" : localeIdentifier.c_str()));
+    if (!calendarIdentifier.empty()) {
+        UErrorCode status = U_ZERO_ERROR;
+        locale->setKeywordValue("calendar", icuCalendarKeyword(calendarIdentifier).c_str(), status);
+    }
+    return locale;
+}
+
+std::unique_ptr<icu::TimeZone> DateFormatContext::makeTimeZone() const {
+    // An unknown name gives ICU's "Etc/Unknown", which behaves as GMT.
+    return std::unique_ptr<icu::TimeZone>(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(timeZoneIdentifier)));
+}
+
+DateFormatter::DateFormatter(const std::string& pattern, const DateFormatContext& context) {
+    const auto locale = context.makeLocale();
+    UErrorCode status = U_ZERO_ERROR;
+    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString::fromUTF8(pattern),
+                                                          *locale, status);
+    if (U_FAILURE(status)) {
+        throw std::invalid_argument("bad date pattern: " + pattern);
+    }
+    format_ = std::move(format);
+    adoptContextCalendar(*format_, context, *locale);
+}
+
+DateFormatter::DateFormatter(DateFormatStyle dateStyle, DateFormatStyle timeStyle,
+                             const DateFormatContext& context) {
+    const auto locale = context.makeLocale();
+    format_.reset(
+        icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), *locale));
+    if (!format_) {
+        throw std::runtime_error("ICU date format unavailable for " + context.localeIdentifier);
+    }
+    adoptContextCalendar(*format_, context, *locale);
+}
+
+DateFormatter::DateFormatter(DateFormatter&&) noexcept = default;
+DateFormatter& DateFormatter::operator=(DateFormatter&&) noexcept = default;
+DateFormatter::~DateFormatter() = default;
+
+void DateFormatter::setStrictParsing() {
+    format_->setLenient(false);
+    strict_ = true;
+}
+
+std::string DateFormatter::format(Date date) const {
+    icu::UnicodeString out;
+    format_->format(date.icuMillis(), out);
+    return toUtf8(out);
+}
+
+std::optional<Date> DateFormatter::parse(const std::string& text) const {
+    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
+    // ICU skips leading white space even when strict; a machine text has none.
+    if (strict_ && !input.isEmpty() && u_isUWhiteSpace(input.char32At(0))) {
+        return std::nullopt;
+    }
+    icu::ParsePosition position(0);
+    // parse() moves the calendar it is given; work on a copy so this stays const.
+    std::unique_ptr<icu::Calendar> calendar(format_->getCalendar()->clone());
+    calendar->clear();
+    format_->parse(input, *calendar, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() == 0) {
+        return std::nullopt;
+    }
+    if (strict_ && position.getIndex() != input.length()) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate millis = calendar->getTime(status);
+    if (U_FAILURE(status)) {
+        return std::nullopt;
+    }
+    return Date::fromIcuMillis(millis);
+}
+
+std::string formatDate(Date date, const std::string& pattern, const DateFormatContext& context) {
+    return DateFormatter(pattern, context).format(date);
+}
+
+std::string formatDate(Date date, DateFormatStyle dateStyle, DateFormatStyle timeStyle,
+                       const DateFormatContext& context) {
+    return DateFormatter(dateStyle, timeStyle, context).format(date);
+}
+
+std::string formatMachineDate(Date date, const std::string& pattern,
+                              const std::string& timeZoneIdentifier) {
+    return DateFormatter(pattern, DateFormatContext::posix(timeZoneIdentifier)).format(date);
+}
+
+std::optional<Date> parseMachineDate(const std::string& text, const std::string& pattern,
+                                     const std::string& timeZoneIdentifier) {
+    DateFormatter formatter(pattern, DateFormatContext::posix(timeZoneIdentifier));
+    formatter.setStrictParsing();
+    return formatter.parse(text);
+}
+
+Calendar::Calendar(const DateFormatContext& context) {
+    const auto locale = context.makeLocale();
+    UErrorCode status = U_ZERO_ERROR;
+    prototype_.reset(
+        icu::Calendar::createInstance(context.makeTimeZone().release(), *locale, status));
+    if (U_FAILURE(status) || !prototype_) {
+        throw std::runtime_error("ICU calendar unavailable for " + context.localeIdentifier);
+    }
+    // A wall time skipped by a time change means the first valid instant after it.
+    prototype_->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+}
+
+Calendar Calendar::current() {
+    return Calendar(DateFormatContext::current());
+}
+
+Calendar::Calendar(const Calendar& other) : prototype_(other.prototype_->clone()) {}
+
+Calendar& Calendar::operator=(const Calendar& other) {
+    if (this != &other) {
+        prototype_.reset(other.prototype_->clone());
+    }
+    return *this;
+}
+
+Calendar::Calendar(Calendar&&) noexcept = default;
+Calendar& Calendar::operator=(Calendar&&) noexcept = default;
+Calendar::~Calendar() = default;
+
+std::unique_ptr<icu::Calendar> Calendar::makeCalendar(Date date) const {
+    std::unique_ptr<icu::Calendar> calendar(prototype_->clone());
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->setTime(date.icuMillis(), status);
+    return calendar;
+}
+
+namespace {
+
+Date timeOf(icu::Calendar& calendar) {
+    UErrorCode status = U_ZERO_ERROR;
+    return Date::fromIcuMillis(calendar.getTime(status));
+}
+
+int fieldOf(const icu::Calendar& calendar, UCalendarDateFields field) {
+    UErrorCode status = U_ZERO_ERROR;
+    return calendar.get(field, status);
+}
+
+void clearTimeOfDay(icu::Calendar& calendar) {
+    calendar.set(UCAL_HOUR_OF_DAY, 0);
+    calendar.set(UCAL_MINUTE, 0);
+    calendar.set(UCAL_SECOND, 0);
+    calendar.set(UCAL_MILLISECOND, 0);
+}
+
+}  // namespace
+
+Date Calendar::startOfDay(Date date) const {
+    auto calendar = makeCalendar(date);
+    clearTimeOfDay(*calendar);
+    return timeOf(*calendar);
+}
+
+Date Calendar::startOfWeek(Date date) const {
+    auto calendar = makeCalendar(date);
+    const int back = (fieldOf(*calendar, UCAL_DAY_OF_WEEK) -
+                      static_cast<int>(calendar->getFirstDayOfWeek()) + 7) %
+                     7;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->add(UCAL_DATE, -back, status);
+    clearTimeOfDay(*calendar);
+    return timeOf(*calendar);
+}
+
+Date Calendar::addingDays(Date date, int days) const {
+    auto calendar = makeCalendar(date);
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->add(UCAL_DATE, days, status);
+    return timeOf(*calendar);
+}
+
+int Calendar::weekday(Date date) const {
+    return fieldOf(*makeCalendar(date), UCAL_DAY_OF_WEEK);
+}
+
+int Calendar::extendedYear(Date date) const {
+    return fieldOf(*makeCalendar(date), UCAL_EXTENDED_YEAR);
+}
+
+int Calendar::dayDifference(Date from, Date to) const {
+    auto calendar = makeCalendar(from);
+    UErrorCode status = U_ZERO_ERROR;
+    const int days = calendar->fieldDifference(to.icuMillis(), UCAL_DATE, status);
+    return U_FAILURE(status) ? 0 : days;
+}
+
+std::int64_t Calendar::calendarDaysBetween(Date from, Date to) const {
+    // The local Julian day numbers days alike in every calendar.
+    return std::int64_t{fieldOf(*makeCalendar(to), UCAL_JULIAN_DAY)} -
+           std::int64_t{fieldOf(*makeCalendar(from), UCAL_JULIAN_DAY)};
+}
+
+}  // namespace platform::core
