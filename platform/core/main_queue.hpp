@@ -7,17 +7,21 @@ namespace platform::core {
 
 using Block = std::function<void()>;
 
-/// Handle of a delayed call; cancel() stops it from running if it has not run yet.
-/// Destroying the handle does not cancel the call.
+/// Handle of a delayed call; cancel() stops it from running if it has not run yet and
+/// releases the block (and what it captured). Destroying the handle does not cancel the call.
+/// A default-constructed handle refers to nothing: cancel() does nothing on it.
 class DelayedCall {
-public:
+  public:
     DelayedCall() = default;
+    /// Thread-safe; a call that is already running finishes.
     void cancel();
+    /// True once cancel() was called (or the queue was reset) before the block started.
     bool isCancelled() const;
 
-private:
+  private:
     friend class MainQueue;
-    explicit DelayedCall(std::shared_ptr<struct DelayedCallState> state) : state_(std::move(state)) {}
+    explicit DelayedCall(std::shared_ptr<struct DelayedCallState> state)
+        : state_(std::move(state)) {}
     std::shared_ptr<struct DelayedCallState> state_;
 };
 
@@ -27,21 +31,33 @@ private:
 ///
 /// The application runs the queue with run() on its main thread; tests drive it with
 /// runUntilIdle() and advance() on a ManualClock, never by sleeping.
+///
+/// Every member may be called from any thread. Blocks run without any lock held, so they may
+/// enqueue further blocks, cancel delayed calls or reset the queue.
 class MainQueue {
-public:
+  public:
     static MainQueue& shared();
 
+    /// Enqueues the block behind every block already waiting. An empty block is ignored.
     void async(Block block);
+    /// Runs the block once the process clock has moved `seconds` past now (a negative or
+    /// NaN delay counts as zero). Blocks due at the same time run in the order they were
+    /// scheduled; a due block joins the queue behind the blocks already waiting.
     DelayedCall asyncAfter(double seconds, Block block);
 
     /// Runs every block that is due now (and those they enqueue) until none is left.
     /// Returns the number of blocks run.
     std::size_t runUntilIdle();
     /// Moves the manual clock forward by `seconds`, running due timed blocks in time
-    /// order at their times, then runs until idle. Requires a ManualClock.
+    /// order at their times, then runs until idle. Requires a ManualClock (throws
+    /// std::logic_error otherwise).
     void advance(double seconds);
     /// Runs blocks as they come, sleeping until the next timer or dispatch, until stop().
+    /// The calling thread becomes the main thread. A block that throws is reported on
+    /// standard error and the loop goes on.
     void run();
+    /// Makes run() return after the block it is running; a stop() that comes before run()
+    /// makes the next run() return at once. Blocks still waiting stay queued.
     void stop();
 
     /// True on the thread that runs (or last ran) the queue; before any run, the thread
@@ -54,8 +70,10 @@ public:
     /// Number of blocks waiting to run now or later.
     std::size_t pendingCount() const;
 
-private:
+  private:
+    friend class DelayedCall;
     MainQueue();
+    ~MainQueue();
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -9,6 +9,10 @@
 
 namespace platform::core {
 
+namespace detail {
+struct ObserverRegistration;
+}
+
 /// What a notification carries besides its name: a number, a flag, a text or any object.
 using NotificationObject = std::any;
 
@@ -27,9 +31,12 @@ struct Notification {
 };
 
 /// Unregisters its observer when destroyed; an observer is never called after its token
-/// is gone (destruction waits for a delivery in progress on another thread).
+/// is gone. Destruction (or reset()) waits for a delivery to this observer in progress on
+/// another thread; on the delivering thread itself (an observer dropping its own token)
+/// it returns at once, and the observer's function is released when its call returns.
+/// A token may outlive its centre.
 class ObservationToken {
-public:
+  public:
     ObservationToken() = default;
     ~ObservationToken();
     ObservationToken(ObservationToken&&) noexcept;
@@ -37,31 +44,40 @@ public:
     ObservationToken(const ObservationToken&) = delete;
     ObservationToken& operator=(const ObservationToken&) = delete;
     void reset();
+    /// True while the token holds a registration.
+    explicit operator bool() const { return registration_ != nullptr; }
 
-private:
+  private:
     friend class NotificationCenter;
-    struct Registration;
-    explicit ObservationToken(std::shared_ptr<Registration> registration);
-    std::shared_ptr<Registration> registration_;
+    explicit ObservationToken(std::shared_ptr<detail::ObserverRegistration> registration);
+    std::shared_ptr<detail::ObserverRegistration> registration_;
 };
 
 /// Delivers a posted notification synchronously, on the posting thread, to every observer
 /// of its name, in the order they registered.
+///
+/// Observers run without any lock of the centre held: they may post, add observers or drop
+/// tokens (their own included). An observer added during a delivery first hears the next
+/// post; one removed during a delivery is not called any more, in that delivery too.
+/// What an observer throws reaches the poster and ends that delivery.
 class NotificationCenter {
-public:
+  public:
     using Observer = std::function<void(const Notification&)>;
 
     static NotificationCenter& defaultCenter();
 
+    /// Registers an observer of `name`; an empty observer function is ignored (the token
+    /// then holds nothing).
     [[nodiscard]] ObservationToken addObserver(const std::string& name, Observer observer);
     void post(const std::string& name, NotificationObject object = {},
               std::map<std::string, std::any> userInfo = {});
+    /// Number of observers registered for `name`.
     std::size_t observerCount(const std::string& name) const;
 
     NotificationCenter();
     ~NotificationCenter();
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> impl_;
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <initializer_list>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/core/notification_center.hpp"
+
+namespace riri::testing {
+
+/// Records the notifications of the given names, in the order they were posted, from any
+/// thread. Stops recording when destroyed.
+class NotificationRecorder {
+  public:
+    struct Record {
+        std::string name;
+        platform::core::NotificationObject object;
+
+        template <class T>
+        std::optional<T> objectAs() const {
+            if (const T* value = std::any_cast<T>(&object)) {
+                return *value;
+            }
+            return std::nullopt;
+        }
+    };
+
+    explicit NotificationRecorder(std::initializer_list<std::string> names,
+                                  platform::core::NotificationCenter& center =
+                                      platform::core::NotificationCenter::defaultCenter());
+    NotificationRecorder(const NotificationRecorder&) = delete;
+    NotificationRecorder& operator=(const NotificationRecorder&) = delete;
+
+    std::vector<Record> records() const;
+    /// The names recorded so far, in order.
+    std::vector<std::string> names() const;
+    std::size_t count(const std::string& name) const;
+    void clear();
+
+  private:
+    mutable std::mutex mutex_;
+    std::vector<Record> records_;
+    // Declared last so that the observers are gone before the records.
+    std::vector<platform::core::ObservationToken> tokens_;
+};
+
+}  // namespace riri::testing
