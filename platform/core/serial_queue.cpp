@@ -93,14 +93,17 @@ void SerialQueue::async(Block block) {
     if (!block) {
         return;
     }
+    // The block may destroy this queue before we return: hold the state ourselves and
+    // touch nothing of `this` once the block is in.
+    const std::shared_ptr<Impl> impl = impl_;
     {
-        std::lock_guard lock(impl_->mutex);
-        if (impl_->closing) {
+        std::lock_guard lock(impl->mutex);
+        if (impl->closing) {
             return;  // the block is destroyed on return, outside the lock
         }
-        impl_->blocks.push_back(std::move(block));
+        impl->blocks.push_back(std::move(block));
     }
-    impl_->wake.notify_one();
+    impl->wake.notify_one();
 }
 
 void SerialQueue::sync(Block block) {
@@ -115,13 +118,14 @@ void SerialQueue::sync(Block block) {
     // gets an error instead of waiting for ever.
     auto task = std::make_shared<std::packaged_task<void()>>(std::move(block));
     std::future<void> done = task->get_future();
+    const std::shared_ptr<Impl> impl = impl_;
     {
-        std::lock_guard lock(impl_->mutex);
-        if (!impl_->closing) {
-            impl_->blocks.push_back([task] { (*task)(); });
+        std::lock_guard lock(impl->mutex);
+        if (!impl->closing) {
+            impl->blocks.push_back([task] { (*task)(); });
         }
     }
-    impl_->wake.notify_one();
+    impl->wake.notify_one();
     task.reset();
     done.get();
 }
