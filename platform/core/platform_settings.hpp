@@ -24,13 +24,21 @@ struct PlatformSettings {
     static PlatformSettings current();
     /// Replaces the process settings (tests, and the application at start).
     static void set(PlatformSettings settings);
-    /// Reads LANG / LC_ALL, TZ and RIRIDODORI_* variables from the environment.
+    /// Reads the process environment:
+    /// - locale from LC_ALL, else LC_MESSAGES, else LANG ("it_IT.UTF-8" -> "it_IT"; "C" and
+    ///   "POSIX" keep the default "en_US");
+    /// - time zone from TZ (":Europe/Rome" accepted), else the host's zone, else "UTC";
+    /// - RIRIDODORI_REGION (region code), RIRIDODORI_LANGUAGES (comma list such as
+    ///   "it-IT,en-US"; else the locale's language), RIRIDODORI_IDIOM ("phone" or "tablet"),
+    ///   RIRIDODORI_OS_VERSION ("15.2"), RIRIDODORI_CALENDAR ("japanese").
+    /// Values that do not look like what they name are ignored.
     static PlatformSettings fromEnvironment();
 
     /// The region of `localeIdentifier` when `regionCode` is not given explicitly.
     std::optional<std::string> effectiveRegionCode() const;
-    /// The locale's measurement system unless `usesMetricSystem` overrides it
-    /// (only the US, Liberia and Myanmar are not metric).
+    /// The measurement system of the effective region (ICU's locale data: the US system, in
+    /// use in the US and Liberia, is the one that is not metric; a locale without a region
+    /// gets its likely one, so "en" is not metric) unless `usesMetricSystem` overrides it.
     bool effectiveUsesMetricSystem() const;
 };
 

@@ -1,0 +1,37 @@
+#include "platform/core/md5.hpp"
+
+#include <openssl/evp.h>
+
+#include <array>
+
+namespace platform::core {
+
+namespace {
+
+std::string digestHex(const void* data, std::size_t size) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    if (EVP_Digest(data, size, digest.data(), &length, EVP_md5(), nullptr) != 1) {
+        return {};
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(std::size_t{length} * 2);
+    for (unsigned int i = 0; i < length; ++i) {
+        text += kHex[digest[i] >> 4];
+        text += kHex[digest[i] & 0x0F];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string md5Hex(std::string_view bytes) {
+    return digestHex(bytes.data(), bytes.size());
+}
+
+std::string md5Hex(const std::vector<std::uint8_t>& bytes) {
+    return digestHex(bytes.data(), bytes.size());
+}
+
+}  // namespace platform::core
