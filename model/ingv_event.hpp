@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/date.hpp"
+#include "platform/core/json_value.hpp"
+#include "platform/location/coordinate.hpp"
+
+namespace riri {
+
+/// One seismic event as one agency reports it. Records are shared by reference between the
+/// stores, lists, maps and detail screens (always held by std::shared_ptr); nobody copies them.
+/// A record only comes from a factory (backend JSON, the archive, a push payload); the
+/// protected constructor lets those factories and subclasses start from an empty record.
+class INGVEvent {
+  public:
+    virtual ~INGVEvent() = default;
+    INGVEvent(const INGVEvent&) = delete;
+    INGVEvent& operator=(const INGVEvent&) = delete;
+
+    // Stored fields, in declaration order. An optional field may be absent.
+    platform::location::Coordinate coordinate;  ///< epicentre; (0, 0) for a provisional event
+    std::string eventID;
+    platform::core::Date timestamp;  ///< origin time
+    float magnitude = 0.0f;
+    std::optional<float> ma_low;         ///< provisional events: lower bound of the magnitude range
+    std::optional<float> ma_high;        ///< provisional events: upper bound of the magnitude range
+    std::optional<std::string> tweetId;  ///< only provisional events; no detail screen then
+    std::string mt;                      ///< magnitude type; "" when unknown
+    std::string distretto;               ///< place description, first part of the title
+    std::optional<std::string> geocode;
+    std::optional<std::string> geocode_cc;
+    std::optional<std::string> state;
+    std::optional<std::string> cnt;  ///< continent tag such as "|Europa"
+    std::optional<std::string> link;
+    std::optional<std::int64_t> pop100;
+    std::optional<std::int64_t> derr;
+    std::optional<std::int64_t> herr;
+    std::optional<std::int64_t> phc;
+    std::optional<std::int64_t> stc;
+    std::optional<float> merr;
+    std::optional<std::string> fe;  ///< Flinn-Engdahl region name
+    std::optional<std::string> evaluationMode;
+    std::optional<std::string> evaluationStatus;
+    std::optional<bool> rev;  ///< false marks the event as not reviewed
+    std::string agency;       ///< lower case in the backend's data ("ingv", "emsc", ...)
+    std::optional<std::vector<std::string>> relatedEvents;
+    std::optional<double> depth;  ///< kilometres
+    std::optional<std::string> launchMap;
+    std::optional<bool> onWater;
+
+    /// Compact form (feed files and list searches). Provisional objects ("p_id") and events
+    /// ("e_id") yield a record; a directive object ("payload") applies its directives and,
+    /// like anything else, yields none.
+    static std::shared_ptr<INGVEvent> fromDict(const platform::core::JsonValue& dict);
+
+    /// Nested form (the objects under "result" of the API's envelope); none when a required
+    /// key is missing or mistyped or "ot" is not a date.
+    ///
+    /// "location"."onWater" takes a JSON boolean, and the integers 0 and 1 as well; any other
+    /// value leaves the flag absent.
+    static std::shared_ptr<INGVEvent> fromJson(const platform::core::JsonValue& json);
+
+    /// Origin time of the nested form: "yyyy-MM-dd'T'HH:mm:ss.SSSZ", then
+    /// "yyyy-MM-dd'T'HH:mm:SSSZ", then the part before the first "T" as "yyyy-MM-dd"
+    /// (midnight in the device's time zone). The whole text must match a pattern. The patterns
+    /// are machine formats: they are read with the POSIX locale and the Gregorian calendar
+    /// whatever the device's locale and calendar are, so a device set to another calendar
+    /// still reads the year of the Gregorian calendar.
+    static std::optional<platform::core::Date> parseDate(std::string_view text);
+
+    /// Parts of a review code (the code split at every ","): mode from the first part
+    /// ("0" MANUAL, "1" AUTOMATIC), status from the second ("0" PRELIMINARY ... "4" REJECTED).
+    static std::optional<std::string> evaluationModeName(
+        const std::vector<std::string_view>& parts);
+    static std::optional<std::string> evaluationStatusName(
+        const std::vector<std::string_view>& parts);
+    /// Reviewed flag of a whole review code such as "0,2"; none for an unknown code.
+    static std::optional<bool> reviewedFlag(std::string_view forCode);
+
+    /// Receives the "TrackUserLocation" flag that directive objects of the compact form set.
+    /// The application state installs it at start; without a hook directives change nothing.
+    /// May be called from any thread; the hook runs on the decoding thread.
+    static void setTrackUserLocationHook(std::function<void(bool)> hook);
+
+    // Archive form and display texts (title, subtitle, unit choice, wide-region test) are
+    // implemented in ingv_event_archive.cpp and ingv_event_texts.cpp.
+
+  protected:
+    /// Every optional field absent, texts empty, coordinate (0, 0), time 0.
+    INGVEvent() = default;
+
+    /// A new, empty record for the factories of this class.
+    static std::shared_ptr<INGVEvent> makeEmpty();
+
+    /// Sets `evaluationMode`, `evaluationStatus` and `rev` from a review code, also to absent.
+    void applyReviewCode(std::string_view code);
+};
+
+}  // namespace riri
