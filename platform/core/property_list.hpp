@@ -19,7 +19,7 @@ using PlistData = std::vector<std::uint8_t>;
 
 /// A property-list value: text, integer, real, flag, date, data, array or dictionary.
 class PlistValue {
-public:
+  public:
     using Storage = std::variant<std::string, std::int64_t, double, bool, Date, PlistData,
                                  PlistArray, PlistDictionary>;
 
@@ -43,17 +43,34 @@ public:
 
     friend bool operator==(const PlistValue&, const PlistValue&) = default;
 
-private:
+  private:
     Storage storage_;
 };
 
-/// Serialises to XML property-list text / reads either XML or binary property lists.
+/// Serialises to XML property-list text. libplist writes XML dates in whole seconds and
+/// drops the sign of -0.0; the binary form keeps both, so files are written in binary.
 std::string plistToXml(const PlistValue& value);
+/// Serialises to a binary property list ("bplist00").
+PlistData plistToBinary(const PlistValue& value);
+/// Reads an XML or binary property list (the root may be any value); none when the bytes
+/// are not one.
 std::optional<PlistValue> plistFromBytes(const std::string& bytes);
+std::optional<PlistValue> plistFromBytes(const PlistData& bytes);
 
-/// Writes the value to `path` through a temporary file in the same folder and a rename, so a
-/// reader never sees half a file. Returns false (and leaves the old file) on failure.
-bool writePlistFileAtomically(const std::string& path, const PlistValue& value);
+/// Notes on the mapping to libplist:
+/// - integers are 64-bit signed; an unsigned integer above that range reads back wrapped;
+/// - dates keep microseconds and must lie within 1933-2069 (outside they are clamped), and
+///   an instant less than one second before 2001-01-01 reads back with the sign of its
+///   fraction lost (a libplist limitation);
+/// - texts end at an embedded NUL; a UID reads as an integer.
+
+enum class PlistFormat { binary, xml };
+
+/// Writes the value to `path` through a temporary file in the same folder, flushed to disk,
+/// and a rename, so a reader never sees half a file. Returns false (and leaves the old file)
+/// on failure.
+bool writePlistFileAtomically(const std::string& path, const PlistValue& value,
+                              PlistFormat format = PlistFormat::binary);
 /// Reads a property-list file; none when it is missing or unreadable.
 std::optional<PlistValue> readPlistFile(const std::string& path);
 

@@ -1,0 +1,241 @@
+#include "platform/core/property_list.hpp"
+
+#include <plist/plist.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/core/atomic_file.hpp"
+
+namespace platform::core {
+
+namespace {
+
+// libplist counts dates from 2001-01-01 00:00 UTC in a 32-bit second count.
+constexpr double kSecondsFrom1970To2001 = 978307200.0;
+// Deeper documents are refused rather than risking the stack.
+constexpr int kMaxDepth = 512;
+
+struct NodeDeleter {
+    void operator()(plist_t node) const { plist_free(node); }
+};
+using Node = std::unique_ptr<void, NodeDeleter>;
+
+struct MallocDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+
+plist_t newDate(Date date) {
+    double seconds = date.secondsSince1970 - kSecondsFrom1970To2001;
+    if (std::isnan(seconds)) {
+        seconds = 0.0;
+    }
+    constexpr double kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    seconds = std::fmin(std::fmax(seconds, kMin), kMax);
+    // Whole seconds and microseconds carry the same sign, as libplist adds them up.
+    double whole = std::trunc(seconds);
+    double micros = std::round((seconds - whole) * 1e6);
+    if (std::fabs(micros) >= 1e6) {
+        whole += micros > 0 ? 1.0 : -1.0;
+        micros = 0.0;
+    }
+    return plist_new_date(static_cast<std::int32_t>(whole), static_cast<std::int32_t>(micros));
+}
+
+Date dateOf(plist_t node) {
+    std::int32_t seconds = 0;
+    std::int32_t micros = 0;
+    plist_get_date_val(node, &seconds, &micros);
+    // libplist hands back the fraction without its sign.
+    double fraction = static_cast<double>(micros) / 1e6;
+    double value = seconds < 0 ? seconds - fraction : seconds + fraction;
+    return Date{value + kSecondsFrom1970To2001};
+}
+
+plist_t toNode(const PlistValue& value) {
+    struct Visitor {
+        plist_t operator()(const std::string& text) const { return plist_new_string(text.c_str()); }
+        plist_t operator()(std::int64_t integer) const {
+            return plist_new_uint(static_cast<std::uint64_t>(integer));
+        }
+        plist_t operator()(double real) const { return plist_new_real(real); }
+        plist_t operator()(bool flag) const { return plist_new_bool(flag ? 1 : 0); }
+        plist_t operator()(Date date) const { return newDate(date); }
+        plist_t operator()(const PlistData& data) const {
+            return plist_new_data(reinterpret_cast<const char*>(data.data()), data.size());
+        }
+        plist_t operator()(const PlistArray& array) const {
+            plist_t node = plist_new_array();
+            for (const auto& item : array) {
+                plist_array_append_item(node, toNode(item));
+            }
+            return node;
+        }
+        plist_t operator()(const PlistDictionary& dictionary) const {
+            plist_t node = plist_new_dict();
+            for (const auto& [key, item] : dictionary) {
+                plist_dict_set_item(node, key.c_str(), toNode(item));
+            }
+            return node;
+        }
+    };
+    return std::visit(Visitor{}, value.storage());
+}
+
+std::optional<PlistValue> fromNode(plist_t node, int depth) {
+    if (node == nullptr || depth > kMaxDepth) {
+        return std::nullopt;
+    }
+    switch (plist_get_node_type(node)) {
+        case PLIST_BOOLEAN: {
+            std::uint8_t flag = 0;
+            plist_get_bool_val(node, &flag);
+            return PlistValue(flag != 0);
+        }
+        case PLIST_UINT: {
+            std::uint64_t integer = 0;
+            plist_get_uint_val(node, &integer);
+            return PlistValue(static_cast<std::int64_t>(integer));
+        }
+        case PLIST_UID: {
+            std::uint64_t integer = 0;
+            plist_get_uid_val(node, &integer);
+            return PlistValue(static_cast<std::int64_t>(integer));
+        }
+        case PLIST_REAL: {
+            double real = 0.0;
+            plist_get_real_val(node, &real);
+            return PlistValue(real);
+        }
+        case PLIST_STRING:
+        case PLIST_KEY: {
+            char* raw = nullptr;
+            if (plist_get_node_type(node) == PLIST_STRING) {
+                plist_get_string_val(node, &raw);
+            } else {
+                plist_get_key_val(node, &raw);
+            }
+            std::unique_ptr<char, MallocDeleter> text(raw);
+            return PlistValue(std::string(text ? text.get() : ""));
+        }
+        case PLIST_DATE:
+            return PlistValue(dateOf(node));
+        case PLIST_DATA: {
+            std::uint64_t length = 0;
+            const char* bytes = plist_get_data_ptr(node, &length);
+            PlistData data;
+            if (bytes != nullptr && length > 0) {
+                const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
+                data.assign(begin, begin + length);
+            }
+            return PlistValue(std::move(data));
+        }
+        case PLIST_ARRAY: {
+            PlistArray array;
+            std::uint32_t size = plist_array_get_size(node);
+            array.reserve(size);
+            for (std::uint32_t i = 0; i < size; ++i) {
+                auto item = fromNode(plist_array_get_item(node, i), depth + 1);
+                if (!item) {
+                    return std::nullopt;
+                }
+                array.push_back(std::move(*item));
+            }
+            return PlistValue(std::move(array));
+        }
+        case PLIST_DICT: {
+            PlistDictionary dictionary;
+            plist_dict_iter iterator = nullptr;
+            plist_dict_new_iter(node, &iterator);
+            std::unique_ptr<void, MallocDeleter> iteratorOwner(iterator);
+            while (true) {
+                char* rawKey = nullptr;
+                plist_t item = nullptr;
+                plist_dict_next_item(node, iterator, &rawKey, &item);
+                std::unique_ptr<char, MallocDeleter> key(rawKey);
+                if (item == nullptr) {
+                    break;
+                }
+                auto converted = fromNode(item, depth + 1);
+                if (!converted) {
+                    return std::nullopt;
+                }
+                dictionary.insert_or_assign(std::string(key ? key.get() : ""),
+                                            std::move(*converted));
+            }
+            return PlistValue(std::move(dictionary));
+        }
+        case PLIST_NONE:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<PlistValue> parse(const char* bytes, std::size_t size) {
+    if (size == 0 || size > std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    plist_t raw = nullptr;
+    plist_from_memory(bytes, static_cast<std::uint32_t>(size), &raw);
+    Node root(raw);
+    return fromNode(root.get(), 0);
+}
+
+}  // namespace
+
+std::string plistToXml(const PlistValue& value) {
+    Node root(toNode(value));
+    char* xml = nullptr;
+    std::uint32_t length = 0;
+    plist_to_xml(root.get(), &xml, &length);
+    std::string text(xml != nullptr ? xml : "", xml != nullptr ? length : 0);
+    plist_to_xml_free(xml);
+    return text;
+}
+
+PlistData plistToBinary(const PlistValue& value) {
+    Node root(toNode(value));
+    char* bytes = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(root.get(), &bytes, &length);
+    PlistData data;
+    if (bytes != nullptr) {
+        const auto* begin = reinterpret_cast<const std::uint8_t*>(bytes);
+        data.assign(begin, begin + length);
+    }
+    plist_to_bin_free(bytes);
+    return data;
+}
+
+std::optional<PlistValue> plistFromBytes(const std::string& bytes) {
+    return parse(bytes.data(), bytes.size());
+}
+
+std::optional<PlistValue> plistFromBytes(const PlistData& bytes) {
+    return parse(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+bool writePlistFileAtomically(const std::string& path, const PlistValue& value,
+                              PlistFormat format) {
+    if (format == PlistFormat::xml) {
+        return writeFileAtomically(path, plistToXml(value));
+    }
+    PlistData bytes = plistToBinary(value);
+    if (bytes.empty()) {
+        return false;
+    }
+    return writeFileAtomically(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::optional<PlistValue> readPlistFile(const std::string& path) {
+    auto contents = readFileContents(path);
+    if (!contents) {
+        return std::nullopt;
+    }
+    return plistFromBytes(*contents);
+}
+
+}  // namespace platform::core

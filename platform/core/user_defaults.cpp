@@ -1,0 +1,341 @@
+#include "platform/core/user_defaults.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "platform/core/atomic_file.hpp"
+#include "platform/core/paths.hpp"
+
+namespace platform::core {
+
+namespace {
+
+constexpr const char* kApplicationIdentifier = "org.orvandi.Riridodori";
+
+/// An exclusive advisory lock on "<folder>/.<file>.lock", held while a writer reads, changes
+/// and replaces the suite file, so that two processes never drop each other's changes.
+/// Without a lock file (read-only folder) the write goes on unlocked and fails by itself.
+class SuiteFileLock {
+  public:
+    explicit SuiteFileLock(const std::string& suitePath) {
+        std::filesystem::path path(suitePath);
+        std::string lockPath =
+            (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
+        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    SuiteFileLock(const SuiteFileLock&) = delete;
+    SuiteFileLock& operator=(const SuiteFileLock&) = delete;
+    ~SuiteFileLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);  // also releases the lock
+        }
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+struct Registry {
+    std::mutex mutex;
+    std::shared_ptr<UserDefaults> standard;
+    std::map<std::string, std::shared_ptr<UserDefaults>, std::less<>> suites;
+};
+
+Registry& registry() {
+    static Registry instance;
+    return instance;
+}
+
+std::optional<std::string> ensuredFolder(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error)) {
+        return std::nullopt;
+    }
+    return folder.string();
+}
+
+}  // namespace
+
+struct UserDefaults::Impl {
+    std::string suiteName;
+    std::string filePath;
+
+    mutable std::mutex mutex;
+    PlistDictionary values;
+    /// The file version that `values` reflects; none when there was no file.
+    std::optional<FileIdentity> identity;
+    /// A write failed: `values` holds changes that the file lacks.
+    bool dirty = false;
+
+    /// Takes in the file when another process replaced or removed it.
+    void refreshLocked() {
+        if (dirty) {
+            return;  // our unsaved changes win; the next write replaces the file
+        }
+        auto current = fileIdentity(filePath);
+        if (!current) {
+            if (identity) {
+                values.clear();  // removed behind our back
+                identity.reset();
+            }
+            return;
+        }
+        if (identity && *identity == *current) {
+            return;
+        }
+        FileIdentity readIdentity;
+        auto contents = readFileContents(filePath, &readIdentity);
+        if (!contents) {
+            return;
+        }
+        identity = readIdentity;
+        auto parsed = plistFromBytes(*contents);
+        if (parsed && parsed->get<PlistDictionary>() != nullptr) {
+            values = *parsed->get<PlistDictionary>();
+        }
+        // An unreadable file leaves what we knew; the next write replaces it.
+    }
+
+    bool writeLocked() {
+        if (!writePlistFileAtomically(filePath, PlistValue(values))) {
+            dirty = true;
+            return false;
+        }
+        dirty = false;
+        identity = fileIdentity(filePath);
+        return true;
+    }
+
+    template <class Change>
+    void change(Change&& apply) {
+        std::lock_guard lock(mutex);
+        SuiteFileLock fileLock(filePath);
+        refreshLocked();
+        if (apply(values) || dirty) {
+            writeLocked();
+        }
+    }
+
+    std::optional<PlistValue> lookup(const std::string& key) {
+        std::lock_guard lock(mutex);
+        refreshLocked();
+        auto found = values.find(key);
+        if (found == values.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+};
+
+UserDefaults::UserDefaults(std::string suiteName, std::string filePath)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->suiteName = std::move(suiteName);
+    impl_->filePath = std::move(filePath);
+}
+
+UserDefaults::~UserDefaults() = default;
+
+std::shared_ptr<UserDefaults> UserDefaults::standard() {
+    auto& shared = registry();
+    std::lock_guard lock(shared.mutex);
+    if (!shared.standard) {
+        std::string path = preferencesDirectory() + "/" + kApplicationIdentifier + ".plist";
+        shared.standard = std::make_shared<UserDefaults>(kApplicationIdentifier, path);
+    }
+    return shared.standard;
+}
+
+std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
+    auto& shared = registry();
+    std::lock_guard lock(shared.mutex);
+    if (auto found = shared.suites.find(name); found != shared.suites.end()) {
+        return found->second;
+    }
+    std::optional<std::string> folder;
+    if (isValidAppGroupName(name)) {
+        if (auto container = appGroupContainer(name)) {
+            folder = ensuredFolder(std::filesystem::path(*container) / "Library" / "Preferences");
+        }
+    } else if (isValidReverseDnsName(name) && name != kApplicationIdentifier) {
+        // The application's own identifier would be a second instance on the standard file.
+        folder = ensuredFolder(preferencesDirectory());
+    }
+    if (!folder) {
+        return nullptr;
+    }
+    auto defaults = std::make_shared<UserDefaults>(name, *folder + "/" + name + ".plist");
+    shared.suites.emplace(name, defaults);
+    return defaults;
+}
+
+void UserDefaults::resetSharedInstancesForTesting() {
+    auto& shared = registry();
+    std::lock_guard lock(shared.mutex);
+    shared.standard.reset();
+    shared.suites.clear();
+}
+
+bool UserDefaults::contains(const std::string& key) const {
+    return impl_->lookup(key).has_value();
+}
+
+std::optional<PlistValue> UserDefaults::object(const std::string& key) const {
+    return impl_->lookup(key);
+}
+
+std::optional<std::string> UserDefaults::string(const std::string& key) const {
+    auto value = impl_->lookup(key);
+    if (!value || value->get<std::string>() == nullptr) {
+        return std::nullopt;
+    }
+    return *value->get<std::string>();
+}
+
+bool UserDefaults::boolean(const std::string& key) const {
+    auto value = impl_->lookup(key);
+    if (!value) {
+        return false;
+    }
+    if (const auto* flag = value->get<bool>()) {
+        return *flag;
+    }
+    if (const auto* integer = value->get<std::int64_t>()) {
+        return *integer != 0;
+    }
+    if (const auto* real = value->get<double>()) {
+        return *real != 0.0;
+    }
+    return false;
+}
+
+std::int64_t UserDefaults::integer(const std::string& key) const {
+    auto value = impl_->lookup(key);
+    if (!value) {
+        return 0;
+    }
+    if (const auto* integer = value->get<std::int64_t>()) {
+        return *integer;
+    }
+    if (const auto* real = value->get<double>()) {
+        // -2^63 is exact as a double; 2^63 is the first value out of range.
+        constexpr double kLimit = 9223372036854775808.0;
+        if (std::isfinite(*real) && *real >= -kLimit && *real < kLimit) {
+            return static_cast<std::int64_t>(*real);
+        }
+        return 0;
+    }
+    if (const auto* flag = value->get<bool>()) {
+        return *flag ? 1 : 0;
+    }
+    return 0;
+}
+
+double UserDefaults::doubleValue(const std::string& key) const {
+    auto value = impl_->lookup(key);
+    if (!value) {
+        return 0.0;
+    }
+    if (const auto* real = value->get<double>()) {
+        return *real;
+    }
+    if (const auto* integer = value->get<std::int64_t>()) {
+        return static_cast<double>(*integer);
+    }
+    if (const auto* flag = value->get<bool>()) {
+        return *flag ? 1.0 : 0.0;
+    }
+    return 0.0;
+}
+
+float UserDefaults::floatValue(const std::string& key) const {
+    double real = doubleValue(key);
+    constexpr double kMax = std::numeric_limits<float>::max();
+    if (std::isfinite(real) && std::fabs(real) > kMax) {
+        // Narrowing a finite value beyond the float range is undefined; give what IEEE would.
+        return real > 0 ? std::numeric_limits<float>::infinity()
+                        : -std::numeric_limits<float>::infinity();
+    }
+    return static_cast<float>(real);
+}
+
+std::optional<Date> UserDefaults::date(const std::string& key) const {
+    auto value = impl_->lookup(key);
+    if (!value || value->get<Date>() == nullptr) {
+        return std::nullopt;
+    }
+    return *value->get<Date>();
+}
+
+std::optional<std::vector<std::uint8_t>> UserDefaults::data(const std::string& key) const {
+    auto value = impl_->lookup(key);
+    if (!value || value->get<PlistData>() == nullptr) {
+        return std::nullopt;
+    }
+    return *value->get<PlistData>();
+}
+
+std::optional<PlistArray> UserDefaults::array(const std::string& key) const {
+    auto value = impl_->lookup(key);
+    if (!value || value->get<PlistArray>() == nullptr) {
+        return std::nullopt;
+    }
+    return *value->get<PlistArray>();
+}
+
+std::optional<PlistDictionary> UserDefaults::dictionary(const std::string& key) const {
+    auto value = impl_->lookup(key);
+    if (!value || value->get<PlistDictionary>() == nullptr) {
+        return std::nullopt;
+    }
+    return *value->get<PlistDictionary>();
+}
+
+PlistDictionary UserDefaults::dictionaryRepresentation() const {
+    std::lock_guard lock(impl_->mutex);
+    impl_->refreshLocked();
+    return impl_->values;
+}
+
+void UserDefaults::set(const std::string& key, PlistValue value) {
+    impl_->change([&](PlistDictionary& values) {
+        values.insert_or_assign(key, std::move(value));
+        return true;
+    });
+}
+
+void UserDefaults::remove(const std::string& key) {
+    impl_->change([&](PlistDictionary& values) { return values.erase(key) > 0; });
+}
+
+bool UserDefaults::synchronize() {
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->dirty) {
+        impl_->refreshLocked();
+        return true;
+    }
+    SuiteFileLock fileLock(impl_->filePath);
+    return impl_->writeLocked();
+}
+
+const std::string& UserDefaults::suiteName() const {
+    return impl_->suiteName;
+}
+
+const std::string& UserDefaults::filePath() const {
+    return impl_->filePath;
+}
+
+}  // namespace platform::core
