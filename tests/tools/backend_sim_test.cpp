@@ -1,0 +1,360 @@
+#include "tools/backend-sim/backend_simulator.hpp"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+using riri::sim::BackendSimulator;
+using riri::sim::EventCatalogue;
+using riri::sim::Fault;
+
+namespace {
+
+constexpr double kNow = 1'700'000'000.0;
+constexpr double kHour = 3600.0;
+constexpr double kDay = 86400.0;
+
+nlohmann::json event(const char* id, const char* agency, const char* cc, double lat, double lon,
+                     double ma, double age) {
+    nlohmann::json object = {{"e_id", id}, {"agency", agency}, {"p", std::string("near ") + id},
+                             {"lat", lat}, {"lon", lon},       {"ma", ma},
+                             {"mt", "ML"}, {"depth", 10.0},    {"ot_epoch", kNow - age},
+                             {"rs", "0,2"}};
+    if (*cc) {
+        object["cc"] = cc;
+    }
+    return object;
+}
+
+// Newest first: a minor Italian event, a strong Japanese one, an old Italian one, an event
+// beyond the extended feed window, and one across the 180th meridian.
+const nlohmann::json kCatalogue = nlohmann::json::array({
+    event("it-minor", "ingv", "IT", 42.8, 13.1, 1.5, 1 * kHour),
+    {{"e_id", "jp-big"},
+     {"agency", "usgs"},
+     {"p", "off Honshu"},
+     {"lat", 40.5},
+     {"lon", 142.9},
+     {"ma", 6.1},
+     {"ot_epoch", kNow - 5 * kHour},
+     {"related", "emsc-77,ingv-88"}},
+    event("it-old", "ingv", "IT", 43.0, 12.9, 4.3, 3 * kDay),
+    event("gr-ancient", "emsc", "GR", 35.2, 25.7, 3.0, 20 * kDay),
+    event("fj-dateline", "usgs", "FJ", -17.0, 179.5, 5.0, 6 * kHour),
+    {{"total", 5}},
+});
+
+std::string commonBody(const std::string& extra = "") {
+    return R"({"app":"riridodori","os":"I","ver":"1.0","udid":"device-1")" + extra + "}";
+}
+
+std::vector<std::string> ids(const nlohmann::json& list, const char* key) {
+    std::vector<std::string> found;
+    for (const auto& element : list) {
+        if (element.contains(key)) {
+            found.push_back(element[key].get<std::string>());
+        }
+    }
+    return found;
+}
+
+class BackendSimTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        simulator.setNow([] { return kNow; });
+        simulator.setCatalogue(*EventCatalogue::fromCompactJson(kCatalogue.dump()));
+        std::string error;
+        ASSERT_TRUE(simulator.start(0, "127.0.0.1", &error)) << error;
+    }
+
+    httplib::Result get(const std::string& path) { return client().Get(path.c_str()); }
+
+    nlohmann::json post(const std::string& apiPath, const std::string& body = commonBody()) {
+        auto result = client().Post((std::string(BackendSimulator::kApiRoot) + apiPath).c_str(),
+                                    body, "application/json");
+        EXPECT_TRUE(result);
+        if (!result) {
+            return {};
+        }
+        EXPECT_EQ(result->status, 200);
+        return nlohmann::json::parse(result->body, nullptr, false);
+    }
+
+    httplib::Client client() { return httplib::Client("127.0.0.1", simulator.port()); }
+
+    BackendSimulator simulator;
+};
+
+TEST_F(BackendSimTest, FeedsListRecentEventsNewestFirstAndEndWithTheirCount) {
+    struct Case {
+        const char* path;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"/world.json", {"jp-big", "fj-dateline"}},
+        {"/world0.json", {"it-minor", "jp-big", "fj-dateline"}},
+        {"/world-ext.json", {"jp-big", "fj-dateline", "it-old"}},
+        {"/world0-ext.json", {"it-minor", "jp-big", "fj-dateline", "it-old"}},
+        {"/IT/widget-ext.json", {"it-old"}},
+    };
+    for (const auto& c : cases) {
+        auto result = get(c.path);
+        ASSERT_TRUE(result) << c.path;
+        ASSERT_EQ(result->status, 200) << c.path;
+        auto feed = nlohmann::json::parse(result->body);
+        EXPECT_EQ(ids(feed, "e_id"), c.ids) << c.path;
+        EXPECT_EQ(feed.back(), (nlohmann::json{{"total", c.ids.size()}})) << c.path;
+        // The compact form travels unchanged.
+        EXPECT_TRUE(feed.front()["lat"].is_number()) << c.path;
+    }
+
+    auto tsunami = nlohmann::json::parse(get("/tsunami.json")->body);
+    ASSERT_FALSE(tsunami.empty());
+    EXPECT_TRUE(tsunami.front().contains("eval"));
+    EXPECT_TRUE(tsunami.front()["lat"].is_string());
+    EXPECT_TRUE(tsunami.front()["epoch"].is_number());
+
+    for (const char* missing :
+         {"/nothing.json", "/world.xml", "/IT/world.json", "/ITA/widget.json"}) {
+        auto result = get(missing);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, 404) << missing;
+    }
+    auto wrongMethod = client().Post("/world.json", "", "application/json");
+    ASSERT_TRUE(wrongMethod);
+    EXPECT_EQ(wrongMethod->status, 405);
+}
+
+TEST_F(BackendSimTest, CompressesWithGzipWhenTheClientAcceptsIt) {
+    auto raw = client();
+    raw.set_decompress(false);
+    auto zipped = raw.Get("/world0-ext.json", {{"Accept-Encoding", "gzip"}});
+    ASSERT_TRUE(zipped);
+    EXPECT_EQ(zipped->get_header_value("Content-Encoding"), "gzip");
+    ASSERT_GE(zipped->body.size(), 2U);
+    EXPECT_EQ(static_cast<unsigned char>(zipped->body[0]), 0x1f);
+    EXPECT_EQ(static_cast<unsigned char>(zipped->body[1]), 0x8b);
+
+    auto plain = raw.Get("/world0-ext.json", {{"Accept-Encoding", "identity"}});
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->has_header("Content-Encoding"));
+    EXPECT_TRUE(nlohmann::json::parse(plain->body).is_array());
+}
+
+TEST_F(BackendSimTest, SearchesFilterTheCatalogueAndAnswerInTheEnvelope) {
+    const std::string window = "/1356994800,1700000000/";
+    struct Case {
+        std::string path;
+        std::string limit;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        // Within 50 km of central Italy, all magnitudes.
+        {"eventsByRadius/0.0" + window + "50/42.9,13.0", "", {"it-minor", "it-old"}},
+        {"eventsByRadius/2.0" + window + "50/42.9,13.0", "", {"it-old"}},
+        // The minimum compares in single precision: 4.3 includes an event of 4.3.
+        {"eventsByRadius/4.3" + window + "50/42.9,13.0", "", {"it-old"}},
+        {"eventsByTerritory/0.0" + window + "IT", "", {"it-minor", "it-old"}},
+        {"eventsByTerritory/0.0" + window + "IT", "1", {"it-minor"}},
+        {"eventsByAgency/2.0" + window + "usgs", "", {"jp-big", "fj-dateline"}},
+        // A rectangle from 170 E to 170 W crosses the 180th meridian.
+        {"eventsByBounds/2.0" + window + "0.0,170.0/-30.0,-170.0", "", {"fj-dateline"}},
+        {"eventsByBounds/6.0" + window + "60.0,100.0/0.0,150.0", "", {"jp-big"}},
+        // The time window: only the last two days.
+        {"eventsByTerritory/0.0/1699827200,1700000000/IT", "", {"it-minor"}},
+        {"eventsOlderThan/0.0/1356994800/1700000000/4000/IT", "", {"it-minor", "it-old"}},
+        {"eventsOlderThan/0.0/1356994800/1700000000/2/any", "", {"it-minor", "jp-big"}},
+    };
+    for (const auto& c : cases) {
+        auto reply =
+            post(c.path, commonBody(c.limit.empty() ? "" : R"(,"limit":")" + c.limit + "\""));
+        EXPECT_EQ(reply["error"]["code"], 0) << c.path;
+        EXPECT_EQ(ids(reply["result"], "_id"), c.ids) << c.path;
+        EXPECT_EQ(reply["resultsCount"], c.ids.size()) << c.path;
+    }
+
+    struct Refusal {
+        std::string path;
+        std::string body;
+        int code;
+    };
+    const Refusal refusals[] = {
+        {"eventsByRadius/2.0" + window + "50/42.9", commonBody(), -6},
+        {"eventsByRadius/2.0" + window + "50", commonBody(), -7},
+        {"eventsByRadius/two" + window + "50/42.9,13.0", commonBody(), -6},
+        {"eventsOlderThan/0.0/1/2/10/EU", commonBody(), -6},
+        {"eventsByTerritory/0.0" + window + "IT", commonBody(R"(,"limit":4000)"), -6},
+        {"eventsByTerritory/0.0" + window + "IT", R"({"app":"riridodori","os":"I","ver":"1.0"})",
+         -7},
+        {"eventsByTerritory/0.0" + window + "IT", "not json", -1},
+        {"eventsEverywhere/0.0" + window, commonBody(), -404},
+    };
+    for (const auto& r : refusals) {
+        EXPECT_EQ(post(r.path, r.body)["error"]["code"], r.code) << r.path << " " << r.body;
+    }
+    auto get = client().Get("/quakeapi/v3/eventsByTerritory/0.0/1,2/IT");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 405);
+}
+
+TEST_F(BackendSimTest, SingleEventComesInTheNestedForm) {
+    auto reply = post("event/it-old");
+    EXPECT_EQ(reply["error"]["code"], 0);
+    const auto& result = reply["result"];
+    EXPECT_EQ(result["_id"], "it-old");
+    EXPECT_EQ(result["agency"], "ingv");
+    EXPECT_EQ(result["intensity"]["ma"], 4.3);
+    EXPECT_EQ(result["location"]["coordinates"], nlohmann::json({12.9, 43.0}));
+    EXPECT_EQ(result["location"]["geocode_cc"], "IT");
+    EXPECT_EQ(result["ot"], "2023-11-11T22:13:20.000+0000");
+    EXPECT_EQ(result["inferred"]["rs"], "0,2");
+
+    // A push may name the event by an identifier of another catalogue.
+    EXPECT_EQ(post("event/emsc-77")["result"]["_id"], "jp-big");
+
+    // An escaped identifier stays one segment: it names no event and reaches no other request.
+    EXPECT_EQ(post("event/..%2Fu%2FsetFilter%2F2")["error"]["code"], -5);
+    EXPECT_EQ(post("event/nothing")["error"]["code"], -5);
+    auto dotted =
+        client().Post("/quakeapi/v3/event/../u/clearbadge", commonBody(), "application/json");
+    ASSERT_TRUE(dotted);
+    EXPECT_EQ(dotted->status, 400);
+}
+
+TEST_F(BackendSimTest, FeltMapHoldsPointsAroundTheEpicentreAndReportedUse) {
+    // Used 60 s after the event (the clock stands still in this test, so move the event).
+    simulator.setNow([] { return kNow - 5 * kHour + 60.0; });
+    auto launch = post("u/appLaunch", commonBody(R"(,"lat":"40.1","lon":"141.5")"));
+    EXPECT_EQ(launch["error"]["code"], 0);
+
+    auto reply = post("feltMap/jp-big");
+    ASSERT_TRUE(reply["result"].is_array());
+    ASSERT_GT(reply["result"].size(), 5U);
+    EXPECT_EQ(reply["result"][0]["coordinates"], nlohmann::json({141.5, 40.1}));
+    for (const auto& point : reply["result"]) {
+        EXPECT_NEAR(point["coordinates"][1].get<double>(), 40.5, 3.0);
+    }
+    EXPECT_EQ(post("feltMap/jp-big"), reply);  // the same map every time
+    EXPECT_EQ(post("feltMap/nothing")["error"]["code"], -5);
+}
+
+TEST_F(BackendSimTest, UserRequestsAreRecordedAndAnswered) {
+    simulator.setUpgradable(true);
+    auto registered =
+        post("u/register", commonBody(R"x(,"apnToken":"(null)","tz":"Europe/Rome")x"));
+    EXPECT_EQ(registered, (nlohmann::json{{"error", {{"code", 0}}}, {"upgradable", 1}}));
+
+    struct Case {
+        const char* path;
+        std::string body;
+        int code;
+    };
+    const Case cases[] = {
+        {"u/setFilter/2",
+         commonBody(
+             R"(,"magnitude":"3.5","lat":"45.5","lon":"9.2","locationdistance":"250","iscritical":"1")"),
+         0},
+        {"u/setFilter/5", commonBody(), -6},
+        {"u/setFilter/1", commonBody(R"(,"magnitude":"big")"), -6},
+        {"u/unregister", commonBody(R"(,"apnToken":"null")"), 0},
+        {"u/unregister", commonBody(), -11},
+        {"u/setCriticalAlertVolume/0.2", commonBody(), 0},
+        {"u/setCriticalAlertVolume/0", commonBody(), -6},
+        {"u/setAlertTone/sci-fi_alarm2", commonBody(), 0},
+        {"u/testNotification", commonBody(), 0},
+        {"u/clearbadge", commonBody(), 0},
+        {"u/appLaunch", commonBody(), 0},
+        {"u/somethingElse", commonBody(), -404},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(post(c.path, c.body)["error"]["code"], c.code) << c.path << " " << c.body;
+    }
+
+    auto recorded = simulator.requestsTo("/quakeapi/v3/u/register");
+    ASSERT_EQ(recorded.size(), 1U);
+    EXPECT_EQ(recorded[0].method, "POST");
+    EXPECT_EQ(recorded[0].parameters.at("apnToken"), "(null)");
+    EXPECT_EQ(recorded[0].parameters.at("udid"), "device-1");
+    EXPECT_EQ(recorded[0].header("content-type"), "application/json");
+    EXPECT_EQ(recorded[0].receivedAt, kNow);
+    EXPECT_EQ(
+        simulator.requestsTo("/quakeapi/v3/u/setFilter/2")[0].parameters.at("locationdistance"),
+        "250");
+    EXPECT_EQ(simulator.requests().size(), 1 + std::size(cases));
+}
+
+TEST_F(BackendSimTest, ScriptedFaultsReplaceTheNextReplies) {
+    simulator.scriptFault("/world.json", Fault::withStatus(503, "busy"), 2);
+    simulator.scriptFault("/quakeapi/v3/event/*", Fault::malformed());
+    simulator.scriptFault("/tsunami.json", Fault::drop(10));
+
+    for (int i = 0; i < 2; ++i) {
+        auto busy = get("/world.json");
+        ASSERT_TRUE(busy);
+        EXPECT_EQ(busy->status, 503);
+        EXPECT_EQ(busy->body, "busy");
+    }
+    auto recovered = get("/world.json");
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->status, 200);
+
+    auto malformed = client().Post("/quakeapi/v3/event/jp-big", commonBody(), "application/json");
+    ASSERT_TRUE(malformed);
+    EXPECT_EQ(malformed->status, 200);
+    EXPECT_TRUE(nlohmann::json::parse(malformed->body, nullptr, false).is_discarded());
+    EXPECT_EQ(post("event/jp-big")["result"]["_id"], "jp-big");
+
+    // The status line and headers arrive, then the connection closes short of the length.
+    std::string received;
+    int status = 0;
+    auto dropped = client().Get(
+        "/tsunami.json",
+        [&](const httplib::Response& response) {
+            status = response.status;
+            return true;
+        },
+        [&](const char* data, std::size_t length) {
+            received.append(data, length);
+            return true;
+        });
+    EXPECT_FALSE(dropped);
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(received.size(), 10U);
+    EXPECT_EQ(simulator.requestsTo("/tsunami.json").at(0).status, 200);
+    auto whole = get("/tsunami.json");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->status, 200);
+
+    simulator.scriptFault("/world0.json", Fault::withStatus(500));
+    simulator.clearFaults();
+    EXPECT_EQ(get("/world0.json")->status, 200);
+}
+
+TEST(BackendSim, StopsAndStartsAgainAndRefusesATakenPort) {
+    BackendSimulator first;
+    ASSERT_TRUE(first.start());
+    EXPECT_TRUE(first.isRunning());
+    BackendSimulator second;
+    std::string error;
+    EXPECT_FALSE(second.start(first.port(), "127.0.0.1", &error));
+    EXPECT_FALSE(error.empty());
+    first.stop();
+    EXPECT_FALSE(first.isRunning());
+    ASSERT_TRUE(first.start());
+    httplib::Client client("127.0.0.1", first.port());
+    auto feed = client.Get("/world.json");
+    ASSERT_TRUE(feed);
+    // The built-in catalogue has recent events of every kind.
+    auto events = nlohmann::json::parse(feed->body);
+    EXPECT_GT(events.size(), 5U);
+    EXPECT_EQ(first.baseURL(), "http://127.0.0.1:" + std::to_string(first.port()));
+    EXPECT_EQ(first.apiRootURL(), first.baseURL() + "/quakeapi/v3/");
+}
+
+}  // namespace

@@ -1,0 +1,760 @@
+#include "tools/backend-sim/backend_simulator.hpp"
+
+#include <httplib.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <mutex>
+#include <numbers>
+#include <random>
+#include <thread>
+
+#include "tools/backend-sim/backend_replies.hpp"
+#include "tools/backend-sim/builtin_data.hpp"
+#include "tools/backend-sim/event_search.hpp"
+
+namespace riri::sim {
+
+namespace {
+
+constexpr std::size_t kDefaultLimit = 4000;
+constexpr std::size_t kLargestLimit = 100000;
+// The log of a long-running stand-in must not grow without bound.
+constexpr std::size_t kLogCapacity = 20000;
+// Felt maps show where the application was used in the minutes after an event.
+constexpr double kFeltWindowSeconds = 180.0;
+// A JSON text cut short: neither an object nor an array can be read from it.
+constexpr std::string_view kMalformedBody = R"({"error":{"code":0},"result":[{"_id":")";
+
+std::optional<double> parseNumber(std::string_view text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [last, status] = std::from_chars(text.data(), end, value);
+    if (text.empty() || status != std::errc{} || last != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::uint64_t> parseWhole(std::string_view text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [last, status] = std::from_chars(text.data(), end, value);
+    if (text.empty() || status != std::errc{} || last != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Percent-decodes one path segment; none for a broken escape.
+std::optional<std::string> decodeSegment(std::string_view segment) {
+    std::string decoded;
+    decoded.reserve(segment.size());
+    for (std::size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] != '%') {
+            decoded.push_back(segment[i]);
+            continue;
+        }
+        if (i + 2 >= segment.size()) {
+            return std::nullopt;
+        }
+        const int high = hexDigit(segment[i + 1]);
+        const int low = hexDigit(segment[i + 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        decoded.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return decoded;
+}
+
+// The path split at "/" (the leading one dropped), each segment decoded on its own, so that
+// an escaped "/" stays inside its segment. None for a broken escape or a dot segment.
+std::optional<std::vector<std::string>> pathSegments(std::string_view path) {
+    std::vector<std::string> segments;
+    if (path.starts_with('/')) {
+        path.remove_prefix(1);
+    }
+    while (true) {
+        auto slash = path.find('/');
+        std::string_view raw = path.substr(0, slash);
+        if (raw == "." || raw == "..") {
+            return std::nullopt;
+        }
+        auto decoded = decodeSegment(raw);
+        if (!decoded) {
+            return std::nullopt;
+        }
+        segments.push_back(std::move(*decoded));
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        path.remove_prefix(slash + 1);
+    }
+    return segments;
+}
+
+std::uint64_t fnv1a(std::string_view text) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+double roundTo4(double value) {
+    return std::round(value * 10000.0) / 10000.0;
+}
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+Reply jsonReply(const nlohmann::json& value) {
+    return Reply{200, jsonText(value), "application/json"};
+}
+
+Reply envelopeError(BackendCode code, std::string_view message) {
+    return jsonReply(errorEnvelope(code, message));
+}
+
+Reply plainReply(int status, std::string text) {
+    return Reply{status, std::move(text), "text/plain; charset=utf-8"};
+}
+
+struct AppLaunch {
+    double time;
+    double latitude;
+    double longitude;
+};
+
+struct ScriptedFault {
+    std::string path;
+    Fault fault;
+    int remaining;
+};
+
+bool faultMatches(const std::string& pattern, std::string_view path) {
+    if (pattern.ends_with('*')) {
+        return path.starts_with(std::string_view(pattern).substr(0, pattern.size() - 1));
+    }
+    return path == pattern;
+}
+
+}  // namespace
+
+double systemTime() {
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+Fault Fault::withStatus(int status, std::string body) {
+    Fault fault;
+    fault.kind = Kind::status;
+    fault.status = status;
+    fault.body = std::move(body);
+    return fault;
+}
+
+Fault Fault::malformed() {
+    Fault fault;
+    fault.kind = Kind::malformedBody;
+    fault.status = 200;
+    return fault;
+}
+
+Fault Fault::drop(std::size_t bytesBeforeDrop) {
+    Fault fault;
+    fault.kind = Kind::dropConnection;
+    fault.status = 200;
+    fault.bytesBeforeDrop = bytesBeforeDrop;
+    return fault;
+}
+
+std::string RecordedRequest::header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (equalsIgnoringCase(key, name)) {
+            return value;
+        }
+    }
+    return {};
+}
+
+struct BackendSimulator::Impl {
+    mutable std::mutex mutex;
+    std::function<double()> now = systemTime;
+    std::shared_ptr<const EventCatalogue> catalogue;
+    std::shared_ptr<const std::vector<nlohmann::json>> tsunamis;
+    FeedSettings feedSettings;
+    bool upgradable = false;
+    std::vector<ScriptedFault> faults;
+    std::deque<RecordedRequest> log;
+    std::deque<AppLaunch> appLaunches;
+    std::function<void(const RecordedRequest&)> observer;
+
+    std::unique_ptr<httplib::Server> server;
+    std::thread serverThread;
+    std::string host;
+    std::uint16_t port = 0;
+
+    double currentTime() const {
+        std::function<double()> clock;
+        {
+            std::lock_guard lock(mutex);
+            clock = now;
+        }
+        return clock();
+    }
+
+    std::optional<Fault> takeFault(std::string_view path) {
+        std::lock_guard lock(mutex);
+        for (auto it = faults.begin(); it != faults.end(); ++it) {
+            if (faultMatches(it->path, path)) {
+                Fault fault = it->fault;
+                if (--it->remaining <= 0) {
+                    faults.erase(it);
+                }
+                return fault;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void remember(RecordedRequest request) {
+        std::function<void(const RecordedRequest&)> notify;
+        {
+            std::lock_guard lock(mutex);
+            log.push_back(request);
+            if (log.size() > kLogCapacity) {
+                log.pop_front();
+            }
+            notify = observer;
+        }
+        if (notify) {
+            notify(request);
+        }
+    }
+
+    void handle(const httplib::Request& request, httplib::Response& response);
+    Reply route(const std::string& method, std::string_view path, const RecordedRequest& record);
+    Reply feed(const std::string& method, const std::vector<std::string>& segments);
+    Reply api(const std::vector<std::string>& segments, const RecordedRequest& record);
+    Reply search(const std::string& method, const std::vector<std::string>& arguments,
+                 const RecordedRequest& record);
+    Reply singleEvent(const std::vector<std::string>& arguments);
+    Reply feltMap(const std::vector<std::string>& arguments);
+    Reply userRequest(const std::vector<std::string>& arguments, const RecordedRequest& record);
+};
+
+void BackendSimulator::Impl::handle(const httplib::Request& request, httplib::Response& response) {
+    RecordedRequest record;
+    record.method = request.method;
+    record.target = request.target;
+    record.path = request.target.substr(0, request.target.find('?'));
+    for (const auto& [key, value] : request.headers) {
+        // The library adds these itself; they are not what the client sent.
+        if (key == "REMOTE_ADDR" || key == "REMOTE_PORT" || key == "LOCAL_ADDR" ||
+            key == "LOCAL_PORT") {
+            continue;
+        }
+        record.headers.emplace_back(key, value);
+    }
+    record.body = request.body;
+    record.receivedAt = currentTime();
+    nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    if (!body.is_discarded() && body.is_object()) {
+        for (const auto& [key, value] : body.items()) {
+            if (value.is_string()) {
+                record.parameters[key] = value.get<std::string>();
+            }
+        }
+    }
+
+    std::optional<Fault> fault = takeFault(record.path);
+    if (fault && fault->kind == Fault::Kind::status) {
+        response.status = fault->status;
+        response.set_content(fault->body, fault->contentType);
+    } else if (fault && fault->kind == Fault::Kind::malformedBody) {
+        response.status = 200;
+        response.set_content(std::string(kMalformedBody), "application/json");
+    } else if (fault) {
+        // The real reply starts as usual and the connection closes part-way: the headers
+        // promise the whole length, so the client sees a transfer cut short.
+        Reply reply = route(request.method, record.path, record);
+        auto full = std::make_shared<std::string>(std::move(reply.body));
+        const std::size_t sendable = std::min(fault->bytesBeforeDrop, full->size());
+        const std::size_t promised = std::max(full->size(), sendable + 1);
+        response.status = 200;
+        response.set_content_provider(
+            promised, reply.contentType,
+            [full, sendable](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                if (offset >= sendable) {
+                    return false;
+                }
+                return sink.write(full->data() + offset, std::min(length, sendable - offset));
+            });
+    } else {
+        Reply reply = route(request.method, record.path, record);
+        response.status = reply.status;
+        if (reply.status == 405) {
+            response.set_header("Allow", record.path.starts_with(kApiRoot) ? "POST" : "GET, HEAD");
+        }
+        response.set_content(std::move(reply.body), reply.contentType);
+    }
+    record.status = response.status;
+    remember(std::move(record));
+}
+
+Reply BackendSimulator::Impl::route(const std::string& method, std::string_view path,
+                                    const RecordedRequest& record) {
+    auto segments = pathSegments(path);
+    if (!segments) {
+        return plainReply(400, "bad request path\n");
+    }
+    if (path.starts_with(kApiRoot)) {
+        if (method != "POST") {
+            return plainReply(405, "the API takes POST requests\n");
+        }
+        segments->erase(segments->begin(), segments->begin() + 2);  // "quakeapi", "v3"
+        return api(*segments, record);
+    }
+    return feed(method, *segments);
+}
+
+Reply BackendSimulator::Impl::feed(const std::string& method,
+                                   const std::vector<std::string>& segments) {
+    if (method != "GET" && method != "HEAD") {
+        return plainReply(405, "feed files take GET requests\n");
+    }
+    std::string name;
+    for (const auto& segment : segments) {
+        if (segment.find('/') != std::string::npos) {
+            return plainReply(404, "no such feed file\n");
+        }
+        name += name.empty() ? segment : "/" + segment;
+    }
+    auto feedName = FeedName::parse(name);
+    if (!feedName) {
+        return plainReply(404, "no such feed file\n");
+    }
+    std::shared_ptr<const EventCatalogue> events;
+    std::shared_ptr<const std::vector<nlohmann::json>> statements;
+    FeedSettings settings;
+    {
+        std::lock_guard lock(mutex);
+        events = catalogue;
+        statements = tsunamis;
+        settings = feedSettings;
+    }
+    return Reply{200, feedBody(*feedName, *events, *statements, currentTime(), settings),
+                 "application/json"};
+}
+
+Reply BackendSimulator::Impl::api(const std::vector<std::string>& segments,
+                                  const RecordedRequest& record) {
+    nlohmann::json body = nlohmann::json::parse(record.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        return envelopeError(BackendCode::payload, "the request body is not a JSON object");
+    }
+    for (const auto& [key, value] : body.items()) {
+        if (!value.is_string()) {
+            return envelopeError(BackendCode::invalidArgs, "body value of " + key + " is not text");
+        }
+    }
+    for (const char* key : {"app", "os", "ver", "udid"}) {
+        if (!body.contains(key)) {
+            return envelopeError(BackendCode::missingArgs, std::string("missing ") + key);
+        }
+    }
+    if (segments.empty()) {
+        return envelopeError(BackendCode::methodNotFound, "unknown API method");
+    }
+    const std::string& method = segments.front();
+    std::vector<std::string> arguments(segments.begin() + 1, segments.end());
+    if (EventSearch::isSearchMethod(method)) {
+        return search(method, arguments, record);
+    }
+    if (method == "event") {
+        return singleEvent(arguments);
+    }
+    if (method == "feltMap") {
+        return feltMap(arguments);
+    }
+    if (method == "u") {
+        return userRequest(arguments, record);
+    }
+    return envelopeError(BackendCode::methodNotFound, "unknown API method");
+}
+
+Reply BackendSimulator::Impl::search(const std::string& method,
+                                     const std::vector<std::string>& arguments,
+                                     const RecordedRequest& record) {
+    SearchError error;
+    auto query = EventSearch::parse(method, arguments, &error);
+    if (!query) {
+        return envelopeError(error.code, error.message);
+    }
+    std::size_t limit = query->kind == EventSearch::Kind::olderThan
+                            ? static_cast<std::size_t>(query->pathLimit)
+                            : kDefaultLimit;
+    if (auto text = record.parameters.find("limit"); text != record.parameters.end()) {
+        auto value = parseWhole(text->second);
+        if (!value) {
+            return envelopeError(BackendCode::invalidArgs, "invalid limit");
+        }
+        limit = static_cast<std::size_t>(*value);
+    }
+    limit = std::min(limit, kLargestLimit);
+    std::shared_ptr<const EventCatalogue> events;
+    {
+        std::lock_guard lock(mutex);
+        events = catalogue;
+    }
+    nlohmann::json results = nlohmann::json::array();
+    for (const CatalogueEvent* event : query->run(*events, limit)) {
+        results.push_back(nestedEvent(event->compact));
+    }
+    nlohmann::json reply = okEnvelope();
+    reply["resultsCount"] = results.size();
+    reply["result"] = std::move(results);
+    return jsonReply(reply);
+}
+
+Reply BackendSimulator::Impl::singleEvent(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1 || arguments.front().empty()) {
+        return envelopeError(BackendCode::missingArgs, "missing event id");
+    }
+    std::shared_ptr<const EventCatalogue> events;
+    {
+        std::lock_guard lock(mutex);
+        events = catalogue;
+    }
+    const CatalogueEvent* event = events->find(arguments.front());
+    if (!event) {
+        return envelopeError(BackendCode::noData, "no data");
+    }
+    nlohmann::json reply = okEnvelope();
+    reply["result"] = nestedEvent(event->compact);
+    return jsonReply(reply);
+}
+
+Reply BackendSimulator::Impl::feltMap(const std::vector<std::string>& arguments) {
+    if (arguments.size() != 1 || arguments.front().empty()) {
+        return envelopeError(BackendCode::missingArgs, "missing event id");
+    }
+    std::shared_ptr<const EventCatalogue> events;
+    std::vector<AppLaunch> launches;
+    {
+        std::lock_guard lock(mutex);
+        events = catalogue;
+        launches.assign(appLaunches.begin(), appLaunches.end());
+    }
+    const CatalogueEvent* event = events->find(arguments.front());
+    if (!event) {
+        return envelopeError(BackendCode::noData, "no data");
+    }
+    nlohmann::json points = nlohmann::json::array();
+    // Reports of use that arrived in the minutes after the event...
+    for (const AppLaunch& launch : launches) {
+        if (launch.time >= event->time && launch.time <= event->time + kFeltWindowSeconds) {
+            points.push_back({{"coordinates", {launch.longitude, launch.latitude}}});
+        }
+    }
+    // ...and a scatter around the epicentre that grows with the magnitude, the same for the
+    // same event every time.
+    std::mt19937_64 random(fnv1a(event->id));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double radiusKm = std::min(300.0, 15.0 * std::pow(2.0, event->magnitude - 3.0));
+    const auto count =
+        static_cast<int>(std::clamp(std::lround(8.0 * (event->magnitude - 1.0)), 5L, 60L));
+    const double kmPerDegree = 111.2;
+    const double cosLatitude = std::max(0.05, std::cos(event->latitude * std::numbers::pi / 180.0));
+    for (int i = 0; i < count; ++i) {
+        const double distance = radiusKm * std::sqrt(unit(random));
+        const double bearing = 2.0 * std::numbers::pi * unit(random);
+        const double latitude =
+            std::clamp(event->latitude + distance * std::cos(bearing) / kmPerDegree, -90.0, 90.0);
+        double longitude =
+            event->longitude + distance * std::sin(bearing) / (kmPerDegree * cosLatitude);
+        longitude = std::remainder(longitude, 360.0);
+        points.push_back({{"coordinates", {roundTo4(longitude), roundTo4(latitude)}}});
+    }
+    nlohmann::json reply = okEnvelope();
+    reply["result"] = std::move(points);
+    return jsonReply(reply);
+}
+
+Reply BackendSimulator::Impl::userRequest(const std::vector<std::string>& arguments,
+                                          const RecordedRequest& record) {
+    const auto unknown = [] {
+        return envelopeError(BackendCode::methodNotFound, "unknown API method");
+    };
+    if (arguments.empty()) {
+        return unknown();
+    }
+    const std::string& action = arguments.front();
+    const auto& parameters = record.parameters;
+    const auto numberOrAbsent = [&](const char* key) {
+        auto found = parameters.find(key);
+        return found == parameters.end() || parseNumber(found->second).has_value();
+    };
+    const auto flagOrAbsent = [&](const char* key) {
+        auto found = parameters.find(key);
+        return found == parameters.end() || found->second == "0" || found->second == "1";
+    };
+
+    if (arguments.size() == 1 && (action == "register" || action == "unregister")) {
+        if (!parameters.contains("apnToken")) {
+            return envelopeError(BackendCode::missingDeviceToken, "missing device token");
+        }
+        nlohmann::json reply = okEnvelope();
+        if (action == "register") {
+            std::lock_guard lock(mutex);
+            reply["upgradable"] = upgradable ? 1 : 0;
+        }
+        return jsonReply(reply);
+    }
+    if (action == "setFilter" && arguments.size() == 2) {
+        const std::string& zone = arguments[1];
+        if (zone != "1" && zone != "2" && zone != "3" && zone != "4") {
+            return envelopeError(BackendCode::invalidArgs, "invalid zone");
+        }
+        if (!numberOrAbsent("magnitude") || !numberOrAbsent("lat") || !numberOrAbsent("lon") ||
+            !flagOrAbsent("iscritical")) {
+            return envelopeError(BackendCode::invalidArgs, "invalid zone setting");
+        }
+        if (auto distance = parameters.find("locationdistance");
+            distance != parameters.end() && !parseWhole(distance->second)) {
+            return envelopeError(BackendCode::invalidArgs, "invalid zone radius");
+        }
+        return jsonReply(okEnvelope());
+    }
+    if (action == "setCriticalAlertVolume" && arguments.size() == 2) {
+        auto volume = parseNumber(arguments[1]);
+        if (!volume || *volume <= 0.0 || *volume > 1.0) {
+            return envelopeError(BackendCode::invalidArgs, "invalid volume");
+        }
+        return jsonReply(okEnvelope());
+    }
+    if (action == "setAlertTone" && arguments.size() == 2) {
+        if (arguments[1].empty()) {
+            return envelopeError(BackendCode::missingArgs, "missing alert tone");
+        }
+        return jsonReply(okEnvelope());
+    }
+    if (action == "appLaunch" && arguments.size() == 1) {
+        auto lat = parameters.find("lat");
+        auto lon = parameters.find("lon");
+        if ((lat == parameters.end()) != (lon == parameters.end()) || !numberOrAbsent("lat") ||
+            !numberOrAbsent("lon")) {
+            return envelopeError(BackendCode::invalidArgs, "invalid position");
+        }
+        if (lat != parameters.end()) {
+            std::lock_guard lock(mutex);
+            appLaunches.push_back(
+                AppLaunch{record.receivedAt, *parseNumber(lat->second), *parseNumber(lon->second)});
+            if (appLaunches.size() > kLogCapacity) {
+                appLaunches.pop_front();
+            }
+        }
+        return jsonReply(okEnvelope());
+    }
+    if ((action == "testNotification" || action == "clearbadge") && arguments.size() == 1) {
+        return jsonReply(okEnvelope());
+    }
+    return unknown();
+}
+
+BackendSimulator::BackendSimulator() : impl_(std::make_unique<Impl>()) {
+    const double now = impl_->now();
+    impl_->catalogue = std::make_shared<const EventCatalogue>(EventCatalogue::builtIn(now));
+    impl_->tsunamis =
+        std::make_shared<const std::vector<nlohmann::json>>(builtInTsunamiStatements(now));
+}
+
+BackendSimulator::~BackendSimulator() {
+    stop();
+}
+
+bool BackendSimulator::start(std::uint16_t port, const std::string& host, std::string* error) {
+    auto fail = [&](std::string message) {
+        if (error) {
+            *error = std::move(message);
+        }
+        return false;
+    };
+    if (impl_->server) {
+        return fail("the stand-in is already running");
+    }
+    auto server = std::make_unique<httplib::Server>();
+    // Idle keep-alive connections hold a server thread; keep stopping quick.
+    server->set_keep_alive_timeout(1);
+    // The library's default also sets SO_REUSEPORT, which would let a second stand-in share
+    // a port that is taken and split the requests between the two.
+    server->set_socket_options([](int socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    Impl* impl = impl_.get();
+    // One handler for every method and path: the routing below decides, so that a wrong
+    // method or an unknown path still gets a reply of the backend's own kind. (The
+    // pre-routing hook would run before the body is read.)
+    const auto handler = [impl](const httplib::Request& request, httplib::Response& response) {
+        impl->handle(request, response);
+    };
+    server->Get(".*", handler);  // HEAD too
+    server->Post(".*", handler);
+    server->Put(".*", handler);
+    server->Patch(".*", handler);
+    server->Delete(".*", handler);
+    server->Options(".*", handler);
+    int bound = 0;
+    if (port == 0) {
+        bound = server->bind_to_any_port(host);
+    } else {
+        bound = server->bind_to_port(host, port) ? port : -1;
+    }
+    if (bound <= 0) {
+        return fail("cannot listen on " + host + ":" + std::to_string(port));
+    }
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    httplib::Server* raw = server.get();
+    impl_->serverThread = std::thread([raw, finished] {
+        raw->listen_after_bind();
+        finished->store(true);
+    });
+    // stop() only reaches a server that has begun to listen; wait for that moment.
+    while (!raw->is_running() && !finished->load()) {
+        std::this_thread::yield();
+    }
+    impl_->server = std::move(server);
+    impl_->host = host;
+    impl_->port = static_cast<std::uint16_t>(bound);
+    return true;
+}
+
+void BackendSimulator::stop() {
+    if (!impl_->server) {
+        return;
+    }
+    impl_->server->stop();
+    if (impl_->serverThread.joinable()) {
+        impl_->serverThread.join();
+    }
+    impl_->server.reset();
+}
+
+bool BackendSimulator::isRunning() const {
+    return impl_->server != nullptr;
+}
+
+std::uint16_t BackendSimulator::port() const {
+    return impl_->port;
+}
+
+std::string BackendSimulator::baseURL() const {
+    return "http://" + impl_->host + ":" + std::to_string(impl_->port);
+}
+
+std::string BackendSimulator::apiRootURL() const {
+    return baseURL() + std::string(kApiRoot);
+}
+
+void BackendSimulator::setNow(std::function<double()> now) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->now = now ? std::move(now) : systemTime;
+}
+
+double BackendSimulator::now() const {
+    return impl_->currentTime();
+}
+
+void BackendSimulator::setCatalogue(EventCatalogue catalogue) {
+    auto shared = std::make_shared<const EventCatalogue>(std::move(catalogue));
+    std::lock_guard lock(impl_->mutex);
+    impl_->catalogue = std::move(shared);
+}
+
+EventCatalogue BackendSimulator::catalogue() const {
+    std::lock_guard lock(impl_->mutex);
+    return *impl_->catalogue;
+}
+
+void BackendSimulator::setTsunamiStatements(std::vector<nlohmann::json> statements) {
+    auto shared = std::make_shared<const std::vector<nlohmann::json>>(std::move(statements));
+    std::lock_guard lock(impl_->mutex);
+    impl_->tsunamis = std::move(shared);
+}
+
+void BackendSimulator::setFeedSettings(const FeedSettings& settings) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->feedSettings = settings;
+}
+
+void BackendSimulator::setUpgradable(bool upgradable) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->upgradable = upgradable;
+}
+
+void BackendSimulator::scriptFault(std::string path, Fault fault, int times) {
+    if (times <= 0) {
+        return;
+    }
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.push_back(ScriptedFault{std::move(path), std::move(fault), times});
+}
+
+void BackendSimulator::clearFaults() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults.clear();
+}
+
+std::vector<RecordedRequest> BackendSimulator::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return {impl_->log.begin(), impl_->log.end()};
+}
+
+std::vector<RecordedRequest> BackendSimulator::requestsTo(std::string_view path) const {
+    std::lock_guard lock(impl_->mutex);
+    std::vector<RecordedRequest> matching;
+    for (const auto& request : impl_->log) {
+        if (request.path == path) {
+            matching.push_back(request);
+        }
+    }
+    return matching;
+}
+
+void BackendSimulator::clearRequests() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->log.clear();
+}
+
+void BackendSimulator::setRequestObserver(std::function<void(const RecordedRequest&)> observer) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->observer = std::move(observer);
+}
+
+}  // namespace riri::sim

@@ -1,0 +1,180 @@
+// riridodori-backend-sim: serves the backend stand-in on a loopback port until interrupted.
+
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/backend-sim/backend_simulator.hpp"
+#include "tools/backend-sim/catalogue_source.hpp"
+
+namespace {
+
+constexpr std::uint16_t kDefaultPort = 8642;
+// The newest catalogue event is placed this long before now, so the lists open on a fresh
+// event.
+constexpr double kNewestEventAge = 120.0;
+
+void printUsage(std::ostream& out) {
+    out << "usage: riridodori-backend-sim [--port N] [--catalogue FILE] [--data DIR] [--now T]\n"
+           "                              [--keep-times] [--quiet]\n"
+           "\n"
+           "Serves the feed files at http://127.0.0.1:N/ and the API at /quakeapi/v3/.\n"
+           "  --port N          port to listen on (default 8642; 0 picks a free one)\n"
+           "  --catalogue FILE  serve this catalogue file (a JSON array in the compact form)\n"
+           "  --data DIR        shared data folder whose catalogue/ is imported when no\n"
+           "                    --catalogue is given (default: "
+        << RIRI_SHARED_DATA
+        << ")\n"
+           "  --now T           run the server's clock from T (seconds since 1970)\n"
+           "  --keep-times      serve the catalogue's own times instead of moving its newest\n"
+           "                    event to a moment ago\n"
+           "  --quiet           do not log each request\n"
+           "Without a catalogue file or data folder a small built-in catalogue is served.\n";
+}
+
+struct Options {
+    std::uint16_t port = kDefaultPort;
+    std::optional<std::string> catalogueFile;
+    std::string dataFolder = RIRI_SHARED_DATA;
+    std::optional<double> now;
+    bool keepTimes = false;
+    bool quiet = false;
+};
+
+std::optional<Options> parseOptions(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view option = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                std::cerr << "riridodori-backend-sim: " << option << " needs a value\n";
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (option == "--help" || option == "-h") {
+            printUsage(std::cout);
+            std::exit(0);
+        } else if (option == "--port") {
+            auto text = value();
+            char* end = nullptr;
+            const long port = text ? std::strtol(text->c_str(), &end, 10) : -1;
+            if (!text || text->empty() || *end != '\0' || port < 0 || port > 65535) {
+                std::cerr << "riridodori-backend-sim: --port takes a number from 0 to 65535\n";
+                return std::nullopt;
+            }
+            options.port = static_cast<std::uint16_t>(port);
+        } else if (option == "--catalogue") {
+            auto text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            options.catalogueFile = *text;
+        } else if (option == "--data") {
+            auto text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            options.dataFolder = *text;
+        } else if (option == "--now") {
+            auto text = value();
+            char* end = nullptr;
+            const double now = text ? std::strtod(text->c_str(), &end) : 0.0;
+            if (!text || text->empty() || *end != '\0') {
+                std::cerr << "riridodori-backend-sim: --now takes seconds since 1970\n";
+                return std::nullopt;
+            }
+            options.now = now;
+        } else if (option == "--keep-times") {
+            options.keepTimes = true;
+        } else if (option == "--quiet") {
+            options.quiet = true;
+        } else {
+            std::cerr << "riridodori-backend-sim: unknown option " << option << "\n";
+            printUsage(std::cerr);
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto options = parseOptions(argc, argv);
+    if (!options) {
+        return 2;
+    }
+
+    // Signals are taken by sigwait below, not by whichever server thread they hit.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    riri::sim::BackendSimulator simulator;
+    if (options->now) {
+        const double offset = *options->now - riri::sim::systemTime();
+        simulator.setNow([offset] { return riri::sim::systemTime() + offset; });
+    }
+    const double now = simulator.now();
+
+    std::string source = "the built-in catalogue";
+    std::string error;
+    std::optional<riri::sim::EventCatalogue> catalogue;
+    if (options->catalogueFile) {
+        catalogue = riri::sim::loadCatalogueFile(*options->catalogueFile, &error);
+        if (!catalogue) {
+            std::cerr << "riridodori-backend-sim: " << *options->catalogueFile << ": " << error
+                      << "\n";
+            return 1;
+        }
+        source = *options->catalogueFile;
+    } else {
+        catalogue = riri::sim::loadCatalogueFolder(options->dataFolder, &error);
+        if (catalogue) {
+            source = options->dataFolder + "/catalogue";
+        } else {
+            std::cerr << "riridodori-backend-sim: " << error
+                      << "; serving the built-in catalogue\n";
+        }
+    }
+    if (catalogue) {
+        if (!options->keepTimes) {
+            catalogue->shiftNewestTo(now - kNewestEventAge);
+        }
+        simulator.setCatalogue(std::move(*catalogue));
+    } else {
+        simulator.setCatalogue(riri::sim::EventCatalogue::builtIn(now));
+    }
+
+    if (!options->quiet) {
+        simulator.setRequestObserver([](const riri::sim::RecordedRequest& request) {
+            std::printf("%d %s %s\n", request.status, request.method.c_str(),
+                        request.target.c_str());
+            std::fflush(stdout);
+        });
+    }
+    if (!simulator.start(options->port, "127.0.0.1", &error)) {
+        std::cerr << "riridodori-backend-sim: " << error << "\n";
+        return 1;
+    }
+    std::printf("riridodori-backend-sim: %zu events from %s\n", simulator.catalogue().size(),
+                source.c_str());
+    std::printf("feeds at %s/world.json, API at %s\n", simulator.baseURL().c_str(),
+                simulator.apiRootURL().c_str());
+    std::printf("press Ctrl-C to stop\n");
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    simulator.stop();
+    return 0;
+}
