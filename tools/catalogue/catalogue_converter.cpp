@@ -1,0 +1,344 @@
+#include "tools/catalogue/catalogue_converter.hpp"
+
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/json_value.hpp"
+
+namespace riri::catalogue {
+
+using platform::core::JsonValue;
+
+namespace {
+
+constexpr double kWeek = 7 * 86400.0;
+
+std::string lowerCased(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return result;
+}
+
+std::string upperCased(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
+        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return result;
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto begin = text.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) {
+        return {};
+    }
+    const auto end = text.find_last_not_of(" \t");
+    return text.substr(begin, end - begin + 1);
+}
+
+/// Names of the places that the feed writes without a country.
+constexpr std::array<std::string_view, 51> kUSStates{
+    "Alabama",        "Alaska",        "Arizona",
+    "Arkansas",       "California",    "Colorado",
+    "Connecticut",    "Delaware",      "Florida",
+    "Georgia",        "Hawaii",        "Idaho",
+    "Illinois",       "Indiana",       "Iowa",
+    "Kansas",         "Kentucky",      "Louisiana",
+    "Maine",          "Maryland",      "Massachusetts",
+    "Michigan",       "Minnesota",     "Mississippi",
+    "Missouri",       "Montana",       "Nebraska",
+    "Nevada",         "New Hampshire", "New Jersey",
+    "New Mexico",     "New York",      "North Carolina",
+    "North Dakota",   "Ohio",          "Oklahoma",
+    "Oregon",         "Pennsylvania",  "Rhode Island",
+    "South Carolina", "South Dakota",  "Tennessee",
+    "Texas",          "Utah",          "Vermont",
+    "Virginia",       "Washington",    "West Virginia",
+    "Wisconsin",      "Wyoming",       "District of Columbia",
+};
+
+/// English country names as ICU writes them, to ISO codes.
+const std::map<std::string, std::string, std::less<>>& countryCodesByName() {
+    static const std::map<std::string, std::string, std::less<>> table = [] {
+        std::map<std::string, std::string, std::less<>> codes;
+        for (const char* const* code = icu::Locale::getISOCountries(); *code != nullptr; ++code) {
+            icu::UnicodeString name;
+            icu::Locale("", *code).getDisplayCountry(icu::Locale::getEnglish(), name);
+            std::string text;
+            name.toUTF8String(text);
+            codes.emplace(std::move(text), *code);
+        }
+        return codes;
+    }();
+    return table;
+}
+
+std::optional<std::string> textOf(const JsonValue& object, std::string_view key) {
+    if (const auto value = object[key]) {
+        return value->asString();
+    }
+    return std::nullopt;
+}
+
+std::optional<double> numberOf(const JsonValue& value) {
+    return value.isNumber() ? value.asDouble() : std::nullopt;
+}
+
+std::string decimalText(double value) {
+    std::array<char, 32> buffer{};
+    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return error == std::errc() ? std::string(buffer.data(), end) : std::string("0");
+}
+
+std::string withSuffix(const std::string& id, unsigned copy) {
+    return copy == 0 ? id : id + "-w" + std::to_string(copy);
+}
+
+/// What one feature holds that the compact forms use; none when a required value is missing.
+struct Feature {
+    std::string id;
+    std::string net;
+    std::string place;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    std::optional<double> depth;
+    double magnitude = 0.0;
+    double time = 0.0;  // seconds
+    std::optional<std::string> magnitudeType;
+    std::optional<std::string> url;
+    std::optional<std::string> status;
+    std::vector<std::string> otherIds;
+    bool tsunami = false;
+
+    static std::optional<Feature> from(const JsonValue& feature) {
+        const auto properties = feature["properties"];
+        const auto geometry = feature["geometry"];
+        if (!properties || !properties->isObject() || !geometry || !geometry->isObject()) {
+            return std::nullopt;
+        }
+        const auto coordinates = (*geometry)["coordinates"];
+        if (!coordinates) {
+            return std::nullopt;
+        }
+        const auto position = coordinates->elements();
+        const auto id = textOf(feature, "id");
+        const auto net = textOf(*properties, "net");
+        const auto place = textOf(*properties, "place");
+        const auto magnitude = (*properties)["mag"];
+        const auto time = (*properties)["time"];
+        if (!id || !net || !place || position.size() < 2 || !position[0].isNumber() ||
+            !position[1].isNumber() || !magnitude || !magnitude->isNumber() || !time ||
+            !time->isNumber()) {
+            return std::nullopt;
+        }
+        Feature made;
+        made.id = *id;
+        made.net = *net;
+        made.place = *place;
+        made.longitude = *position[0].asDouble();
+        made.latitude = *position[1].asDouble();
+        if (position.size() >= 3) {
+            made.depth = numberOf(position[2]);
+        }
+        made.magnitude = *magnitude->asDouble();
+        made.time = *time->asDouble() / 1000.0;
+        made.magnitudeType = textOf(*properties, "magType");
+        made.url = textOf(*properties, "url");
+        made.status = textOf(*properties, "status");
+        if (const auto ids = textOf(*properties, "ids")) {
+            std::stringstream stream(*ids);
+            std::string part;
+            while (std::getline(stream, part, ',')) {
+                if (!part.empty() && part != made.id &&
+                    std::find(made.otherIds.begin(), made.otherIds.end(), part) ==
+                        made.otherIds.end()) {
+                    made.otherIds.push_back(part);
+                }
+            }
+        }
+        if (const auto flag = (*properties)["tsunami"]) {
+            made.tsunami = flag->asDouble() == 1.0;
+        }
+        return made;
+    }
+};
+
+std::optional<std::string> reviewCodeFor(const std::optional<std::string>& status) {
+    if (!status) {
+        return std::nullopt;
+    }
+    const std::string lower = lowerCased(*status);
+    if (lower == "reviewed") {
+        return "0,2";
+    }
+    if (lower == "automatic") {
+        return "1,0";
+    }
+    return std::nullopt;
+}
+
+nlohmann::json compactEvent(const Feature& feature, unsigned copy, double shift) {
+    nlohmann::json event = nlohmann::json::object();
+    event["e_id"] = withSuffix(feature.id, copy);
+    event["agency"] = lowerCased(feature.net);
+    event["p"] = feature.place;
+    event["lat"] = feature.latitude;
+    event["lon"] = feature.longitude;
+    event["ma"] = feature.magnitude;
+    event["ot_epoch"] = feature.time + shift;
+    if (feature.magnitudeType) {
+        event["mt"] = *feature.magnitudeType;
+    }
+    if (feature.depth) {
+        event["depth"] = *feature.depth;
+    }
+    if (feature.url) {
+        event["link"] = *feature.url;
+    }
+    if (auto cc = countryCodeForPlace(feature.place)) {
+        event["cc"] = std::move(*cc);
+    }
+    if (!feature.otherIds.empty()) {
+        std::string related;
+        for (const auto& other : feature.otherIds) {
+            related += (related.empty() ? "" : ",") + withSuffix(other, copy);
+        }
+        event["related"] = related;
+    }
+    if (auto code = reviewCodeFor(feature.status)) {
+        event["rs"] = std::move(*code);
+    }
+    return event;
+}
+
+std::string magnitudeText(double magnitude) {
+    std::ostringstream out;
+    out.precision(1);
+    out << std::fixed << magnitude;
+    return out.str();
+}
+
+nlohmann::json tsunamiStatement(const Feature& feature, unsigned copy, double shift) {
+    nlohmann::json statement = nlohmann::json::object();
+    statement["eval"] = 1;
+    statement["e_id"] = withSuffix(feature.id, copy);
+    statement["cat"] = "information";
+    statement["des"] = "Tsunami flag set in the " + upperCased(feature.net) + " feed";
+    statement["source"] = upperCased(feature.net);
+    statement["agency"] = lowerCased(feature.net);
+    statement["title"] = "M" + magnitudeText(feature.magnitude) + " - " + feature.place;
+    statement["loc"] = feature.place;
+    statement["lat"] = decimalText(feature.latitude);
+    statement["lon"] = decimalText(feature.longitude);
+    if (auto cc = countryCodeForPlace(feature.place)) {
+        statement["cc"] = std::move(*cc);
+    }
+    if (feature.url) {
+        statement["link"] = *feature.url;
+    }
+    statement["epoch"] = feature.time + shift;
+    return statement;
+}
+
+}  // namespace
+
+std::optional<std::string> countryCodeForPlace(std::string_view place) {
+    const auto comma = place.rfind(',');
+    const std::string_view last =
+        trimmed(comma == std::string_view::npos ? place : place.substr(comma + 1));
+    if (last.empty()) {
+        return std::nullopt;
+    }
+    if (std::find(kUSStates.begin(), kUSStates.end(), last) != kUSStates.end()) {
+        return "US";
+    }
+    const auto& codes = countryCodesByName();
+    if (const auto found = codes.find(last); found != codes.end()) {
+        return found->second;
+    }
+    return std::nullopt;
+}
+
+std::optional<ConvertResult> convertFeed(std::string_view geojson, const ConvertOptions& options,
+                                         std::string* error) {
+    auto fail = [error](const char* message) -> std::optional<ConvertResult> {
+        if (error) {
+            *error = message;
+        }
+        return std::nullopt;
+    };
+    const auto document = JsonValue::parse(geojson);
+    if (!document) {
+        return fail("the feed is not JSON");
+    }
+    const auto features = (*document)["features"];
+    if (!document->isObject() || textOf(*document, "type") != "FeatureCollection" || !features ||
+        !features->isArray()) {
+        return fail("the feed is not a GeoJSON FeatureCollection");
+    }
+
+    ConvertResult result;
+    std::vector<Feature> kept;
+    features->forEachElement([&](const JsonValue& element) {
+        auto feature = Feature::from(element);
+        if (!feature) {
+            ++result.skipped;
+        } else if (!options.tsunami || feature->tsunami) {
+            kept.push_back(std::move(*feature));
+        }
+    });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const Feature& a, const Feature& b) { return a.time > b.time; });
+
+    double shift = 0.0;
+    if (options.newestAt && !kept.empty()) {
+        shift = *options.newestAt - kept.front().time;
+    }
+
+    result.list = nlohmann::json::array();
+    const unsigned copies = std::max(options.copies, 1u);
+    for (unsigned copy = 0; copy < copies; ++copy) {
+        const double copyShift = shift - copy * kWeek;
+        for (const Feature& feature : kept) {
+            result.list.push_back(options.tsunami ? tsunamiStatement(feature, copy, copyShift)
+                                                  : compactEvent(feature, copy, copyShift));
+        }
+    }
+    result.listed = result.list.size();
+    result.list.push_back({{"total", result.listed}});
+    return result;
+}
+
+std::optional<std::string> convertFeedToText(std::string_view geojson,
+                                             const ConvertOptions& options, std::string* error) {
+    auto result = convertFeed(geojson, options, error);
+    if (!result) {
+        return std::nullopt;
+    }
+    return result->list.dump();
+}
+
+std::optional<std::string> readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return contents.str();
+}
+
+}  // namespace riri::catalogue
