@@ -1,9 +1,12 @@
 #include "tools/backend-sim/backend_simulator.hpp"
+#include "tools/backend-sim/catalogue_source.hpp"
 
 #include <httplib.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -355,6 +358,27 @@ TEST(BackendSim, StopsAndStartsAgainAndRefusesATakenPort) {
     EXPECT_GT(events.size(), 5U);
     EXPECT_EQ(first.baseURL(), "http://127.0.0.1:" + std::to_string(first.port()));
     EXPECT_EQ(first.apiRootURL(), first.baseURL() + "/quakeapi/v3/");
+}
+
+TEST(BackendSimCatalogue, ImportsTheSharedAgencyFeedAndMovesItsNewestEventToNow) {
+    std::string error;
+    EXPECT_FALSE(riri::sim::loadCatalogueFolder("/nonexistent-data", &error));
+    EXPECT_FALSE(error.empty());
+    if (!std::filesystem::exists(std::string(RIRI_SHARED_DATA) + "/catalogue")) {
+        GTEST_SKIP() << "no shared catalogue here";
+    }
+    auto catalogue = riri::sim::loadCatalogueFolder(RIRI_SHARED_DATA, &error);
+    ASSERT_TRUE(catalogue) << error;
+    EXPECT_EQ(catalogue->size(), 1718U);
+
+    const double oldest = catalogue->events().back().time;
+    const double span = *catalogue->newestTime() - oldest;
+    catalogue->shiftNewestTo(kNow);
+    EXPECT_EQ(catalogue->newestTime(), kNow);
+    EXPECT_DOUBLE_EQ(catalogue->events().back().time, kNow - span);
+    EXPECT_EQ(catalogue->events().front().compact["ot_epoch"], kNow);
+    EXPECT_TRUE(std::is_sorted(catalogue->events().begin(), catalogue->events().end(),
+                               [](const auto& a, const auto& b) { return a.time > b.time; }));
 }
 
 }  // namespace
