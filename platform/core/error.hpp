@@ -44,6 +44,9 @@ inline constexpr long serverCertificateUntrusted = -1202;
 inline constexpr long cannotLoadFromNetwork = -2000;
 }  // namespace url_error
 
+/// userInfo key of a URL error: the address of the request that failed.
+inline constexpr const char* kURLErrorFailingURLStringKey = "NSErrorFailingURLStringKey";
+
 /// Builds an error of the URL domain with the platform's usual description for `code`.
 Error makeURLError(long code);
 
