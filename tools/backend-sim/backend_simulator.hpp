@@ -105,9 +105,8 @@ class BackendSimulator {
     /// Called after each request with its record (for a console log); on server threads.
     void setRequestObserver(std::function<void(const RecordedRequest&)> observer);
 
-    struct Impl;
-
   private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
