@@ -10,6 +10,8 @@
 
 #include "platform/core/date.hpp"
 #include "platform/core/json_value.hpp"
+#include "platform/core/keyed_archive.hpp"
+#include "platform/core/property_list.hpp"
 #include "platform/location/coordinate.hpp"
 
 namespace riri {
@@ -60,6 +62,16 @@ class INGVEvent {
     /// like anything else, yields none.
     static std::shared_ptr<INGVEvent> fromDict(const platform::core::JsonValue& dict);
 
+    /// What a list decoder needs of an element besides its record: whether it has the key
+    /// "total", and that value's integer value when it is a number.
+    struct ListCount {
+        bool present = false;
+        std::optional<std::int64_t> value;
+    };
+    /// `fromDict` that also fills `count`, so that a list is decoded in one pass.
+    static std::shared_ptr<INGVEvent> fromDict(const platform::core::JsonValue& dict,
+                                               ListCount& count);
+
     /// Nested form (the objects under "result" of the API's envelope); none when a required
     /// key is missing or mistyped or "ot" is not a date.
     ///
@@ -89,8 +101,35 @@ class INGVEvent {
     /// May be called from any thread; the hook runs on the decoding thread.
     static void setTrackUserLocationHook(std::function<void(bool)> hook);
 
-    // Archive form and display texts (title, subtitle, unit choice, wide-region test) are
-    // implemented in ingv_event_archive.cpp and ingv_event_texts.cpp.
+    // Archive form (ingv_event_archive.cpp).
+
+    /// Class name that archives of this record carry.
+    static constexpr const char* archiveClassName = "INGVEvent";
+    /// Writes the record's keys. Absent optional texts are written as null (the review texts
+    /// and "fe" are left out instead); absent numbers and flags are left out.
+    virtual void encodeWithCoder(platform::core::KeyedArchiver& coder) const;
+    /// A record from an archive's keys; none when "eventID", "agency" or "distretto" is not a
+    /// text or "ot" not a date. A number or flag that is missing (or of another kind) stays
+    /// absent, so a record written by encodeWithCoder comes back field for field (the
+    /// provisional-only fields ma_low, ma_high and tweetId are not archived).
+    static std::shared_ptr<INGVEvent> fromCoder(const platform::core::KeyedUnarchiver& coder);
+    /// The archive's bytes / a record from bytes (none when they are not an archive of this
+    /// class).
+    platform::core::PlistData archivedData() const;
+    static std::shared_ptr<INGVEvent> fromArchivedData(const platform::core::PlistData& bytes);
+
+    // Display texts (ingv_event_texts.cpp).
+
+    /// "5.0 - Central Italy": the magnitude with one decimal and the place.
+    std::string title() const;
+    /// Date and age, then the depth in the application's units when known and not 0, such as
+    /// "5 Mar 2024, 15:07 (2 hrs ago) 10.0km"; made anew on every read.
+    std::string subtitle() const;
+    /// The application's unit choice (true for kilometres); see riri::usesMetric().
+    bool usesMetric() const;
+    /// Whether a map should show the event with a wide span: any agency but "ingv" and
+    /// "emsc", or a place in open sea by the words of its title or subtitle.
+    virtual bool needsWideRegion() const;
 
   protected:
     /// Every optional field absent, texts empty, coordinate (0, 0), time 0.

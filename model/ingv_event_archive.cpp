@@ -1,0 +1,187 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "model/ingv_event.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+
+namespace {
+
+std::string joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            text += ',';
+        }
+        text += parts[i];
+    }
+    return text;
+}
+
+std::vector<std::string> splitAtCommas(const std::string& text) {
+    std::vector<std::string> parts;
+    std::string::size_type start = 0;
+    while (true) {
+        const auto comma = text.find(',', start);
+        parts.push_back(text.substr(start, comma - start));
+        if (comma == std::string::npos) {
+            return parts;
+        }
+        start = comma + 1;
+    }
+}
+
+void encodeOptionalText(core::KeyedArchiver& coder, const std::string& key,
+                        const std::optional<std::string>& value) {
+    if (value) {
+        coder.encodeString(key, *value);
+    } else {
+        coder.encodeNull(key);
+    }
+}
+
+void encodeIfPresent(core::KeyedArchiver& coder, const std::string& key,
+                     const std::optional<std::string>& value) {
+    if (value) {
+        coder.encodeString(key, *value);
+    }
+}
+
+void encodeIfPresent(core::KeyedArchiver& coder, const std::string& key,
+                     const std::optional<std::int64_t>& value) {
+    if (value) {
+        coder.encodeInteger(key, *value);
+    }
+}
+
+void encodeIfPresent(core::KeyedArchiver& coder, const std::string& key,
+                     const std::optional<bool>& value) {
+    if (value) {
+        coder.encodeBool(key, *value);
+    }
+}
+
+/// The identifiers joined with ",", which reads back by splitting at ",". A list that text
+/// cannot carry (no identifier at all, or one holding a comma) is kept as a list of texts.
+void encodeRelatedEvents(core::KeyedArchiver& coder,
+                         const std::optional<std::vector<std::string>>& related) {
+    const std::string key = "relatedEvents";
+    if (!related) {
+        coder.encodeNull(key);
+        return;
+    }
+    const bool textCarriesIt =
+        !related->empty() && std::none_of(related->begin(), related->end(), [](const auto& id) {
+            return id.find(',') != std::string::npos;
+        });
+    if (textCarriesIt) {
+        coder.encodeString(key, joined(*related));
+    } else {
+        coder.encodeStringList(key, *related);
+    }
+}
+
+std::optional<std::vector<std::string>> decodeRelatedEvents(const core::KeyedUnarchiver& coder) {
+    if (auto text = coder.decodeString("relatedEvents")) {
+        return splitAtCommas(*text);
+    }
+    return coder.decodeStringList("relatedEvents");
+}
+
+}  // namespace
+
+void INGVEvent::encodeWithCoder(core::KeyedArchiver& coder) const {
+    coder.encodeString("eventID", eventID);
+    coder.encodeFloat("ma", magnitude);
+    coder.encodeDouble("lat", coordinate.latitude);
+    coder.encodeDouble("lon", coordinate.longitude);
+    encodeRelatedEvents(coder, relatedEvents);
+    coder.encodeString("agency", agency);
+    coder.encodeString("mt", mt);
+    coder.encodeString("distretto", distretto);
+    encodeOptionalText(coder, "geocode", geocode);
+    encodeOptionalText(coder, "cc", geocode_cc);
+    encodeOptionalText(coder, "st", state);
+    encodeOptionalText(coder, "cnt", cnt);
+    encodeOptionalText(coder, "link", link);
+    encodeOptionalText(coder, "launchmap", launchMap);
+    if (depth) {
+        coder.encodeDouble("depth", *depth);
+    }
+    encodeIfPresent(coder, "pop100", pop100);
+    encodeIfPresent(coder, "onWater", onWater);
+    coder.encodeDate("ot", timestamp);
+    coder.encodeString("title", title());
+    coder.encodeString("subtitle", subtitle());
+    encodeIfPresent(coder, "evaluationMode", evaluationMode);
+    encodeIfPresent(coder, "evaluationStatus", evaluationStatus);
+    encodeIfPresent(coder, "rev", rev);
+    encodeIfPresent(coder, "derr", derr);
+    encodeIfPresent(coder, "herr", herr);
+    encodeIfPresent(coder, "phc", phc);
+    encodeIfPresent(coder, "stc", stc);
+    if (merr) {
+        coder.encodeFloat("merr", *merr);
+    }
+    encodeIfPresent(coder, "fe", fe);
+}
+
+std::shared_ptr<INGVEvent> INGVEvent::fromCoder(const core::KeyedUnarchiver& coder) {
+    auto eventIDValue = coder.decodeString("eventID");
+    auto agencyValue = coder.decodeString("agency");
+    auto distrettoValue = coder.decodeString("distretto");
+    auto timestampValue = coder.decodeDate("ot");
+    if (!eventIDValue || !agencyValue || !distrettoValue || !timestampValue) {
+        return nullptr;
+    }
+    auto event = makeEmpty();
+    event->eventID = std::move(*eventIDValue);
+    event->agency = std::move(*agencyValue);
+    event->distretto = std::move(*distrettoValue);
+    event->timestamp = *timestampValue;
+    event->magnitude = coder.decodeFloat("ma").value_or(0.0f);
+    event->coordinate = {coder.decodeDouble("lat").value_or(0.0),
+                         coder.decodeDouble("lon").value_or(0.0)};
+    event->mt = coder.decodeString("mt").value_or(std::string());
+    event->relatedEvents = decodeRelatedEvents(coder);
+    event->geocode = coder.decodeString("geocode");
+    event->geocode_cc = coder.decodeString("cc");
+    event->state = coder.decodeString("st");
+    event->cnt = coder.decodeString("cnt");
+    event->link = coder.decodeString("link");
+    event->launchMap = coder.decodeString("launchmap");
+    event->evaluationMode = coder.decodeString("evaluationMode");
+    event->evaluationStatus = coder.decodeString("evaluationStatus");
+    event->fe = coder.decodeString("fe");
+    // Absent numbers and flags stay absent: an absent "rev" means reviewed, and an absent
+    // depth is not a depth of 0.
+    event->depth = coder.decodeDouble("depth");
+    event->pop100 = coder.decodeInteger("pop100");
+    event->derr = coder.decodeInteger("derr");
+    event->herr = coder.decodeInteger("herr");
+    event->phc = coder.decodeInteger("phc");
+    event->stc = coder.decodeInteger("stc");
+    event->merr = coder.decodeFloat("merr");
+    event->onWater = coder.decodeBool("onWater");
+    event->rev = coder.decodeBool("rev");
+    return event;
+}
+
+core::PlistData INGVEvent::archivedData() const {
+    core::KeyedArchiver coder(archiveClassName);
+    encodeWithCoder(coder);
+    return coder.finish();
+}
+
+std::shared_ptr<INGVEvent> INGVEvent::fromArchivedData(const core::PlistData& bytes) {
+    const auto coder = core::KeyedUnarchiver::fromBytes(bytes);
+    if (!coder || coder->className() != archiveClassName) {
+        return nullptr;
+    }
+    return fromCoder(*coder);
+}
+
+}  // namespace riri
