@@ -169,7 +169,11 @@ std::optional<Date> DateFormatter::parse(const std::string& text) const {
 }
 
 std::string formatDate(Date date, const std::string& pattern, const DateFormatContext& context) {
-    return DateFormatter(pattern, context).format(date);
+    try {
+        return DateFormatter(pattern, context).format(date);
+    } catch (const std::invalid_argument&) {
+        return std::string();
+    }
 }
 
 std::string formatDate(Date date, DateFormatStyle dateStyle, DateFormatStyle timeStyle,
@@ -179,14 +183,18 @@ std::string formatDate(Date date, DateFormatStyle dateStyle, DateFormatStyle tim
 
 std::string formatMachineDate(Date date, const std::string& pattern,
                               const std::string& timeZoneIdentifier) {
-    return DateFormatter(pattern, DateFormatContext::posix(timeZoneIdentifier)).format(date);
+    return formatDate(date, pattern, DateFormatContext::posix(timeZoneIdentifier));
 }
 
 std::optional<Date> parseMachineDate(const std::string& text, const std::string& pattern,
                                      const std::string& timeZoneIdentifier) {
-    DateFormatter formatter(pattern, DateFormatContext::posix(timeZoneIdentifier));
-    formatter.setStrictParsing();
-    return formatter.parse(text);
+    try {
+        DateFormatter formatter(pattern, DateFormatContext::posix(timeZoneIdentifier));
+        formatter.setStrictParsing();
+        return formatter.parse(text);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
 }
 
 Calendar::Calendar(const DateFormatContext& context) {

@@ -45,7 +45,8 @@ struct DateFormatContext {
 /// each thread its own (the free functions below make one per call).
 class DateFormatter {
   public:
-    /// An ICU pattern ("MMM d, yyyy h:mm a").
+    /// An ICU pattern ("MMM d, yyyy h:mm a"); throws std::invalid_argument for a pattern that
+    /// ICU refuses.
     DateFormatter(const std::string& pattern, const DateFormatContext& context);
     DateFormatter(DateFormatStyle dateStyle, DateFormatStyle timeStyle,
                   const DateFormatContext& context);
@@ -66,6 +67,7 @@ class DateFormatter {
     bool strict_ = false;
 };
 
+/// The empty text for a pattern that ICU refuses.
 std::string formatDate(Date date, const std::string& pattern, const DateFormatContext& context);
 std::string formatDate(Date date, DateFormatStyle dateStyle, DateFormatStyle timeStyle,
                        const DateFormatContext& context);
@@ -73,7 +75,8 @@ std::string formatDate(Date date, DateFormatStyle dateStyle, DateFormatStyle tim
 /// Machine texts ("yyyy-MM-dd HH:mm:ss"): POSIX locale, Gregorian calendar, the given zone.
 std::string formatMachineDate(Date date, const std::string& pattern,
                               const std::string& timeZoneIdentifier);
-/// Strict parse of a machine text: the whole text must match and every field be in range.
+/// Strict parse of a machine text: the whole text must match and every field be in range;
+/// none also for a pattern that ICU refuses.
 std::optional<Date> parseMachineDate(const std::string& text, const std::string& pattern,
                                      const std::string& timeZoneIdentifier);
 
