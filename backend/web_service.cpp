@@ -1,0 +1,244 @@
+#include "backend/web_service.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <utility>
+
+#include "backend/network_activity.hpp"
+#include "model/app_group.hpp"
+#include "platform/core/percent_encoding.hpp"
+#include "platform/core/url_session.hpp"
+#include "platform/core/user_defaults.hpp"
+
+namespace riri {
+
+using platform::core::Error;
+using platform::core::JsonValue;
+using platform::core::URL;
+using platform::core::URLRequest;
+using platform::core::URLResponse;
+
+namespace {
+
+std::mutex& providerMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+WebService::DeviceIdProvider& provider() {
+    static WebService::DeviceIdProvider value;
+    return value;
+}
+
+constexpr const char* kUnknownDeviceId = "UNKNOWN";
+
+}  // namespace
+
+std::shared_ptr<WebService> WebService::create(URL rootURL, WebServiceOptions options) {
+    auto service =
+        std::make_shared<WebService>(ConstructionKey{}, std::move(rootURL), std::move(options));
+    service->setSessionDelegate(service);
+    return service;
+}
+
+WebService::WebService(ConstructionKey, URL rootURL, WebServiceOptions options)
+    : rootURL_(std::move(rootURL)),
+      nc_(&platform::core::NotificationCenter::defaultCenter()),
+      options_(std::move(options)) {}
+
+WebService::~WebService() {
+    if (session_) {
+        session_->invalidateAndCancel();
+    }
+}
+
+std::weak_ptr<platform::core::URLSessionDataDelegate> WebService::sessionDelegate() const {
+    std::lock_guard lock(sessionMutex_);
+    return sessionDelegate_;
+}
+
+void WebService::setSessionDelegate(
+    std::weak_ptr<platform::core::URLSessionDataDelegate> delegate) {
+    std::lock_guard lock(sessionMutex_);
+    sessionDelegate_ = std::move(delegate);
+}
+
+platform::core::URLSessionProtocol& WebService::session() {
+    std::lock_guard lock(sessionMutex_);
+    if (!session_) {
+        if (options_.sessionFactory) {
+            session_ = options_.sessionFactory(sessionDelegate_);
+        } else {
+            session_ = std::make_shared<platform::core::URLSession>(
+                platform::core::URLSessionConfiguration::defaultConfiguration(), sessionDelegate_,
+                "backend-session");
+        }
+    }
+    return *session_;
+}
+
+const platform::core::Bundle& WebService::bundle() const {
+    return options_.bundle != nullptr ? *options_.bundle : platform::core::Bundle::main();
+}
+
+std::optional<std::string> WebService::infoPlistString(const std::string& key) const {
+    auto value = bundle().objectForInfoDictionaryKey(key);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (const auto* text = value->get<std::string>()) {
+        return *text;
+    }
+    return std::nullopt;
+}
+
+std::string WebService::bundleShortVersion() const {
+    return infoPlistString("CFBundleShortVersionString").value_or("");
+}
+
+std::string WebService::bundleVersion() const {
+    return infoPlistString("CFBundleVersion").value_or("");
+}
+
+void WebService::setDeviceIdProvider(DeviceIdProvider newProvider) {
+    std::lock_guard lock(providerMutex());
+    provider() = std::move(newProvider);
+}
+
+std::string WebService::deviceId() const {
+    if (options_.deviceIdSource == WebServiceOptions::DeviceIdSource::appGroup) {
+        auto suite = platform::core::UserDefaults::suite(appGroupSuiteName);
+        if (!suite) {
+            return kUnknownDeviceId;
+        }
+        return suite->string("State.Udid").value_or(kUnknownDeviceId);
+    }
+    DeviceIdProvider current;
+    {
+        std::lock_guard lock(providerMutex());
+        current = provider();
+    }
+    if (!current) {
+        return kUnknownDeviceId;
+    }
+    return current().value_or(kUnknownDeviceId);
+}
+
+std::string WebService::userAgent() const {
+    std::string name;
+    if (auto bundleName = infoPlistString("CFBundleName")) {
+        // The name goes into a header field: keep it to the characters of a URL host.
+        name = platform::core::addingPercentEncoding(*bundleName,
+                                                     platform::core::URLCharacterSet::host)
+                   .value_or("Null");
+    } else {
+        name = "Undetermined";
+    }
+    return name + "/" + bundleShortVersion() + "(" + bundleVersion() + ")/I/" + deviceId();
+}
+
+std::optional<URLRequest> WebService::makeRequest(std::string_view path, std::string_view method,
+                                                  bool json, bool accept) const {
+    auto url = URL::fromString(path, rootURL_);
+    if (!url) {
+        return std::nullopt;
+    }
+    URLRequest request(std::move(*url));
+    request.httpMethod = std::string(method);
+    if (json) {
+        request.setValue("application/json", "Content-Type");
+    }
+    if (accept) {
+        request.addValue("application/json", "Accept");
+    }
+    request.addValue("gzip", "Accept-Encoding");
+    request.setValue(userAgent(), "User-Agent");
+    return request;
+}
+
+Error WebService::badRequestURLError(std::string_view path) {
+    Error error = platform::core::makeURLError(platform::core::url_error::badURL);
+    error.localizedDescription =
+        "There was a problem creating the request URL:\n" + std::string(path);
+    return error;
+}
+
+void WebService::post(const std::string& path, std::optional<RequestParameters> parameters,
+                      JSONCompletion completion) {
+    auto request = makeRequest(path, "POST", true, true);
+    if (!request) {
+        completion(std::nullopt, ServiceError(badRequestURLError(path)));
+        return;
+    }
+    if (parameters) {
+        try {
+            request->httpBody = nlohmann::json(*parameters).dump();
+        } catch (const nlohmann::json::exception&) {
+            // A text that is not UTF-8 cannot be written as JSON: the request goes without a
+            // body, and the backend reports what it misses.
+            request->httpBody.reset();
+        }
+    }
+    setNetworkActivity(true);
+    auto task = session().dataTask(
+        std::move(*request), [self = shared_from_this(), completion = std::move(completion)](
+                                 std::optional<std::string> data,
+                                 std::optional<URLResponse> response, std::optional<Error> error) {
+            self->handleJSONReply(data, response, error, completion);
+        });
+    task->resume();
+}
+
+void WebService::handleJSONReply(const std::optional<std::string>& data,
+                                 const std::optional<URLResponse>& response,
+                                 const std::optional<Error>& error,
+                                 const JSONCompletion& completion) const {
+    setNetworkActivity(false);
+    if (error) {
+        completion(std::nullopt, ServiceError(*error));
+        return;
+    }
+    if (!response) {
+        completion(std::nullopt, ServiceError(WebServiceError::noResponse()));
+        return;
+    }
+    if (!response->isHTTP()) {
+        completion(std::nullopt, ServiceError(WebServiceError::badResponse()));
+        return;
+    }
+    const int status = *response->statusCode();
+    if (status != 200) {
+        completion(std::nullopt, ServiceError(WebServiceError::status(status)));
+        return;
+    }
+    auto object = parseJSONObject(data.value_or(std::string()));
+    if (!object || object->size() == 0) {
+        completion(std::nullopt, ServiceError(WebServiceError::parsing()));
+        return;
+    }
+    completion(std::move(object), std::nullopt);
+}
+
+std::optional<JsonValue> WebService::parseJSONObject(std::string_view bytes) {
+    auto value = JsonValue::parse(bytes);
+    if (!value || !value->isObject()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<JsonValue> WebService::parseJSONArray(std::string_view bytes) {
+    auto value = JsonValue::parse(bytes);
+    if (!value || !value->isArray()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+void WebService::setNetworkActivity(bool active) const {
+    if (options_.countsNetworkActivity) {
+        riri::setNetworkActivity(active);
+    }
+}
+
+}  // namespace riri
