@@ -13,11 +13,27 @@
 namespace riri::testing {
 
 void Gate::open() {
+    std::vector<std::function<void()>> actions;
     {
         std::lock_guard lock(mutex_);
         open_ = true;
+        actions.swap(waiting_);
     }
     opened_.notify_all();
+    for (auto& action : actions) {
+        action();
+    }
+}
+
+void Gate::whenOpen(std::function<void()> action) {
+    {
+        std::lock_guard lock(mutex_);
+        if (!open_) {
+            waiting_.push_back(std::move(action));
+            return;
+        }
+    }
+    action();
 }
 
 void Gate::wait() {

@@ -24,11 +24,15 @@ class Gate {
     /// Waits at most `limit`; true when the gate is open.
     bool waitFor(std::chrono::milliseconds limit);
     bool isOpen() const;
+    /// Runs `action` once the gate is open: at once when it is, else on the thread that
+    /// opens it.
+    void whenOpen(std::function<void()> action);
 
   private:
     mutable std::mutex mutex_;
     std::condition_variable opened_;
     bool open_ = false;
+    std::vector<std::function<void()>> waiting_;
 };
 
 /// A request as the loopback server received it.
