@@ -81,3 +81,39 @@ struct Rect {
 };
 
 }  // namespace platform::ui
+
+namespace platform::ui {
+
+/// A 2-D affine transform: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct AffineTransform {
+    double a = 1;
+    double b = 0;
+    double c = 0;
+    double d = 1;
+    double tx = 0;
+    double ty = 0;
+
+    static AffineTransform identity() { return {}; }
+    static AffineTransform scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
+    static AffineTransform translation(double x, double y) { return {1, 0, 0, 1, x, y}; }
+    static AffineTransform rotation(double radians) {
+        const double cs = std::cos(radians);
+        const double sn = std::sin(radians);
+        return {cs, sn, -sn, cs, 0, 0};
+    }
+    bool isIdentity() const { return *this == AffineTransform{}; }
+    /// This transform followed by `then`.
+    AffineTransform concatenating(const AffineTransform& then) const {
+        return {a * then.a + b * then.c,
+                a * then.b + b * then.d,
+                c * then.a + d * then.c,
+                c * then.b + d * then.d,
+                tx * then.a + ty * then.c + then.tx,
+                tx * then.b + ty * then.d + then.ty};
+    }
+    Point apply(Point p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+
+    friend bool operator==(const AffineTransform&, const AffineTransform&) = default;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/geometry.hpp"
+
+namespace platform::ui {
+
+class View;
+class GestureRecognizer;
+
+enum class GestureKind { tap, longPress, pan, swipe, pinch, screenEdgePan, other };
+enum class GestureState { possible, began, changed, ended, cancelled, failed };
+
+/// What a gesture recognizer asks before acting; every answer has the platform default.
+class GestureRecognizerDelegate {
+  public:
+    virtual ~GestureRecognizerDelegate() = default;
+    virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
+    virtual bool shouldReceiveTouch(GestureRecognizer&, Point) { return true; }
+    virtual bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) {
+        return false;
+    }
+    virtual bool shouldRequireFailure(GestureRecognizer&, GestureRecognizer&) { return false; }
+};
+
+/// A gesture recognizer attached to a view. No touches arrive here: tests and hosts drive
+/// it with simulate(), which consults the delegate and calls the actions.
+class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+  public:
+    using Action = std::function<void(GestureRecognizer&)>;
+
+    explicit GestureRecognizer(GestureKind kind, Action action = {});
+    virtual ~GestureRecognizer() = default;
+
+    GestureKind kind() const { return kind_; }
+    void addAction(Action action) { actions_.push_back(std::move(action)); }
+
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    GestureState state() const { return state_; }
+    std::shared_ptr<View> view() const { return view_.lock(); }
+
+    std::shared_ptr<GestureRecognizerDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<GestureRecognizerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+
+    int numberOfTapsRequired = 1;
+    double minimumPressDuration = 0.5;
+    bool cancelsTouchesInView = true;
+
+    Point location() const { return location_; }
+    Point translation() const { return translation_; }
+    void setTranslation(Point translation) { translation_ = translation; }
+    Point velocity() const { return velocity_; }
+
+    /// Acts as if the user made the gesture: unless disabled or refused by the delegate,
+    /// moves to `state` and calls the actions. Returns whether the actions ran.
+    bool simulate(GestureState state = GestureState::ended, Point location = {},
+                  Point translation = {}, Point velocity = {});
+
+  private:
+    friend class View;
+    GestureKind kind_;
+    std::vector<Action> actions_;
+    bool enabled_ = true;
+    GestureState state_ = GestureState::possible;
+    std::weak_ptr<View> view_;
+    std::weak_ptr<GestureRecognizerDelegate> delegate_;
+    Point location_;
+    Point translation_;
+    Point velocity_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,132 @@
+#include "platform/ui/navigation_bar.hpp"
+
+#include "platform/ui/bar_drawing.hpp"
+#include "platform/ui/graphics_context.hpp"
+#include "platform/ui/view_controller.hpp"
+
+namespace platform::ui {
+
+NavigationBar::Proxy& NavigationBar::appearance() {
+    static Proxy proxy;
+    return proxy;
+}
+
+void NavigationBar::resetAppearance() {
+    appearance() = Proxy{};
+}
+
+NavigationBar::NavigationBar() : View(Rect(0, 0, 0, kHeight)) {
+    const Proxy& p = appearance();
+    barTintColor_ = p.barTintColor;
+    if (p.tintColor) {
+        setTintColor(p.tintColor);
+    }
+    if (p.titleTextAttributes) {
+        titleTextAttributes_ = *p.titleTextAttributes;
+    }
+    if (p.largeTitleTextAttributes) {
+        largeTitleTextAttributes_ = *p.largeTitleTextAttributes;
+    }
+    translucent_ = p.translucent.value_or(true);
+    prefersLargeTitles_ = p.prefersLargeTitles.value_or(false);
+    standard_ = p.standardAppearance;
+    scrollEdge_ = p.scrollEdgeAppearance;
+    compact_ = p.compactAppearance;
+    shadowImage_ = p.shadowImage;
+    backgroundImage_ = p.backgroundImage;
+    setAutoresizingMask(flexibleWidth);
+}
+
+void NavigationBar::showItem(std::weak_ptr<ViewController> top,
+                             std::optional<std::string> backTitle) {
+    top_ = std::move(top);
+    backTitle_ = std::move(backTitle);
+    setNeedsDisplay();
+}
+
+const NavigationItem* NavigationBar::topItem() const {
+    if (auto top = top_.lock()) {
+        return &top->navigationItem();
+    }
+    return nullptr;
+}
+
+NavigationBarAppearance NavigationBar::effectiveAppearance() const {
+    if (const NavigationItem* item = topItem(); item && item->standardAppearance) {
+        return *item->standardAppearance;
+    }
+    if (standard_) {
+        return *standard_;
+    }
+    NavigationBarAppearance legacy;
+    legacy.backgroundColor = barTintColor_;
+    legacy.backgroundImage = backgroundImage_;
+    legacy.shadowImage = shadowImage_;
+    legacy.titleTextAttributes = titleTextAttributes_;
+    legacy.largeTitleTextAttributes = largeTitleTextAttributes_;
+    return legacy;
+}
+
+void NavigationBar::draw(GraphicsContext& context, const Rect&) {
+    const NavigationBarAppearance look = effectiveAppearance();
+    bar_drawing::drawBackground(context, bounds(), look, barTintColor_, true);
+    const NavigationItem* item = topItem();
+    if (item == nullptr) {
+        return;
+    }
+    const Color tint = tintColor();
+    double left = bounds().x() + 8;
+    if (backTitle_ && !item->hidesBackButton) {
+        TextLayoutOptions o;
+        o.color = tint;
+        o.font = Font::systemFont(17);
+        const std::string text = "< " + *backTitle_;
+        const double w = TextLayout::measure(AttributedString(text), o).width;
+        context.drawText(AttributedString(text), Rect(left, 0, w, bounds().height()), o, true);
+        left += w + 8;
+    }
+    left = bar_drawing::drawItems(context, item->leftBarButtonItems, left, bounds(), tint,
+                                  look.buttonTitleTextAttributes, false);
+    const double right =
+        bar_drawing::drawItems(context, item->rightBarButtonItems, bounds().maxX() - 8, bounds(),
+                               tint, look.buttonTitleTextAttributes, true);
+    if (item->title && !item->titleView) {
+        TextLayoutOptions o;
+        o.font = look.titleTextAttributes.font.value_or(Font::systemFont(17, FontWeight::semibold));
+        o.color = look.titleTextAttributes.foregroundColor.value_or(Color::label());
+        o.alignment = TextAlignment::center;
+        const double margin = std::max(left - bounds().x(), bounds().maxX() - right);
+        context.drawText(
+            AttributedString(*item->title),
+            Rect(margin, 0, std::max(0.0, bounds().width() - 2 * margin), bounds().height()), o,
+            true);
+    }
+}
+
+void NavigationBar::describe(ViewDescription& out) const {
+    View::describe(out);
+    const NavigationBarAppearance look = effectiveAppearance();
+    if (look.backgroundColor) {
+        out.set("barBackgroundColor", *look.backgroundColor);
+    }
+    if (look.titleTextAttributes.foregroundColor) {
+        out.set("titleColor", *look.titleTextAttributes.foregroundColor);
+    }
+    out.set("translucent", translucent_);
+    if (const NavigationItem* item = topItem()) {
+        if (item->title) {
+            out.set("title", *item->title);
+        }
+        if (backTitle_ && !item->hidesBackButton) {
+            out.set("backButton", *backTitle_);
+        }
+        if (!item->leftBarButtonItems.empty()) {
+            out.set("leftItems", bar_drawing::itemTexts(item->leftBarButtonItems));
+        }
+        if (!item->rightBarButtonItems.empty()) {
+            out.set("rightItems", bar_drawing::itemTexts(item->rightBarButtonItems));
+        }
+    }
+}
+
+}  // namespace platform::ui

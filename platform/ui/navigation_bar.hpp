@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/navigation_bar_appearance.hpp"
+#include "platform/ui/navigation_item.hpp"
+#include "platform/ui/view.hpp"
+
+namespace platform::ui {
+
+enum class BarStyle { defaultStyle, black };
+
+/// The bar at the top of a navigation controller. It shows the top controller's
+/// navigation item (title, bar button items, a back button below the root).
+class NavigationBar : public View {
+  public:
+    /// Settings that every navigation bar made afterwards starts with (the app-wide
+    /// appearance proxy). Unset values keep the bar's defaults.
+    struct Proxy {
+        std::optional<Color> barTintColor;
+        std::optional<Color> tintColor;
+        std::optional<TextAttributes> titleTextAttributes;
+        std::optional<TextAttributes> largeTitleTextAttributes;
+        std::optional<bool> translucent;
+        std::optional<bool> prefersLargeTitles;
+        std::optional<NavigationBarAppearance> standardAppearance;
+        std::optional<NavigationBarAppearance> scrollEdgeAppearance;
+        std::optional<NavigationBarAppearance> compactAppearance;
+        std::optional<Image> shadowImage;
+        std::optional<Image> backgroundImage;
+    };
+    static Proxy& appearance();
+    static void resetAppearance();
+
+    static constexpr double kHeight = 44;
+
+    NavigationBar();
+
+    const std::optional<Color>& barTintColor() const { return barTintColor_; }
+    void setBarTintColor(std::optional<Color> color) { barTintColor_ = std::move(color); }
+    const TextAttributes& titleTextAttributes() const { return titleTextAttributes_; }
+    void setTitleTextAttributes(TextAttributes a) { titleTextAttributes_ = std::move(a); }
+    const TextAttributes& largeTitleTextAttributes() const { return largeTitleTextAttributes_; }
+    void setLargeTitleTextAttributes(TextAttributes a) { largeTitleTextAttributes_ = std::move(a); }
+    bool isTranslucent() const { return translucent_; }
+    void setTranslucent(bool translucent) { translucent_ = translucent; }
+    BarStyle barStyle() const { return barStyle_; }
+    void setBarStyle(BarStyle style) { barStyle_ = style; }
+    bool prefersLargeTitles() const { return prefersLargeTitles_; }
+    void setPrefersLargeTitles(bool prefers) { prefersLargeTitles_ = prefers; }
+    const std::optional<NavigationBarAppearance>& standardAppearance() const { return standard_; }
+    void setStandardAppearance(std::optional<NavigationBarAppearance> a) {
+        standard_ = std::move(a);
+    }
+    const std::optional<NavigationBarAppearance>& scrollEdgeAppearance() const {
+        return scrollEdge_;
+    }
+    void setScrollEdgeAppearance(std::optional<NavigationBarAppearance> a) {
+        scrollEdge_ = std::move(a);
+    }
+    const std::optional<NavigationBarAppearance>& compactAppearance() const { return compact_; }
+    void setCompactAppearance(std::optional<NavigationBarAppearance> a) { compact_ = std::move(a); }
+    const std::optional<Image>& shadowImage() const { return shadowImage_; }
+    void setShadowImage(std::optional<Image> image) { shadowImage_ = std::move(image); }
+    const std::optional<Image>& backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }
+
+    /// The item on show and the title of the back button (none at the root).
+    void showItem(std::weak_ptr<ViewController> top, std::optional<std::string> backTitle);
+    /// The navigation item on show, or null.
+    const NavigationItem* topItem() const;
+    const std::optional<std::string>& backButtonTitle() const { return backTitle_; }
+
+    /// The appearance in force: the item's, else the bar's, else one made from the older
+    /// bar properties (bar tint, title attributes).
+    NavigationBarAppearance effectiveAppearance() const;
+
+    Size sizeThatFits(Size size) const override { return {size.width, kHeight}; }
+    void draw(GraphicsContext& context, const Rect& rect) override;
+    void describe(ViewDescription& out) const override;
+
+  private:
+    std::optional<Color> barTintColor_;
+    TextAttributes titleTextAttributes_;
+    TextAttributes largeTitleTextAttributes_;
+    bool translucent_ = true;
+    BarStyle barStyle_ = BarStyle::defaultStyle;
+    bool prefersLargeTitles_ = false;
+    std::optional<NavigationBarAppearance> standard_;
+    std::optional<NavigationBarAppearance> scrollEdge_;
+    std::optional<NavigationBarAppearance> compact_;
+    std::optional<Image> shadowImage_;
+    std::optional<Image> backgroundImage_;
+    std::weak_ptr<ViewController> top_;
+    std::optional<std::string> backTitle_;
+};
+
+}  // namespace platform::ui

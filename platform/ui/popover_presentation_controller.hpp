@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/color.hpp"
+#include "platform/ui/geometry.hpp"
+#include "platform/ui/presentation_controller.hpp"
+
+namespace platform::ui {
+
+class BarButtonItem;
+class View;
+
+enum PopoverArrowDirection : unsigned {
+    popoverArrowUp = 1,
+    popoverArrowDown = 2,
+    popoverArrowLeft = 4,
+    popoverArrowRight = 8,
+    popoverArrowAny = 15,
+    popoverArrowUnknown = 0xffffffffu,
+};
+
+/// A popover's anchor and options: source view and rectangle (or bar item), permitted
+/// arrows, views that stay usable outside it, background.
+class PopoverPresentationController : public PresentationController {
+  public:
+    using PresentationController::PresentationController;
+
+    std::shared_ptr<View> sourceView() const { return sourceView_.lock(); }
+    void setSourceView(std::weak_ptr<View> view) { sourceView_ = std::move(view); }
+    Rect sourceRect() const { return sourceRect_; }
+    void setSourceRect(const Rect& rect) { sourceRect_ = rect; }
+    std::shared_ptr<BarButtonItem> barButtonItem() const { return barButtonItem_.lock(); }
+    void setBarButtonItem(std::weak_ptr<BarButtonItem> item) { barButtonItem_ = std::move(item); }
+    unsigned permittedArrowDirections() const { return permittedArrows_; }
+    void setPermittedArrowDirections(unsigned arrows) { permittedArrows_ = arrows; }
+    std::vector<std::shared_ptr<View>> passthroughViews() const;
+    void setPassthroughViews(const std::vector<std::shared_ptr<View>>& views);
+    const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
+    bool canOverlapSourceViewRect() const { return canOverlap_; }
+    void setCanOverlapSourceViewRect(bool overlap) { canOverlap_ = overlap; }
+
+    /// The arrow chosen when shown: down below the source when allowed, else the first
+    /// permitted direction; none before presentation.
+    unsigned arrowDirection() const { return arrowDirection_; }
+
+    /// Where the popover shows in window coordinates for a content size, next to the
+    /// source; also chooses the arrow.
+    Rect frameInWindow(Size contentSize, const Rect& windowBounds);
+
+  private:
+    std::weak_ptr<View> sourceView_;
+    Rect sourceRect_;
+    std::weak_ptr<BarButtonItem> barButtonItem_;
+    unsigned permittedArrows_ = popoverArrowAny;
+    std::vector<std::weak_ptr<View>> passthrough_;
+    std::optional<Color> backgroundColor_;
+    bool canOverlap_ = false;
+    unsigned arrowDirection_ = popoverArrowUnknown;
+};
+
+}  // namespace platform::ui

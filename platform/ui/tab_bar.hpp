@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/tab_bar_appearance.hpp"
+#include "platform/ui/tab_bar_item.hpp"
+#include "platform/ui/view.hpp"
+
+namespace platform::ui {
+
+/// The bar of a tab bar controller: one item per tab, the selected one highlighted.
+class TabBar : public View {
+  public:
+    /// Settings that every tab bar made afterwards starts with.
+    struct Proxy {
+        std::optional<Color> barTintColor;
+        std::optional<Color> tintColor;
+        std::optional<Color> unselectedItemTintColor;
+        std::optional<bool> translucent;
+        std::optional<TabBarAppearance> standardAppearance;
+        std::optional<TabBarAppearance> scrollEdgeAppearance;
+    };
+    static Proxy& appearance();
+    static void resetAppearance();
+
+    static constexpr double kHeight = 49;
+
+    TabBar();
+
+    /// The items on show (the controllers' items, shared).
+    const std::vector<std::shared_ptr<TabBarItem>>& items() const { return items_; }
+    void setItems(std::vector<std::shared_ptr<TabBarItem>> items) { items_ = std::move(items); }
+    std::shared_ptr<TabBarItem> selectedItem() const { return selected_.lock(); }
+    void setSelectedItem(const std::shared_ptr<TabBarItem>& item) { selected_ = item; }
+
+    const std::optional<Color>& barTintColor() const { return barTintColor_; }
+    void setBarTintColor(std::optional<Color> color) { barTintColor_ = std::move(color); }
+    const std::optional<Color>& unselectedItemTintColor() const { return unselectedTint_; }
+    void setUnselectedItemTintColor(std::optional<Color> color) {
+        unselectedTint_ = std::move(color);
+    }
+    bool isTranslucent() const { return translucent_; }
+    void setTranslucent(bool translucent) { translucent_ = translucent; }
+    const std::optional<TabBarAppearance>& standardAppearance() const { return standard_; }
+    void setStandardAppearance(std::optional<TabBarAppearance> a) { standard_ = std::move(a); }
+    const std::optional<TabBarAppearance>& scrollEdgeAppearance() const { return scrollEdge_; }
+    void setScrollEdgeAppearance(std::optional<TabBarAppearance> a) { scrollEdge_ = std::move(a); }
+
+    Size sizeThatFits(Size size) const override { return {size.width, kHeight}; }
+    void draw(GraphicsContext& context, const Rect& rect) override;
+    void describe(ViewDescription& out) const override;
+
+  private:
+    std::vector<std::shared_ptr<TabBarItem>> items_;
+    std::weak_ptr<TabBarItem> selected_;
+    std::optional<Color> barTintColor_;
+    std::optional<Color> unselectedTint_;
+    bool translucent_ = true;
+    std::optional<TabBarAppearance> standard_;
+    std::optional<TabBarAppearance> scrollEdge_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/ui/color.hpp"
+#include "platform/ui/image.hpp"
+
+namespace platform::ui {
+
+enum class TabBarSystemItem {
+    more,
+    favorites,
+    featured,
+    topRated,
+    recents,
+    contacts,
+    history,
+    bookmarks,
+    search,
+    downloads,
+    mostRecent,
+    mostViewed
+};
+
+/// The entry of a controller in a tab bar: title, images, tag and badge.
+struct TabBarItem {
+    std::optional<std::string> title;
+    std::optional<Image> image;
+    std::optional<Image> selectedImage;
+    std::optional<TabBarSystemItem> systemItem;
+    int tag = 0;
+    std::optional<std::string> badgeValue;
+    std::optional<Color> badgeColor;
+    bool isEnabled = true;
+    std::optional<std::string> accessibilityLabel;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/toolbar_appearance.hpp"
+#include "platform/ui/view.hpp"
+
+namespace platform::ui {
+
+/// A bar of button items (a navigation controller's toolbar, or standalone).
+class Toolbar : public View {
+  public:
+    struct Proxy {
+        std::optional<Color> barTintColor;
+        std::optional<Color> tintColor;
+        std::optional<bool> translucent;
+        std::optional<ToolbarAppearance> standardAppearance;
+        std::optional<ToolbarAppearance> scrollEdgeAppearance;
+    };
+    static Proxy& appearance();
+    static void resetAppearance();
+
+    static constexpr double kHeight = 44;
+
+    Toolbar();
+
+    const std::vector<std::shared_ptr<BarButtonItem>>& items() const { return items_; }
+    void setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
+    const std::optional<Color>& barTintColor() const { return barTintColor_; }
+    void setBarTintColor(std::optional<Color> color) { barTintColor_ = std::move(color); }
+    bool isTranslucent() const { return translucent_; }
+    void setTranslucent(bool translucent) { translucent_ = translucent; }
+    const std::optional<ToolbarAppearance>& standardAppearance() const { return standard_; }
+    void setStandardAppearance(std::optional<ToolbarAppearance> a) { standard_ = std::move(a); }
+    const std::optional<ToolbarAppearance>& scrollEdgeAppearance() const { return scrollEdge_; }
+    void setScrollEdgeAppearance(std::optional<ToolbarAppearance> a) { scrollEdge_ = std::move(a); }
+
+    Size sizeThatFits(Size size) const override { return {size.width, kHeight}; }
+    void draw(GraphicsContext& context, const Rect& rect) override;
+    void describe(ViewDescription& out) const override;
+
+  private:
+    std::vector<std::shared_ptr<BarButtonItem>> items_;
+    std::optional<Color> barTintColor_;
+    bool translucent_ = true;
+    std::optional<ToolbarAppearance> standard_;
+    std::optional<ToolbarAppearance> scrollEdge_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,444 @@
+#include "platform/ui/view.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/ui/class_name.hpp"
+#include "platform/ui/graphics_context.hpp"
+#include "platform/ui/side_effects.hpp"
+#include "platform/ui/view_controller.hpp"
+#include "platform/ui/window.hpp"
+
+namespace platform::ui {
+
+View::View() = default;
+
+View::View(const Rect& frame) : frame_(frame), bounds_(0, 0, frame.width(), frame.height()) {}
+
+View::~View() = default;
+
+std::string View::className() const {
+    return unqualifiedClassName(typeid(*this));
+}
+
+void View::setFrame(const Rect& frame) {
+    const Size oldSize = bounds_.size;
+    frame_ = frame;
+    bounds_.size = frame.size;
+    if (!(oldSize == frame.size)) {
+        resizeSubviews(oldSize);
+        setNeedsLayout();
+    }
+}
+
+void View::setBounds(const Rect& bounds) {
+    const Size oldSize = bounds_.size;
+    bounds_ = bounds;
+    const Point c = frame_.center();
+    frame_ =
+        Rect(c.x - bounds.width() / 2, c.y - bounds.height() / 2, bounds.width(), bounds.height());
+    if (!(oldSize == bounds.size)) {
+        resizeSubviews(oldSize);
+        setNeedsLayout();
+    }
+}
+
+void View::setCenter(Point center) {
+    frame_.origin = {center.x - frame_.width() / 2, center.y - frame_.height() / 2};
+}
+
+void View::resizeSubviews(Size oldSize) {
+    const double dw = bounds_.width() - oldSize.width;
+    const double dh = bounds_.height() - oldSize.height;
+    for (const auto& sub : subviews_) {
+        const unsigned mask = sub->autoresizingMask_;
+        if (mask == autoresizingNone) {
+            continue;
+        }
+        Rect f = sub->frame_;
+        auto share = [](double delta, bool a, bool b, bool c, double wa, double wb, double wc,
+                        double& da, double& db, double& dc) {
+            const double total = (a ? wa : 0) + (b ? wb : 0) + (c ? wc : 0);
+            const int flexible = (a ? 1 : 0) + (b ? 1 : 0) + (c ? 1 : 0);
+            da = db = dc = 0;
+            if (flexible == 0) {
+                return;
+            }
+            if (total <= 0) {
+                const double part = delta / flexible;
+                da = a ? part : 0;
+                db = b ? part : 0;
+                dc = c ? part : 0;
+                return;
+            }
+            da = a ? delta * wa / total : 0;
+            db = b ? delta * wb / total : 0;
+            dc = c ? delta * wc / total : 0;
+        };
+        double dl = 0, dwid = 0, dr = 0;
+        share(dw, mask & flexibleLeftMargin, mask & flexibleWidth, mask & flexibleRightMargin,
+              f.x(), f.width(), oldSize.width - f.maxX(), dl, dwid, dr);
+        double dt = 0, dhei = 0, db = 0;
+        share(dh, mask & flexibleTopMargin, mask & flexibleHeight, mask & flexibleBottomMargin,
+              f.y(), f.height(), oldSize.height - f.maxY(), dt, dhei, db);
+        sub->setFrame(Rect(f.x() + dl, f.y() + dt, f.width() + dwid, f.height() + dhei));
+    }
+}
+
+void View::detachFromSuperview() {
+    if (auto parent = superview_.lock()) {
+        auto& siblings = parent->subviews_;
+        siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                      [this](const auto& v) { return v.get() == this; }),
+                       siblings.end());
+    }
+    superview_.reset();
+}
+
+void View::addSubview(const std::shared_ptr<View>& view) {
+    insertSubview(view, subviews_.size());
+}
+
+void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    if (!view || view.get() == this || isDescendant(*view)) {
+        return;
+    }
+    const bool windowChanges = view->window() != window();
+    view->detachFromSuperview();
+    index = std::min(index, subviews_.size());
+    subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
+    view->superview_ = weak_from_this();
+    view->didMoveToSuperview();
+    if (windowChanges) {
+        view->notifyMovedToWindow();
+    }
+    setNeedsLayout();
+}
+
+void View::insertSubviewBelow(const std::shared_ptr<View>& view,
+                              const std::shared_ptr<View>& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    if (it == subviews_.end()) {
+        addSubview(view);
+        return;
+    }
+    if (view && view->superview().get() == this) {
+        view->detachFromSuperview();
+        it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    }
+    insertSubview(view, static_cast<std::size_t>(it - subviews_.begin()));
+}
+
+void View::insertSubviewAbove(const std::shared_ptr<View>& view,
+                              const std::shared_ptr<View>& sibling) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    if (it == subviews_.end()) {
+        addSubview(view);
+        return;
+    }
+    if (view && view->superview().get() == this) {
+        view->detachFromSuperview();
+        it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    }
+    insertSubview(view, static_cast<std::size_t>(it - subviews_.begin()) + 1);
+}
+
+void View::removeFromSuperview() {
+    auto parent = superview_.lock();
+    if (!parent) {
+        return;
+    }
+    // Keep this view alive while it is detached; the superview may hold the last reference.
+    auto self = shared_from_this();
+    const bool wasInWindow = window() != nullptr;
+    detachFromSuperview();
+    parent->setNeedsLayout();
+    didMoveToSuperview();
+    if (wasInWindow) {
+        notifyMovedToWindow();
+    }
+}
+
+void View::notifyMovedToWindow() {
+    didMoveToWindow();
+    for (const auto& sub : std::vector(subviews_)) {
+        sub->notifyMovedToWindow();
+    }
+}
+
+void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it != subviews_.end()) {
+        subviews_.erase(it);
+        subviews_.push_back(view);
+    }
+}
+
+void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
+    auto it = std::find(subviews_.begin(), subviews_.end(), view);
+    if (it != subviews_.end()) {
+        subviews_.erase(it);
+        subviews_.insert(subviews_.begin(), view);
+    }
+}
+
+bool View::isDescendant(const View& ancestor) const {
+    for (auto v = shared_from_this(); v; v = v->superview()) {
+        if (v.get() == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::shared_ptr<View> View::viewWithTag(int tag) {
+    if (tag_ == tag) {
+        return shared_from_this();
+    }
+    for (const auto& sub : subviews_) {
+        if (auto found = sub->viewWithTag(tag)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<Window> View::window() const {
+    std::shared_ptr<const View> v = shared_from_this();
+    while (auto parent = v->superview()) {
+        v = parent;
+    }
+    return std::dynamic_pointer_cast<Window>(std::const_pointer_cast<View>(v));
+}
+
+void View::setAlpha(double alpha) {
+    alpha_ = std::clamp(alpha, 0.0, 1.0);
+}
+
+Color View::tintColor() const {
+    for (auto v = shared_from_this(); v; v = v->superview()) {
+        if (v->tintColor_) {
+            return *v->tintColor_;
+        }
+    }
+    return Color::systemBlue();
+}
+
+void View::setTintColor(std::optional<Color> color) {
+    tintColor_ = std::move(color);
+    tintColorDidChange();
+}
+
+void View::pinToSuperview(std::optional<EdgeInsets> insets) {
+    pinnedInsets_ = insets;
+    if (auto parent = superview()) {
+        parent->setNeedsLayout();
+    }
+}
+
+void View::setConstraintConstant(const std::string& name, double value) {
+    constraints_[name] = value;
+    setNeedsLayout();
+}
+
+std::optional<double> View::constraintConstant(const std::string& name) const {
+    if (auto it = constraints_.find(name); it != constraints_.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+EdgeInsets View::safeAreaInsets() const {
+    if (safeAreaInsets_) {
+        return *safeAreaInsets_;
+    }
+    auto parent = superview();
+    if (!parent) {
+        return {};
+    }
+    const EdgeInsets outer = parent->safeAreaInsets();
+    const Rect pb = parent->bounds();
+    return {std::max(0.0, outer.top - (frame_.minY() - pb.minY())),
+            std::max(0.0, outer.left - (frame_.minX() - pb.minX())),
+            std::max(0.0, outer.bottom - (pb.maxY() - frame_.maxY())),
+            std::max(0.0, outer.right - (pb.maxX() - frame_.maxX()))};
+}
+
+void View::setSafeAreaInsets(const EdgeInsets& insets) {
+    safeAreaInsets_ = insets;
+    setNeedsLayout();
+}
+
+void View::layoutIfNeeded() {
+    if (needsLayout_) {
+        needsLayout_ = false;
+        auto controller = controller_.lock();
+        if (controller) {
+            controller->willLayoutView();
+        }
+        for (const auto& sub : subviews_) {
+            if (sub->pinnedInsets_) {
+                sub->setFrame(bounds_.inset(*sub->pinnedInsets_));
+            }
+        }
+        layoutSubviews();
+        if (controller) {
+            controller->didLayoutView();
+        }
+    }
+    for (const auto& sub : std::vector(subviews_)) {
+        sub->layoutIfNeeded();
+    }
+}
+
+Size View::sizeThatFits(Size) const {
+    return bounds_.size;
+}
+
+void View::sizeToFit() {
+    const Size fitted = sizeThatFits({frame_.width(), frame_.height()});
+    setFrame(Rect(frame_.origin, fitted));
+}
+
+TraitCollection View::traitCollection() const {
+    TraitCollection traits = TraitCollection::current();
+    if (auto w = window()) {
+        traits = w->windowTraits();
+    }
+    for (auto v = shared_from_this(); v; v = v->superview()) {
+        if (v->overrideStyle_ != UserInterfaceStyle::unspecified) {
+            traits.userInterfaceStyle = v->overrideStyle_;
+            break;
+        }
+    }
+    return traits;
+}
+
+void View::traitCollectionDidChange(const std::optional<TraitCollection>&) {}
+
+void View::draw(GraphicsContext&, const Rect&) {}
+
+void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    if (!recognizer) {
+        return;
+    }
+    recognizer->view_ = weak_from_this();
+    gestureRecognizers_.push_back(recognizer);
+}
+
+void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    std::erase(gestureRecognizers_, recognizer);
+    if (recognizer) {
+        recognizer->view_.reset();
+    }
+}
+
+bool View::pointInside(Point point) const {
+    return bounds_.contains(point);
+}
+
+std::shared_ptr<View> View::hitTest(Point point) {
+    if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_ || !pointInside(point)) {
+        return nullptr;
+    }
+    for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
+        const auto& sub = *it;
+        const Point local{point.x - sub->frame_.x() + sub->bounds_.x(),
+                          point.y - sub->frame_.y() + sub->bounds_.y()};
+        if (auto hit = sub->hitTest(local)) {
+            return hit;
+        }
+    }
+    return shared_from_this();
+}
+
+Point View::convertToWindow(Point point) const {
+    // A point in a view's bounds space lies at (p - bounds.origin + frame.origin) in its
+    // superview's bounds space.
+    Point p = point;
+    std::shared_ptr<const View> v = shared_from_this();
+    while (auto parent = v->superview()) {
+        p.x += v->frame_.x() - v->bounds_.x();
+        p.y += v->frame_.y() - v->bounds_.y();
+        v = parent;
+    }
+    return p;
+}
+
+Point View::convertFromWindow(Point point) const {
+    const Point origin = convertToWindow({0, 0});
+    return {point.x - origin.x, point.y - origin.y};
+}
+
+Point View::convert(Point point, const View* to) const {
+    const Point inWindow = convertToWindow(point);
+    return to != nullptr ? to->convertFromWindow(inWindow) : inWindow;
+}
+
+Rect View::convert(const Rect& rect, const View* to) const {
+    return Rect(convert(rect.origin, to), rect.size);
+}
+
+void View::describe(ViewDescription& out) const {
+    out.set("class", className());
+    out.set("frame", frame_);
+    if (tag_ != 0) {
+        out.set("tag", tag_);
+    }
+    out.set("hidden", hidden_);
+    out.set("alpha", alpha_);
+    if (backgroundColor_) {
+        out.set("backgroundColor", *backgroundColor_);
+    }
+    if (tintColor_) {
+        out.set("tintColor", *tintColor_);
+    }
+    if (layer_.borderWidth > 0) {
+        out.set("borderWidth", layer_.borderWidth);
+        out.set("borderColor", layer_.borderColor.value_or(Color::black()));
+    }
+    if (layer_.cornerRadius > 0) {
+        out.set("cornerRadius", layer_.cornerRadius);
+    }
+    if (!userInteractionEnabled_) {
+        out.set("userInteractionEnabled", false);
+    }
+    if (accessibilityElement_) {
+        out.set("isAccessibilityElement", true);
+    }
+    if (accessibilityLabel_) {
+        out.set("accessibilityLabel", *accessibilityLabel_);
+    }
+    if (accessibilityHint_) {
+        out.set("accessibilityHint", *accessibilityHint_);
+    }
+    if (accessibilityValue_) {
+        out.set("accessibilityValue", *accessibilityValue_);
+    }
+    if (accessibilityLanguage_) {
+        out.set("accessibilityLanguage", *accessibilityLanguage_);
+    }
+    if (accessibilityIdentifier_) {
+        out.set("accessibilityIdentifier", *accessibilityIdentifier_);
+    }
+    if (auto controller = controller_.lock()) {
+        out.set("viewController", controller->className());
+    }
+}
+
+void View::animate(double duration, const std::function<void()>& animations,
+                   const std::function<void(bool)>& completion, double delay) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", duration);
+    char delayText[32];
+    std::snprintf(delayText, sizeof delayText, "%g", delay);
+    SideEffects::shared().record("view.animate", text, {{"delay", delayText}});
+    if (animations) {
+        animations();
+    }
+    if (completion) {
+        completion(true);
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,279 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/accessibility.hpp"
+#include "platform/ui/color.hpp"
+#include "platform/ui/geometry.hpp"
+#include "platform/ui/gesture_recognizer.hpp"
+#include "platform/ui/layer.hpp"
+#include "platform/ui/trait_collection.hpp"
+#include "platform/ui/view_description.hpp"
+
+namespace platform::ui {
+
+class GraphicsContext;
+class ViewController;
+class Window;
+
+enum class ContentMode {
+    scaleToFill,
+    scaleAspectFit,
+    scaleAspectFill,
+    redraw,
+    center,
+    top,
+    bottom,
+    left,
+    right,
+    topLeft,
+    topRight,
+    bottomLeft,
+    bottomRight
+};
+
+/// How a view follows its superview's size changes.
+enum AutoresizingMask : unsigned {
+    autoresizingNone = 0,
+    flexibleLeftMargin = 1 << 0,
+    flexibleWidth = 1 << 1,
+    flexibleRightMargin = 1 << 2,
+    flexibleTopMargin = 1 << 3,
+    flexibleHeight = 1 << 4,
+    flexibleBottomMargin = 1 << 5,
+};
+
+enum class TintAdjustmentMode { automatic, normal, dimmed };
+
+/// A node of the retained view tree: a rectangle in its superview with colours, layer
+/// properties, accessibility and subviews. Views are held by std::shared_ptr; a view owns
+/// its subviews and knows its superview weakly.
+///
+/// Nothing is drawn until the renderer walks the tree; every property the screens set can
+/// be read back, which is what tests check.
+class View : public std::enable_shared_from_this<View> {
+  public:
+    View();
+    explicit View(const Rect& frame);
+    virtual ~View();
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
+
+    /// The class name shown in dumps ("Label", or a subclass's own name).
+    virtual std::string className() const;
+
+    // Geometry -------------------------------------------------------------------------
+    Rect frame() const { return frame_; }
+    /// Moves and resizes; a new size resizes autoresizing subviews and asks for layout.
+    void setFrame(const Rect& frame);
+    Rect bounds() const { return bounds_; }
+    void setBounds(const Rect& bounds);
+    Point center() const { return frame_.center(); }
+    void setCenter(Point center);
+    /// Drawn around the centre; frames and conversions ignore it.
+    const AffineTransform& transform() const { return transform_; }
+    void setTransform(const AffineTransform& transform) { transform_ = transform; }
+
+    // Hierarchy ------------------------------------------------------------------------
+    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
+    /// Adds on top (moving the view from any other superview).
+    void addSubview(const std::shared_ptr<View>& view);
+    void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
+    void insertSubviewBelow(const std::shared_ptr<View>& view,
+                            const std::shared_ptr<View>& sibling);
+    void insertSubviewAbove(const std::shared_ptr<View>& view,
+                            const std::shared_ptr<View>& sibling);
+    void removeFromSuperview();
+    void bringSubviewToFront(const std::shared_ptr<View>& view);
+    void sendSubviewToBack(const std::shared_ptr<View>& view);
+    bool isDescendant(const View& ancestor) const;
+    /// This view or the first descendant (depth first, in subview order) with the tag.
+    std::shared_ptr<View> viewWithTag(int tag);
+    /// The window at the root of the tree, if the view is in one.
+    std::shared_ptr<Window> window() const;
+    /// The controller whose root view this is, if any.
+    std::shared_ptr<ViewController> owningViewController() const { return controller_.lock(); }
+
+    // Appearance -----------------------------------------------------------------------
+    const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
+    bool isHidden() const { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
+    double alpha() const { return alpha_; }
+    void setAlpha(double alpha);
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque) { opaque_ = opaque; }
+    bool clipsToBounds() const { return clipsToBounds_ || layer_.masksToBounds; }
+    void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+    ContentMode contentMode() const { return contentMode_; }
+    void setContentMode(ContentMode mode) { contentMode_ = mode; }
+    Layer& layer() { return layer_; }
+    const Layer& layer() const { return layer_; }
+
+    /// The tint in effect: this view's own, else the nearest ancestor's, else system blue.
+    Color tintColor() const;
+    const std::optional<Color>& ownTintColor() const { return tintColor_; }
+    void setTintColor(std::optional<Color> color);
+    TintAdjustmentMode tintAdjustmentMode() const { return tintAdjustmentMode_; }
+    void setTintAdjustmentMode(TintAdjustmentMode mode) { tintAdjustmentMode_ = mode; }
+    virtual void tintColorDidChange() {}
+
+    int tag() const { return tag_; }
+    void setTag(int tag) { tag_ = tag; }
+    bool isUserInteractionEnabled() const { return userInteractionEnabled_; }
+    void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
+
+    // Accessibility --------------------------------------------------------------------
+    const std::optional<std::string>& accessibilityLabel() const { return accessibilityLabel_; }
+    void setAccessibilityLabel(std::optional<std::string> text) {
+        accessibilityLabel_ = std::move(text);
+    }
+    const std::optional<std::string>& accessibilityHint() const { return accessibilityHint_; }
+    void setAccessibilityHint(std::optional<std::string> text) {
+        accessibilityHint_ = std::move(text);
+    }
+    const std::optional<std::string>& accessibilityValue() const { return accessibilityValue_; }
+    void setAccessibilityValue(std::optional<std::string> text) {
+        accessibilityValue_ = std::move(text);
+    }
+    const std::optional<std::string>& accessibilityLanguage() const {
+        return accessibilityLanguage_;
+    }
+    void setAccessibilityLanguage(std::optional<std::string> language) {
+        accessibilityLanguage_ = std::move(language);
+    }
+    const std::optional<std::string>& accessibilityIdentifier() const {
+        return accessibilityIdentifier_;
+    }
+    void setAccessibilityIdentifier(std::optional<std::string> identifier) {
+        accessibilityIdentifier_ = std::move(identifier);
+    }
+    /// Whether VoiceOver stops on this view (labels, buttons and controls: yes by default).
+    bool isAccessibilityElement() const { return accessibilityElement_; }
+    void setIsAccessibilityElement(bool element) { accessibilityElement_ = element; }
+    std::uint64_t accessibilityTraits() const { return accessibilityTraits_; }
+    void setAccessibilityTraits(std::uint64_t traits) { accessibilityTraits_ = traits; }
+
+    // Layout ---------------------------------------------------------------------------
+    unsigned autoresizingMask() const { return autoresizingMask_; }
+    void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
+    /// Keeps the frame equal to the superview's bounds less the insets (none: stop).
+    void pinToSuperview(std::optional<EdgeInsets> insets = EdgeInsets{});
+    const std::optional<EdgeInsets>& pinnedInsets() const { return pinnedInsets_; }
+    /// Constants of layout constraints that screens name and change ("bottomSpace").
+    void setConstraintConstant(const std::string& name, double value);
+    std::optional<double> constraintConstant(const std::string& name) const;
+    const std::map<std::string, double>& constraintConstants() const { return constraints_; }
+    EdgeInsets safeAreaInsets() const;
+    void setSafeAreaInsets(const EdgeInsets& insets);
+
+    void setNeedsLayout() { needsLayout_ = true; }
+    bool needsLayout() const { return needsLayout_; }
+    /// Lays out this view if asked to, then its subviews, top-down.
+    void layoutIfNeeded();
+    /// Positions subviews; the default does nothing (pins and autoresizing apply anyway).
+    virtual void layoutSubviews() {}
+    /// The size that fits within `size`; by default the current size.
+    virtual Size sizeThatFits(Size size) const;
+    void sizeToFit();
+    /// The natural size of the content; -1 for a dimension without one.
+    virtual Size intrinsicContentSize() const { return {-1, -1}; }
+
+    // Traits ---------------------------------------------------------------------------
+    /// The window's traits (or the current ones), with this view's style override.
+    TraitCollection traitCollection() const;
+    UserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
+    void setOverrideUserInterfaceStyle(UserInterfaceStyle style) { overrideStyle_ = style; }
+    virtual void traitCollectionDidChange(const std::optional<TraitCollection>& previous);
+
+    // Drawing --------------------------------------------------------------------------
+    /// Draws the view's own content in its bounds; background, border and subviews are
+    /// drawn around it by the renderer.
+    virtual void draw(GraphicsContext& context, const Rect& rect);
+    void setNeedsDisplay() { ++displayRequests_; }
+    int displayRequestCount() const { return displayRequests_; }
+
+    // Events ---------------------------------------------------------------------------
+    void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
+    const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
+        return gestureRecognizers_;
+    }
+    virtual bool pointInside(Point point) const;
+    /// The deepest visible, interactive view under the point (in this view's bounds).
+    virtual std::shared_ptr<View> hitTest(Point point);
+
+    // Coordinates (transforms are not taken into account) -------------------------------
+    Point convertToWindow(Point point) const;
+    Point convertFromWindow(Point point) const;
+    Point convert(Point point, const View* to) const;
+    Rect convert(const Rect& rect, const View* to) const;
+
+    // Dump -----------------------------------------------------------------------------
+    /// Adds this view's properties to its dump entry; subclasses call the base first.
+    virtual void describe(ViewDescription& out) const;
+
+    // Animation ------------------------------------------------------------------------
+    /// Applies the changes at once and calls the completion with true before returning
+    /// (there is nothing to watch move); the request is recorded as a "view.animate" side
+    /// effect with its duration.
+    static void animate(double duration, const std::function<void()>& animations,
+                        const std::function<void(bool)>& completion = {}, double delay = 0);
+
+  protected:
+    /// Called when the view has moved to another superview or window.
+    virtual void didMoveToSuperview() {}
+    virtual void didMoveToWindow() {}
+
+  private:
+    friend class ViewController;
+    friend class Window;
+    void resizeSubviews(Size oldSize);
+    void notifyMovedToWindow();
+    void detachFromSuperview();
+
+    Rect frame_;
+    Rect bounds_;
+    AffineTransform transform_;
+    std::weak_ptr<View> superview_;
+    std::vector<std::shared_ptr<View>> subviews_;
+    std::weak_ptr<ViewController> controller_;
+
+    std::optional<Color> backgroundColor_;
+    bool hidden_ = false;
+    double alpha_ = 1.0;
+    bool opaque_ = false;
+    bool clipsToBounds_ = false;
+    ContentMode contentMode_ = ContentMode::scaleToFill;
+    Layer layer_;
+    std::optional<Color> tintColor_;
+    TintAdjustmentMode tintAdjustmentMode_ = TintAdjustmentMode::automatic;
+    int tag_ = 0;
+    bool userInteractionEnabled_ = true;
+
+    std::optional<std::string> accessibilityLabel_;
+    std::optional<std::string> accessibilityHint_;
+    std::optional<std::string> accessibilityValue_;
+    std::optional<std::string> accessibilityLanguage_;
+    std::optional<std::string> accessibilityIdentifier_;
+    bool accessibilityElement_ = false;
+    std::uint64_t accessibilityTraits_ = accessibilityTraitNone;
+
+    unsigned autoresizingMask_ = autoresizingNone;
+    std::optional<EdgeInsets> pinnedInsets_;
+    std::map<std::string, double> constraints_;
+    std::optional<EdgeInsets> safeAreaInsets_;
+    bool needsLayout_ = true;
+
+    UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
+    int displayRequests_ = 0;
+    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+};
+
+}  // namespace platform::ui

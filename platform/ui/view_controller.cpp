@@ -1,0 +1,549 @@
+#include "platform/ui/view_controller.hpp"
+
+#include <algorithm>
+#include <iostream>
+
+#include "platform/ui/class_name.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/popover_presentation_controller.hpp"
+#include "platform/ui/presentation_controller.hpp"
+#include "platform/ui/screen.hpp"
+#include "platform/ui/sheet_presentation_controller.hpp"
+#include "platform/ui/split_view_controller.hpp"
+#include "platform/ui/storyboard.hpp"
+#include "platform/ui/tab_bar_controller.hpp"
+#include "platform/ui/window.hpp"
+
+namespace platform::ui {
+namespace {
+
+bool coversPresenter(ModalPresentationStyle style) {
+    return style == ModalPresentationStyle::fullScreen ||
+           style == ModalPresentationStyle::currentContext;
+}
+
+bool isSheet(ModalPresentationStyle style) {
+    return style == ModalPresentationStyle::automatic ||
+           style == ModalPresentationStyle::pageSheet || style == ModalPresentationStyle::formSheet;
+}
+
+template <class T>
+std::shared_ptr<T> nearest(const ViewController* start) {
+    for (auto vc = start ? std::const_pointer_cast<ViewController>(start->shared_from_this())
+                         : nullptr;
+         vc; vc = vc->parent()) {
+        if (auto match = std::dynamic_pointer_cast<T>(vc)) {
+            return match;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ViewController::ViewController() = default;
+ViewController::~ViewController() = default;
+
+std::string ViewController::className() const {
+    return unqualifiedClassName(typeid(*this));
+}
+
+// View ------------------------------------------------------------------------------------
+
+std::shared_ptr<View> ViewController::view() {
+    if (!view_ && !loadingView_) {
+        loadingView_ = true;
+        loadView();
+        if (!view_) {
+            setView(std::make_shared<View>(Screen::main().bounds));
+        }
+        loadingView_ = false;
+        viewDidLoad();
+    }
+    return view_;
+}
+
+void ViewController::setView(std::shared_ptr<View> view) {
+    if (view_ && view_->controller_.lock().get() == this) {
+        view_->controller_.reset();
+    }
+    view_ = std::move(view);
+    if (view_) {
+        view_->controller_ = weak_from_this();
+    }
+}
+
+void ViewController::loadView() {
+    auto root = std::make_shared<View>(Screen::main().bounds);
+    root->setBackgroundColor(Color::systemBackground());
+    setView(root);
+}
+
+TraitCollection ViewController::traitCollection() const {
+    if (view_) {
+        return view_->traitCollection();
+    }
+    return TraitCollection::current();
+}
+
+void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+    if (appearing) {
+        if (appearState_ == AppearState::appeared || appearState_ == AppearState::appearing) {
+            return;
+        }
+        loadViewIfNeeded();
+        appearState_ = AppearState::appearing;
+        transitionAnimated_ = animated;
+        viewWillAppear(animated);
+    } else {
+        if (appearState_ == AppearState::disappeared || appearState_ == AppearState::disappearing) {
+            return;
+        }
+        appearState_ = AppearState::disappearing;
+        transitionAnimated_ = animated;
+        viewWillDisappear(animated);
+    }
+    for (const auto& child : childrenOnShow()) {
+        child->beginAppearanceTransition(appearing, animated);
+    }
+}
+
+void ViewController::endAppearanceTransition() {
+    if (appearState_ == AppearState::appearing) {
+        appearState_ = AppearState::appeared;
+        if (view_) {
+            view_->layoutIfNeeded();
+        }
+        viewDidAppear(transitionAnimated_);
+    } else if (appearState_ == AppearState::disappearing) {
+        appearState_ = AppearState::disappeared;
+        viewDidDisappear(transitionAnimated_);
+    } else {
+        return;
+    }
+    for (const auto& child : childrenOnShow()) {
+        child->endAppearanceTransition();
+    }
+}
+
+void ViewController::willLayoutView() {
+    viewWillLayoutSubviews();
+    layoutContainedViews();
+}
+
+void ViewController::didLayoutView() {
+    viewDidLayoutSubviews();
+}
+
+void ViewController::propagateTraitChange(const std::optional<TraitCollection>& previous) {
+    traitCollectionDidChange(previous);
+    for (const auto& child : std::vector(children_)) {
+        child->propagateTraitChange(previous);
+    }
+    if (presented_ && presented_->presentingViewController().get() == this) {
+        presented_->propagateTraitChange(previous);
+    }
+}
+
+// Titles and items ----------------------------------------------------------------------
+
+void ViewController::setTitle(std::optional<std::string> title) {
+    title_ = title;
+    navigationItem_.title = title;
+    if (tabBarItem_) {
+        tabBarItem_->title = title;
+    }
+}
+
+std::shared_ptr<TabBarItem> ViewController::tabBarItem() {
+    if (!tabBarItem_) {
+        tabBarItem_ = std::make_shared<TabBarItem>();
+        tabBarItem_->title = title_;
+    }
+    return tabBarItem_;
+}
+
+void ViewController::setTabBarItem(std::shared_ptr<TabBarItem> item) {
+    tabBarItem_ = std::move(item);
+    if (auto tabs = tabBarController()) {
+        tabs->refreshTabBar();
+    }
+}
+
+void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
+    toolbarItems_ = std::move(items);
+    if (auto nav = navigationController(); nav && nav.get() != this) {
+        nav->refreshBars();
+    }
+}
+
+void ViewController::setPreferredContentSize(Size size) {
+    preferredContentSize_ = size;
+    if (auto p = parent()) {
+        p->preferredContentSizeDidChange(*this);
+    }
+}
+
+// Containment ---------------------------------------------------------------------------
+
+void ViewController::setParentInternal(const std::shared_ptr<ViewController>& parent) {
+    parent_ = parent;
+}
+
+void ViewController::addChild(const std::shared_ptr<ViewController>& child) {
+    if (!child || child.get() == this || child->parent().get() == this) {
+        return;
+    }
+    if (child->parent()) {
+        child->willMove(nullptr);
+        child->removeFromParent();
+    }
+    child->willMove(this);
+    children_.push_back(child);
+    child->parent_ = weak_from_this();
+}
+
+void ViewController::removeFromParent() {
+    auto p = parent();
+    if (!p) {
+        return;
+    }
+    auto self = shared_from_this();
+    std::erase(p->children_, self);
+    parent_.reset();
+    didMove(nullptr);
+}
+
+std::shared_ptr<NavigationController> ViewController::navigationController() const {
+    // A navigation controller's own navigationController is its enclosing one.
+    auto start = std::dynamic_pointer_cast<const NavigationController>(shared_from_this())
+                     ? parent()
+                     : std::const_pointer_cast<ViewController>(shared_from_this());
+    return nearest<NavigationController>(start.get());
+}
+
+std::shared_ptr<TabBarController> ViewController::tabBarController() const {
+    return nearest<TabBarController>(parent().get());
+}
+
+std::shared_ptr<SplitViewController> ViewController::splitViewController() const {
+    return nearest<SplitViewController>(parent().get());
+}
+
+std::shared_ptr<ViewController> ViewController::visibleContentController() {
+    return shared_from_this();
+}
+
+// Presentation --------------------------------------------------------------------------
+
+void ViewController::setModalPresentationStyle(ModalPresentationStyle style) {
+    modalStyle_ = style;
+}
+
+std::shared_ptr<PresentationController> ViewController::presentationController() {
+    const bool wantPopover = modalStyle_ == ModalPresentationStyle::popover;
+    const bool wantSheet = isSheet(modalStyle_);
+    const bool havePopover = std::dynamic_pointer_cast<PopoverPresentationController>(
+                                 presentationController_) != nullptr;
+    const bool haveSheet =
+        std::dynamic_pointer_cast<SheetPresentationController>(presentationController_) != nullptr;
+    if (!presentationController_ || wantPopover != havePopover || wantSheet != haveSheet) {
+        // Keep the delegate when the style changes after it was set.
+        auto delegate = presentationController_ ? presentationController_->delegate_
+                                                : std::weak_ptr<PresentationControllerDelegate>{};
+        if (wantPopover) {
+            presentationController_ =
+                std::make_shared<PopoverPresentationController>(weak_from_this());
+        } else if (wantSheet) {
+            presentationController_ =
+                std::make_shared<SheetPresentationController>(weak_from_this());
+        } else {
+            presentationController_ = std::make_shared<PresentationController>(weak_from_this());
+        }
+        presentationController_->delegate_ = delegate;
+    }
+    return presentationController_;
+}
+
+std::shared_ptr<PopoverPresentationController> ViewController::popoverPresentationController() {
+    if (modalStyle_ != ModalPresentationStyle::popover) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<PopoverPresentationController>(presentationController());
+}
+
+std::shared_ptr<SheetPresentationController> ViewController::sheetPresentationController() {
+    if (!isSheet(modalStyle_)) {
+        return nullptr;
+    }
+    return std::dynamic_pointer_cast<SheetPresentationController>(presentationController());
+}
+
+std::shared_ptr<ViewController> ViewController::presentationHost() const {
+    auto host = std::const_pointer_cast<ViewController>(shared_from_this());
+    while (auto p = host->parent()) {
+        if (host->definesPresentationContext_) {
+            break;
+        }
+        host = p;
+    }
+    return host;
+}
+
+std::shared_ptr<ViewController> ViewController::presentedViewController() const {
+    return presentationHost()->presented_;
+}
+
+std::shared_ptr<ViewController> ViewController::presentingViewController() const {
+    return presentationHost()->presenting_.lock();
+}
+
+Rect ViewController::presentedFrame(ViewController& presented, ModalPresentationStyle style,
+                                    const Rect& window) {
+    const bool tablet = traitCollection().horizontalSizeClass == SizeClass::regular;
+    switch (style) {
+        case ModalPresentationStyle::popover: {
+            Size content = presented.preferredContentSize();
+            if (content.width <= 0 || content.height <= 0) {
+                content = {320, 480};
+            }
+            if (auto popover = presented.popoverPresentationController()) {
+                return popover->frameInWindow(content, window);
+            }
+            return Rect(window.midX() - content.width / 2, window.midY() - content.height / 2,
+                        content.width, content.height);
+        }
+        case ModalPresentationStyle::formSheet:
+            if (tablet) {
+                Size content = presented.preferredContentSize();
+                if (content.width <= 0 || content.height <= 0) {
+                    content = {540, 620};
+                }
+                return Rect(window.midX() - content.width / 2, window.midY() - content.height / 2,
+                            content.width, content.height);
+            }
+            [[fallthrough]];
+        case ModalPresentationStyle::automatic:
+        case ModalPresentationStyle::pageSheet:
+            if (tablet) {
+                const double width = std::min(704.0, window.width());
+                return Rect(window.midX() - width / 2, 40, width, window.height() - 40);
+            }
+            return Rect(0, 57, window.width(), window.height() - 57);
+        default:
+            return window;
+    }
+}
+
+void ViewController::present(const std::shared_ptr<ViewController>& controller, bool animated,
+                             Completion completion) {
+    if (!controller) {
+        return;
+    }
+    auto host = presentationHost();
+    if (host->presented_) {
+        std::cerr << "platform::ui: " << className() << " cannot present "
+                  << controller->className() << ": it already presents "
+                  << host->presented_->className() << '\n';
+        return;
+    }
+    if (controller->presenting_.lock() || controller->parent() || controller.get() == host.get()) {
+        std::cerr << "platform::ui: " << controller->className()
+                  << " is already presented or has a parent\n";
+        return;
+    }
+
+    // The style after adaptation to the presenter's environment.
+    auto pc = controller->presentationController();
+    pc->presenting_ = host;
+    ModalPresentationStyle style = controller->modalStyle_;
+    const TraitCollection traits = host->traitCollection();
+    if (auto popover = std::dynamic_pointer_cast<PopoverPresentationController>(pc)) {
+        if (auto d = pc->delegate()) {
+            d->prepareForPopoverPresentation(*popover);
+        }
+    }
+    if (traits.horizontalSizeClass == SizeClass::compact &&
+        (style == ModalPresentationStyle::popover || style == ModalPresentationStyle::formSheet)) {
+        ModalPresentationStyle adapted = ModalPresentationStyle::automatic;
+        if (auto d = pc->delegate()) {
+            adapted = d->adaptivePresentationStyle(*pc, traits);
+        }
+        if (adapted == ModalPresentationStyle::automatic) {
+            style = style == ModalPresentationStyle::popover ? ModalPresentationStyle::fullScreen
+                                                             : ModalPresentationStyle::pageSheet;
+        } else if (adapted != ModalPresentationStyle::none) {
+            style = adapted;
+        }
+    }
+    if (style == ModalPresentationStyle::automatic) {
+        style = ModalPresentationStyle::pageSheet;
+    }
+    pc->adaptiveStyle_ = style;
+
+    host->presented_ = controller;
+    controller->presenting_ = host;
+    controller->beingPresented_ = true;
+
+    auto presentedView = controller->view();
+    if (auto hostView = host->viewIfLoaded()) {
+        if (auto window = hostView->window()) {
+            presentedView->setFrame(
+                controller->presentedFrame(*controller, style, window->bounds()));
+            window->addSubview(presentedView);
+            window->layoutIfNeeded();
+        }
+    }
+
+    const bool hostVisible = host->appearState_ == AppearState::appeared;
+    const bool hides = hostVisible && coversPresenter(style);
+    controller->hidPresenter_ = hides;
+    controller->beginAppearanceTransition(true, animated);
+    if (hides) {
+        host->beginAppearanceTransition(false, animated);
+    }
+    controller->endAppearanceTransition();
+    if (hides) {
+        host->endAppearanceTransition();
+    }
+    controller->beingPresented_ = false;
+    if (completion) {
+        completion();
+    }
+}
+
+void ViewController::dismissPresented(bool animated) {
+    auto presented = presented_;
+    if (!presented) {
+        return;
+    }
+    // Everything above goes first, without its own completion.
+    presented->presentationHost()->dismissPresented(false);
+
+    const bool reveals = presented->hidPresenter_;
+    presented->hidPresenter_ = false;
+    presented->beingDismissed_ = true;
+    presented->beginAppearanceTransition(false, animated);
+    if (reveals) {
+        beginAppearanceTransition(true, animated);
+    }
+    if (auto view = presented->viewIfLoaded()) {
+        view->removeFromSuperview();
+    }
+    presented_.reset();
+    presented->presenting_.reset();
+    if (presented->presentationController_) {
+        presented->presentationController_->presenting_.reset();
+    }
+    presented->endAppearanceTransition();
+    if (reveals) {
+        endAppearanceTransition();
+    }
+    presented->beingDismissed_ = false;
+}
+
+void ViewController::dismiss(bool animated, Completion completion) {
+    auto self = shared_from_this();
+    auto host = presentationHost();
+    if (host->presented_) {
+        host->dismissPresented(animated);
+    } else if (auto presenter = host->presenting_.lock()) {
+        presenter->dismissPresented(animated);
+    }
+    if (completion) {
+        completion();
+    }
+}
+
+void ViewController::show(const std::shared_ptr<ViewController>& controller, const std::any&) {
+    if (auto nav = navigationController()) {
+        nav->pushViewController(controller, true);
+    } else {
+        present(controller, true);
+    }
+}
+
+void ViewController::showDetailViewController(const std::shared_ptr<ViewController>& controller,
+                                              const std::any& sender) {
+    if (auto split = splitViewController()) {
+        split->showDetailViewController(controller, sender);
+    } else {
+        show(controller, sender);
+    }
+}
+
+// Segues --------------------------------------------------------------------------------
+
+void ViewController::registerSegue(const std::string& identifier, SegueKind kind,
+                                   ViewControllerFactory destination) {
+    segues_[identifier] = SegueDefinition{kind, std::move(destination)};
+}
+
+std::optional<SegueDefinition> ViewController::findSegue(const std::string& identifier) const {
+    if (auto it = segues_.find(identifier); it != segues_.end()) {
+        return it->second;
+    }
+    return Storyboard::segue(className(), identifier);
+}
+
+bool ViewController::triggerSegue(const std::string& identifier, const std::any& sender) {
+    if (!shouldPerformSegue(identifier, sender)) {
+        return false;
+    }
+    return performSegue(identifier, sender);
+}
+
+bool ViewController::performSegue(const std::string& identifier, const std::any& sender) {
+    auto definition = findSegue(identifier);
+    if (!definition || !definition->destination) {
+        std::cerr << "platform::ui: " << className() << " has no segue \"" << identifier << "\"\n";
+        return false;
+    }
+    auto destination = definition->destination();
+    if (!destination) {
+        std::cerr << "platform::ui: segue \"" << identifier << "\" made no destination\n";
+        return false;
+    }
+    auto self = shared_from_this();
+    if (definition->kind == SegueKind::popover) {
+        destination->setModalPresentationStyle(ModalPresentationStyle::popover);
+        if (auto popover = destination->popoverPresentationController()) {
+            if (const auto* view = std::any_cast<std::shared_ptr<View>>(&sender)) {
+                popover->setSourceView(*view);
+                popover->setSourceRect((*view)->bounds());
+            } else if (const auto* item = std::any_cast<std::shared_ptr<BarButtonItem>>(&sender)) {
+                popover->setBarButtonItem(*item);
+            }
+        }
+    }
+    StoryboardSegue segue(identifier, self, destination, definition->kind);
+    prepare(segue, sender);
+    switch (definition->kind) {
+        case SegueKind::show:
+            show(destination, sender);
+            break;
+        case SegueKind::showDetail:
+            showDetailViewController(destination, sender);
+            break;
+        case SegueKind::presentModally:
+        case SegueKind::popover:
+            present(destination, true);
+            break;
+        case SegueKind::embed: {
+            addChild(destination);
+            auto childView = destination->view();
+            childView->setFrame(view()->bounds());
+            childView->setAutoresizingMask(flexibleWidth | flexibleHeight);
+            view()->addSubview(childView);
+            destination->didMove(this);
+            if (appearState_ == AppearState::appeared) {
+                destination->beginAppearanceTransition(true, false);
+                destination->endAppearanceTransition();
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,116 @@
+#include "platform/ui/window.hpp"
+
+#include "platform/ui/screen.hpp"
+#include "platform/ui/view_controller.hpp"
+
+namespace platform::ui {
+namespace {
+
+void notifyViews(View& view, const TraitCollection& previous) {
+    view.traitCollectionDidChange(previous);
+    for (const auto& sub : std::vector(view.subviews())) {
+        notifyViews(*sub, previous);
+    }
+}
+
+}  // namespace
+
+Window::Window() : Window(Screen::main().bounds) {}
+
+Window::Window(const Rect& frame)
+    : View(frame), traits_(TraitCollection::forIdiom(core::PlatformSettings::current().idiom)) {
+    traits_.displayScale = Screen::main().scale;
+    if (traits_.idiom == core::DeviceIdiom::tablet) {
+        setSafeAreaInsets({24, 0, 20, 0});
+    } else {
+        setSafeAreaInsets({47, 0, 34, 0});
+    }
+    setBackgroundColor(Color::black());
+}
+
+void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+    if (controller == root_) {
+        return;
+    }
+    auto old = root_;
+    if (old) {
+        if (isVisible()) {
+            old->beginAppearanceTransition(false, false);
+        }
+        if (auto oldView = old->viewIfLoaded()) {
+            oldView->removeFromSuperview();
+        }
+        if (isVisible()) {
+            old->endAppearanceTransition();
+        }
+    }
+    root_ = std::move(controller);
+    if (!root_) {
+        return;
+    }
+    auto rootView = root_->view();
+    rootView->setFrame(bounds());
+    rootView->setAutoresizingMask(flexibleWidth | flexibleHeight);
+    insertSubview(rootView, 0);
+    if (isVisible()) {
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+    }
+    setNeedsLayout();
+}
+
+void Window::makeKeyAndVisible() {
+    key_ = true;
+    setHidden(false);
+    if (visible_) {
+        return;
+    }
+    visible_ = true;
+    if (root_) {
+        root_->beginAppearanceTransition(true, false);
+        root_->endAppearanceTransition();
+    }
+    layoutIfNeeded();
+}
+
+void Window::setWindowTraits(const TraitCollection& traits) {
+    if (traits == traits_) {
+        return;
+    }
+    const TraitCollection previous = traits_;
+    traits_ = traits;
+    if (root_) {
+        root_->propagateTraitChange(previous);
+    }
+    notifyViews(*this, previous);
+    setNeedsLayout();
+}
+
+void Window::setUserInterfaceStyle(UserInterfaceStyle style) {
+    TraitCollection traits = traits_;
+    traits.userInterfaceStyle = style;
+    setWindowTraits(traits);
+}
+
+std::shared_ptr<ViewController> Window::topPresentedViewController() const {
+    auto top = root_;
+    while (top && top->presentedViewController()) {
+        top = top->presentedViewController();
+    }
+    return top;
+}
+
+std::shared_ptr<ViewController> Window::visibleViewController() const {
+    auto top = topPresentedViewController();
+    return top ? top->visibleContentController() : nullptr;
+}
+
+void Window::layoutSubviews() {
+    if (root_) {
+        if (auto rootView = root_->viewIfLoaded()) {
+            rootView->setFrame(bounds());
+        }
+    }
+}
+
+}  // namespace platform::ui
