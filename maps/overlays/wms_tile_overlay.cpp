@@ -1,0 +1,165 @@
+#include "maps/overlays/wms_tile_overlay.hpp"
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <numbers>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/atomic_file.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/md5.hpp"
+#include "platform/core/number_text.hpp"
+#include "platform/core/paths.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace map = platform::map;
+
+namespace {
+
+constexpr double kMercatorHalfWidth = 20037508.34;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+double mercatorX(double longitude) {
+    return longitude * kMercatorHalfWidth / 180.0;
+}
+
+double mercatorY(double latitude) {
+    return std::log(std::tan((latitude + 90.0) * std::numbers::pi / 360.0)) / kRadiansPerDegree *
+           kMercatorHalfWidth / 180.0;
+}
+
+double tileLatitude(double y, double n) {
+    const double a = std::numbers::pi - 2.0 * std::numbers::pi * y / n;
+    return std::atan((std::exp(a) - std::exp(-a)) * 0.5) * kDegreesPerRadian;
+}
+
+bool isImageReply(const std::optional<core::URLResponse>& response) {
+    if (!response) {
+        return false;
+    }
+    const int status = response->statusCode().value_or(0);
+    const auto& type = response->mimeType();  // lower case, without parameters
+    return status >= 200 && status <= 299 && type && type->rfind("image/", 0) == 0;
+}
+
+}  // namespace
+
+/// Loads in flight, by tile address: the results waiting for each.
+struct WMSTileOverlay::Pending {
+    std::mutex mutex;
+    std::map<std::string, std::vector<TileResult>> waiting;
+};
+
+WMSTileOverlay::WMSTileOverlay(std::string url, bool useMercator)
+    : TileOverlay(url),
+      url_(std::move(url)),
+      useMercator_(useMercator),
+      pending_(std::make_shared<Pending>()) {
+    setTileSize(TILE_SIZE);
+    setMinimumZ(MINIMUM_ZOOM);
+    setMaximumZ(MAXIMUM_ZOOM);
+}
+
+WMSTileOverlay::~WMSTileOverlay() = default;
+
+std::optional<core::URL> WMSTileOverlay::tileURL(const map::TileOverlayPath& path) const {
+    const double n = std::pow(2.0, static_cast<double>(path.z));
+    const double x = static_cast<double>(path.x);
+    const double y = static_cast<double>(path.y);
+    double west = x / n * 360.0 - 180.0;
+    double east = (x + 1.0) / n * 360.0 - 180.0;
+    double north = tileLatitude(y, n);
+    double south = tileLatitude(y + 1.0, n);
+    if (useMercator_) {
+        west = mercatorX(west);
+        east = mercatorX(east);
+        north = mercatorY(north);
+        south = mercatorY(south);
+    }
+    return core::URL::fromString(
+        url_ + "&BBOX=" + core::shortestDecimalText(west) + "," + core::shortestDecimalText(south) +
+        "," + core::shortestDecimalText(east) + "," + core::shortestDecimalText(north));
+}
+
+std::optional<core::Date> WMSTileOverlay::cachedFileDate(const std::string& path) const {
+    // Tiles are only ever written by replacing the whole file, so the time of the last change
+    // is the time the file was made (birth times are not kept by every file system).
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return core::Date{static_cast<double>(info.st_mtim.tv_sec) +
+                      static_cast<double>(info.st_mtim.tv_nsec) / 1e9};
+}
+
+std::string WMSTileOverlay::tileCacheFolder() {
+    const std::filesystem::path folder =
+        std::filesystem::path(core::documentsDirectory()) / TILE_CACHE;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder.string();
+}
+
+void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult result) {
+    const auto url = tileURL(path);
+    if (!url) {
+        result(std::nullopt, core::makeURLError(core::url_error::badURL));
+        return;
+    }
+    const std::string address = url->absoluteString();
+    const std::string file = tileCacheFolder() + "/" + core::md5Hex(address);
+
+    std::error_code error;
+    if (std::filesystem::exists(file, error)) {
+        if (const auto made = cachedFileDate(file)) {
+            if (core::now().secondsSince(*made) <= TILE_CACHE_TIME_LIMIT) {
+                result(core::readFileContents(file), std::nullopt);
+                return;
+            }
+            std::filesystem::remove(file, error);
+        }
+    }
+
+    {
+        std::lock_guard lock(pending_->mutex);
+        auto [entry, first] = pending_->waiting.try_emplace(address);
+        entry->second.push_back(std::move(result));
+        if (!first) {
+            return;  // the fetch under way answers this load too
+        }
+    }
+    auto task = urlSession()->dataTask(
+        core::URLRequest(*url),
+        [pending = pending_, address, file](std::optional<std::string> data,
+                                            std::optional<core::URLResponse> response,
+                                            std::optional<core::Error> failure) {
+            std::optional<std::string> tile;
+            if (!failure && isImageReply(response) && data && !data->empty()) {
+                core::writeFileAtomically(file, *data);  // a tile not kept is fetched again
+                tile = std::move(data);
+            }
+            std::vector<TileResult> waiting;
+            {
+                std::lock_guard lock(pending->mutex);
+                auto entry = pending->waiting.find(address);
+                if (entry != pending->waiting.end()) {
+                    waiting = std::move(entry->second);
+                    pending->waiting.erase(entry);
+                }
+            }
+            for (auto& waiter : waiting) {
+                waiter(tile, failure);
+            }
+        });
+    task->resume();
+}
+
+}  // namespace riri

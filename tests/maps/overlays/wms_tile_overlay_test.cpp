@@ -1,0 +1,237 @@
+#include "maps/overlays/wms_tile_overlay.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "platform/core/atomic_file.hpp"
+#include "platform/core/md5.hpp"
+#include "tests/support/loopback_server.hpp"
+#include "tests/support/main_queue_fixture.hpp"
+
+namespace riri {
+namespace {
+
+namespace core = platform::core;
+namespace fs = std::filesystem;
+using platform::map::TileOverlayPath;
+using testing::Gate;
+using testing::LoopbackServer;
+using testing::ScriptedResponse;
+
+constexpr const char* kQuery =
+    "/geoserver/wms?LAYERS=gpw&STYLES=&SERVICE=WMS&VERSION=1.3&REQUEST=GetMap&CRS=EPSG:900913"
+    "&width=256&height=256&format=image/png8&transparent=true";
+
+struct Loaded {
+    std::optional<std::string> data;
+    std::optional<core::Error> error;
+};
+
+/// Starts a load; the future gets its result from whichever thread answers.
+std::future<Loaded> startLoad(WMSTileOverlay& overlay, TileOverlayPath path) {
+    auto promise = std::make_shared<std::promise<Loaded>>();
+    auto future = promise->get_future();
+    overlay.loadTile(path,
+                     [promise](std::optional<std::string> data, std::optional<core::Error> error) {
+                         promise->set_value({std::move(data), std::move(error)});
+                     });
+    return future;
+}
+
+Loaded finished(std::future<Loaded> future) {
+    // A guard so that a broken load fails the test instead of hanging it.
+    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "tile load never completed";
+        return {};
+    }
+    return future.get();
+}
+
+std::vector<double> bboxOf(const std::string& url) {
+    std::vector<double> values;
+    const auto at = url.find("&BBOX=");
+    std::string rest = url.substr(at + 6);
+    std::size_t start = 0;
+    while (start <= rest.size()) {
+        const auto comma = std::min(rest.find(',', start), rest.size());
+        values.push_back(std::stod(rest.substr(start, comma - start)));
+        start = comma + 1;
+    }
+    return values;
+}
+
+class WMSTileOverlayTest : public testing::MainQueueTest {
+  protected:
+    void SetUp() override {
+        MainQueueTest::SetUp();
+        std::string pattern = (fs::temp_directory_path() / "riri-tiles-XXXXXX");
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        home_ = pattern;
+        ::setenv("RIRIDODORI_HOME", home_.c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("RIRIDODORI_HOME");
+        std::error_code ignored;
+        fs::remove_all(home_, ignored);
+        MainQueueTest::TearDown();
+    }
+
+    std::string cacheFile(const WMSTileOverlay& overlay, TileOverlayPath path) const {
+        return WMSTileOverlay::tileCacheFolder() + "/" +
+               core::md5Hex(overlay.tileURL(path)->absoluteString());
+    }
+
+    fs::path home_;
+};
+
+TEST_F(WMSTileOverlayTest, BoundingBoxesOfTiles) {
+    struct Case {
+        bool mercator;
+        TileOverlayPath path;
+        std::vector<double> bbox;  // west, south, east, north
+        double tolerance;
+    };
+    const double m = 20037508.34;
+    const double lat = 85.0511287798066;
+    for (const Case& c : {
+             Case{true, {0, 0, 0}, {-m, -m, m, m}, 1e-6},
+             Case{true, {1, 0, 1}, {0, 0, m, m}, 1e-6},
+             Case{false, {0, 0, 0}, {-180, -lat, 180, lat}, 1e-12},
+             Case{false, {1, 1, 1}, {0, -lat, 180, 0}, 1e-12},
+         }) {
+        WMSTileOverlay overlay(std::string("https://wms.example") + kQuery, c.mercator);
+        const std::string url = overlay.tileURL(c.path)->absoluteString();
+        EXPECT_EQ(url.rfind(std::string("https://wms.example") + kQuery + "&BBOX=", 0), 0u);
+        const auto bbox = bboxOf(url);
+        ASSERT_EQ(bbox.size(), 4u) << url;
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_NEAR(bbox[i], c.bbox[i], std::max(c.tolerance, std::fabs(c.bbox[i]) * 1e-15))
+                << url << " value " << i;
+        }
+    }
+    // The equator of the north-east quarter is within 1e-9 of 0, not exactly 0.
+    WMSTileOverlay overlay(std::string("https://wms.example") + kQuery, true);
+    EXPECT_LT(std::fabs(bboxOf(overlay.tileURL({1, 0, 1})->absoluteString())[1]), 1e-9);
+    EXPECT_EQ(bboxOf(overlay.tileURL({1, 0, 1})->absoluteString())[0], 0.0);
+
+    EXPECT_EQ(overlay.alpha(), 1.0);
+    EXPECT_EQ(overlay.tileSize(), 256);
+    EXPECT_EQ(overlay.maximumZ(), 25);
+    EXPECT_EQ(overlay.urlTemplate(), overlay.url());
+}
+
+TEST_F(WMSTileOverlayTest, KeepsOnlyImageRepliesWithASuccessStatus) {
+    struct Case {
+        const char* name;
+        ScriptedResponse reply;
+        bool tile;
+        bool error;
+    };
+    const std::vector<Case> cases{
+        {"image", ScriptedResponse::text(200, "PNG-BYTES", "image/png"), true, false},
+        {"image type in capitals with a parameter",
+         ScriptedResponse::text(200, "PNG-BYTES", "Image/PNG; mode=8bit"), true, false},
+        {"missing tile with an image type", ScriptedResponse::text(404, "PNG-BYTES", "image/png"),
+         false, false},
+        {"error page", ScriptedResponse::text(200, "<html>oops</html>", "text/html"), false, false},
+        {"error page in capitals",
+         ScriptedResponse::text(500, "<html>oops</html>", "TEXT/HTML; charset=utf-8"), false,
+         false},
+        {"service exception",
+         ScriptedResponse::text(200, "<ServiceExceptionReport/>", "application/vnd.ogc.se_xml"),
+         false, false},
+        {"empty image", ScriptedResponse::text(200, "", "image/png"), false, false},
+        {"connection dropped", ScriptedResponse::droppedAfterHeaders(500), false, true},
+    };
+    std::int64_t column = 0;
+    for (const Case& c : cases) {
+        LoopbackServer server;
+        server.route("GET", "/geoserver/wms", c.reply);
+        WMSTileOverlay overlay(server.baseURL() + kQuery, true);
+        const TileOverlayPath path{column++, 3, 4};
+
+        Loaded loaded = finished(startLoad(overlay, path));
+        EXPECT_EQ(loaded.data.has_value(), c.tile) << c.name;
+        EXPECT_EQ(loaded.error.has_value(), c.error) << c.name;
+        EXPECT_EQ(fs::exists(cacheFile(overlay, path)), c.tile) << c.name;
+        if (c.tile) {
+            EXPECT_EQ(loaded.data, "PNG-BYTES") << c.name;
+            EXPECT_EQ(core::readFileContents(cacheFile(overlay, path)), "PNG-BYTES") << c.name;
+            // The second load comes from the disk.
+            EXPECT_EQ(finished(startLoad(overlay, path)).data, "PNG-BYTES") << c.name;
+            EXPECT_EQ(server.requests().size(), 1u) << c.name;
+        }
+        ASSERT_EQ(server.requests().at(0).query, overlay.tileURL(path)->percentEncodedQuery())
+            << c.name;
+    }
+}
+
+TEST_F(WMSTileOverlayTest, CachedTileLastsThirtyDaysToTheSecond) {
+    LoopbackServer server;
+    server.route("GET", "/geoserver/wms", ScriptedResponse::text(200, "NEW", "image/png"));
+    WMSTileOverlay overlay(server.baseURL() + kQuery, true);
+    const TileOverlayPath path{2, 1, 2};
+    const std::string file = cacheFile(overlay, path);
+    ASSERT_TRUE(core::writeFileAtomically(file, "OLD"));
+    const core::Date made = *overlay.cachedFileDate(file);
+
+    clock().set(made.addingSeconds(WMSTileOverlay::TILE_CACHE_TIME_LIMIT));
+    EXPECT_EQ(finished(startLoad(overlay, path)).data, "OLD");
+    EXPECT_TRUE(server.requests().empty());
+
+    clock().set(made.addingSeconds(WMSTileOverlay::TILE_CACHE_TIME_LIMIT + 1));
+    EXPECT_EQ(finished(startLoad(overlay, path)).data, "NEW");
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(core::readFileContents(file), "NEW");
+}
+
+TEST_F(WMSTileOverlayTest, TileWithoutReadableDateIsFetchedAgain) {
+    class Undated : public WMSTileOverlay {
+      public:
+        using WMSTileOverlay::WMSTileOverlay;
+        std::optional<core::Date> cachedFileDate(const std::string&) const override {
+            return std::nullopt;
+        }
+    };
+    LoopbackServer server;
+    server.route("GET", "/geoserver/wms", ScriptedResponse::text(200, "NEW", "image/png"));
+    Undated overlay(server.baseURL() + kQuery, true);
+    const std::string file = cacheFile(overlay, {0, 0, 1});
+    ASSERT_TRUE(core::writeFileAtomically(file, "OLD"));
+
+    EXPECT_EQ(finished(startLoad(overlay, {0, 0, 1})).data, "NEW");
+    EXPECT_EQ(core::readFileContents(file), "NEW");
+}
+
+TEST_F(WMSTileOverlayTest, TwoLoadsOfOneTileShareOneRequest) {
+    LoopbackServer server;
+    auto reply = ScriptedResponse::text(200, "PNG-BYTES", "image/png");
+    reply.holdUntil = std::make_shared<Gate>();
+    server.route("GET", "/geoserver/wms", reply);
+    WMSTileOverlay overlay(server.baseURL() + kQuery, true);
+
+    auto first = startLoad(overlay, {5, 5, 4});
+    auto second = startLoad(overlay, {5, 5, 4});
+    ASSERT_TRUE(server.waitForRequests(1));
+    reply.holdUntil->open();
+
+    EXPECT_EQ(finished(std::move(first)).data, "PNG-BYTES");
+    EXPECT_EQ(finished(std::move(second)).data, "PNG-BYTES");
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(core::readFileContents(cacheFile(overlay, {5, 5, 4})), "PNG-BYTES");
+
+    // A file name is the digest of the address, the same for every overlay that asks.
+    WMSTileOverlay other(server.baseURL() + kQuery, true);
+    EXPECT_EQ(cacheFile(other, {5, 5, 4}), cacheFile(overlay, {5, 5, 4}));
+    EXPECT_EQ(fs::path(cacheFile(other, {5, 5, 4})).filename().string().size(), 32u);
+}
+
+}  // namespace
+}  // namespace riri
