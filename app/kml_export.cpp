@@ -1,0 +1,265 @@
+#include "app/kml_export.hpp"
+
+#include <array>
+#include <cstdint>
+
+#include "model/date_texts.hpp"
+#include "model/location_texts.hpp"
+#include "model/units.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/date_formatting.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/core/text_format.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+
+namespace {
+
+constexpr double kMilesPerKilometre = 0.621371192;
+constexpr double kSecondsPerDay = 86400.0;
+
+/// The product's web site, named in the document's description.
+constexpr const char* kProductWebAddress = "https://riridodori.orvandi.org";
+/// Where the style icons are served.
+constexpr const char* kIconHost = "https://riridodori.orvandi.org";
+
+struct IconStyle {
+    const char* id;
+    const char* path;
+    const char* scale;
+};
+
+constexpr std::array<IconStyle, 8> kStyles{{
+    {"red", "/app/circle_red_med@2x.png", "0.25"},
+    {"red3", "/app/circle_red_med@2x.png", "0.5"},
+    {"red4", "/app/square_red@2x.png", "0.5"},
+    {"red5", "/app/star_red@2x.png", "0.5"},
+    {"orange", "/app/circle_orange_med@2x.png", "0.25"},
+    {"orange3", "/app/circle_orange_med@2x.png", "0.5"},
+    {"orange4", "/app/square_orange@2x.png", "0.5"},
+    {"orange5", "/app/star_orange@2x.png", "0.5"},
+}};
+
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
+
+/// Length of the UTF-8 sequence at the start of `text`, 0 when it is not a valid one
+/// (overlong forms, surrogates and values above U+10FFFF included).
+std::size_t validSequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length = 0;
+    std::uint32_t code = 0;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    if (text.size() < length) {
+        return 0;
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0u) != 0x80u) {
+            return 0;
+        }
+        code = (code << 6) | (byte(i) & 0x3Fu);
+    }
+    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    // U+FFFE and U+FFFF are not XML characters either.
+    const bool nonCharacter = code == 0xFFFE || code == 0xFFFF;
+    if (overlong || surrogate || nonCharacter || code > 0x10FFFF) {
+        return 0;
+    }
+    return length;
+}
+
+/// The localized text of a fixed piece; the whole piece (markup included) is the key.
+struct LocalizedPieces {
+    std::string name = core::localized("<name>Seismic events from %@ to %@</name>\n");
+    std::string appName = core::localized("Riridodori");
+    std::string magnitude = core::localized("<BR>magnitude: %.1f %@\n");
+    std::string depth = core::localized("<BR>depth: %.1f %@\n");
+    std::string coordinates = core::localized("<BR>coordinates: %@  %@");
+    std::string source = core::localized("<BR><BR><I>source: %@</I>\n");
+    std::string kilometres = core::localized("km");
+    std::string miles = core::localized("mi");
+};
+
+std::string asciiUppercased(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+void appendPlacemark(std::string& out, const INGVEvent& event, const LocalizedPieces& pieces,
+                     core::Date now, const std::string& localeIdentifier, bool metric) {
+    out += "<Placemark><styleUrl>#";
+    out += kmlStyleId(event.timestamp.secondsSince(now), event.magnitude);
+    out += "</styleUrl>\n<name>";
+    out += xmlEscaped(event.title());
+    out += "</name>\n<description>\n";
+
+    // The description is HTML in a CDATA section: texts are escaped for HTML, and the section
+    // is split wherever a translation brings in its end marker.
+    std::string html = "\n<B>";
+    html += xmlEscaped(event.geocode.value_or(""));
+    html += "</B><BR>";
+    html += xmlEscaped(niceDateNoTZ24(event.timestamp, localeIdentifier));
+    html += " ";
+    html +=
+        xmlEscaped(core::formatDate(event.timestamp, "zzz", core::DateFormatContext::current()));
+    html += " (";
+    html += xmlEscaped(timeIntervalWithStartDate_localized(event.timestamp, now));
+    html += ")<BR>\n";
+    html += core::formatText(pieces.magnitude, {event.magnitude, xmlEscaped(event.mt)});
+    if (event.depth && *event.depth > 0) {
+        html += metric ? core::formatText(pieces.depth, {*event.depth, pieces.kilometres})
+                       : core::formatText(pieces.depth,
+                                          {*event.depth * kMilesPerKilometre, pieces.miles});
+    }
+    html += core::formatText(pieces.coordinates,
+                             {formatDegreesMinutesSeconds(event.coordinate.latitude),
+                              formatDegreesMinutesSeconds(event.coordinate.longitude)});
+    html += core::formatText(pieces.source, {xmlEscaped(asciiUppercased(event.agency))});
+    html += "<BR>";
+    out += cdataSection(html);
+    out += "</description>\n<Point>\n<coordinates>";
+    out += core::formatText("%f,%f", {event.coordinate.longitude, event.coordinate.latitude});
+    out += "</coordinates>\n</Point>\n</Placemark>\n";
+}
+
+}  // namespace
+
+std::string kmlStyleId(double secondsSinceNow, float magnitude) {
+    std::string id = secondsSinceNow < -kSecondsPerDay ? "orange" : "red";
+    if (magnitude >= 5.0f) {
+        id += "5";
+    } else if (magnitude >= 4.0f) {
+        id += "4";
+    } else if (magnitude >= 3.0f) {
+        id += "3";
+    }
+    return id;
+}
+
+std::string formatDegreesMinutesSeconds(double degrees) {
+    return coord2DMS(degrees);
+}
+
+std::string xmlEscaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    while (!text.empty()) {
+        const char c = text.front();
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80) {
+            const std::size_t length = validSequenceLength(text);
+            if (length == 0) {
+                out += kReplacementCharacter;
+                text.remove_prefix(1);
+            } else {
+                out.append(text.substr(0, length));
+                text.remove_prefix(length);
+            }
+            continue;
+        }
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\t':
+            case '\n':
+            case '\r':
+                out += c;
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    out += kReplacementCharacter;
+                } else {
+                    out += c;
+                }
+        }
+        text.remove_prefix(1);
+    }
+    return out;
+}
+
+std::string cdataSection(std::string_view text) {
+    static constexpr std::string_view kEnd = "]]>";
+    std::string out = "<![CDATA[";
+    for (std::size_t end = text.find(kEnd); end != std::string_view::npos; end = text.find(kEnd)) {
+        // "]]" closes this section; ">" starts the next one.
+        out.append(text.substr(0, end + 2));
+        out += "]]><![CDATA[";
+        text.remove_prefix(end + 2);
+    }
+    out.append(text);
+    out += "]]>";
+    return out;
+}
+
+std::optional<std::string> kmlForEvents(const std::vector<std::shared_ptr<INGVEvent>>& events) {
+    std::vector<const INGVEvent*> listed;
+    listed.reserve(events.size());
+    for (const auto& event : events) {
+        if (event) {
+            listed.push_back(event.get());
+        }
+    }
+    if (listed.empty()) {
+        return std::nullopt;
+    }
+    const LocalizedPieces pieces;
+    const core::Date now = core::now();
+    const std::string localeIdentifier = core::PlatformSettings::current().localeIdentifier;
+    const bool metric = usesMetric();
+
+    std::string out;
+    out.reserve(256 + listed.size() * 900);
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+    out += core::formatText(pieces.name, {xmlEscaped(numericDateZ(listed.back()->timestamp)),
+                                          xmlEscaped(numericDateZ(listed.front()->timestamp))});
+    out += "<open>1</open><description>";
+    out += cdataSection(core::formatText("This KML file was created using %@ for iPhone - %@",
+                                         {xmlEscaped(pieces.appName), kProductWebAddress}));
+    out += "</description>\n";
+    for (const IconStyle& style : kStyles) {
+        out += "<Style id=\"";
+        out += style.id;
+        out += "\"><IconStyle><Icon><href>";
+        out += kIconHost;
+        out += style.path;
+        out += "</href></Icon><scale>";
+        out += style.scale;
+        out += "</scale></IconStyle><LabelStyle><scale>0.5</scale></LabelStyle></Style>";
+    }
+    for (const INGVEvent* event : listed) {
+        appendPlacemark(out, *event, pieces, now, localeIdentifier, metric);
+    }
+    out += "</Document></kml>\n";
+    return out;
+}
+
+}  // namespace riri
