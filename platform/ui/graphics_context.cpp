@@ -396,6 +396,20 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect, BlendMode 
     restoreGState();
 }
 
+void GraphicsContext::drawImageTinted(const Image& image, const Rect& rect, const Color& color) {
+    if (image.isEmpty() || rect.isEmpty()) {
+        return;
+    }
+    saveGState();
+    // clipToMask lays the first row at the bottom: flip about the rectangle to stay upright.
+    translate(0, rect.minY() + rect.maxY());
+    scale(1, -1);
+    clipToMask(rect, image);
+    setFillColor(color);
+    fillRect(rect);
+    restoreGState();
+}
+
 void GraphicsContext::drawImageFlipped(const Image& image, const Rect& rect) {
     if (image.isEmpty() || rect.isEmpty()) {
         return;

@@ -117,6 +117,8 @@ class GraphicsContext {
     void drawImage(const Image& image, const Rect& rect);
     /// Draws with an extra alpha and blend mode for this call only.
     void drawImage(const Image& image, const Rect& rect, BlendMode mode, double alpha);
+    /// Fills `rect` with the colour wherever the image is opaque (a template image), upright.
+    void drawImageTinted(const Image& image, const Rect& rect, const Color& color);
     /// Draws the image with its first row at the rectangle's maximum y.
     void drawImageFlipped(const Image& image, const Rect& rect);
 

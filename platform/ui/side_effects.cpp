@@ -33,7 +33,7 @@ std::size_t SideEffects::count(std::string_view kind) const {
     std::lock_guard lock(mutex_);
     std::size_t n = 0;
     for (const auto& effect : effects_) {
-        n += effect.kind == kind ? 1 : 0;
+        n += effect.kind == kind ? 1U : 0U;
     }
     return n;
 }

@@ -52,14 +52,7 @@ void TabBar::draw(GraphicsContext& context, const Rect&) {
             if (icon->renderingMode() == ImageRenderingMode::alwaysOriginal) {
                 context.drawImage(*icon, iconRect);
             } else {
-                context.saveGState();
-                context.clipToRect(iconRect);
-                context.translate(0, iconRect.minY() + iconRect.maxY());
-                context.scale(1, -1);
-                context.clipToMask(iconRect, *icon);
-                context.setFillColor(color);
-                context.fillRect(iconRect);
-                context.restoreGState();
+                context.drawImageTinted(*icon, iconRect, color);
             }
         }
         if (item->title) {

@@ -1,0 +1,258 @@
+#include "platform/ui/button.hpp"
+
+#include "platform/ui/graphics_context.hpp"
+
+namespace platform::ui {
+
+Button::Button(ButtonType type) : Button(Rect(), type) {}
+
+Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type) {
+    setAccessibilityTraits(accessibilityTraitButton);
+    if (type == ButtonType::detailDisclosure || type == ButtonType::infoLight ||
+        type == ButtonType::infoDark) {
+        setFrame(Rect(frame.origin, {22, 22}));
+    }
+}
+
+template <class T>
+std::optional<T> Button::lookup(const std::map<unsigned, T>& values, unsigned state) {
+    if (auto it = values.find(state); it != values.end()) {
+        return it->second;
+    }
+    // A combined state falls back to its strongest single state, then to normal.
+    for (unsigned single : {controlStateDisabled, controlStateSelected, controlStateHighlighted}) {
+        if ((state & single) != 0) {
+            if (auto it = values.find(single); it != values.end()) {
+                return it->second;
+            }
+        }
+    }
+    if (auto it = values.find(controlStateNormal); it != values.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+void Button::setTitle(std::optional<std::string> title, unsigned state) {
+    if (title) {
+        titles_[state] = *title;
+    } else {
+        titles_.erase(state);
+    }
+    updateContent();
+}
+
+std::optional<std::string> Button::title(unsigned state) const {
+    if (auto attributed = lookup(attributedTitles_, state)) {
+        return attributed->string();
+    }
+    return lookup(titles_, state);
+}
+
+void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
+    if (title) {
+        attributedTitles_[state] = *title;
+    } else {
+        attributedTitles_.erase(state);
+    }
+    updateContent();
+}
+
+std::optional<AttributedString> Button::attributedTitle(unsigned state) const {
+    return lookup(attributedTitles_, state);
+}
+
+void Button::setTitleColor(std::optional<Color> color, unsigned state) {
+    if (color) {
+        titleColors_[state] = *color;
+    } else {
+        titleColors_.erase(state);
+    }
+    updateContent();
+}
+
+Color Button::titleColor(unsigned state) const {
+    if (auto color = lookup(titleColors_, state)) {
+        return *color;
+    }
+    const Color base = type_ == ButtonType::custom ? Color::white() : tintColor();
+    return (state & controlStateDisabled) != 0 ? Color::systemGray() : base;
+}
+
+void Button::setImage(std::optional<Image> image, unsigned state) {
+    if (image) {
+        images_.insert_or_assign(state, *image);
+    } else {
+        images_.erase(state);
+    }
+    updateContent();
+}
+
+std::optional<Image> Button::image(unsigned state) const {
+    return lookup(images_, state);
+}
+
+void Button::setBackgroundImage(std::optional<Image> image, unsigned state) {
+    if (image) {
+        backgroundImages_.insert_or_assign(state, *image);
+    } else {
+        backgroundImages_.erase(state);
+    }
+    setNeedsDisplay();
+}
+
+std::optional<Image> Button::backgroundImage(unsigned state) const {
+    return lookup(backgroundImages_, state);
+}
+
+std::shared_ptr<Label> Button::titleLabel() {
+    if (!titleLabel_) {
+        titleLabel_ = std::make_shared<Label>();
+        titleLabel_->setFont(Font::systemFont(type_ == ButtonType::system ? 15 : 18));
+        titleLabel_->setTextAlignment(TextAlignment::center);
+        titleLabel_->setIsAccessibilityElement(false);
+        addSubview(titleLabel_);
+        updateContent();
+    }
+    return titleLabel_;
+}
+
+std::shared_ptr<ImageView> Button::imageView() {
+    if (!imageView_) {
+        imageView_ = std::make_shared<ImageView>();
+        imageView_->setContentMode(ContentMode::center);
+        insertSubview(imageView_, 0);
+        updateContent();
+    }
+    return imageView_;
+}
+
+void Button::updateContent() {
+    if (titleLabel_) {
+        const unsigned s = state();
+        if (auto attributed = attributedTitle(s)) {
+            titleLabel_->setAttributedText(*attributed);
+        } else {
+            titleLabel_->setText(title(s));
+        }
+        titleLabel_->setTextColor(titleColor(s));
+        titleLabel_->setHidden(!title(s));
+    }
+    if (imageView_) {
+        auto img = image(state());
+        if (img && type_ == ButtonType::system &&
+            img->renderingMode() == ImageRenderingMode::automatic) {
+            img = img->withRenderingMode(ImageRenderingMode::alwaysTemplate);
+        }
+        imageView_->setImage(img);
+        imageView_->setHidden(!img);
+    }
+    if (!inLayout_) {
+        setNeedsLayout();
+    }
+}
+
+bool Button::tap() {
+    if (!isEnabled() || isHidden() || !isUserInteractionEnabled()) {
+        return false;
+    }
+    sendActions(controlEventTouchUpInside | controlEventPrimaryActionTriggered);
+    return true;
+}
+
+Size Button::intrinsicContentSize() const {
+    Size size{0, 0};
+    if (auto img = image(state())) {
+        size.width += img->size().width;
+        size.height = std::max(size.height, img->size().height);
+    }
+    if (titleLabel_ && title(state())) {
+        const Size t = titleLabel_->intrinsicContentSize();
+        size.width += t.width;
+        size.height = std::max(size.height, t.height);
+    } else if (auto t = title(state())) {
+        Label probe;
+        probe.setFont(Font::systemFont(type_ == ButtonType::system ? 15 : 18));
+        probe.setText(*t);
+        const Size ts = probe.intrinsicContentSize();
+        size.width += ts.width;
+        size.height = std::max(size.height, ts.height);
+    }
+    size.width += contentEdgeInsets.left + contentEdgeInsets.right;
+    size.height += contentEdgeInsets.top + contentEdgeInsets.bottom;
+    if (type_ == ButtonType::system) {
+        size.height = std::max(size.height, 30.0);
+    }
+    return size;
+}
+
+Size Button::sizeThatFits(Size) const {
+    return intrinsicContentSize();
+}
+
+void Button::layoutSubviews() {
+    // Make sure that content set before the subviews existed shows.
+    if (!titles_.empty() || !attributedTitles_.empty()) {
+        (void)titleLabel();
+    }
+    if (!images_.empty()) {
+        (void)imageView();
+    }
+    inLayout_ = true;
+    updateContent();
+    inLayout_ = false;
+    const Rect content = bounds().inset(contentEdgeInsets);
+    const bool hasImage = imageView_ && !imageView_->isHidden();
+    const bool hasTitle = titleLabel_ && !titleLabel_->isHidden();
+    const Size imageSize = hasImage && imageView_->image() ? imageView_->image()->size() : Size{};
+    const Size titleSize = hasTitle ? titleLabel_->intrinsicContentSize() : Size{};
+    const double total =
+        imageSize.width + std::min(titleSize.width, content.width() - imageSize.width);
+    double x = content.midX() - total / 2;
+    if (hasImage) {
+        imageView_->setFrame(
+            Rect(x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height)
+                .inset(imageEdgeInsets));
+        x += imageSize.width;
+    }
+    if (hasTitle) {
+        const double w = std::max(0.0, std::min(titleSize.width, content.maxX() - x));
+        titleLabel_->setFrame(Rect(x, content.midY() - titleSize.height / 2, w, titleSize.height)
+                                  .inset(titleEdgeInsets));
+    }
+}
+
+void Button::draw(GraphicsContext& context, const Rect&) {
+    if (auto background = backgroundImage(state())) {
+        context.drawImage(*background, bounds());
+    }
+    if (type_ == ButtonType::detailDisclosure || type_ == ButtonType::infoLight ||
+        type_ == ButtonType::infoDark) {
+        const Rect circle = bounds().insetBy(1, 1);
+        context.setStrokeColor(tintColor());
+        context.setLineWidth(1.5);
+        context.strokeEllipse(circle);
+        context.drawText("i", circle, Font::systemFont(14, FontWeight::semibold), tintColor(),
+                         TextAlignment::center);
+    }
+}
+
+void Button::describe(ViewDescription& out) const {
+    Control::describe(out);
+    if (auto t = title(state())) {
+        out.set("title", *t);
+        out.set("titleColor", titleColor(state()));
+    }
+    if (auto img = image(state())) {
+        out.set("image", img->name().value_or(""));
+    }
+    if (menu_) {
+        std::vector<std::string> titles;
+        for (const auto& action : menu_->actions) {
+            titles.push_back(action.title);
+        }
+        out.set("menu", titles);
+    }
+}
+
+}  // namespace platform::ui

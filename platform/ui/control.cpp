@@ -1,0 +1,90 @@
+#include "platform/ui/control.hpp"
+
+namespace platform::ui {
+
+Control::Control() {
+    setIsAccessibilityElement(true);
+}
+
+Control::Control(const Rect& frame) : View(frame) {
+    setIsAccessibilityElement(true);
+}
+
+void Control::addAction(Action action, unsigned events) {
+    if (action) {
+        entries_.push_back({std::move(action), events, {}, false});
+    }
+}
+
+void Control::addTarget(std::weak_ptr<void> target, Action action, unsigned events) {
+    if (action) {
+        entries_.push_back({std::move(action), events, std::move(target), true});
+    }
+}
+
+void Control::removeTarget(const std::shared_ptr<void>& target, unsigned events) {
+    std::erase_if(entries_, [&](const Entry& e) {
+        if ((e.events & events) == 0) {
+            return false;
+        }
+        if (!target) {
+            return true;
+        }
+        return e.hasTarget && !e.target.owner_before(target) && !target.owner_before(e.target);
+    });
+}
+
+std::size_t Control::actionCount(unsigned events) const {
+    std::size_t n = 0;
+    for (const auto& e : entries_) {
+        n += (e.events & events) != 0 ? 1U : 0U;
+    }
+    return n;
+}
+
+void Control::sendActions(unsigned events) {
+    // Keep this control alive and iterate a copy: an action may remove the control or
+    // change its actions.
+    auto self = weak_from_this().lock();
+    const auto entries = entries_;
+    for (const auto& e : entries) {
+        if ((e.events & events) == 0) {
+            continue;
+        }
+        if (e.hasTarget) {
+            auto alive = e.target.lock();
+            if (!alive) {
+                continue;
+            }
+            e.action(*this);
+        } else {
+            e.action(*this);
+        }
+    }
+}
+
+unsigned Control::state() const {
+    unsigned s = controlStateNormal;
+    if (highlighted_) {
+        s |= controlStateHighlighted;
+    }
+    if (!enabled_) {
+        s |= controlStateDisabled;
+    }
+    if (selected_) {
+        s |= controlStateSelected;
+    }
+    return s;
+}
+
+void Control::describe(ViewDescription& out) const {
+    View::describe(out);
+    if (!enabled_) {
+        out.set("enabled", false);
+    }
+    if (selected_) {
+        out.set("selected", true);
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/view.hpp"
+
+namespace platform::ui {
+
+/// The events a control sends actions for.
+enum ControlEvent : unsigned {
+    controlEventTouchDown = 1 << 0,
+    controlEventTouchUpInside = 1 << 6,
+    controlEventValueChanged = 1 << 12,
+    controlEventPrimaryActionTriggered = 1 << 13,
+    controlEventEditingChanged = 1 << 17,
+};
+
+/// The states a control draws and titles differently in.
+enum ControlState : unsigned {
+    controlStateNormal = 0,
+    controlStateHighlighted = 1 << 0,
+    controlStateDisabled = 1 << 1,
+    controlStateSelected = 1 << 2,
+};
+
+/// A view that sends actions for events. Changing a control's value in code never sends
+/// an action; the user simulations of the subclasses (tap, user drags) and sendActions()
+/// do.
+class Control : public View {
+  public:
+    using Action = std::function<void(Control& sender)>;
+
+    Control();
+    explicit Control(const Rect& frame);
+
+    /// Adds an action for the events (a bit set of ControlEvent).
+    void addAction(Action action, unsigned events);
+    /// As addAction, but the action runs only while `target` lives.
+    void addTarget(std::weak_ptr<void> target, Action action, unsigned events);
+    /// Removes the actions of a target (all targets' when null).
+    void removeTarget(const std::shared_ptr<void>& target, unsigned events);
+    std::size_t actionCount(unsigned events) const;
+    /// Sends the actions registered for any of the events, in the order they were added.
+    void sendActions(unsigned events);
+
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected) { selected_ = selected; }
+    bool isHighlighted() const { return highlighted_; }
+    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    /// The state bits in force.
+    unsigned state() const;
+
+    void describe(ViewDescription& out) const override;
+
+  private:
+    struct Entry {
+        Action action;
+        unsigned events;
+        std::weak_ptr<void> target;
+        bool hasTarget;
+    };
+    std::vector<Entry> entries_;
+    bool enabled_ = true;
+    bool selected_ = false;
+    bool highlighted_ = false;
+};
+
+}  // namespace platform::ui

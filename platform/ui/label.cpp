@@ -1,0 +1,131 @@
+#include "platform/ui/label.hpp"
+
+#include "platform/ui/graphics_context.hpp"
+#include "platform/ui/text_layout.hpp"
+
+namespace platform::ui {
+namespace {
+
+const char* alignmentName(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::left:
+            return "left";
+        case TextAlignment::center:
+            return "center";
+        case TextAlignment::right:
+            return "right";
+        case TextAlignment::justified:
+            return "justified";
+        case TextAlignment::natural:
+            return "natural";
+    }
+    return "natural";
+}
+
+}  // namespace
+
+Label::Label() {
+    setIsAccessibilityElement(true);
+    setAccessibilityTraits(accessibilityTraitStaticText);
+    setUserInteractionEnabled(false);
+}
+
+Label::Label(const Rect& frame) : View(frame) {
+    setIsAccessibilityElement(true);
+    setAccessibilityTraits(accessibilityTraitStaticText);
+    setUserInteractionEnabled(false);
+}
+
+std::optional<std::string> Label::text() const {
+    if (attributedText_) {
+        return attributedText_->string();
+    }
+    return text_;
+}
+
+void Label::setText(std::optional<std::string> text) {
+    text_ = std::move(text);
+    attributedText_.reset();
+    setNeedsDisplay();
+}
+
+void Label::setAttributedText(std::optional<AttributedString> text) {
+    attributedText_ = std::move(text);
+    text_.reset();
+    setNeedsDisplay();
+}
+
+AttributedString Label::displayedText() const {
+    TextAttributes defaults;
+    defaults.font = font_;
+    Color color = textColor_;
+    if (highlighted_ && highlightedTextColor_) {
+        color = *highlightedTextColor_;
+    }
+    if (!enabled_) {
+        color = color.withAlphaComponent(0.35);
+    }
+    defaults.foregroundColor = color;
+    if (attributedText_) {
+        return attributedText_->withDefaults(defaults);
+    }
+    return AttributedString(text_.value_or(""), defaults);
+}
+
+Size Label::intrinsicContentSize() const {
+    TextLayoutOptions o;
+    o.font = font_;
+    o.numberOfLines = numberOfLines_;
+    o.lineBreakMode = lineBreakMode_;
+    return TextLayout::measure(displayedText(), o, preferredMaxLayoutWidth_);
+}
+
+Size Label::sizeThatFits(Size size) const {
+    TextLayoutOptions o;
+    o.font = font_;
+    o.numberOfLines = numberOfLines_;
+    o.lineBreakMode = lineBreakMode_;
+    return TextLayout::measure(displayedText(), o, numberOfLines_ == 1 ? 0 : size.width);
+}
+
+void Label::draw(GraphicsContext& context, const Rect&) {
+    TextLayoutOptions o;
+    o.font = font_;
+    o.color = textColor_;
+    o.alignment = alignment_;
+    o.numberOfLines = numberOfLines_;
+    o.lineBreakMode = lineBreakMode_;
+    AttributedString text = displayedText();
+    if (adjustsFontSize_ && numberOfLines_ == 1 && !attributedText_) {
+        // Shrinks the font, down to the minimum scale, until the line fits.
+        const double minimum = minimumScaleFactor_ > 0 ? minimumScaleFactor_ : 0.5;
+        for (double scale = 1.0; scale >= minimum; scale -= 0.05) {
+            o.font = font_.withSize(font_.pointSize() * scale);
+            TextAttributes a;
+            a.font = o.font;
+            a.foregroundColor =
+                text.runs().empty() ? textColor_ : *text.runs().front().attributes.foregroundColor;
+            text = AttributedString(text_.value_or(""), a);
+            if (TextLayout::measure(text, o).width <= bounds().width()) {
+                break;
+            }
+        }
+    }
+    context.drawText(text, bounds(), o, true);
+}
+
+void Label::describe(ViewDescription& out) const {
+    View::describe(out);
+    if (auto t = text()) {
+        out.set("text", *t);
+    }
+    if (attributedText_) {
+        out.set("attributed", true);
+    }
+    out.set("font", font_);
+    out.set("textColor", textColor_);
+    out.set("textAlignment", alignmentName(alignment_));
+    out.set("numberOfLines", numberOfLines_);
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "platform/ui/image.hpp"
+#include "platform/ui/view.hpp"
+
+namespace platform::ui {
+
+/// Draws a view tree with Cairo and Pango: backgrounds, rounded corners, borders, layer
+/// contents, each view's own drawing (labels, images, controls, bars, cells), subviews in
+/// order, alpha and transforms. Hidden views are skipped. Lays the tree out first.
+class Renderer {
+  public:
+    /// The view's bounds at `scale` pixels per point (0: the main screen's scale).
+    static std::optional<Image> render(View& view, double scale = 0);
+    static bool writePNG(View& view, const std::filesystem::path& path, double scale = 0);
+
+  private:
+    static void drawView(class GraphicsContext& context, View& view, bool isRoot);
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,49 @@
+#include "platform/ui/scroll_view.hpp"
+
+namespace platform::ui {
+
+ScrollView::ScrollView() {
+    setClipsToBounds(true);
+}
+
+ScrollView::ScrollView(const Rect& frame) : View(frame) {
+    setClipsToBounds(true);
+}
+
+void ScrollView::setContentOffset(Point offset, bool) {
+    Rect b = bounds();
+    if (b.origin == offset) {
+        return;
+    }
+    b.origin = offset;
+    setBounds(b);
+    setNeedsLayout();
+    if (auto d = scrollDelegate()) {
+        d->scrollViewDidScroll(*this);
+    }
+}
+
+bool ScrollView::userScroll(Point offset) {
+    if (!scrollEnabled_ || !isUserInteractionEnabled()) {
+        return false;
+    }
+    auto d = scrollDelegate();
+    if (d) {
+        d->scrollViewWillBeginDragging(*this);
+    }
+    setContentOffset(offset);
+    if (d) {
+        d->scrollViewDidEndDragging(*this, false);
+    }
+    return true;
+}
+
+void ScrollView::describe(ViewDescription& out) const {
+    View::describe(out);
+    out.set("contentSize", contentSize_);
+    if (!(contentOffset() == Point{})) {
+        out.set("contentOffset", Size{contentOffset().x, contentOffset().y});
+    }
+}
+
+}  // namespace platform::ui

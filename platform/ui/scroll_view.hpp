@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/view.hpp"
+
+namespace platform::ui {
+
+class ScrollView;
+
+class ScrollViewDelegate {
+  public:
+    virtual ~ScrollViewDelegate() = default;
+    virtual void scrollViewDidScroll(ScrollView&) {}
+    virtual void scrollViewWillBeginDragging(ScrollView&) {}
+    virtual void scrollViewDidEndDragging(ScrollView&, bool /*willDecelerate*/) {}
+    virtual void scrollViewDidEndDecelerating(ScrollView&) {}
+};
+
+/// A view whose content is larger than its bounds: the content offset is the origin of
+/// the bounds. userScroll() acts as the user's drag.
+class ScrollView : public View {
+  public:
+    ScrollView();
+    explicit ScrollView(const Rect& frame);
+
+    Size contentSize() const { return contentSize_; }
+    void setContentSize(Size size) { contentSize_ = size; }
+    Point contentOffset() const { return bounds().origin; }
+    /// Moves the content in code (tells the delegate it scrolled, as the platform does).
+    void setContentOffset(Point offset, bool animated = false);
+    EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(const EdgeInsets& insets) { contentInset_ = insets; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool showsVerticalScrollIndicator = true;
+    bool showsHorizontalScrollIndicator = true;
+    bool bounces = true;
+    bool alwaysBounceVertical = false;
+    /// Times the indicators were flashed.
+    int flashCount() const { return flashCount_; }
+    void flashScrollIndicators() { ++flashCount_; }
+
+    std::shared_ptr<ScrollViewDelegate> scrollDelegate() const { return scrollDelegate_.lock(); }
+    void setScrollDelegate(std::weak_ptr<ScrollViewDelegate> delegate) {
+        scrollDelegate_ = std::move(delegate);
+    }
+
+    /// Acts as the user dragging the content to `offset`: will-begin, scrolled, did-end.
+    bool userScroll(Point offset);
+
+    void describe(ViewDescription& out) const override;
+
+  private:
+    Size contentSize_;
+    EdgeInsets contentInset_;
+    bool scrollEnabled_ = true;
+    int flashCount_ = 0;
+    std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,206 @@
+#include "platform/ui/segmented_control.hpp"
+
+#include "platform/ui/graphics_context.hpp"
+
+namespace platform::ui {
+
+SegmentedControl::SegmentedControl() : Control(Rect(0, 0, 200, 32)) {}
+
+SegmentedControl::SegmentedControl(const std::vector<std::string>& titles) : SegmentedControl() {
+    for (const auto& title : titles) {
+        insertSegment(title, segments_.size());
+    }
+}
+
+void SegmentedControl::insertSegment(const std::string& title, std::size_t index, bool) {
+    Segment segment;
+    segment.title = title;
+    index = std::min(index, segments_.size());
+    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(index), segment);
+    if (selected_ >= static_cast<int>(index)) {
+        ++selected_;
+    }
+}
+
+void SegmentedControl::insertSegment(const Image& image, std::size_t index, bool) {
+    Segment segment;
+    segment.image = image;
+    index = std::min(index, segments_.size());
+    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(index), segment);
+    if (selected_ >= static_cast<int>(index)) {
+        ++selected_;
+    }
+}
+
+void SegmentedControl::removeSegment(std::size_t index, bool) {
+    if (index >= segments_.size()) {
+        return;
+    }
+    segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(index));
+    if (selected_ == static_cast<int>(index)) {
+        selected_ = kNoSegment;
+    } else if (selected_ > static_cast<int>(index)) {
+        --selected_;
+    }
+}
+
+void SegmentedControl::removeAllSegments() {
+    segments_.clear();
+    selected_ = kNoSegment;
+}
+
+void SegmentedControl::setTitle(std::optional<std::string> title, std::size_t segment) {
+    if (segment < segments_.size()) {
+        segments_[segment].title = std::move(title);
+        segments_[segment].image.reset();
+    }
+}
+
+std::optional<std::string> SegmentedControl::titleForSegment(std::size_t segment) const {
+    return segment < segments_.size() ? segments_[segment].title : std::nullopt;
+}
+
+void SegmentedControl::setImage(std::optional<Image> image, std::size_t segment) {
+    if (segment < segments_.size()) {
+        segments_[segment].image = std::move(image);
+        segments_[segment].title.reset();
+    }
+}
+
+std::optional<Image> SegmentedControl::imageForSegment(std::size_t segment) const {
+    return segment < segments_.size() ? segments_[segment].image : std::nullopt;
+}
+
+void SegmentedControl::setEnabled(bool enabled, std::size_t segment) {
+    if (segment < segments_.size()) {
+        segments_[segment].enabled = enabled;
+    }
+}
+
+bool SegmentedControl::isEnabledForSegment(std::size_t segment) const {
+    return segment < segments_.size() && segments_[segment].enabled;
+}
+
+void SegmentedControl::setWidth(double width, std::size_t segment) {
+    if (segment < segments_.size()) {
+        segments_[segment].width = width;
+    }
+}
+
+void SegmentedControl::setAccessibilityLabel(std::optional<std::string> label,
+                                             std::size_t segment) {
+    if (segment < segments_.size()) {
+        segments_[segment].accessibilityLabel = std::move(label);
+    }
+}
+
+void SegmentedControl::setSelectedSegmentIndex(int index) {
+    if (index < kNoSegment || index >= static_cast<int>(segments_.size())) {
+        return;
+    }
+    selected_ = index;
+    setNeedsDisplay();
+}
+
+void SegmentedControl::setTitleTextAttributes(std::optional<TextAttributes> attributes,
+                                              unsigned state) {
+    if (attributes) {
+        titleAttributes_[state] = *attributes;
+    } else {
+        titleAttributes_.erase(state);
+    }
+}
+
+std::optional<TextAttributes> SegmentedControl::titleTextAttributes(unsigned state) const {
+    if (auto it = titleAttributes_.find(state); it != titleAttributes_.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+bool SegmentedControl::tapSegment(std::size_t segment) {
+    if (!isEnabled() || isHidden() || !isUserInteractionEnabled() || segment >= segments_.size() ||
+        !segments_[segment].enabled) {
+        return false;
+    }
+    const int index = static_cast<int>(segment);
+    if (!momentary_ && index == selected_) {
+        return false;
+    }
+    selected_ = momentary_ ? kNoSegment : index;
+    sendActions(controlEventValueChanged);
+    return true;
+}
+
+Size SegmentedControl::intrinsicContentSize() const {
+    return {-1, 32};
+}
+
+void SegmentedControl::draw(GraphicsContext& context, const Rect&) {
+    const Rect b = bounds();
+    if (!backgroundColor()) {
+        context.setFillColor(Color::systemGray().withAlphaComponent(0.15));
+        context.beginPath();
+        context.addRoundedRect(b, 8);
+        context.fillPath();
+    }
+    if (segments_.empty()) {
+        return;
+    }
+    double fixed = 0;
+    std::size_t flexible = 0;
+    for (const auto& s : segments_) {
+        fixed += s.width;
+        flexible += s.width > 0 ? 0U : 1U;
+    }
+    const double share =
+        flexible > 0 ? std::max(0.0, b.width() - fixed) / static_cast<double>(flexible) : 0;
+    double x = b.minX();
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        const auto& s = segments_[i];
+        const double w = s.width > 0 ? s.width : share;
+        const Rect cell(x, b.minY(), w, b.height());
+        const bool isSelected = static_cast<int>(i) == selected_;
+        if (isSelected) {
+            context.setFillColor(selectedTint_.value_or(Color::systemBackground()));
+            context.beginPath();
+            context.addRoundedRect(cell.insetBy(2, 2), 7);
+            context.fillPath();
+        }
+        unsigned state = isSelected ? controlStateSelected : controlStateNormal;
+        if (!s.enabled || !isEnabled()) {
+            state = controlStateDisabled;
+        }
+        TextAttributes attrs = titleTextAttributes(state).value_or(
+            titleTextAttributes(controlStateNormal).value_or(TextAttributes{}));
+        if (s.title) {
+            TextLayoutOptions o;
+            o.font = attrs.font.value_or(
+                Font::systemFont(13, isSelected ? FontWeight::semibold : FontWeight::regular));
+            o.color = attrs.foregroundColor.value_or(Color::label());
+            o.alignment = TextAlignment::center;
+            context.drawText(AttributedString(*s.title), cell.insetBy(4, 0), o, true);
+        } else if (s.image) {
+            const Size is = s.image->size();
+            const Rect r(cell.midX() - is.width / 2, cell.midY() - is.height / 2, is.width,
+                         is.height);
+            context.drawImageTinted(*s.image, r, attrs.foregroundColor.value_or(tintColor()));
+        }
+        x += w;
+    }
+}
+
+void SegmentedControl::describe(ViewDescription& out) const {
+    Control::describe(out);
+    std::vector<std::string> titles;
+    for (const auto& s : segments_) {
+        titles.push_back(s.title.value_or(s.accessibilityLabel.value_or("")));
+    }
+    out.set("segments", titles);
+    out.set("selectedSegmentIndex", selected_);
+    if (selectedTint_) {
+        out.set("selectedSegmentTintColor", *selectedTint_);
+    }
+}
+
+}  // namespace platform::ui

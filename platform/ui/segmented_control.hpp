@@ -1,0 +1,75 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/control.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/text_attributes.hpp"
+
+namespace platform::ui {
+
+/// Side-by-side segments, one selected. Setting the selection in code sends nothing;
+/// tapSegment() acts as the user and sends value-changed when the selection changes (on
+/// every tap when momentary).
+class SegmentedControl : public Control {
+  public:
+    static constexpr int kNoSegment = -1;
+
+    struct Segment {
+        std::optional<std::string> title;
+        std::optional<Image> image;
+        bool enabled = true;
+        double width = 0;  ///< 0: shares the width equally
+        std::optional<std::string> accessibilityLabel;
+    };
+
+    SegmentedControl();
+    explicit SegmentedControl(const std::vector<std::string>& titles);
+
+    std::size_t numberOfSegments() const { return segments_.size(); }
+    const std::vector<Segment>& segments() const { return segments_; }
+    void insertSegment(const std::string& title, std::size_t index, bool animated = false);
+    void insertSegment(const Image& image, std::size_t index, bool animated = false);
+    void removeSegment(std::size_t index, bool animated = false);
+    void removeAllSegments();
+    void setTitle(std::optional<std::string> title, std::size_t segment);
+    std::optional<std::string> titleForSegment(std::size_t segment) const;
+    void setImage(std::optional<Image> image, std::size_t segment);
+    std::optional<Image> imageForSegment(std::size_t segment) const;
+    void setEnabled(bool enabled, std::size_t segment);
+    bool isEnabledForSegment(std::size_t segment) const;
+    void setWidth(double width, std::size_t segment);
+    void setAccessibilityLabel(std::optional<std::string> label, std::size_t segment);
+    using View::setAccessibilityLabel;
+
+    int selectedSegmentIndex() const { return selected_; }
+    /// Selects in code (kNoSegment clears); sends nothing.
+    void setSelectedSegmentIndex(int index);
+    bool isMomentary() const { return momentary_; }
+    void setMomentary(bool momentary) { momentary_ = momentary; }
+    const std::optional<Color>& selectedSegmentTintColor() const { return selectedTint_; }
+    void setSelectedSegmentTintColor(std::optional<Color> color) {
+        selectedTint_ = std::move(color);
+    }
+    void setTitleTextAttributes(std::optional<TextAttributes> attributes, unsigned state);
+    std::optional<TextAttributes> titleTextAttributes(unsigned state) const;
+
+    /// Acts as the user's tap on a segment. Returns whether it sent value-changed.
+    bool tapSegment(std::size_t segment);
+
+    Size intrinsicContentSize() const override;
+    void draw(GraphicsContext& context, const Rect& rect) override;
+    void describe(ViewDescription& out) const override;
+
+  private:
+    std::vector<Segment> segments_;
+    int selected_ = kNoSegment;
+    bool momentary_ = false;
+    std::optional<Color> selectedTint_;
+    std::map<unsigned, TextAttributes> titleAttributes_;
+};
+
+}  // namespace platform::ui

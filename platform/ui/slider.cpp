@@ -1,0 +1,90 @@
+#include "platform/ui/slider.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/ui/graphics_context.hpp"
+
+namespace platform::ui {
+
+Slider::Slider() : Slider(Rect(0, 0, 200, 31)) {}
+
+Slider::Slider(const Rect& frame) : Control(frame) {
+    setAccessibilityTraits(accessibilityTraitAdjustable);
+}
+
+void Slider::setValue(float value, bool) {
+    value_ = std::clamp(value, minimum_, std::max(minimum_, maximum_));
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value_));
+    setAccessibilityValue(std::string(text));
+    setNeedsDisplay();
+}
+
+void Slider::setMinimumValue(float value) {
+    minimum_ = value;
+    maximum_ = std::max(maximum_, value);
+    setValue(value_);
+}
+
+void Slider::setMaximumValue(float value) {
+    maximum_ = value;
+    minimum_ = std::min(minimum_, value);
+    setValue(value_);
+}
+
+bool Slider::userSetValue(float value) {
+    if (!interactive()) {
+        return false;
+    }
+    setValue(value);
+    sendActions(controlEventValueChanged);
+    return true;
+}
+
+bool Slider::userDrag(const std::vector<float>& values) {
+    if (!interactive() || values.empty()) {
+        return false;
+    }
+    for (float v : values) {
+        setValue(v);
+        if (continuous_) {
+            sendActions(controlEventValueChanged);
+        }
+    }
+    if (!continuous_) {
+        sendActions(controlEventValueChanged);
+    }
+    return true;
+}
+
+void Slider::draw(GraphicsContext& context, const Rect&) {
+    const Rect b = bounds();
+    const double thumb = 28;
+    const double left = b.minX() + thumb / 2;
+    const double right = b.maxX() - thumb / 2;
+    const double span = maximum_ > minimum_ ? static_cast<double>(maximum_ - minimum_) : 1.0;
+    const double fraction = static_cast<double>(value_ - minimum_) / span;
+    const double x = left + (right - left) * fraction;
+    context.setFillColor(minTrack_.value_or(tintColor()));
+    context.beginPath();
+    context.addRoundedRect(Rect(left, b.midY() - 2, x - left, 4), 2);
+    context.fillPath();
+    context.setFillColor(maxTrack_.value_or(Color::systemGray().withAlphaComponent(0.3)));
+    context.beginPath();
+    context.addRoundedRect(Rect(x, b.midY() - 2, right - x, 4), 2);
+    context.fillPath();
+    context.setFillColor(Color::black().withAlphaComponent(0.15));
+    context.fillEllipse(Rect(x - thumb / 2, b.midY() - thumb / 2 + 1, thumb, thumb));
+    context.setFillColor(thumbTint_.value_or(Color::white()));
+    context.fillEllipse(Rect(x - thumb / 2, b.midY() - thumb / 2, thumb, thumb));
+}
+
+void Slider::describe(ViewDescription& out) const {
+    Control::describe(out);
+    out.set("value", static_cast<double>(value_));
+    out.set("minimumValue", static_cast<double>(minimum_));
+    out.set("maximumValue", static_cast<double>(maximum_));
+}
+
+}  // namespace platform::ui

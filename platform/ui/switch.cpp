@@ -1,0 +1,56 @@
+#include "platform/ui/switch.hpp"
+
+#include "platform/ui/graphics_context.hpp"
+
+namespace platform::ui {
+
+Switch::Switch() : Switch(Rect(0, 0, kSize.width, kSize.height)) {}
+
+Switch::Switch(const Rect& frame) : Control(Rect(frame.origin, kSize)) {
+    setAccessibilityTraits(accessibilityTraitButton);
+}
+
+void Switch::setOn(bool on, bool) {
+    on_ = on;
+    setAccessibilityValue(on ? "1" : "0");
+    setNeedsDisplay();
+}
+
+bool Switch::tap() {
+    if (!isEnabled() || isHidden() || !isUserInteractionEnabled()) {
+        return false;
+    }
+    setOn(!on_);
+    sendActions(controlEventValueChanged);
+    return true;
+}
+
+void Switch::draw(GraphicsContext& context, const Rect&) {
+    const Rect track = bounds();
+    const double radius = track.height() / 2;
+    context.beginPath();
+    context.addRoundedRect(track, radius);
+    context.setFillColor(on_ ? onTint_.value_or(Color::systemGreen())
+                             : Color::systemGray().withAlphaComponent(0.3));
+    context.fillPath();
+    const double d = track.height() - 4;
+    const Rect thumb(on_ ? track.maxX() - d - 2 : track.minX() + 2, track.minY() + 2, d, d);
+    context.setFillColor(thumbTint_.value_or(Color::white()));
+    context.fillEllipse(thumb);
+    if (!isEnabled()) {
+        context.setFillColor(Color::white(1, 0.5));
+        context.beginPath();
+        context.addRoundedRect(track, radius);
+        context.fillPath();
+    }
+}
+
+void Switch::describe(ViewDescription& out) const {
+    Control::describe(out);
+    out.set("on", on_);
+    if (onTint_) {
+        out.set("onTintColor", *onTint_);
+    }
+}
+
+}  // namespace platform::ui

@@ -1,0 +1,676 @@
+#include "platform/ui/table_view.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/ui/graphics_context.hpp"
+
+namespace platform::ui {
+namespace {
+
+constexpr double kDefaultRowHeight = 44;
+
+}  // namespace
+
+TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+    setBackgroundColor(style == TableViewStyle::plain ? Color::systemBackground()
+                                                      : Color::systemGroupedBackground());
+    alwaysBounceVertical = true;
+}
+
+void TableView::setDataSource(std::weak_ptr<TableViewDataSource> source) {
+    dataSource_ = std::move(source);
+    reloadData();
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
+    delegate_ = delegate;
+    setScrollDelegate(delegate);
+    reloadData();
+}
+
+void TableView::registerCell(const std::string& identifier, CellFactory factory) {
+    cellFactories_[identifier] = std::move(factory);
+}
+
+void TableView::registerHeaderFooter(const std::string& identifier, HeaderFooterFactory factory) {
+    headerFactories_[identifier] = std::move(factory);
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier) {
+    auto& pool = cellPool_[identifier];
+    if (!pool.empty()) {
+        auto cell = pool.back();
+        pool.pop_back();
+        cell->setSelected(false);
+        cell->setHighlighted(false);
+        cell->prepareForReuse();
+        return cell;
+    }
+    if (auto it = cellFactories_.find(identifier); it != cellFactories_.end() && it->second) {
+        auto cell = it->second(identifier);
+        if (cell) {
+            ++cellsCreated_;
+        }
+        return cell;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier,
+                                                              const IndexPath&) {
+    auto cell = dequeueReusableCell(identifier);
+    if (!cell) {
+        throw std::logic_error("TableView: no cell registered for identifier \"" + identifier +
+                               "\"");
+    }
+    return cell;
+}
+
+std::shared_ptr<TableViewHeaderFooterView> TableView::dequeueReusableHeaderFooterView(
+    const std::string& identifier) {
+    auto& pool = headerPool_[identifier];
+    if (!pool.empty()) {
+        auto view = pool.back();
+        pool.pop_back();
+        view->prepareForReuse();
+        return view;
+    }
+    if (auto it = headerFactories_.find(identifier); it != headerFactories_.end() && it->second) {
+        return it->second(identifier);
+    }
+    return nullptr;
+}
+
+void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
+    if (cell && !cell->isStatic() && cell->reuseIdentifier()) {
+        cellPool_[*cell->reuseIdentifier()].push_back(cell);
+    }
+}
+
+void TableView::reloadData() {
+    for (auto& [path, cell] : visible_) {
+        cell->removeFromSuperview();
+        recycle(cell);
+    }
+    visible_.clear();
+    for (auto* map : {&headers_, &footers_}) {
+        for (auto& [section, view] : *map) {
+            view->removeFromSuperview();
+            if (auto hf = std::dynamic_pointer_cast<TableViewHeaderFooterView>(view);
+                hf && hf->reuseIdentifier()) {
+                headerPool_[*hf->reuseIdentifier()].push_back(hf);
+            }
+        }
+        map->clear();
+    }
+    selected_.clear();
+    layoutValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::reloadSections(const std::vector<std::size_t>&) {
+    reloadData();
+}
+void TableView::reloadRows(const std::vector<IndexPath>&) {
+    reloadData();
+}
+void TableView::insertRows(const std::vector<IndexPath>&) {
+    reloadData();
+}
+void TableView::deleteRows(const std::vector<IndexPath>&) {
+    reloadData();
+}
+void TableView::insertSections(const std::vector<std::size_t>&) {
+    reloadData();
+}
+void TableView::deleteSections(const std::vector<std::size_t>&) {
+    reloadData();
+}
+
+void TableView::performBatchUpdates(const std::function<void()>& updates,
+                                    const std::function<void(bool)>& completion) {
+    if (updates) {
+        updates();
+    }
+    reloadData();
+    ensureLayout();
+    if (completion) {
+        completion(true);
+    }
+}
+
+std::size_t TableView::numberOfSections() {
+    ensureLayout();
+    return sections_.size();
+}
+
+std::size_t TableView::numberOfRows(std::size_t section) {
+    ensureLayout();
+    return section < sections_.size() ? sections_[section].rowHeights.size() : 0;
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+    if (tableHeaderView_) {
+        tableHeaderView_->removeFromSuperview();
+    }
+    tableHeaderView_ = std::move(view);
+    if (tableHeaderView_) {
+        addSubview(tableHeaderView_);
+    }
+    layoutValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
+    if (tableFooterView_) {
+        tableFooterView_->removeFromSuperview();
+    }
+    tableFooterView_ = std::move(view);
+    if (tableFooterView_) {
+        addSubview(tableFooterView_);
+    }
+    layoutValid_ = false;
+    setNeedsLayout();
+}
+
+void TableView::setBackgroundView(std::shared_ptr<View> view) {
+    if (backgroundView_) {
+        backgroundView_->removeFromSuperview();
+    }
+    backgroundView_ = std::move(view);
+    if (backgroundView_) {
+        insertSubview(backgroundView_, 0);
+    }
+    setNeedsLayout();
+}
+
+void TableView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
+    if (refreshControl_) {
+        refreshControl_->removeFromSuperview();
+    }
+    refreshControl_ = std::move(control);
+    if (refreshControl_) {
+        insertSubview(refreshControl_, 0);
+    }
+}
+
+void TableView::ensureLayout() {
+    if (!layoutValid_) {
+        computeLayout();
+    }
+}
+
+void TableView::computeLayout() {
+    layoutValid_ = true;
+    ++reloadCount_;
+    sections_.clear();
+    auto source = dataSource();
+    auto del = delegate();
+    const bool plain = style_ == TableViewStyle::plain;
+    double y = 0;
+    if (tableHeaderView_) {
+        y += tableHeaderView_->frame().height();
+    }
+    contentTop_ = y;
+    const std::size_t count = source ? source->numberOfSections(*this) : 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        SectionLayout layout;
+        layout.top = y;
+        layout.headerTitle = source->titleForHeader(*this, s);
+        layout.footerTitle = source->titleForFooter(*this, s);
+        std::optional<double> header = del ? del->heightForHeader(*this, s) : std::nullopt;
+        if (!header || *header < 0) {
+            if (sectionHeaderHeight >= 0) {
+                header = sectionHeaderHeight;
+            } else if (layout.headerTitle) {
+                header = plain ? 28.0 : 38.0;
+            } else {
+                header = plain ? 0.0 : 18.0;
+            }
+        }
+        layout.headerHeight = *header;
+        if (layout.headerHeight > 0) {
+            y += sectionHeaderTopPadding;
+        }
+        y += layout.headerHeight;
+        const std::size_t rows = source->numberOfRows(*this, s);
+        layout.rowTops.reserve(rows);
+        layout.rowHeights.reserve(rows);
+        for (std::size_t r = 0; r < rows; ++r) {
+            std::optional<double> h =
+                del ? del->heightForRow(*this, IndexPath{s, r}) : std::nullopt;
+            if (!h || *h < 0) {
+                h = rowHeight >= 0 ? rowHeight : kDefaultRowHeight;
+            }
+            layout.rowTops.push_back(y);
+            layout.rowHeights.push_back(*h);
+            y += *h;
+        }
+        std::optional<double> footer = del ? del->heightForFooter(*this, s) : std::nullopt;
+        if (!footer || *footer < 0) {
+            if (sectionFooterHeight >= 0) {
+                footer = sectionFooterHeight;
+            } else if (layout.footerTitle) {
+                footer = plain ? 28.0 : 38.0;
+            } else {
+                footer = plain ? 0.0 : 18.0;
+            }
+        }
+        layout.footerTop = y;
+        layout.footerHeight = *footer;
+        y += layout.footerHeight;
+        layout.bottom = y;
+        sections_.push_back(std::move(layout));
+    }
+    if (tableFooterView_) {
+        tableFooterView_->setFrame(
+            Rect(0, y, bounds().width(), tableFooterView_->frame().height()));
+        y += tableFooterView_->frame().height();
+    }
+    if (tableHeaderView_) {
+        tableHeaderView_->setFrame(
+            Rect(0, 0, bounds().width(), tableHeaderView_->frame().height()));
+    }
+    setContentSize({bounds().width(), y});
+}
+
+bool TableView::validRow(const IndexPath& p) {
+    ensureLayout();
+    return p.section < sections_.size() && p.row < sections_[p.section].rowHeights.size();
+}
+
+Rect TableView::rectForRow(const IndexPath& p) {
+    if (!validRow(p)) {
+        return {};
+    }
+    const auto& s = sections_[p.section];
+    return Rect(0, s.rowTops[p.row], bounds().width(), s.rowHeights[p.row]);
+}
+
+Rect TableView::rectForHeader(std::size_t section) {
+    ensureLayout();
+    if (section >= sections_.size()) {
+        return {};
+    }
+    const auto& s = sections_[section];
+    return Rect(0, s.top + (s.headerHeight > 0 ? sectionHeaderTopPadding : 0), bounds().width(),
+                s.headerHeight);
+}
+
+Rect TableView::rectForFooter(std::size_t section) {
+    ensureLayout();
+    if (section >= sections_.size()) {
+        return {};
+    }
+    const auto& s = sections_[section];
+    return Rect(0, s.footerTop, bounds().width(), s.footerHeight);
+}
+
+Rect TableView::rectForSection(std::size_t section) {
+    ensureLayout();
+    if (section >= sections_.size()) {
+        return {};
+    }
+    const auto& s = sections_[section];
+    return Rect(0, s.top, bounds().width(), s.bottom - s.top);
+}
+
+std::optional<IndexPath> TableView::indexPathForRow(Point point) {
+    ensureLayout();
+    for (std::size_t si = 0; si < sections_.size(); ++si) {
+        const auto& s = sections_[si];
+        if (point.y < s.top || point.y >= s.bottom) {
+            continue;
+        }
+        for (std::size_t r = 0; r < s.rowTops.size(); ++r) {
+            if (point.y >= s.rowTops[r] && point.y < s.rowTops[r] + s.rowHeights[r]) {
+                return IndexPath{si, r};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void TableView::scrollToRow(const IndexPath& indexPath, TableViewScrollPosition position,
+                            bool animated) {
+    if (!validRow(indexPath)) {
+        return;
+    }
+    const Rect row = rectForRow(indexPath);
+    const double height = bounds().height();
+    double y = contentOffset().y;
+    switch (position) {
+        case TableViewScrollPosition::top:
+            y = row.minY();
+            break;
+        case TableViewScrollPosition::middle:
+            y = row.midY() - height / 2;
+            break;
+        case TableViewScrollPosition::bottom:
+            y = row.maxY() - height;
+            break;
+        case TableViewScrollPosition::none:
+            if (row.minY() < y) {
+                y = row.minY();
+            } else if (row.maxY() > y + height) {
+                y = row.maxY() - height;
+            }
+            break;
+    }
+    y = std::clamp(y, 0.0, std::max(0.0, contentSize().height - height));
+    setContentOffset({contentOffset().x, y}, animated);
+}
+
+std::shared_ptr<View> TableView::makeHeaderFooter(std::size_t section, bool header) {
+    auto del = delegate();
+    std::shared_ptr<View> view =
+        del ? (header ? del->viewForHeader(*this, section) : del->viewForFooter(*this, section))
+            : nullptr;
+    if (view) {
+        return view;
+    }
+    const auto& title = header ? sections_[section].headerTitle : sections_[section].footerTitle;
+    if (!title) {
+        return nullptr;
+    }
+    auto made = std::make_shared<TableViewHeaderFooterView>();
+    made->textLabel()->setText(*title);
+    if (style_ != TableViewStyle::plain) {
+        made->textLabel()->setText(*title);
+    }
+    return made;
+}
+
+void TableView::updateVisible() {
+    ensureLayout();
+    auto source = dataSource();
+    auto del = delegate();
+    const Rect visibleRect(contentOffset(), bounds().size);
+    const double width = bounds().width();
+    std::set<IndexPath> shown;
+    for (std::size_t si = 0; si < sections_.size(); ++si) {
+        const auto& s = sections_[si];
+        if (s.bottom <= visibleRect.minY() || s.top >= visibleRect.maxY()) {
+            continue;
+        }
+        for (std::size_t r = 0; r < s.rowTops.size(); ++r) {
+            const Rect row(0, s.rowTops[r], width, s.rowHeights[r]);
+            if (row.height() > 0 && row.intersects(visibleRect)) {
+                shown.insert(IndexPath{si, r});
+            }
+        }
+    }
+    for (auto it = visible_.begin(); it != visible_.end();) {
+        if (!shown.contains(it->first)) {
+            it->second->removeFromSuperview();
+            recycle(it->second);
+            it = visible_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const auto& path : shown) {
+        auto it = visible_.find(path);
+        std::shared_ptr<TableViewCell> cell;
+        if (it == visible_.end()) {
+            cell = source ? source->cellForRow(*this, path) : nullptr;
+            if (!cell) {
+                continue;
+            }
+            cell->setSelected(selected_.contains(path));
+            addSubview(cell);
+            visible_[path] = cell;
+            cell->setFrame(rectForRow(path));
+            if (del) {
+                del->willDisplayCell(*this, *cell, path);
+            }
+        } else {
+            cell = it->second;
+            cell->setFrame(rectForRow(path));
+        }
+    }
+    // Section headers and footers on show.
+    for (bool header : {true, false}) {
+        auto& views = header ? headers_ : footers_;
+        for (std::size_t si = 0; si < sections_.size(); ++si) {
+            const Rect r = header ? rectForHeader(si) : rectForFooter(si);
+            const bool onShow = r.height() > 0 && r.intersects(visibleRect);
+            auto it = views.find(si);
+            if (!onShow) {
+                if (it != views.end()) {
+                    it->second->removeFromSuperview();
+                    views.erase(it);
+                }
+                continue;
+            }
+            if (it == views.end()) {
+                auto view = makeHeaderFooter(si, header);
+                if (!view) {
+                    continue;
+                }
+                addSubview(view);
+                views[si] = view;
+                if (header && del) {
+                    del->willDisplayHeaderView(*this, *view, si);
+                }
+                it = views.find(si);
+            }
+            it->second->setFrame(r);
+        }
+    }
+    if (backgroundView_) {
+        backgroundView_->setFrame(visibleRect);
+        sendSubviewToBack(backgroundView_);
+    }
+}
+
+void TableView::layoutSubviews() {
+    updateVisible();
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() {
+    updateVisible();
+    std::vector<std::shared_ptr<TableViewCell>> cells;
+    for (const auto& [path, cell] : visible_) {
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() {
+    updateVisible();
+    std::vector<IndexPath> paths;
+    for (const auto& [path, cell] : visible_) {
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& indexPath) {
+    updateVisible();
+    auto it = visible_.find(indexPath);
+    return it == visible_.end() ? nullptr : it->second;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) {
+    for (const auto& [path, c] : visible_) {
+        if (c.get() == &cell) {
+            return path;
+        }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<View> TableView::headerView(std::size_t section) {
+    updateVisible();
+    auto it = headers_.find(section);
+    return it == headers_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<View> TableView::footerView(std::size_t section) {
+    updateVisible();
+    auto it = footers_.find(section);
+    return it == footers_.end() ? nullptr : it->second;
+}
+
+void TableView::selectRow(const std::optional<IndexPath>& indexPath, bool,
+                          TableViewScrollPosition position) {
+    if (!indexPath) {
+        for (const auto& path : std::set(selected_)) {
+            deselectRow(path, false);
+        }
+        return;
+    }
+    if (!validRow(*indexPath)) {
+        return;
+    }
+    if (!allowsMultipleSelection) {
+        for (const auto& path : std::set(selected_)) {
+            if (path != *indexPath) {
+                deselectRow(path, false);
+            }
+        }
+    }
+    selected_.insert(*indexPath);
+    if (auto it = visible_.find(*indexPath); it != visible_.end()) {
+        it->second->setSelected(true);
+    }
+    if (position != TableViewScrollPosition::none) {
+        scrollToRow(*indexPath, position, false);
+    }
+}
+
+void TableView::deselectRow(const IndexPath& indexPath, bool) {
+    selected_.erase(indexPath);
+    if (auto it = visible_.find(indexPath); it != visible_.end()) {
+        it->second->setSelected(false);
+    }
+}
+
+std::optional<IndexPath> TableView::indexPathForSelectedRow() const {
+    if (selected_.empty()) {
+        return std::nullopt;
+    }
+    return *selected_.begin();
+}
+
+std::vector<IndexPath> TableView::indexPathsForSelectedRows() const {
+    return {selected_.begin(), selected_.end()};
+}
+
+bool TableView::tapRow(const IndexPath& indexPath) {
+    if (!allowsSelection || !isUserInteractionEnabled() || !validRow(indexPath)) {
+        return false;
+    }
+    auto self = weak_from_this().lock();
+    if (auto cell = cellForRow(indexPath); cell && !cell->isUserInteractionEnabled()) {
+        return false;
+    }
+    auto del = delegate();
+    std::optional<IndexPath> target = del ? del->willSelectRow(*this, indexPath) : indexPath;
+    if (!target || !validRow(*target)) {
+        return false;
+    }
+    if (allowsMultipleSelection && selected_.contains(*target)) {
+        deselectRow(*target, true);
+        if (del) {
+            del->didDeselectRow(*this, *target);
+        }
+        return false;
+    }
+    if (!allowsMultipleSelection) {
+        for (const auto& path : std::set(selected_)) {
+            if (path != *target) {
+                deselectRow(path, true);
+                if (del) {
+                    del->didDeselectRow(*this, path);
+                }
+            }
+        }
+    }
+    selectRow(*target, true);
+    if (del) {
+        del->didSelectRow(*this, *target);
+    }
+    return true;
+}
+
+void TableView::tapAccessoryButton(const IndexPath& indexPath) {
+    if (auto del = delegate(); del && validRow(indexPath)) {
+        del->accessoryButtonTapped(*this, indexPath);
+    }
+}
+
+void TableView::setEditing(bool editing, bool) {
+    editing_ = editing;
+    setNeedsLayout();
+}
+
+std::shared_ptr<SwipeActionsConfiguration> TableView::trailingSwipeActions(
+    const IndexPath& indexPath) {
+    auto del = delegate();
+    if (!del || !validRow(indexPath)) {
+        return nullptr;
+    }
+    return del->trailingSwipeActions(*this, indexPath);
+}
+
+bool TableView::performTrailingSwipeAction(const IndexPath& indexPath, std::size_t index,
+                                           std::optional<bool>* performed) {
+    auto configuration = trailingSwipeActions(indexPath);
+    if (!configuration || index >= configuration->actions.size()) {
+        return false;
+    }
+    auto action = configuration->actions[index];
+    if (!action->handler) {
+        return false;
+    }
+    auto cell = cellForRow(indexPath);
+    action->handler(*action, cell.get(), [performed](bool done) {
+        if (performed != nullptr) {
+            *performed = done;
+        }
+    });
+    return true;
+}
+
+bool TableView::userDeleteRow(const IndexPath& indexPath) {
+    auto source = dataSource();
+    if (!source || !validRow(indexPath) || !source->canEditRow(*this, indexPath)) {
+        return false;
+    }
+    source->commitEditing(*this, TableViewCellEditingStyle::deleteStyle, indexPath);
+    return true;
+}
+
+void TableView::draw(GraphicsContext& context, const Rect&) {
+    if (separatorStyle == TableViewSeparatorStyle::none) {
+        return;
+    }
+    context.setFillColor(separatorColor.value_or(Color::separator()));
+    for (const auto& [path, cell] : visible_) {
+        const Rect r = cell->frame();
+        context.fillRect(Rect(r.minX() + separatorInset.left, r.maxY() - 0.5,
+                              std::max(0.0, r.width() - separatorInset.left - separatorInset.right),
+                              0.5));
+    }
+}
+
+void TableView::describe(ViewDescription& out) const {
+    ScrollView::describe(out);
+    std::vector<std::string> rows;
+    for (const auto& s : sections_) {
+        rows.push_back(std::to_string(s.rowHeights.size()));
+    }
+    out.set("rowsPerSection", rows);
+    if (!selected_.empty()) {
+        std::vector<std::string> selected;
+        for (const auto& p : selected_) {
+            selected.push_back(std::to_string(p.section) + "." + std::to_string(p.row));
+        }
+        out.set("selectedRows", selected);
+    }
+}
+
+}  // namespace platform::ui
