@@ -1,5 +1,7 @@
 #include "platform/ui/resource_locator.hpp"
 
+#include "platform/core/bundle.hpp"
+
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -35,14 +37,7 @@ std::filesystem::path ResourceLocator::resourcesDirectory() {
             return resourcesOverride();
         }
     }
-    if (auto env = fromEnvironment("RIRIDODORI_RESOURCES"); !env.empty()) {
-        return env;
-    }
-#ifdef RIRI_UI_DEFAULT_RESOURCES
-    return std::filesystem::path(RIRI_UI_DEFAULT_RESOURCES);
-#else
-    return std::filesystem::path("resources");
-#endif
+    return std::filesystem::path(core::Bundle::main().resourcePath());
 }
 
 void ResourceLocator::setResourcesDirectory(std::filesystem::path directory) {

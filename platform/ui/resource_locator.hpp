@@ -10,9 +10,8 @@ namespace platform::ui {
 /// named images of the application's resources folder, and the country flags that the
 /// system ships.
 ///
-/// The resources folder is, in order: the one set with setResourcesDirectory(), the
-/// RIRIDODORI_RESOURCES environment variable, the bundle's resources, then the source
-/// tree's resources/ (a build that runs in place).
+/// The resources folder is the one set with setResourcesDirectory(), else the main
+/// bundle's (RIRIDODORI_RESOURCES, or the repository's resources/).
 class ResourceLocator {
   public:
     static std::filesystem::path resourcesDirectory();

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/core/platform_settings.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/color_catalog.hpp"
+#include "platform/ui/font_catalog.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/resource_locator.hpp"
+#include "platform/ui/screen.hpp"
+#include "platform/ui/side_effects.hpp"
+#include "platform/ui/storyboard.hpp"
+#include "platform/ui/tab_bar.hpp"
+#include "platform/ui/toolbar.hpp"
+#include "platform/ui/trait_collection.hpp"
+
+namespace platform::ui::testing {
+
+/// A phone with the repository's resources, and every process-wide piece of the
+/// interface layer back to its fresh state.
+class UiTest : public ::testing::Test {
+  protected:
+    void SetUp() override { useIdiom(core::DeviceIdiom::phone); }
+    void TearDown() override { resetAll(); }
+
+    static void useIdiom(core::DeviceIdiom idiom) {
+        resetAll();
+        core::PlatformSettings settings;
+        settings.idiom = idiom;
+        core::PlatformSettings::set(settings);
+    }
+
+    static void resetAll() {
+        core::PlatformSettings::set(core::PlatformSettings{});
+        ResourceLocator::setResourcesDirectory(RIRI_RESOURCES);
+        ResourceLocator::setFlagsDirectory({});
+        ColorCatalog::shared().reload();
+        FontCatalog::shared().reload();
+        Image::clearNamedCache();
+        Screen::overrideMain(std::nullopt);
+        TraitCollection::setCurrent(std::nullopt);
+        Application::shared().reset();
+        SideEffects::shared().clear();
+        Storyboard::reset();
+        NavigationBar::resetAppearance();
+        TabBar::resetAppearance();
+        Toolbar::resetAppearance();
+    }
+};
+
+}  // namespace platform::ui::testing
