@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backend/riridodori_errors.hpp"
+#include "backend/riridodori_service.hpp"
+#include "maps/overlays/wms_tile_overlay.hpp"
+#include "model/backend_response.hpp"
+#include "model/ingv_event.hpp"
+#include "model/riridodori_configuration.hpp"
+#include "model/tsunami_statement.hpp"
+#include "platform/components/kml_parser.hpp"
+#include "platform/core/date.hpp"
+#include "platform/core/notification_center.hpp"
+#include "platform/location/coordinate.hpp"
+
+namespace riri {
+
+/// The store of one event list and of the catalogue search that produced it: the world
+/// store (earthquakes) and the tsunami store live for the whole process. A refresh asks the
+/// backend for the feed file or the search that the criteria describe, keeps the list, the
+/// time and the country codes of the reply, and announces its start and end on the main queue
+/// ("LOADSTART_NOTIFICATION" with the store as object, "LOADEND_NOTIFICATION" without; the
+/// "TSUN..." names for tsunami statements).
+///
+/// Refreshes may overlap: they are numbered, and only the reply of the latest one started for
+/// a list is kept, so an older search finishing late never replaces a newer one. Every refresh
+/// still posts its end notification and calls its completion, in this order: fields updated,
+/// end notification queued, completion called (on the backend client's queue, or at once when
+/// nothing could be sent).
+///
+/// Every member may be called from any thread: the fields are read and written under the
+/// store's lock, and the lists are immutable snapshots shared by reference.
+class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingleton> {
+  protected:
+    struct ConstructionKey {
+        explicit ConstructionKey() = default;
+    };
+
+  public:
+    using EventList = std::vector<std::shared_ptr<INGVEvent>>;
+    using TsunamiList = std::vector<std::shared_ptr<TsunamiStatement>>;
+    using Completion = std::function<void(std::optional<ServiceError>)>;
+
+    /// The world store: "world0.json" when the standard default "State.events.zeromag" (minor
+    /// events shown) is true when it is first asked for, else "world.json"; scope "any".
+    static std::shared_ptr<RiridodoriSingleton> worldStore();
+    /// The tsunami store: "tsunami.json", scope "any".
+    static std::shared_ptr<RiridodoriSingleton> tsunamiStore();
+
+    static std::shared_ptr<RiridodoriSingleton> create(std::string datafile, bool isTsunami,
+                                                       std::string scope);
+    RiridodoriSingleton(ConstructionKey, std::string datafile, bool isTsunami, std::string scope);
+    RiridodoriSingleton(const RiridodoriSingleton&) = delete;
+    RiridodoriSingleton& operator=(const RiridodoriSingleton&) = delete;
+
+    /// Starts a refresh and returns at once: the feed file of the store when no search
+    /// criterion is set, else the search (with a limit of 8000 when it has a date interval).
+    /// A tsunami store refreshes its tsunami feed. The completion runs once.
+    void refresh(Completion completion);
+    /// The refresh of the tsunami lists: the store's feed file, whatever the criteria, into
+    /// `tsunamis`, with the tsunami notifications; `config` stays as it is.
+    void refreshTsunamis(Completion completion);
+
+    /// The KML 2.2 document of the current events; none when there are none.
+    std::optional<std::string> kmlForEvents() const;
+
+    /// The plate-boundary overlays of the resource "plate-boundaries.kml", parsed on first
+    /// use and shared by both stores. A missing or unreadable resource gives a parser without
+    /// overlays (and a message on the console).
+    std::shared_ptr<platform::components::KMLParser> kmlParser() const;
+    /// The population-density tile layer, made on first use (half transparent, over the map)
+    /// and shared by every map of the process.
+    std::shared_ptr<WMSTileOverlay> populationOverlay() const;
+    /// The application's unit choice (see riri::usesMetric()).
+    static bool usesMetric();
+
+    // State read by the screens.
+    bool isTsunami() const { return isTsunami_; }
+    /// True while a refresh of this store is in flight.
+    bool isRefreshing() const;
+    /// When the list now kept arrived; none before the first successful refresh.
+    std::optional<platform::core::Date> lastRefresh() const;
+    /// The world list of the last kept reply, in the reply's order; null when absent.
+    std::shared_ptr<const EventList> events() const;
+    /// The tsunami list of the last kept reply; null when absent.
+    std::shared_ptr<const TsunamiList> tsunamis() const;
+    /// The country codes ("geocode_cc") of the list kept by the last refresh.
+    std::set<std::string> countryCodes() const;
+    /// Whether a list screen may show the kept list instead of refreshing: it arrived at most
+    /// `refreshInterval` (60 s) ago, the load is not forced and the icon badge is 0.
+    bool canReuseList(bool force, std::int64_t badgeNumber) const;
+    /// The description of the last refresh's request.
+    std::optional<RiridodoriConfiguration> config() const;
+    platform::core::NotificationCenter& nc() const { return *nc_; }
+
+    // Settings and search criteria, set by the screens.
+    std::string datafile() const;
+    void setDatafile(std::string datafile);
+    std::string scope() const;
+    bool extendedMode() const;
+    void setExtendedMode(bool extended);
+    std::optional<platform::core::DateInterval> search_byDate() const;
+    void setSearch_byDate(std::optional<platform::core::DateInterval> interval);
+    std::optional<platform::location::CircularRegion> search_byCircularRegion() const;
+    void setSearch_byCircularRegion(std::optional<platform::location::CircularRegion> region);
+    std::optional<std::string> search_byTerritoryCode() const;
+    void setSearch_byTerritoryCode(std::optional<std::string> code);
+    std::optional<std::string> search_byAgency() const;
+    void setSearch_byAgency(std::optional<std::string> agency);
+    std::optional<MapBoundsSearch> search_byMapBounds() const;
+    void setSearch_byMapBounds(std::optional<MapBoundsSearch> bounds);
+    std::optional<std::string> searchDescription() const;
+    void setSearchDescription(std::optional<std::string> description);
+
+    /// How this store's services are made (tests give them a session of their own).
+    void setServiceOptions(WebServiceOptions options);
+
+    /// Where the plate boundaries are read from: the resource "plate-boundaries.kml" of the
+    /// main bundle, else the copy in the shared data folder that the build knows of.
+    static std::optional<std::string> plateBoundariesPath();
+    /// Tests: the file the next kmlParser() builds from (none: a missing file), and forgetting
+    /// the parser and overlay already made.
+    static void setPlateBoundariesPathForTesting(std::optional<std::optional<std::string>> path);
+    static void resetSharedResourcesForTesting();
+
+  private:
+    enum class ListKind { events, tsunamis };
+
+    /// Starts a request; `kind` is the list its reply goes to.
+    void start(RiridodoriConfiguration configuration, ListKind kind, const char* startName,
+               const char* endName, Completion completion);
+    void refreshCompleted(ListKind kind, std::uint64_t number, const char* endName,
+                          std::optional<BackendResponse> response,
+                          std::optional<ServiceError> error, const Completion& completion);
+
+    const bool isTsunami_;
+    platform::core::NotificationCenter* const nc_;
+
+    mutable std::mutex mutex_;
+    std::string datafile_;
+    std::string scope_;
+    bool extendedMode_ = false;
+    std::optional<platform::core::DateInterval> search_byDate_;
+    std::optional<platform::location::CircularRegion> search_byCircularRegion_;
+    std::optional<std::string> search_byTerritoryCode_;
+    std::optional<std::string> search_byAgency_;
+    std::optional<MapBoundsSearch> search_byMapBounds_;
+    std::optional<std::string> searchDescription_;
+    std::optional<RiridodoriConfiguration> config_;
+    std::shared_ptr<const EventList> events_;
+    std::shared_ptr<const TsunamiList> tsunamis_;
+    std::set<std::string> countryCodes_;
+    std::optional<platform::core::Date> lastRefresh_;
+    std::size_t refreshesInFlight_ = 0;
+    /// Number of the latest refresh started for each list.
+    std::uint64_t latestEventsRefresh_ = 0;
+    std::uint64_t latestTsunamisRefresh_ = 0;
+    WebServiceOptions serviceOptions_;
+};
+
+}  // namespace riri

@@ -1,0 +1,480 @@
+#include "app/riridodori_singleton.hpp"
+
+#include "app/kml_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "model/constants.hpp"
+#include "platform/core/atomic_file.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/map/polyline.hpp"
+#include "tests/app/app_test_environment.hpp"
+#include "tests/support/loopback_server.hpp"
+#include "tests/support/notification_recorder.hpp"
+#include "tools/backend-sim/backend_simulator.hpp"
+
+namespace riri {
+namespace {
+
+namespace core = platform::core;
+using Store = RiridodoriSingleton;
+using testing::Gate;
+using testing::LoopbackServer;
+using testing::NotificationRecorder;
+using testing::ScriptedResponse;
+
+using Outcome = std::optional<ServiceError>;
+
+/// Starts a refresh; the future gets what its completion received.
+std::future<Outcome> startRefresh(const std::shared_ptr<Store>& store, bool tsunamis = false) {
+    auto promise = std::make_shared<std::promise<Outcome>>();
+    auto future = promise->get_future();
+    auto completion = [promise](Outcome error) { promise->set_value(std::move(error)); };
+    if (tsunamis) {
+        store->refreshTsunamis(completion);
+    } else {
+        store->refresh(completion);
+    }
+    return future;
+}
+
+Outcome finished(std::future<Outcome>& future) {
+    // A guard so that a refresh that never ends fails the test instead of hanging it.
+    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "refresh never completed";
+        return ServiceError(RiridodoriServiceError::processingError);
+    }
+    return future.get();
+}
+
+std::string feed(std::initializer_list<std::pair<const char*, const char*>> events) {
+    std::string body = "[";
+    for (const auto& [id, country] : events) {
+        body += R"({"e_id":")" + std::string(id) +
+                R"(","agency":"ingv","p":"Place","lat":42.1,"lon":13.2,"ma":3.1,)"
+                R"("ot_epoch":1699990000,"cc":")" +
+                country + "\"},";
+    }
+    return body + R"({"total":)" + std::to_string(events.size()) + "}]";
+}
+
+std::vector<std::string> ids(const std::shared_ptr<Store>& store) {
+    std::vector<std::string> result;
+    if (auto list = store->events()) {
+        for (const auto& event : *list) {
+            result.push_back(event->eventID);
+        }
+    }
+    return result;
+}
+
+/// The environment of the app tests with the backend hosts pointed at a loopback server.
+class StoreTest : public testing::AppTest {
+  protected:
+    void TearDown() override {
+        ::unsetenv("RIRIDODORI_CDN_HOST");
+        ::unsetenv("RIRIDODORI_PRODUCT_HOST");
+        resetBackendRootsForTesting();
+        Store::resetSharedResourcesForTesting();
+        AppTest::TearDown();
+    }
+
+    void useBackendAt(int port) {
+        const std::string host = "127.0.0.1:" + std::to_string(port);
+        ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
+        ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
+        resetBackendRootsForTesting();
+    }
+
+    /// The backend stand-in with its built-in catalogue.
+    sim::BackendSimulator& simulator() {
+        if (!simulator_) {
+            simulator_ = std::make_unique<sim::BackendSimulator>();
+            std::string error;
+            EXPECT_TRUE(simulator_->start(0, "127.0.0.1", &error)) << error;
+            useBackendAt(simulator_->port());
+        }
+        return *simulator_;
+    }
+
+    std::unique_ptr<sim::BackendSimulator> simulator_;
+};
+
+TEST_F(StoreTest, RefreshAsksForTheFeedOrTheSearchOfItsCriteria) {
+    struct Case {
+        const char* name;
+        bool tsunamiStore;
+        const char* datafile;
+        std::function<void(Store&)> setUp;
+        bool refreshTsunamis;
+        const char* method;
+        const char* path;
+        const char* limit;  // nullptr: a feed, no body
+    };
+    const core::DateInterval week{core::Date{1699000000.9}, core::Date{1699900000.0}};
+    const platform::location::CircularRegion rome{{41.9, 12.5}, 50000};
+    const std::vector<Case> cases{
+        {"feed", false, "world.json", [](Store&) {}, false, "GET", "/world.json", nullptr},
+        {"extended feed", false, "world.json", [](Store& s) { s.setExtendedMode(true); }, false,
+         "GET", "/world-ext.json", nullptr},
+        {"feed with minor events", false, "world0.json", [](Store&) {}, false, "GET",
+         "/world0.json", nullptr},
+        {"tsunami feed", true, "tsunami.json", [](Store& s) { s.setExtendedMode(true); }, false,
+         "GET", "/tsunami.json", nullptr},
+        {"tsunami refresh ignores criteria", true, "tsunami.json",
+         [&](Store& s) { s.setSearch_byTerritoryCode("IT"); }, true, "GET", "/tsunami.json",
+         nullptr},
+        {"region", false, "world.json", [&](Store& s) { s.setSearch_byCircularRegion(rome); },
+         false, "POST", "/quakeapi/v3/eventsByRadius/2.0/1356994800,1700000000/50/41.9,12.5",
+         "4000"},
+        {"dates", false, "world.json", [&](Store& s) { s.setSearch_byDate(week); }, false, "POST",
+         "/quakeapi/v3/eventsOlderThan/2.0/1699000000/1699900000/8000/any", "8000"},
+        {"dates and region", false, "world.json",
+         [&](Store& s) {
+             s.setSearch_byDate(week);
+             s.setSearch_byCircularRegion(rome);
+         },
+         false, "POST", "/quakeapi/v3/eventsByRadius/2.0/1699000000,1699900000/50/41.9,12.5",
+         "8000"},
+        {"territory", false, "world.json", [](Store& s) { s.setSearch_byTerritoryCode("IT"); },
+         false, "POST", "/quakeapi/v3/eventsByTerritory/2.0/1356994800,1700000000/IT", "4000"},
+        {"agency", false, "world.json", [](Store& s) { s.setSearch_byAgency("emsc"); }, false,
+         "POST", "/quakeapi/v3/eventsByAgency/2.0/1356994800,1700000000/emsc", "4000"},
+        {"map area", false, "world.json",
+         [](Store& s) {
+             s.setSearch_byMapBounds(MapBoundsSearch{{46, 6}, {36, 19}, 4.5f});
+         },
+         false, "POST", "/quakeapi/v3/eventsByBounds/4.5/1356994800,1700000000/46.0,6.0/36.0,19.0",
+         "4000"},
+    };
+    auto& backend = simulator();
+    for (const Case& c : cases) {
+        backend.clearRequests();
+        auto store = Store::create(c.datafile, c.tsunamiStore, "any");
+        c.setUp(*store);
+        auto done = startRefresh(store, c.refreshTsunamis);
+        EXPECT_FALSE(finished(done)) << c.name;
+
+        const auto requests = backend.requests();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0].method, c.method) << c.name;
+        EXPECT_EQ(requests[0].path, c.path) << c.name;
+        if (c.limit != nullptr) {
+            EXPECT_EQ(requests[0].parameters.at("limit"), c.limit) << c.name;
+        }
+        EXPECT_EQ(store->lastRefresh(), core::now()) << c.name;
+        const bool tsunamiList = c.tsunamiStore || c.refreshTsunamis;
+        EXPECT_TRUE(tsunamiList ? store->tsunamis() != nullptr : store->events() != nullptr)
+            << c.name;
+        EXPECT_FALSE(tsunamiList ? store->events() != nullptr : store->tsunamis() != nullptr)
+            << c.name;
+        // The tsunami refresh leaves the description of the last refresh as it was.
+        EXPECT_EQ(store->config().has_value(), !c.refreshTsunamis) << c.name;
+        if (store->config() && c.limit != nullptr) {
+            EXPECT_EQ(std::to_string(store->config()->maxResults), c.limit) << c.name;
+            EXPECT_EQ(store->config()->baseURL.absoluteString(), backendBaseURL()) << c.name;
+        }
+    }
+}
+
+TEST_F(StoreTest, NotificationsComeInOrderOnTheMainQueue) {
+    auto& backend = simulator();
+    auto store = Store::create("world.json", false, "any");
+    NotificationRecorder recorder(
+        {LOADSTART_NOTIFICATION, LOADPROGRESS_NOTIFICATION, LOADEND_NOTIFICATION});
+    bool listSeenAtEnd = false;
+    auto endObserver = store->nc().addObserver(LOADEND_NOTIFICATION, [&](const auto&) {
+        listSeenAtEnd = store->events() != nullptr && !store->isRefreshing();
+    });
+
+    bool listSeenByCompletion = false;
+    std::size_t pendingAtCompletion = 0;
+    std::promise<void> done;
+    store->refresh([&](Outcome error) {
+        EXPECT_FALSE(error);
+        listSeenByCompletion = store->events() != nullptr;
+        pendingAtCompletion = core::MainQueue::shared().pendingCount();
+        done.set_value();
+    });
+    EXPECT_TRUE(store->isRefreshing());
+    ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(20)), std::future_status::ready);
+
+    // Nothing reaches the observers before the main queue runs: the start notice comes on a
+    // later turn, the end notice was queued before the completion ran.
+    EXPECT_TRUE(recorder.records().empty());
+    EXPECT_TRUE(listSeenByCompletion);
+    EXPECT_GE(pendingAtCompletion, 2u);
+    runUntilIdle();
+
+    const auto names = recorder.names();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names.front(), LOADSTART_NOTIFICATION);
+    EXPECT_EQ(names.back(), LOADEND_NOTIFICATION);
+    EXPECT_EQ(recorder.count(LOADSTART_NOTIFICATION), 1u);
+    EXPECT_EQ(recorder.count(LOADEND_NOTIFICATION), 1u);
+    EXPECT_GE(recorder.count(LOADPROGRESS_NOTIFICATION), 1u);
+    EXPECT_EQ(recorder.records().front().objectAs<std::shared_ptr<Store>>(), store);
+    EXPECT_FALSE(recorder.records().back().object.has_value());
+    EXPECT_TRUE(listSeenAtEnd);
+    EXPECT_EQ(backend.requests().size(), 1u);
+}
+
+TEST_F(StoreTest, TsunamiStoreUsesTheTsunamiNotificationsAndList) {
+    simulator();
+    auto store = Store::create("tsunami.json", true, "any");
+    NotificationRecorder recorder({LOADSTART_NOTIFICATION, LOADEND_NOTIFICATION,
+                                   TSUNLOADSTART_NOTIFICATION, TSUNLOADEND_NOTIFICATION});
+    for (bool viaTsunamiRefresh : {false, true}) {
+        recorder.clear();
+        auto done = startRefresh(store, viaTsunamiRefresh);
+        EXPECT_FALSE(finished(done));
+        runUntilIdle();
+        EXPECT_EQ(recorder.names(),
+                  (std::vector<std::string>{TSUNLOADSTART_NOTIFICATION, TSUNLOADEND_NOTIFICATION}));
+        ASSERT_TRUE(store->tsunamis());
+        EXPECT_FALSE(store->tsunamis()->empty());
+        EXPECT_FALSE(store->events());
+    }
+}
+
+TEST_F(StoreTest, FailedRefreshKeepsTheListAndStillEnds) {
+    auto& backend = simulator();
+    auto store = Store::create("world.json", false, "any");
+    auto first = startRefresh(store);
+    ASSERT_FALSE(finished(first));
+    const auto list = store->events();
+    const auto refreshed = store->lastRefresh();
+    ASSERT_TRUE(list);
+    EXPECT_FALSE(store->countryCodes().empty());
+
+    runUntilIdle();
+    clock().advance(30);
+    NotificationRecorder recorder({LOADSTART_NOTIFICATION, LOADEND_NOTIFICATION});
+    store->setExtendedMode(true);
+    backend.scriptFault("/world-ext.json", sim::Fault::withStatus(500));
+    auto failed = startRefresh(store);
+    const Outcome error = finished(failed);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(std::holds_alternative<WebServiceError>(*error));
+    EXPECT_EQ(store->events(), list);
+    EXPECT_EQ(store->lastRefresh(), refreshed);
+    EXPECT_TRUE(store->config()->extendedMode);  // the failed request's description
+    EXPECT_FALSE(store->isRefreshing());
+    runUntilIdle();
+    EXPECT_EQ(recorder.names(),
+              (std::vector<std::string>{LOADSTART_NOTIFICATION, LOADEND_NOTIFICATION}));
+}
+
+TEST_F(StoreTest, OverlappingRefreshesKeepTheLatestReply) {
+    struct Case {
+        const char* name;
+        ScriptedResponse older;  // "/world.json", held until the newer one has finished
+        ScriptedResponse newer;  // "/world0.json"
+        bool olderFinishesFirst;
+        std::vector<std::string> kept;
+    };
+    const std::vector<Case> cases{
+        {"older search finishes last",
+         ScriptedResponse::json(feed({{"old", "IT"}})),
+         ScriptedResponse::json(feed({{"new", "JP"}})),
+         false,
+         {"new"}},
+        {"newer one fails, older finishes last",
+         ScriptedResponse::json(feed({{"old", "IT"}})),
+         ScriptedResponse::text(503, "busy"),
+         false,
+         {"before"}},
+        {"in order",
+         ScriptedResponse::json(feed({{"old", "IT"}})),
+         ScriptedResponse::json(feed({{"new", "JP"}})),
+         true,
+         {"new"}},
+    };
+    for (const Case& c : cases) {
+        LoopbackServer server;
+        useBackendAt(server.port());
+        server.route("GET", "/before.json", ScriptedResponse::json(feed({{"before", "GR"}})));
+        auto olderReply = c.older;
+        olderReply.holdUntil = std::make_shared<Gate>();
+        auto newerReply = c.newer;
+        newerReply.holdUntil = std::make_shared<Gate>();
+        server.route("GET", "/world.json", olderReply);
+        server.route("GET", "/world0.json", newerReply);
+
+        auto store = Store::create("before.json", false, "any");
+        auto before = startRefresh(store);
+        ASSERT_FALSE(finished(before)) << c.name;
+        runUntilIdle();
+        NotificationRecorder recorder({LOADSTART_NOTIFICATION, LOADEND_NOTIFICATION});
+
+        store->setDatafile("world.json");
+        auto older = startRefresh(store);
+        store->setDatafile("world0.json");
+        auto newer = startRefresh(store);
+        ASSERT_TRUE(server.waitForRequests(3)) << c.name;
+
+        ScriptedResponse& first = c.olderFinishesFirst ? olderReply : newerReply;
+        ScriptedResponse& second = c.olderFinishesFirst ? newerReply : olderReply;
+        first.holdUntil->open();
+        auto& firstDone = c.olderFinishesFirst ? older : newer;
+        auto& secondDone = c.olderFinishesFirst ? newer : older;
+        finished(firstDone);
+        EXPECT_TRUE(store->isRefreshing()) << c.name << ": one is still in flight";
+        second.holdUntil->open();
+        finished(secondDone);
+
+        EXPECT_FALSE(store->isRefreshing()) << c.name;
+        EXPECT_EQ(ids(store), c.kept) << c.name;
+        runUntilIdle();
+        EXPECT_EQ(recorder.count(LOADSTART_NOTIFICATION), 2u) << c.name;
+        EXPECT_EQ(recorder.count(LOADEND_NOTIFICATION), 2u) << c.name;
+        EXPECT_EQ(recorder.names().back(), LOADEND_NOTIFICATION) << c.name;
+        const std::string keptCountry = c.kept == std::vector<std::string>{"new"} ? "JP" : "GR";
+        EXPECT_EQ(store->countryCodes(), std::set<std::string>{keptCountry}) << c.name;
+    }
+}
+
+TEST_F(StoreTest, ReplyWithoutListCountsAsSuccess) {
+    LoopbackServer server;
+    useBackendAt(server.port());
+    server.route("GET", "/world.json", ScriptedResponse::json(R"([{"total":0}])"));
+    auto store = Store::create("world.json", false, "any");
+    auto done = startRefresh(store);
+    EXPECT_FALSE(finished(done));
+    EXPECT_EQ(store->lastRefresh(), core::now());
+    EXPECT_TRUE(store->countryCodes().empty());
+    EXPECT_EQ(store->kmlForEvents(), std::nullopt);
+}
+
+TEST_F(StoreTest, KeptListIsReusedForSixtySecondsUnlessForcedOrBadged) {
+    struct Case {
+        double age;
+        bool force;
+        std::int64_t badge;
+        bool reuse;
+    };
+    simulator();
+    auto store = Store::create("world.json", false, "any");
+    EXPECT_FALSE(store->canReuseList(false, 0));  // nothing kept yet
+    auto done = startRefresh(store);
+    ASSERT_FALSE(finished(done));
+    const core::Date refreshed = *store->lastRefresh();
+    for (const Case& c :
+         {Case{0, false, 0, true}, Case{60, false, 0, true}, Case{60.001, false, 0, false},
+          Case{10, true, 0, false}, Case{10, false, 1, false}}) {
+        clock().set(refreshed.addingSeconds(c.age));
+        EXPECT_EQ(store->canReuseList(c.force, c.badge), c.reuse)
+            << c.age << " " << c.force << " " << c.badge;
+    }
+}
+
+TEST_F(StoreTest, ExportsTheKeptEvents) {
+    simulator();
+    auto store = Store::create("world.json", false, "any");
+    EXPECT_EQ(store->kmlForEvents(), std::nullopt);
+    auto done = startRefresh(store);
+    ASSERT_FALSE(finished(done));
+    const auto document = store->kmlForEvents();
+    ASSERT_TRUE(document);
+    EXPECT_EQ(document, kmlForEvents(*store->events()));
+}
+
+TEST_F(StoreTest, PlateBoundariesAreParsedOnceAndSharedAndMayBeMissing) {
+    auto world = Store::create("world.json", false, "any");
+    auto tsunami = Store::create("tsunami.json", true, "any");
+    auto parser = world->kmlParser();
+    ASSERT_TRUE(parser);
+    EXPECT_EQ(parser, world->kmlParser());
+    EXPECT_EQ(parser, tsunami->kmlParser());
+    EXPECT_EQ(parser->overlays().size(), 241u);
+    EXPECT_TRUE(parser->rendererForOverlay(parser->overlays().front()));
+
+    Store::setPlateBoundariesPathForTesting(std::optional<std::string>());
+    auto missing = world->kmlParser();
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->overlays().empty());
+
+    const std::string broken = (home_ / "broken.kml").string();
+    ASSERT_TRUE(core::writeFileAtomically(broken, "<kml><Document>"));
+    Store::setPlateBoundariesPathForTesting(broken);
+    EXPECT_TRUE(world->kmlParser()->overlays().empty());
+}
+
+TEST_F(StoreTest, PopulationOverlayIsOneSharedLayer) {
+    struct Case {
+        const char* host;  // nullptr: not set
+        const char* prefix;
+    };
+    for (const Case& c : {Case{nullptr, "https://sedac.ciesin.columbia.edu/geoserver/wms?"},
+                          Case{"tiles.example.org", "https://tiles.example.org/geoserver/wms?"},
+                          Case{"127.0.0.1:8700", "http://127.0.0.1:8700/geoserver/wms?"},
+                          Case{"evil.example/x?", "https://sedac.ciesin.columbia.edu/"}}) {
+        if (c.host != nullptr) {
+            ::setenv("RIRIDODORI_POPULATION_HOST", c.host, 1);
+        } else {
+            ::unsetenv("RIRIDODORI_POPULATION_HOST");
+        }
+        Store::resetSharedResourcesForTesting();
+        auto world = Store::create("world.json", false, "any");
+        auto overlay = world->populationOverlay();
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay, world->populationOverlay());
+        EXPECT_EQ(overlay, Store::create("tsunami.json", true, "any")->populationOverlay());
+        EXPECT_EQ(overlay->url().rfind(c.prefix, 0), 0u) << overlay->url();
+        EXPECT_NE(overlay->url().find(
+                      "?LAYERS=gpw-v4:gpw-v4-population-density-adjusted-to-2015-unwpp-country-"
+                      "totals_2015&STYLES=&SERVICE=WMS&VERSION=1.3&REQUEST=GetMap&CRS=EPSG:900913"
+                      "&width=256&height=256&format=image/png8&transparent=true"),
+                  std::string::npos);
+        EXPECT_TRUE(overlay->useMercator());
+        EXPECT_EQ(overlay->alpha(), 0.5);
+        EXPECT_FALSE(overlay->canReplaceMapContent());
+    }
+    ::unsetenv("RIRIDODORI_POPULATION_HOST");
+}
+
+TEST_F(StoreTest, UnitsFollowTheSettingElseTheLocale) {
+    struct Case {
+        std::optional<std::string> units;
+        const char* locale;
+        bool metric;
+    };
+    for (const Case& c : {Case{"metric", "en_US", true}, Case{"imperial", "it_IT", false},
+                          Case{"Metric", "en_US", false}, Case{"Metric", "it_IT", true},
+                          Case{std::nullopt, "en_GB", true}, Case{std::nullopt, "en_US", false}}) {
+        if (c.units) {
+            appGroup()->set("State.units", *c.units);
+        } else {
+            appGroup()->remove("State.units");
+        }
+        changeSettings([&](core::PlatformSettings& s) {
+            s.localeIdentifier = c.locale;
+            s.regionCode.reset();
+        });
+        EXPECT_EQ(Store::usesMetric(), c.metric) << c.units.value_or("none") << " " << c.locale;
+    }
+}
+
+TEST_F(StoreTest, SharedStoresAreMadeOnceFromTheMinorEventsSetting) {
+    core::UserDefaults::standard()->set("State.events.zeromag", true);
+    auto world = Store::worldStore();
+    EXPECT_EQ(world, Store::worldStore());
+    EXPECT_EQ(world->datafile(), "world0.json");
+    EXPECT_FALSE(world->isTsunami());
+    EXPECT_EQ(world->scope(), "any");
+    EXPECT_EQ(Store::tsunamiStore()->datafile(), "tsunami.json");
+    EXPECT_TRUE(Store::tsunamiStore()->isTsunami());
+    EXPECT_FALSE(world->extendedMode());
+    EXPECT_FALSE(world->isRefreshing());
+    EXPECT_FALSE(world->lastRefresh());
+}
+
+}  // namespace
+}  // namespace riri
