@@ -149,10 +149,17 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
                                       const std::shared_ptr<ViewController>& to, bool animated,
                                       const std::vector<std::shared_ptr<ViewController>>& removed) {
     const bool onShow = appearState() == AppearState::appeared;
+    if (to && onShow) {
+        to->loadViewIfNeeded();
+    }
+    for (const auto& gone : removed) {
+        gone->setMovingFromParent(true);
+    }
     if (from == to) {
         for (const auto& gone : removed) {
             gone->willMove(nullptr);
             gone->removeFromParent();
+            gone->setMovingFromParent(false);
         }
         refreshBars();
         return;
@@ -179,7 +186,6 @@ void NavigationController::transition(const std::shared_ptr<ViewController>& fro
         }
     }
     for (const auto& gone : removed) {
-        gone->setMovingFromParent(true);
         gone->willMove(nullptr);
         gone->removeFromParent();
     }

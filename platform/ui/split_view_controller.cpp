@@ -95,6 +95,7 @@ void SplitViewController::setViewControllers(
             }
         }
         root->setNeedsLayout();
+        root->layoutIfNeeded();
     }
     if (onShow) {
         for (const auto& column : columnsOnShow()) {
@@ -144,6 +145,7 @@ void SplitViewController::changeMode(SplitDisplayMode preferred) {
     }
     if (root) {
         root->setNeedsLayout();
+        root->layoutIfNeeded();
     }
 }
 

@@ -33,7 +33,15 @@ std::shared_ptr<NavigationController> TabBarController::moreNavigationController
 void TabBarController::refreshTabBar() {
     std::vector<std::shared_ptr<TabBarItem>> items;
     for (const auto& child : children()) {
-        items.push_back(child->tabBarItem());
+        auto item = child->tabBarItem();
+        // A stack without a title of its own shows its root's, as the platform does.
+        if (!item->title) {
+            if (auto nav = std::dynamic_pointer_cast<NavigationController>(child);
+                nav && !nav->viewControllers().empty()) {
+                item->title = nav->viewControllers().front()->title();
+            }
+        }
+        items.push_back(item);
     }
     tabBar_->setItems(items);
     auto selected = selectedViewController();

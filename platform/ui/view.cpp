@@ -183,8 +183,8 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 }
 
 bool View::isDescendant(const View& ancestor) const {
-    for (auto v = shared_from_this(); v; v = v->superview()) {
-        if (v.get() == &ancestor) {
+    for (const View* v = this; v != nullptr; v = v->superview().get()) {
+        if (v == &ancestor) {
             return true;
         }
     }
@@ -193,7 +193,7 @@ bool View::isDescendant(const View& ancestor) const {
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
     if (tag_ == tag) {
-        return shared_from_this();
+        return weak_from_this().lock();
     }
     for (const auto& sub : subviews_) {
         if (auto found = sub->viewWithTag(tag)) {
@@ -204,11 +204,14 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 }
 
 std::shared_ptr<Window> View::window() const {
-    std::shared_ptr<const View> v = shared_from_this();
-    while (auto parent = v->superview()) {
-        v = parent;
+    // Raw walk: views owned by something other than a shared pointer (a test's local
+    // view) must still answer.
+    const View* v = this;
+    for (auto parent = v->superview(); parent; parent = parent->superview()) {
+        v = parent.get();
     }
-    return std::dynamic_pointer_cast<Window>(std::const_pointer_cast<View>(v));
+    auto root = std::const_pointer_cast<View>(v->weak_from_this().lock());
+    return std::dynamic_pointer_cast<Window>(root);
 }
 
 void View::setAlpha(double alpha) {
@@ -216,7 +219,7 @@ void View::setAlpha(double alpha) {
 }
 
 Color View::tintColor() const {
-    for (auto v = shared_from_this(); v; v = v->superview()) {
+    for (const View* v = this; v != nullptr; v = v->superview().get()) {
         if (v->tintColor_) {
             return *v->tintColor_;
         }
@@ -305,7 +308,7 @@ TraitCollection View::traitCollection() const {
     if (auto w = window()) {
         traits = w->windowTraits();
     }
-    for (auto v = shared_from_this(); v; v = v->superview()) {
+    for (const View* v = this; v != nullptr; v = v->superview().get()) {
         if (v->overrideStyle_ != UserInterfaceStyle::unspecified) {
             traits.userInterfaceStyle = v->overrideStyle_;
             break;
@@ -349,18 +352,18 @@ std::shared_ptr<View> View::hitTest(Point point) {
             return hit;
         }
     }
-    return shared_from_this();
+    return weak_from_this().lock();
 }
 
 Point View::convertToWindow(Point point) const {
     // A point in a view's bounds space lies at (p - bounds.origin + frame.origin) in its
     // superview's bounds space.
     Point p = point;
-    std::shared_ptr<const View> v = shared_from_this();
-    while (auto parent = v->superview()) {
+    const View* v = this;
+    for (auto parent = v->superview(); parent; parent = parent->superview()) {
         p.x += v->frame_.x() - v->bounds_.x();
         p.y += v->frame_.y() - v->bounds_.y();
-        v = parent;
+        v = parent.get();
     }
     return p;
 }

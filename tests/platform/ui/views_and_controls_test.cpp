@@ -1,0 +1,214 @@
+// The view tree and controls: hierarchy, layout, hit testing, and the rule that values
+// set in code never send actions while simulated user actions do.
+#include <memory>
+
+#include "platform/ui/activity_indicator.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/label.hpp"
+#include "platform/ui/segmented_control.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/stack_view.hpp"
+#include "platform/ui/switch.hpp"
+#include "platform/ui/window.hpp"
+#include "ui_test_fixture.hpp"
+
+namespace platform::ui {
+namespace {
+
+using testing::UiTest;
+
+class ViewsTest : public UiTest {};
+
+TEST_F(ViewsTest, HierarchyTagsAndRemoval) {
+    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto a = std::make_shared<View>(Rect(10, 10, 50, 50));
+    auto b = std::make_shared<Label>(Rect(5, 5, 10, 10));
+    b->setTag(7);
+    root->addSubview(a);
+    a->addSubview(b);
+    EXPECT_EQ(root->viewWithTag(7), b);
+    EXPECT_EQ(b->superview(), a);
+    EXPECT_TRUE(b->isDescendant(*root));
+    EXPECT_EQ(b->convert(Point{1, 1}, root.get()), (Point{16, 16}));
+
+    // Moving a view takes it from its old superview; a view cannot contain its ancestor.
+    root->addSubview(b);
+    EXPECT_TRUE(a->subviews().empty());
+    b->addSubview(root);
+    EXPECT_FALSE(root->superview());
+
+    b->removeFromSuperview();
+    EXPECT_FALSE(b->superview());
+    EXPECT_EQ(root->viewWithTag(7), nullptr);
+}
+
+TEST_F(ViewsTest, AutoresizingPinsAndConstraintConstantsFollowTheSuperview) {
+    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto stretchy = std::make_shared<View>(Rect(10, 10, 80, 20));
+    stretchy->setAutoresizingMask(flexibleWidth);
+    auto pinned = std::make_shared<View>();
+    pinned->pinToSuperview(EdgeInsets{1, 2, 3, 4});
+    root->addSubview(stretchy);
+    root->addSubview(pinned);
+    root->setFrame(Rect(0, 0, 200, 50));
+    root->layoutIfNeeded();
+    EXPECT_EQ(stretchy->frame(), Rect(10, 10, 180, 20));
+    EXPECT_EQ(pinned->frame(), Rect(2, 1, 194, 46));
+
+    root->setConstraintConstant("bottomSpace", 12);
+    EXPECT_EQ(root->constraintConstant("bottomSpace"), 12);
+    EXPECT_FALSE(root->constraintConstant("topSpace"));
+}
+
+TEST_F(ViewsTest, HitTestSkipsHiddenAndNonInteractiveViews) {
+    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto button = std::make_shared<Button>(Rect(10, 10, 40, 40));
+    auto cover = std::make_shared<View>(Rect(0, 0, 100, 100));
+    root->addSubview(button);
+    root->addSubview(cover);
+    EXPECT_EQ(root->hitTest({20, 20}), cover);
+    cover->setHidden(true);
+    EXPECT_EQ(root->hitTest({20, 20}), button);
+    button->setUserInteractionEnabled(false);
+    EXPECT_EQ(root->hitTest({20, 20}), root);
+    EXPECT_EQ(root->hitTest({200, 20}), nullptr);
+}
+
+TEST_F(ViewsTest, TintAndTraitsComeFromAncestorsAndTheWindow) {
+    auto window = std::make_shared<Window>();
+    auto parent = std::make_shared<View>();
+    auto child = std::make_shared<View>();
+    window->addSubview(parent);
+    parent->addSubview(child);
+    EXPECT_EQ(child->tintColor().name(), "systemBlue");
+    parent->setTintColor(Color::named("tabTint"));
+    EXPECT_EQ(child->tintColor().name(), "tabTint");
+    window->setUserInterfaceStyle(UserInterfaceStyle::dark);
+    EXPECT_EQ(child->traitCollection().userInterfaceStyle, UserInterfaceStyle::dark);
+    child->setOverrideUserInterfaceStyle(UserInterfaceStyle::light);
+    EXPECT_EQ(child->traitCollection().userInterfaceStyle, UserInterfaceStyle::light);
+    EXPECT_EQ(child->window(), window);
+}
+
+TEST_F(ViewsTest, StackViewArrangesVisibleViewsOnly) {
+    auto a = std::make_shared<View>(Rect(0, 0, 30, 10));
+    auto b = std::make_shared<View>(Rect(0, 0, 30, 10));
+    auto c = std::make_shared<View>(Rect(0, 0, 30, 10));
+    auto stack = std::make_shared<StackView>();
+    stack->axis = LayoutAxis::vertical;
+    stack->spacing = 5;
+    stack->distribution = StackDistribution::fillEqually;
+    for (auto& v : {a, b, c}) {
+        stack->addArrangedSubview(v);
+    }
+    b->setHidden(true);
+    stack->setFrame(Rect(0, 0, 40, 105));
+    stack->layoutIfNeeded();
+    EXPECT_EQ(a->frame(), Rect(0, 0, 40, 50));
+    EXPECT_EQ(c->frame(), Rect(0, 55, 40, 50));
+}
+
+struct ActionCounter {
+    int count = 0;
+    Control::Action action() {
+        return [this](Control&) { ++count; };
+    }
+};
+
+TEST_F(ViewsTest, ValuesSetInCodeSendNoActionButUserActionsDo) {
+    ActionCounter sw, slider, segments, button;
+    auto s = std::make_shared<Switch>();
+    s->addAction(sw.action(), controlEventValueChanged);
+    auto sl = std::make_shared<Slider>();
+    sl->addAction(slider.action(), controlEventValueChanged);
+    auto seg = std::make_shared<SegmentedControl>(std::vector<std::string>{"a", "b"});
+    seg->addAction(segments.action(), controlEventValueChanged);
+    auto btn = std::make_shared<Button>();
+    btn->addAction(button.action(), controlEventTouchUpInside);
+
+    s->setOn(true);
+    sl->setValue(0.5f);
+    seg->setSelectedSegmentIndex(1);
+    EXPECT_EQ(sw.count + slider.count + segments.count + button.count, 0);
+
+    EXPECT_TRUE(s->tap());
+    EXPECT_FALSE(s->isOn());
+    EXPECT_TRUE(sl->userSetValue(2.0f));
+    EXPECT_FLOAT_EQ(sl->value(), 1.0f);  // clamped to the range
+    EXPECT_FALSE(seg->tapSegment(1));    // already selected: no change, no action
+    EXPECT_TRUE(seg->tapSegment(0));
+    EXPECT_TRUE(btn->tap());
+    EXPECT_EQ(sw.count, 1);
+    EXPECT_EQ(slider.count, 1);
+    EXPECT_EQ(segments.count, 1);
+    EXPECT_EQ(button.count, 1);
+
+    // A disabled control does nothing for the user.
+    btn->setEnabled(false);
+    s->setEnabled(false);
+    EXPECT_FALSE(btn->tap());
+    EXPECT_FALSE(s->tap());
+    EXPECT_EQ(button.count + sw.count, 2);
+
+    // A discontinuous slider reports a drag once, at the end.
+    sl->setContinuous(false);
+    sl->userDrag({0.1f, 0.2f, 0.3f});
+    EXPECT_EQ(slider.count, 2);
+    EXPECT_FLOAT_EQ(sl->value(), 0.3f);
+}
+
+TEST_F(ViewsTest, TargetActionsStopWhenTheTargetIsGone) {
+    auto button = std::make_shared<Button>();
+    int calls = 0;
+    auto target = std::make_shared<int>(0);
+    button->addTarget(
+        target, [&](Control&) { ++calls; }, controlEventTouchUpInside);
+    button->tap();
+    target.reset();
+    button->tap();
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ViewsTest, ButtonTitlesFallBackToTheNormalState) {
+    Button button(ButtonType::system);
+    button.setTitle("Allow");
+    button.setTitle("Allowed", controlStateSelected);
+    EXPECT_EQ(button.currentTitle(), "Allow");
+    button.setSelected(true);
+    EXPECT_EQ(button.currentTitle(), "Allowed");
+    EXPECT_EQ(button.title(controlStateDisabled), "Allow");
+    EXPECT_EQ(button.titleColor().name(), "systemBlue");
+}
+
+TEST_F(ViewsTest, ActivityIndicatorHidesWhenStopped) {
+    ActivityIndicator spinner(ActivityIndicatorStyle::white);
+    EXPECT_TRUE(spinner.isHidden());
+    spinner.startAnimating();
+    EXPECT_FALSE(spinner.isHidden());
+    EXPECT_TRUE(spinner.isAnimating());
+    spinner.stopAnimating();
+    EXPECT_TRUE(spinner.isHidden());
+    EXPECT_EQ(spinner.color().name(), "white");
+}
+
+TEST_F(ViewsTest, LabelsMeasureTheirText) {
+    Label label;
+    label.setText("Earthquake");
+    label.setFont(Font::systemFont(17));
+    const Size one = label.intrinsicContentSize();
+    EXPECT_GT(one.width, 40);
+    label.setNumberOfLines(0);
+    label.setText("Earthquake Earthquake Earthquake Earthquake");
+    const Size wrapped = label.sizeThatFits({100, 1000});
+    EXPECT_LE(wrapped.width, 100);
+    EXPECT_GT(wrapped.height, one.height * 2);
+    AttributedString rich("M ");
+    TextAttributes bold;
+    bold.font = Font::boldSystemFont(17);
+    rich.append("4.5", bold);
+    label.setAttributedText(rich);
+    EXPECT_EQ(label.text(), "M 4.5");
+}
+
+}  // namespace
+}  // namespace platform::ui
