@@ -1,0 +1,182 @@
+// Tables: layout of sections and rows, visible cells and reuse, headers, selection by
+// code and by the user, static cells, editing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/table_view.hpp"
+#include "platform/ui/table_view_controller.hpp"
+#include "ui_test_fixture.hpp"
+
+namespace platform::ui {
+namespace {
+
+using testing::UiTest;
+
+class Source : public TableViewDataSource, public TableViewDelegate {
+  public:
+    std::vector<std::vector<std::string>> sections{{"a", "b", "c"}, {"d", "e"}};
+    std::vector<IndexPath> selected;
+    std::vector<IndexPath> deleted;
+    std::optional<IndexPath> redirect;
+    bool refuse = false;
+
+    std::size_t numberOfSections(TableView&) override { return sections.size(); }
+    std::size_t numberOfRows(TableView&, std::size_t s) override { return sections[s].size(); }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& p) override {
+        auto cell = table.dequeueReusableCell("Cell", p);
+        cell->textLabel()->setText(sections[p.section][p.row]);
+        return cell;
+    }
+    std::optional<std::string> titleForHeader(TableView&, std::size_t s) override {
+        return s == 0 ? std::optional<std::string>("Today") : std::nullopt;
+    }
+    std::optional<double> heightForRow(TableView&, const IndexPath& p) override {
+        return p.section == 1 ? std::optional<double>(80) : std::nullopt;
+    }
+    std::optional<IndexPath> willSelectRow(TableView&, const IndexPath& p) override {
+        if (refuse) {
+            return std::nullopt;
+        }
+        return redirect.value_or(p);
+    }
+    void didSelectRow(TableView&, const IndexPath& p) override { selected.push_back(p); }
+    bool canEditRow(TableView&, const IndexPath& p) override { return p.section == 1; }
+    void commitEditing(TableView&, TableViewCellEditingStyle, const IndexPath& p) override {
+        deleted.push_back(p);
+    }
+    std::shared_ptr<SwipeActionsConfiguration> trailingSwipeActions(TableView&,
+                                                                    const IndexPath&) override {
+        auto config = std::make_shared<SwipeActionsConfiguration>();
+        config->performsFirstActionWithFullSwipe = false;
+        config->actions.push_back(std::make_shared<ContextualAction>(
+            ContextualActionStyle::destructive, "Delete",
+            [](ContextualAction&, View*, std::function<void(bool)> done) { done(true); }));
+        return config;
+    }
+};
+
+class TableTest : public UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        table = std::make_shared<TableView>(Rect(0, 0, 320, 1000));
+        table->registerCellClass<TableViewCell>("Cell", TableViewCellStyle::subtitle);
+        table->setDataSource(source);
+        table->setDelegate(source);
+    }
+    std::shared_ptr<Source> source = std::make_shared<Source>();
+    std::shared_ptr<TableView> table;
+};
+
+TEST_F(TableTest, SectionsRowsHeadersAndHeightsAreLaidOutTopDown) {
+    EXPECT_EQ(table->numberOfSections(), 2u);
+    EXPECT_EQ(table->numberOfRows(1), 2u);
+    EXPECT_EQ(table->rectForHeader(0), Rect(0, 0, 320, 28));
+    EXPECT_EQ(table->rectForRow({0, 0}), Rect(0, 28, 320, 44));
+    EXPECT_EQ(table->rectForRow({1, 0}), Rect(0, 28 + 3 * 44, 320, 80));
+    EXPECT_EQ(table->contentSize().height, 28 + 3 * 44 + 2 * 80);
+    EXPECT_EQ(table->indexPathForRow({10, 28 + 44 + 1}), (IndexPath{0, 1}));
+    EXPECT_EQ(table->rectForRow({5, 0}), Rect());
+
+    auto cells = table->visibleCells();
+    ASSERT_EQ(cells.size(), 5u);
+    EXPECT_EQ(cells[3]->textLabel()->text(), "d");
+    EXPECT_EQ(cells[3]->reuseIdentifier(), "Cell");
+    EXPECT_EQ(table->indexPathForCell(*cells[3]), (IndexPath{1, 0}));
+    auto header = std::dynamic_pointer_cast<TableViewHeaderFooterView>(table->headerView(0));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->textLabel()->text(), "Today");
+    EXPECT_FALSE(table->headerView(1));
+}
+
+TEST_F(TableTest, OnlyRowsInTheVisibleRectGetCellsAndScrolledOffCellsAreReused) {
+    table->setFrame(Rect(0, 0, 320, 100));  // header and about two rows
+    EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 0}, {0, 1}}));
+    EXPECT_EQ(table->cellsCreated(), 2u);
+    EXPECT_FALSE(table->cellForRow({1, 1}));
+
+    table->setContentOffset({0, 200});
+    auto visible = table->indexPathsForVisibleRows();
+    EXPECT_EQ(visible, (std::vector<IndexPath>{{1, 0}, {1, 1}}));
+    EXPECT_EQ(table->cellsCreated(), 2u);  // both came back from the pool
+    EXPECT_EQ(table->cellForRow({1, 1})->textLabel()->text(), "e");
+
+    // A reload asks the source again.
+    source->sections[1][1] = "changed";
+    const int reloads = table->reloadCount();
+    table->reloadData();
+    EXPECT_EQ(table->cellForRow({1, 1})->textLabel()->text(), "changed");
+    EXPECT_EQ(table->reloadCount(), reloads + 1);
+}
+
+TEST_F(TableTest, UnregisteredIdentifiersAreAProgrammingError) {
+    EXPECT_EQ(table->dequeueReusableCell("Other"), nullptr);
+    EXPECT_THROW(table->dequeueReusableCell("Other", {0, 0}), std::logic_error);
+}
+
+TEST_F(TableTest, SelectingInCodeIsSilentAndTapsGoThroughTheDelegate) {
+    table->selectRow(IndexPath{0, 1}, false);
+    EXPECT_TRUE(source->selected.empty());
+    EXPECT_TRUE(table->cellForRow({0, 1})->isSelected());
+
+    EXPECT_TRUE(table->tapRow({1, 0}));
+    EXPECT_EQ(source->selected, (std::vector<IndexPath>{{1, 0}}));
+    EXPECT_EQ(table->indexPathsForSelectedRows(), (std::vector<IndexPath>{{1, 0}}));
+    EXPECT_FALSE(table->cellForRow({0, 1})->isSelected());
+
+    source->redirect = IndexPath{0, 2};
+    table->tapRow({0, 0});
+    EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 2}));
+    source->refuse = true;
+    EXPECT_FALSE(table->tapRow({0, 0}));
+    table->allowsSelection = false;
+    source->refuse = false;
+    EXPECT_FALSE(table->tapRow({0, 0}));
+
+    table->deselectRow({0, 2}, true);
+    EXPECT_FALSE(table->indexPathForSelectedRow());
+}
+
+TEST_F(TableTest, EditingAsksTheSourceAndSwipeActionsComplete) {
+    EXPECT_FALSE(table->userDeleteRow({0, 0}));
+    EXPECT_TRUE(table->userDeleteRow({1, 1}));
+    EXPECT_EQ(source->deleted, (std::vector<IndexPath>{{1, 1}}));
+    auto actions = table->trailingSwipeActions({0, 0});
+    ASSERT_TRUE(actions);
+    EXPECT_FALSE(actions->performsFirstActionWithFullSwipe);
+    std::optional<bool> performed;
+    EXPECT_TRUE(table->performTrailingSwipeAction({0, 0}, 0, &performed));
+    EXPECT_EQ(performed, true);
+    EXPECT_FALSE(table->performTrailingSwipeAction({0, 0}, 3));
+}
+
+TEST_F(TableTest, StaticCellsAreOneInstancePerRowAndNeverReused) {
+    auto controller = std::make_shared<TableViewController>(TableViewStyle::grouped);
+    auto notifications = std::make_shared<TableViewCell>(TableViewCellStyle::value1, "switchCell");
+    notifications->textLabel()->setText("Notifications");
+    notifications->setAccessoryType(TableViewCellAccessoryType::disclosureIndicator);
+    controller->setStaticSections(
+        {{"Alerts", "Footer", {notifications}},
+         {std::nullopt,
+          std::nullopt,
+          {std::make_shared<TableViewCell>(TableViewCellStyle::defaultStyle, "about")}}});
+    auto tableView = controller->tableView();
+    tableView->setFrame(Rect(0, 0, 320, 600));
+    EXPECT_EQ(tableView->numberOfSections(), 2u);
+    EXPECT_EQ(tableView->cellForRow({0, 0}), notifications);
+    EXPECT_EQ(tableView->cellForRow({0, 0})->reuseIdentifier(), "switchCell");
+    tableView->reloadData();
+    EXPECT_EQ(tableView->cellForRow({0, 0}), notifications);
+    EXPECT_FALSE(tableView->dequeueReusableCell("switchCell"));
+    EXPECT_EQ(tableView->rectForHeader(0).height(), 38);  // grouped style with a title
+    EXPECT_EQ(notifications->detailTextLabel()->textAlignment(), TextAlignment::right);
+
+    // A selection is cleared when the table comes back on screen.
+    tableView->selectRow(IndexPath{0, 0}, false);
+    controller->viewWillAppear(false);
+    EXPECT_FALSE(tableView->indexPathForSelectedRow());
+}
+
+}  // namespace
+}  // namespace platform::ui
