@@ -106,10 +106,24 @@ std::string asciiUppercased(std::string text) {
     return text;
 }
 
-void appendPlacemark(std::string& out, const INGVEvent& event, const LocalizedPieces& pieces,
-                     core::Date now, const std::string& localeIdentifier, bool metric) {
+/// What every placemark of one document shares; the formatters are made once per document,
+/// which is most of the cost of a placemark otherwise.
+struct DocumentContext {
+    LocalizedPieces pieces;
+    core::Date now = core::now();
+    bool metric = usesMetric();
+    /// The text of niceDateNoTZ24 with the current locale's identifier.
+    core::DateFormatter eventTime{
+        core::DateFormatStyle::mediumStyle, core::DateFormatStyle::shortStyle,
+        core::DateFormatContext::forLocale(core::PlatformSettings::current().localeIdentifier)};
+    /// The name of the zone those times are written in.
+    core::DateFormatter zoneName{"zzz", core::DateFormatContext::current()};
+};
+
+void appendPlacemark(std::string& out, const INGVEvent& event, const DocumentContext& context) {
+    const LocalizedPieces& pieces = context.pieces;
     out += "<Placemark><styleUrl>#";
-    out += kmlStyleId(event.timestamp.secondsSince(now), event.magnitude);
+    out += kmlStyleId(event.timestamp.secondsSince(context.now), event.magnitude);
     out += "</styleUrl>\n<name>";
     out += xmlEscaped(event.title());
     out += "</name>\n<description>\n";
@@ -119,18 +133,18 @@ void appendPlacemark(std::string& out, const INGVEvent& event, const LocalizedPi
     std::string html = "\n<B>";
     html += xmlEscaped(event.geocode.value_or(""));
     html += "</B><BR>";
-    html += xmlEscaped(niceDateNoTZ24(event.timestamp, localeIdentifier));
+    html += xmlEscaped(context.eventTime.format(event.timestamp));
     html += " ";
-    html +=
-        xmlEscaped(core::formatDate(event.timestamp, "zzz", core::DateFormatContext::current()));
+    html += xmlEscaped(context.zoneName.format(event.timestamp));
     html += " (";
-    html += xmlEscaped(timeIntervalWithStartDate_localized(event.timestamp, now));
+    html += xmlEscaped(timeIntervalWithStartDate_localized(event.timestamp, context.now));
     html += ")<BR>\n";
     html += core::formatText(pieces.magnitude, {event.magnitude, xmlEscaped(event.mt)});
     if (event.depth && *event.depth > 0) {
-        html += metric ? core::formatText(pieces.depth, {*event.depth, pieces.kilometres})
-                       : core::formatText(pieces.depth,
-                                          {*event.depth * kMilesPerKilometre, pieces.miles});
+        html +=
+            context.metric
+                ? core::formatText(pieces.depth, {*event.depth, pieces.kilometres})
+                : core::formatText(pieces.depth, {*event.depth * kMilesPerKilometre, pieces.miles});
     }
     html += core::formatText(pieces.coordinates,
                              {formatDegreesMinutesSeconds(event.coordinate.latitude),
@@ -230,10 +244,8 @@ std::optional<std::string> kmlForEvents(const std::vector<std::shared_ptr<INGVEv
     if (listed.empty()) {
         return std::nullopt;
     }
-    const LocalizedPieces pieces;
-    const core::Date now = core::now();
-    const std::string localeIdentifier = core::PlatformSettings::current().localeIdentifier;
-    const bool metric = usesMetric();
+    const DocumentContext context;
+    const LocalizedPieces& pieces = context.pieces;
 
     std::string out;
     out.reserve(256 + listed.size() * 900);
@@ -256,7 +268,7 @@ std::optional<std::string> kmlForEvents(const std::vector<std::shared_ptr<INGVEv
         out += "</scale></IconStyle><LabelStyle><scale>0.5</scale></LabelStyle></Style>";
     }
     for (const INGVEvent* event : listed) {
-        appendPlacemark(out, *event, pieces, now, localeIdentifier, metric);
+        appendPlacemark(out, *event, context);
     }
     out += "</Document></kml>\n";
     return out;
