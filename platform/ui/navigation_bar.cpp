@@ -69,7 +69,12 @@ NavigationBarAppearance NavigationBar::effectiveAppearance() const {
 
 void NavigationBar::draw(GraphicsContext& context, const Rect&) {
     const NavigationBarAppearance look = effectiveAppearance();
-    bar_drawing::drawBackground(context, bounds(), look, barTintColor_, true);
+    // A bar at the top of the screen also colours the status bar area above it.
+    const double above = std::max(0.0, frame().minY());
+    Rect background = bounds();
+    background.origin.y -= above;
+    background.size.height += above;
+    bar_drawing::drawBackground(context, background, look, barTintColor_, true);
     const NavigationItem* item = topItem();
     if (item == nullptr) {
         return;
