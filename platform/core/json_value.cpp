@@ -184,23 +184,99 @@ std::vector<JsonValue> JsonValue::elements() const {
 }
 
 void JsonValue::forEachElement(const std::function<void(const JsonValue&)>& visit) const {
-    dom::array array;
-    if (elementOf(element_).get_array().get(array)) {
-        return;
-    }
-    for (dom::element element : array) {
-        visit(JsonValue(document_, &element));
-    }
+    visitElements(visit);
 }
 
 void JsonValue::forEachMember(
     const std::function<void(std::string_view, const JsonValue&)>& visit) const {
+    visitMembers(visit);
+}
+
+void JsonValue::walkElements(void* context, void (*visit)(void*, const JsonValue&)) const {
+    dom::array array;
+    if (elementOf(element_).get_array().get(array)) {
+        return;
+    }
+    JsonValue current(document_, element_.data());
+    for (dom::element element : array) {
+        std::memcpy(current.element_.data(), &element, sizeof(dom::element));
+        visit(context, current);
+    }
+}
+
+void JsonValue::walkMembers(void* context,
+                            void (*visit)(void*, std::string_view, const JsonValue&)) const {
     dom::object object;
     if (elementOf(element_).get_object().get(object)) {
         return;
     }
-    for (dom::key_value_pair field : object) {
-        visit(field.key, JsonValue(document_, &field.value));
+    JsonValue current(document_, element_.data());
+    for (auto field = object.begin(); field != object.end(); ++field) {
+        const dom::element value = field.value();
+        std::memcpy(current.element_.data(), &value, sizeof(dom::element));
+        visit(context, field.key(), current);
+    }
+}
+
+namespace {
+
+JsonValue::Scalar scalarOf(dom::element element) {
+    JsonValue::Scalar scalar;
+    switch (element.type()) {
+        case dom::element_type::STRING:
+            scalar.kind = JsonValue::Kind::text;
+            scalar.text = std::string_view(element);
+            break;
+        case dom::element_type::INT64:
+            scalar.kind = JsonValue::Kind::integer;
+            scalar.integer = int64_t(element);
+            scalar.number = static_cast<double>(*scalar.integer);
+            break;
+        case dom::element_type::UINT64: {
+            scalar.kind = JsonValue::Kind::integer;
+            const uint64_t value = uint64_t(element);
+            scalar.number = static_cast<double>(value);
+            if (value <= static_cast<uint64_t>(INT64_MAX)) {
+                scalar.integer = static_cast<int64_t>(value);
+            }
+            break;
+        }
+        case dom::element_type::DOUBLE:
+            scalar.kind = JsonValue::Kind::floating;
+            scalar.number = double(element);
+            break;
+        case dom::element_type::BOOL:
+            scalar.kind = JsonValue::Kind::boolean;
+            scalar.flag = bool(element);
+            scalar.number = scalar.flag ? 1.0 : 0.0;
+            break;
+        case dom::element_type::NULL_VALUE:
+            scalar.kind = JsonValue::Kind::null;
+            break;
+        case dom::element_type::ARRAY:
+            scalar.kind = JsonValue::Kind::array;
+            break;
+        case dom::element_type::OBJECT:
+            scalar.kind = JsonValue::Kind::object;
+            break;
+    }
+    return scalar;
+}
+
+}  // namespace
+
+void JsonValue::walkMemberScalars(void* context,
+                                  void (*visit)(void*, std::string_view, const Scalar&,
+                                                const JsonValue&)) const {
+    dom::object object;
+    if (elementOf(element_).get_object().get(object)) {
+        return;
+    }
+    JsonValue current(document_, element_.data());
+    for (auto field = object.begin(); field != object.end(); ++field) {
+        const dom::element value = field.value();
+        std::memcpy(current.element_.data(), &value, sizeof(dom::element));
+        visit(context, field.key(), scalarOf(value), current);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace platform::core {
@@ -56,6 +57,43 @@ public:
     void forEachMember(
         const std::function<void(std::string_view key, const JsonValue& value)>& visit) const;
 
+    /// The same walks for hot loops: `visit` is called directly (no std::function), and one
+    /// value is re-pointed at each element in turn, so the document is shared once per walk
+    /// rather than once per element. The reference passed to `visit` is valid during that call;
+    /// a copy of it is an ordinary owning value.
+    template <class Visit>
+    void visitElements(Visit&& visit) const {
+        walkElements(addressOf(visit), [](void* context, const JsonValue& value) {
+            (*static_cast<std::remove_reference_t<Visit>*>(context))(value);
+        });
+    }
+    template <class Visit>
+    void visitMembers(Visit&& visit) const {
+        walkMembers(addressOf(visit),
+                    [](void* context, std::string_view key, const JsonValue& value) {
+                        (*static_cast<std::remove_reference_t<Visit>*>(context))(key, value);
+                    });
+    }
+
+    /// What a walk found in one value without further calls: its kind and, for a text, a number
+    /// or a flag, its content (`text` for texts; `number` for integers, floats and flags, a flag
+    /// as 0 or 1; `integer` for integers within the signed 64-bit range).
+    struct Scalar {
+        Kind kind = Kind::null;
+        std::string_view text;
+        double number = 0.0;
+        std::optional<std::int64_t> integer;
+        bool flag = false;
+    };
+    /// `visitMembers` for decoders that read mostly scalars: `visit(key, scalar, value)`.
+    template <class Visit>
+    void visitMemberScalars(Visit&& visit) const {
+        walkMemberScalars(addressOf(visit), [](void* context, std::string_view key,
+                                               const Scalar& scalar, const JsonValue& value) {
+            (*static_cast<std::remove_reference_t<Visit>*>(context))(key, scalar, value);
+        });
+    }
+
     /// Compact JSON text of this value.
     std::string toJsonString() const;
 
@@ -64,6 +102,14 @@ public:
 
 private:
     JsonValue(std::shared_ptr<const Document> document, const void* element);
+    template <class Visit>
+    static void* addressOf(Visit& visit) {
+        return const_cast<void*>(static_cast<const void*>(&visit));
+    }
+    void walkElements(void* context, void (*visit)(void*, const JsonValue&)) const;
+    void walkMembers(void* context, void (*visit)(void*, std::string_view, const JsonValue&)) const;
+    void walkMemberScalars(void* context, void (*visit)(void*, std::string_view, const Scalar&,
+                                                        const JsonValue&)) const;
 
     std::shared_ptr<const Document> document_;
     // The library's element handle, stored opaquely so that this header stays light.

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/json_value.hpp"
+
+using platform::core::JsonValue;
+
+TEST(JsonValueWalk, MemberScalarsInDocumentOrder) {
+    auto object = JsonValue::parse(
+        R"({"t":"x","i":-3,"u":18446744073709551615,"f":2.5,"b":true,"n":null,"a":[1],"o":{"k":1}})");
+    ASSERT_TRUE(object);
+    std::vector<std::string> keys;
+    std::vector<JsonValue::Scalar> scalars;
+    std::vector<JsonValue> kept;
+    object->visitMemberScalars(
+        [&](std::string_view key, const JsonValue::Scalar& scalar, const JsonValue& value) {
+            keys.emplace_back(key);
+            scalars.push_back(scalar);
+            kept.push_back(value);
+        });
+    ASSERT_EQ(keys, (std::vector<std::string>{"t", "i", "u", "f", "b", "n", "a", "o"}));
+    using K = JsonValue::Kind;
+    EXPECT_EQ(scalars[0].kind, K::text);
+    EXPECT_EQ(scalars[0].text, "x");
+    EXPECT_EQ(scalars[1].kind, K::integer);
+    EXPECT_EQ(scalars[1].integer, -3);
+    EXPECT_EQ(scalars[1].number, -3.0);
+    EXPECT_EQ(scalars[2].kind, K::integer);
+    EXPECT_FALSE(scalars[2].integer) << "beyond the signed 64-bit range";
+    EXPECT_EQ(scalars[2].number, 18446744073709551615.0);
+    EXPECT_EQ(scalars[3].kind, K::floating);
+    EXPECT_FALSE(scalars[3].integer);
+    EXPECT_EQ(scalars[3].number, 2.5);
+    EXPECT_EQ(scalars[4].kind, K::boolean);
+    EXPECT_TRUE(scalars[4].flag);
+    EXPECT_EQ(scalars[4].number, 1.0);
+    EXPECT_EQ(scalars[5].kind, K::null);
+    EXPECT_EQ(scalars[6].kind, K::array);
+    EXPECT_EQ(scalars[7].kind, K::object);
+
+    // The values handed to the visitor were re-pointed during the walk; the copies were not.
+    object.reset();
+    EXPECT_EQ(kept[0].asText(), "x");
+    EXPECT_EQ(kept[6].elements().size(), 1u);
+    EXPECT_EQ((kept[7])["k"]->asInteger(), 1);
+}
+
+TEST(JsonValueWalk, ElementsAndMembersWithoutCopies) {
+    auto array = JsonValue::parse(R"([{"a":1},{"b":2},3])");
+    ASSERT_TRUE(array);
+    std::vector<JsonValue> copies;
+    array->visitElements([&](const JsonValue& element) { copies.push_back(element); });
+    ASSERT_EQ(copies.size(), 3u);
+    EXPECT_TRUE(copies[0].contains("a"));
+    EXPECT_TRUE(copies[1].contains("b"));
+    EXPECT_EQ(copies[2].asInteger(), 3);
+
+    std::string seen;
+    copies[1].visitMembers([&](std::string_view key, const JsonValue& value) {
+        seen += std::string(key) + "=" + value.toJsonString();
+    });
+    EXPECT_EQ(seen, "b=2");
+
+    // Walking something that is not an array or object visits nothing.
+    int visits = 0;
+    copies[2].visitElements([&](const JsonValue&) { ++visits; });
+    copies[2].visitMembers([&](std::string_view, const JsonValue&) { ++visits; });
+    copies[2].visitMemberScalars(
+        [&](std::string_view, const JsonValue::Scalar&, const JsonValue&) { ++visits; });
+    EXPECT_EQ(visits, 0);
+
+    // The std::function forms walk the same way.
+    std::vector<std::string> keys;
+    const std::function<void(std::string_view, const JsonValue&)> collect =
+        [&](std::string_view key, const JsonValue&) { keys.emplace_back(key); };
+    JsonValue::parse(R"({"x":1,"y":2})")->forEachMember(collect);
+    EXPECT_EQ(keys, (std::vector<std::string>{"x", "y"}));
+}
