@@ -61,43 +61,59 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
         return std::nullopt;
     }
     BackendResponse response;
-    const std::vector<JsonValue> elements = list->elements();
-    if (elements.empty()) {
+    const std::size_t size = list->size();
+    std::optional<JsonValue> first;
+    bool allObjects = true;
+    list->visitElements([&](const JsonValue& element) {
+        allObjects = allObjects && element.isObject();
+        if (!first) {
+            first = element;
+        }
+    });
+    if (!first || !allObjects) {
         return response;
     }
-    for (const JsonValue& element : elements) {
-        if (!element.isObject()) {
-            return response;
-        }
-    }
 
-    const JsonValue& first = elements.front();
-    if (first.contains("ma") || first.contains("ma_low")) {
+    // Feeds are long: the elements are walked in place rather than copied into a list first.
+    bool countSearched = false;
+    if (first->contains("ma") || first->contains("ma_low")) {
+        // The event decoder reports "total" as it goes, which saves a second search.
         std::vector<std::shared_ptr<INGVEvent>> events;
-        events.reserve(elements.size());
-        for (const JsonValue& element : elements) {
-            if (auto event = INGVEvent::fromDict(element)) {
+        events.reserve(size);
+        list->visitElements([&](const JsonValue& element) {
+            INGVEvent::ListCount count;
+            if (auto event = INGVEvent::fromDict(element, count)) {
                 events.push_back(std::move(event));
             }
-        }
+            if (count.present && !countSearched) {
+                countSearched = true;
+                response.resultsCount = count.value;
+            }
+        });
+        countSearched = true;
         response.events = std::move(events);
     }
-    if (first.contains("eval")) {
+    if (first->contains("eval")) {
         std::vector<std::shared_ptr<TsunamiStatement>> tsunamis;
-        tsunamis.reserve(elements.size());
-        for (const JsonValue& element : elements) {
+        tsunamis.reserve(size);
+        list->visitElements([&](const JsonValue& element) {
             if (auto statement = TsunamiStatement::fromDict(element)) {
                 tsunamis.push_back(std::move(statement));
             }
-        }
+        });
         response.tsunamis = std::move(tsunamis);
     }
 
-    for (const JsonValue& element : elements) {
-        if (const auto total = element["total"]) {
-            response.resultsCount = json_number::integerValue(*total);
-            break;
-        }
+    if (!countSearched) {
+        list->visitElements([&](const JsonValue& element) {
+            if (countSearched) {
+                return;
+            }
+            if (const auto total = element["total"]) {
+                response.resultsCount = json_number::integerValue(*total);
+                countSearched = true;
+            }
+        });
     }
     return response;
 }

@@ -124,6 +124,25 @@ std::optional<bool> reviewedFlagFromMode(const std::optional<std::string>& mode,
     return std::nullopt;
 }
 
+std::optional<std::string> modeNameOfPart(std::string_view part) {
+    if (part == "0") {
+        return "MANUAL";
+    }
+    if (part == "1") {
+        return "AUTOMATIC";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> statusNameOfPart(std::string_view part) {
+    static constexpr std::array<const char*, 5> names{"PRELIMINARY", "CONFIRMED", "REVIEWED",
+                                                      "FINAL", "REJECTED"};
+    if (part.size() != 1 || part[0] < '0' || part[0] > '4') {
+        return std::nullopt;
+    }
+    return names[static_cast<std::size_t>(part[0] - '0')];
+}
+
 std::optional<std::string> continentName(std::string_view code) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> table{{
         {"AF", "|Africa"},
@@ -169,7 +188,8 @@ void setTrackUserLocation(bool value) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Compact form keys: one pass over the object's members collects the values of the keys we read.
+// Compact form keys: one pass over the object's members picks out the values of the keys we
+// read, as texts (views into the document) and numbers, so that no member value is copied.
 
 enum CompactKey : std::size_t {
     kE_id,
@@ -202,8 +222,10 @@ enum CompactKey : std::size_t {
     kPhc,
     kStc,
     kPayload,
+    kTotal,
     kCompactKeyCount
 };
+static_assert(kCompactKeyCount <= 64, "presence is kept in one 64-bit mask");
 
 constexpr std::size_t kNoKey = kCompactKeyCount;
 
@@ -252,7 +274,11 @@ std::size_t compactKeyIndex(std::string_view key) {
                 return kHerr;
             return kNoKey;
         case 5:
-            return key == "depth" ? kDepth : kNoKey;
+            if (key == "depth")
+                return kDepth;
+            if (key == "total")
+                return kTotal;
+            return kNoKey;
         case 6:
             if (key == "agency")
                 return kAgency;
@@ -284,7 +310,122 @@ std::size_t compactKeyIndex(std::string_view key) {
     }
 }
 
-using CompactValues = std::array<std::optional<JsonValue>, kCompactKeyCount>;
+bool readsInteger(std::size_t key) {
+    switch (key) {
+        case kPop100:
+        case kOnwater:
+        case kDerr:
+        case kHerr:
+        case kPhc:
+        case kStc:
+        case kTotal:
+            return true;
+        default:
+            return false;
+    }
+}
+
+/// The values of one compact object's keys. Texts are views into the object's document and
+/// stay valid while the scanned object lives.
+class CompactScan {
+  public:
+    explicit CompactScan(const JsonValue& dict) {
+        dict.visitMemberScalars(
+            [this](std::string_view key, const JsonValue::Scalar& scalar, const JsonValue& value) {
+                const std::size_t index = compactKeyIndex(key);
+                // The first of duplicate keys wins, as with a keyed lookup.
+                if (index == kNoKey || (present_ & bit(index)) != 0) {
+                    return;
+                }
+                present_ |= bit(index);
+                Captured& slot = values_[index];
+                slot.type = Type::other;
+                switch (scalar.kind) {
+                    case JsonValue::Kind::text:
+                        slot.type = Type::text;
+                        slot.text = scalar.text.data();
+                        slot.textSize = scalar.text.size();
+                        break;
+                    case JsonValue::Kind::integer:
+                    case JsonValue::Kind::boolean:
+                        slot.type = Type::number;
+                        slot.number = scalar.number;
+                        // Integers beyond the signed 64-bit range have no integer value.
+                        slot.hasInteger = scalar.kind == JsonValue::Kind::boolean || scalar.integer;
+                        slot.integer = scalar.integer.value_or(scalar.flag ? 1 : 0);
+                        break;
+                    case JsonValue::Kind::floating: {
+                        slot.type = Type::number;
+                        slot.number = scalar.number;
+                        slot.hasInteger = false;
+                        if (readsInteger(index)) {
+                            const auto integer = json_number::truncatedInteger(scalar.number);
+                            slot.hasInteger = integer.has_value();
+                            slot.integer = integer.value_or(0);
+                        }
+                        break;
+                    }
+                    default:
+                        break;
+                }
+                if (index == kPayload) {
+                    payload_ = value;
+                }
+            });
+    }
+
+    bool has(CompactKey key) const { return (present_ & bit(key)) != 0; }
+    std::optional<std::string_view> text(CompactKey key) const {
+        if (!has(key) || values_[key].type != Type::text) {
+            return std::nullopt;
+        }
+        return std::string_view(values_[key].text, values_[key].textSize);
+    }
+    /// Sets `field` to the key's text, when it has one (the field stays absent otherwise).
+    void copyText(CompactKey key, std::optional<std::string>& field) const {
+        if (auto view = text(key)) {
+            field.emplace(*view);
+        }
+    }
+    std::optional<double> number(CompactKey key) const {
+        if (!has(key) || values_[key].type != Type::number) {
+            return std::nullopt;
+        }
+        return values_[key].number;
+    }
+    std::optional<float> floatNumber(CompactKey key) const {
+        if (auto value = number(key)) {
+            return static_cast<float>(*value);
+        }
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> integer(CompactKey key) const {
+        if (!has(key) || values_[key].type != Type::number || !values_[key].hasInteger) {
+            return std::nullopt;
+        }
+        return values_[key].integer;
+    }
+    const std::optional<JsonValue>& payload() const { return payload_; }
+
+  private:
+    enum class Type : std::uint8_t { text, number, other };
+    // Plain members only: the slots are written when a key is seen and read only then, so the
+    // array needs no initialisation per object.
+    struct Captured {
+        Type type;
+        bool hasInteger;
+        const char* text;
+        std::size_t textSize;
+        double number;
+        std::int64_t integer;
+    };
+
+    static constexpr std::uint64_t bit(std::size_t key) { return std::uint64_t{1} << key; }
+
+    std::uint64_t present_ = 0;
+    std::array<Captured, kCompactKeyCount> values_;
+    std::optional<JsonValue> payload_;
+};
 
 bool isArrayOfObjects(const JsonValue& value) {
     if (!value.isArray()) {
@@ -395,7 +536,11 @@ std::optional<Date> parseWhole(icu::SimpleDateFormat* format, std::string_view t
 // -------------------------------------------------------------------------------------------------
 
 std::shared_ptr<INGVEvent> INGVEvent::makeEmpty() {
-    struct Made : INGVEvent {};
+    // A constructor of its own, so that the record is not zero-filled before its members are
+    // initialised (every member has its own initial value).
+    struct Made : INGVEvent {
+        Made() {}
+    };
     return std::make_shared<Made>();
 }
 
@@ -407,30 +552,12 @@ void INGVEvent::setTrackUserLocationHook(std::function<void(bool)> hook) {
 
 std::optional<std::string> INGVEvent::evaluationModeName(
     const std::vector<std::string_view>& parts) {
-    if (parts.empty()) {
-        return std::nullopt;
-    }
-    if (parts[0] == "0") {
-        return "MANUAL";
-    }
-    if (parts[0] == "1") {
-        return "AUTOMATIC";
-    }
-    return std::nullopt;
+    return parts.empty() ? std::nullopt : modeNameOfPart(parts[0]);
 }
 
 std::optional<std::string> INGVEvent::evaluationStatusName(
     const std::vector<std::string_view>& parts) {
-    if (parts.size() < 2 || parts[1].size() != 1) {
-        return std::nullopt;
-    }
-    static constexpr std::array<const char*, 5> names{"PRELIMINARY", "CONFIRMED", "REVIEWED",
-                                                      "FINAL", "REJECTED"};
-    const char digit = parts[1][0];
-    if (digit < '0' || digit > '4') {
-        return std::nullopt;
-    }
-    return names[static_cast<std::size_t>(digit - '0')];
+    return parts.size() < 2 ? std::nullopt : statusNameOfPart(parts[1]);
 }
 
 std::optional<bool> INGVEvent::reviewedFlag(std::string_view forCode) {
@@ -466,9 +593,17 @@ std::optional<bool> INGVEvent::reviewedFlag(std::string_view forCode) {
 }
 
 void INGVEvent::applyReviewCode(std::string_view code) {
-    const auto parts = splitAtCommas(code);
-    evaluationMode = evaluationModeName(parts);
-    evaluationStatus = evaluationStatusName(parts);
+    // The same as splitting at every comma and reading the first two parts, without building
+    // the list: this runs for nearly every event of a feed.
+    const std::size_t comma = code.find(',');
+    if (comma == std::string_view::npos) {
+        evaluationMode = modeNameOfPart(code);
+        evaluationStatus = std::nullopt;
+    } else {
+        const std::string_view rest = code.substr(comma + 1);
+        evaluationMode = modeNameOfPart(code.substr(0, comma));
+        evaluationStatus = statusNameOfPart(rest.substr(0, rest.find(',')));
+    }
     rev = reviewedFlag(code);
 }
 
@@ -488,89 +623,86 @@ std::optional<Date> INGVEvent::parseDate(std::string_view text) {
 // Compact form
 
 std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict) {
-    CompactValues values;
-    dict.forEachMember([&values](std::string_view key, const JsonValue& value) {
-        const std::size_t index = compactKeyIndex(key);
-        // The first of duplicate keys wins, as with a keyed lookup.
-        if (index != kNoKey && !values[index]) {
-            values[index] = value;
-        }
-    });
-    auto text = [&values](CompactKey key) -> std::optional<std::string_view> {
-        return values[key] ? values[key]->asText() : std::nullopt;
-    };
+    ListCount ignored;
+    return fromDict(dict, ignored);
+}
 
-    const bool provisional = text(kP_id).has_value();
-    if (!provisional && !text(kE_id)) {
-        if (values[kPayload] && isArrayOfObjects(*values[kPayload])) {
-            applyDirectives(*values[kPayload]);
+std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount& count) {
+    const CompactScan scan(dict);
+    count.present = scan.has(kTotal);
+    count.value = scan.integer(kTotal);
+
+    const bool provisional = scan.text(kP_id).has_value();
+    if (!provisional && !scan.text(kE_id)) {
+        if (scan.payload() && isArrayOfObjects(*scan.payload())) {
+            applyDirectives(*scan.payload());
         }
         return nullptr;
     }
 
     // Required keys of both variants, checked before anything is built.
-    const auto agency = text(kAgency);
-    const auto place = text(kP);
-    const auto originTime = numberOf(values[kOt_epoch]);
+    const auto agency = scan.text(kAgency);
+    const auto place = scan.text(kP);
+    const auto originTime = scan.number(kOt_epoch);
     if (!agency || !place || !originTime) {
         return nullptr;
     }
 
     std::shared_ptr<INGVEvent> event;
     if (provisional) {
-        const auto low = floatOf(values[kMa_low]);
-        const auto high = floatOf(values[kMa_high]);
+        const auto low = scan.floatNumber(kMa_low);
+        const auto high = scan.floatNumber(kMa_high);
         if (!low || !high) {
             return nullptr;
         }
         event = makeEmpty();
-        event->eventID = *text(kP_id);
+        event->eventID = *scan.text(kP_id);
         event->ma_low = low;
         event->ma_high = high;
         event->magnitude = *high;
-        event->tweetId = textOf(values[kTweetId]);
+        scan.copyText(kTweetId, event->tweetId);
     } else {
-        const auto latitude = numberOf(values[kLat]);
-        const auto longitude = numberOf(values[kLon]);
-        const auto magnitude = floatOf(values[kMa]);
+        const auto latitude = scan.number(kLat);
+        const auto longitude = scan.number(kLon);
+        const auto magnitude = scan.floatNumber(kMa);
         if (!latitude || !longitude || !magnitude) {
             return nullptr;
         }
         event = makeEmpty();
-        event->eventID = *text(kE_id);
+        event->eventID = *scan.text(kE_id);
         event->coordinate = {*latitude, *longitude};
         event->magnitude = *magnitude;
-        if (const auto related = text(kRelated)) {
+        if (const auto related = scan.text(kRelated)) {
             std::vector<std::string> identifiers;
             for (const std::string_view part : splitAtCommas(*related)) {
                 identifiers.emplace_back(part);
             }
             event->relatedEvents = std::move(identifiers);
         }
-        event->fe = textOf(values[kFe]);
-        event->merr = floatOf(values[kMerr]);
-        event->derr = integerOf(values[kDerr]);
-        event->herr = integerOf(values[kHerr]);
-        event->phc = integerOf(values[kPhc]);
-        event->stc = integerOf(values[kStc]);
+        scan.copyText(kFe, event->fe);
+        event->merr = scan.floatNumber(kMerr);
+        event->derr = scan.integer(kDerr);
+        event->herr = scan.integer(kHerr);
+        event->phc = scan.integer(kPhc);
+        event->stc = scan.integer(kStc);
     }
 
     event->agency = *agency;
     event->distretto = *place;
     event->timestamp = Date::fromSecondsSince1970(*originTime);
-    if (const auto magnitudeType = text(kMt)) {
+    if (const auto magnitudeType = scan.text(kMt)) {
         event->mt = *magnitudeType;
     }
-    event->geocode = textOf(values[kGeocode]);
-    event->geocode_cc = textOf(values[kCc]);
-    event->state = textOf(values[kSt]);
-    event->cnt = textOf(values[kCnt]);
-    event->link = textOf(values[kLink]);
-    event->launchMap = textOf(values[kLaunchmap]);
-    event->pop100 = integerOf(values[kPop100]);
-    event->onWater = integerOf(values[kOnwater]) == 1;
-    event->depth = numberOf(values[kDepth]);
-    if (const auto code = text(kRs)) {
+    scan.copyText(kGeocode, event->geocode);
+    scan.copyText(kCc, event->geocode_cc);
+    scan.copyText(kSt, event->state);
+    scan.copyText(kCnt, event->cnt);
+    scan.copyText(kLink, event->link);
+    scan.copyText(kLaunchmap, event->launchMap);
+    event->pop100 = scan.integer(kPop100);
+    event->onWater = scan.integer(kOnwater) == 1;
+    event->depth = scan.number(kDepth);
+    if (const auto code = scan.text(kRs)) {
         event->applyReviewCode(*code);
     }
     return event;

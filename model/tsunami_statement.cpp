@@ -56,7 +56,9 @@ std::shared_ptr<TsunamiStatement> TsunamiStatement::fromDict(const JsonValue& di
         return nullptr;
     }
 
-    struct Made : TsunamiStatement {};
+    struct Made : TsunamiStatement {
+        Made() {}
+    };
     std::shared_ptr<TsunamiStatement> statement = std::make_shared<Made>();
     statement->eventID = std::move(*eventID);
     statement->category = std::move(*category);
