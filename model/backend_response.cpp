@@ -39,8 +39,8 @@ std::optional<BackendResponse> BackendResponse::fromJson(const std::optional<Jso
         std::vector<std::shared_ptr<INGVEvent>> events;
         events.reserve(result->size());
         result->forEachElement([&](const JsonValue& element) {
-            if (auto event = INGVEvent::fromJson(element)) {
-                events.push_back(std::move(event));
+            if (auto decoded = INGVEvent::fromJson(element)) {
+                events.push_back(std::move(decoded));
             }
         });
         response.events = std::move(events);
@@ -82,8 +82,8 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
         events.reserve(size);
         list->visitElements([&](const JsonValue& element) {
             INGVEvent::ListCount count;
-            if (auto event = INGVEvent::fromDict(element, count)) {
-                events.push_back(std::move(event));
+            if (auto decoded = INGVEvent::fromDict(element, count)) {
+                events.push_back(std::move(decoded));
             }
             if (count.present && !countSearched) {
                 countSearched = true;

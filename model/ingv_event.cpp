@@ -504,13 +504,25 @@ DateParsers& dateParsersFor(const std::string& timeZoneIdentifier) {
     return parsers;
 }
 
-bool hasWhiteSpace(const icu::UnicodeString& text) {
+/// False for texts that ICU must not see: blanks, which ICU skips before a field even when
+/// strict (none of the patterns has one), and runs of ten digits or more. ICU 72 reads a number
+/// field into a 32-bit integer, so such a run gives a wrong value, and in the fractional seconds
+/// it can crash the process with a division fault. No field of the patterns needs more than
+/// nine digits. Digits of every script count, since ICU's number parser reads them all.
+bool isPlainMachineText(const icu::UnicodeString& text) {
+    constexpr int kLongestField = 9;
+    int run = 0;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-        if (u_isUWhiteSpace(text.char32At(i))) {
-            return true;
+        const UChar32 c = text.char32At(i);
+        if (u_isUWhiteSpace(c)) {
+            return false;
+        }
+        run = u_isdigit(c) ? run + 1 : 0;
+        if (run > kLongestField) {
+            return false;
         }
     }
-    return false;
+    return true;
 }
 
 /// The whole of `text` read with `format`, or none.
@@ -519,8 +531,7 @@ std::optional<Date> parseWhole(icu::SimpleDateFormat* format, std::string_view t
         return std::nullopt;
     }
     const icu::UnicodeString unicode = unicodeOf(text);
-    // ICU skips blanks before a field even when strict; none of the patterns has a blank.
-    if (hasWhiteSpace(unicode)) {
+    if (!isPlainMachineText(unicode)) {
         return std::nullopt;
     }
     icu::ParsePosition position(0);

@@ -71,6 +71,15 @@ TEST_F(ParseDate, PatternsInOrderAndWholeTextOnly) {
         {"2024-03-05\t", std::nullopt},
         {"\u00a02024-03-05", std::nullopt},
         {"2024-03-05T10:20:30.123+0000 ", kMarch5},
+        // Nine digits are still a field; ten or more are refused before ICU reads them (its
+        // 32-bit fields overflow, and long fractions once crashed the process).
+        {"2024-03-05T10:20:30.123456789+0000", kMarch5 + 37230.123},
+        {"2024-03-05T10:20:1255555555555555555555555555555555555555555555555553+0000", kMarch5},
+        {"2024-03-05T10:20:5555555555+0000", kMarch5},
+        {"2024-03-05T10:20:30.1234567890+0000", kMarch5},
+        {"0000000002024-03-05", std::nullopt},
+        {"2024-03-05T10:20:30.123+\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669\u0660",
+         kMarch5},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(seconds(c.text), c.expected) << c.text;
