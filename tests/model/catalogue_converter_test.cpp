@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 
@@ -144,6 +145,9 @@ TEST(CatalogueConverter, FieldMappingAndSkippedFeatures) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(convertFeed("{", {}, &error));
     EXPECT_FALSE(convertFeed(R"({"type":"Feature","features":[]})", {}, &error));
+    ConvertOptions notFinite;
+    notFinite.newestAt = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(convertFeed(feed, notFinite, &error));
 }
 
 TEST(CatalogueConverter, CountryFromPlace) {

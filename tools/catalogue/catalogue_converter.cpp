@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -277,6 +278,9 @@ std::optional<ConvertResult> convertFeed(std::string_view geojson, const Convert
         }
         return std::nullopt;
     };
+    if (options.newestAt && !std::isfinite(*options.newestAt)) {
+        return fail("the instant of the newest event is not a finite number");
+    }
     const auto document = JsonValue::parse(geojson);
     if (!document) {
         return fail("the feed is not JSON");

@@ -1,6 +1,7 @@
 // riri-catalogue-convert: turns a public agency GeoJSON feed into the backend's compact list.
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
                 options.newestAt = std::chrono::duration<double>(
                                        std::chrono::system_clock::now().time_since_epoch())
                                        .count();
-            } else if (const auto instant = parseNumber<double>(*text)) {
+            } else if (const auto instant = parseNumber<double>(*text);
+                       instant && std::isfinite(*instant)) {
                 options.newestAt = *instant;
             } else {
                 std::cerr << "riri-catalogue-convert: --newest-at takes seconds since 1970 or "
