@@ -255,7 +255,7 @@ class TabDelegate : public TabBarControllerDelegate {
         return vc.title() != "Locked";
     }
     void didSelect(TabBarController&, ViewController& vc) override {
-        selected.push_back(*vc.title());
+        selected.push_back(vc.title().value_or("untitled"));
     }
     std::vector<std::string> selected;
 };
@@ -278,7 +278,7 @@ TEST_F(ControllersTest, TabBarSelectsByTapThroughItsDelegateAndInCodeWithoutIt) 
     EXPECT_FALSE(tabs->tapTab(2));
     EXPECT_EQ(tabs->selectedIndex(), 1u);
     tabs->setSelectedIndex(0);
-    EXPECT_EQ(delegate->selected, (std::vector<std::string>{"Map"}));
+    EXPECT_EQ(delegate->selected, (std::vector<std::string>{"Map"}));  // not for code
     EXPECT_EQ(tabs->tabBar()->items().size(), 3u);
     EXPECT_EQ(tabs->tabBar()->items()[1]->badgeValue, "3");
     auto selectedItem = tabs->tabBar()->selectedItem();
@@ -290,6 +290,7 @@ TEST_F(ControllersTest, TabBarSelectsByTapThroughItsDelegateAndInCodeWithoutIt) 
     nav->pushViewController(make("Detail"), false);
     tabs->tapTab(0);
     EXPECT_EQ(nav->viewControllers().size(), 1u);
+    EXPECT_EQ(delegate->selected, (std::vector<std::string>{"Map", "untitled"}));
 }
 
 class SplitDelegate : public SplitViewControllerDelegate {
