@@ -62,7 +62,7 @@ void BM_KmlForEvents(benchmark::State& state) {
         bytes = document ? document->size() : 0;
         benchmark::DoNotOptimize(document);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kEvents));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kEvents));
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_KmlForEvents)->Unit(benchmark::kMillisecond);
@@ -92,7 +92,7 @@ void BM_PlainPlacemarks(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(document);
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kEvents));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kEvents));
 }
 BENCHMARK(BM_PlainPlacemarks)->Unit(benchmark::kMillisecond);
 
