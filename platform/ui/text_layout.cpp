@@ -74,9 +74,24 @@ struct GObjectDeleter {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
 
+/// A layout whose glyph metrics do not depend on the target's scale: text measured on the
+/// 1x measuring surface then breaks the same way when it is drawn at 2x or 3x.
+LayoutPtr scaleIndependentLayout(cairo_t* cr) {
+    PangoContext* context = pango_cairo_create_context(cr);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+    LayoutPtr layout(pango_layout_new(context));
+    g_object_unref(context);
+    return layout;
+}
+
 /// A layout holding the text and attributes; the caller sets the width.
 LayoutPtr makeLayout(cairo_t* cr, const AttributedString& text, const TextLayoutOptions& o) {
-    LayoutPtr layout(pango_cairo_create_layout(cr));
+    LayoutPtr layout = scaleIndependentLayout(cr);
     const std::string plain = text.string();
     pango_layout_set_text(layout.get(), plain.c_str(), static_cast<int>(plain.size()));
     auto base = describe(o.font);
@@ -193,7 +208,7 @@ struct MeasuringContext {
 
 FontMetrics TextLayout::metrics(const Font& font) {
     thread_local MeasuringContext context;
-    LayoutPtr layout(pango_cairo_create_layout(context.cr));
+    LayoutPtr layout = scaleIndependentLayout(context.cr);
     auto description = describe(font);
     pango_layout_set_font_description(layout.get(), description.get());
     pango_layout_set_text(layout.get(), "Ag", 2);
