@@ -1,0 +1,186 @@
+#include "platform/components/banner_view.hpp"
+
+#include <algorithm>
+#include <deque>
+
+#include "platform/ui/view_description.hpp"
+
+namespace platform::components {
+
+namespace {
+
+struct Queue {
+    std::shared_ptr<BannerView> current;
+    std::deque<std::pair<std::shared_ptr<BannerView>, std::weak_ptr<ui::ViewController>>> waiting;
+    std::vector<BannerRecord> history;
+};
+
+Queue& queue() {
+    static Queue q;
+    return q;
+}
+
+}  // namespace
+
+std::string_view bannerStyleName(BannerStyle style) {
+    switch (style) {
+        case BannerStyle::error:
+            return "error";
+        case BannerStyle::warning:
+            return "warning";
+        case BannerStyle::info:
+            return "info";
+        case BannerStyle::success:
+            return "success";
+    }
+    return "info";
+}
+
+ui::Color BannerView::styleColor(BannerStyle style) {
+    switch (style) {
+        case BannerStyle::error:
+            return ui::Color(0.90, 0.31, 0.26).withName("bannerError");
+        case BannerStyle::warning:
+            return ui::Color(1.00, 0.66, 0.16).withName("bannerWarning");
+        case BannerStyle::info:
+            return ui::Color(0.23, 0.60, 0.85).withName("bannerInfo");
+        case BannerStyle::success:
+            return ui::Color(0.22, 0.80, 0.46).withName("bannerSuccess");
+    }
+    return ui::Color::gray();
+}
+
+std::shared_ptr<BannerView> BannerView::make(std::optional<std::string> title,
+                                             std::optional<std::string> subtitle,
+                                             BannerStyle style) {
+    return std::make_shared<BannerView>(std::move(title), std::move(subtitle), style);
+}
+
+BannerView::BannerView(std::optional<std::string> title, std::optional<std::string> subtitle,
+                       BannerStyle style)
+    : style_(style),
+      titleLabel_(std::make_shared<ui::Label>()),
+      subtitleLabel_(std::make_shared<ui::Label>()) {
+    setBackgroundColor(styleColor(style));
+    setIsAccessibilityElement(true);
+    std::string spoken = title.value_or("");
+    if (subtitle) {
+        spoken += (spoken.empty() ? "" : ", ") + *subtitle;
+    }
+    setAccessibilityLabel(spoken);
+
+    titleLabel_->setText(std::move(title));
+    titleLabel_->setFont(ui::Font::boldSystemFont(17));
+    titleLabel_->setTextColor(ui::Color::white());
+    titleLabel_->setNumberOfLines(subtitle ? 1 : 2);
+    subtitleLabel_->setText(subtitle);
+    subtitleLabel_->setFont(ui::Font::systemFont(15));
+    subtitleLabel_->setTextColor(ui::Color::white());
+    subtitleLabel_->setHidden(!subtitle);
+    addSubview(titleLabel_);
+    addSubview(subtitleLabel_);
+}
+
+void BannerView::layoutSubviews() {
+    const ui::Rect b = bounds().inset(ui::EdgeInsets{8, 16, 8, 16});
+    if (subtitleLabel_->isHidden()) {
+        titleLabel_->setFrame(b);
+    } else {
+        titleLabel_->setFrame(ui::Rect(b.x(), b.y(), b.width(), b.height() / 2));
+        subtitleLabel_->setFrame(
+            ui::Rect(b.x(), b.y() + b.height() / 2, b.width(), b.height() / 2));
+    }
+}
+
+void BannerView::show(const std::shared_ptr<ui::ViewController>& on) {
+    if (!on || displaying_) {
+        return;
+    }
+    Queue& q = queue();
+    const auto self = std::static_pointer_cast<BannerView>(shared_from_this());
+    for (const auto& [banner, host] : q.waiting) {
+        if (banner == self) {
+            return;
+        }
+    }
+    if (q.current) {
+        q.waiting.emplace_back(self, on);
+        return;
+    }
+    present(on);
+}
+
+void BannerView::present(const std::shared_ptr<ui::ViewController>& host) {
+    Queue& q = queue();
+    auto view = host->view();
+    setFrame(ui::Rect(0, 0, view->bounds().width(), height));
+    setAutoresizingMask(ui::flexibleWidth | ui::flexibleBottomMargin);
+    view->addSubview(shared_from_this());
+    layoutIfNeeded();
+    displaying_ = true;
+    host_ = host;
+    q.current = std::static_pointer_cast<BannerView>(shared_from_this());
+    q.history.push_back(BannerRecord{titleLabel_->text(), subtitleLabel_->text(), style_,
+                                     autoDismiss_ ? duration_ : 0, host->className(), host});
+    if (autoDismiss_) {
+        std::weak_ptr<BannerView> weak = q.current;
+        timer_ = core::MainQueue::shared().asyncAfter(duration_, [weak] {
+            if (auto banner = weak.lock()) {
+                banner->dismiss();
+            }
+        });
+    }
+}
+
+void BannerView::dismiss() {
+    Queue& q = queue();
+    if (!displaying_) {
+        std::erase_if(q.waiting, [this](const auto& entry) { return entry.first.get() == this; });
+        return;
+    }
+    const auto keepAlive = shared_from_this();
+    timer_.cancel();
+    displaying_ = false;
+    removeFromSuperview();
+    if (q.current.get() == this) {
+        q.current.reset();
+    }
+    while (!q.current && !q.waiting.empty()) {
+        auto [next, host] = std::move(q.waiting.front());
+        q.waiting.pop_front();
+        if (auto h = host.lock()) {
+            next->present(h);
+        }
+    }
+}
+
+std::shared_ptr<BannerView> BannerView::current() {
+    return queue().current;
+}
+
+std::size_t BannerView::waitingCount() {
+    return queue().waiting.size();
+}
+
+std::vector<BannerRecord> BannerView::history() {
+    return queue().history;
+}
+
+void BannerView::reset() {
+    Queue& q = queue();
+    if (q.current) {
+        q.current->timer_.cancel();
+        q.current->displaying_ = false;
+        q.current.reset();
+    }
+    q.waiting.clear();
+    q.history.clear();
+}
+
+void BannerView::describe(ui::ViewDescription& out) const {
+    View::describe(out);
+    out.set("bannerStyle", bannerStyleName(style_));
+    out.set("bannerDuration", autoDismiss_ ? duration_ : 0.0);
+}
+
+}  // namespace platform::components

@@ -1,0 +1,224 @@
+#include "platform/components/web_view.hpp"
+
+#include "platform/components/page_text.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/core/url_session.hpp"
+#include "platform/ui/graphics_context.hpp"
+#include "platform/ui/view_description.hpp"
+
+namespace platform::components {
+
+std::string_view navigationTypeName(NavigationType type) {
+    switch (type) {
+        case NavigationType::linkActivated:
+            return "linkActivated";
+        case NavigationType::formSubmitted:
+            return "formSubmitted";
+        case NavigationType::backForward:
+            return "backForward";
+        case NavigationType::reload:
+            return "reload";
+        case NavigationType::formResubmitted:
+            return "formResubmitted";
+        case NavigationType::other:
+            return "other";
+    }
+    return "other";
+}
+
+WebView::WebView(const ui::Rect& frame, WebViewConfiguration configuration)
+    : View(frame), configuration_(std::move(configuration)) {
+    setOpaque(true);
+    setBackgroundColor(ui::Color::white());
+}
+
+WebView::~WebView() {
+    if (task_) {
+        task_->cancel();
+    }
+}
+
+core::URLSessionProtocol& WebView::session() {
+    if (!configuration_.session) {
+        configuration_.session = std::make_shared<core::URLSession>(
+            core::URLSessionConfiguration::defaultConfiguration(),
+            std::weak_ptr<core::URLSessionDataDelegate>{}, "web-view");
+    }
+    return *configuration_.session;
+}
+
+std::optional<WebNavigation> WebView::load(core::URLRequest request) {
+    NavigationAction action{NavigationType::other, request.url};
+    return ask(std::move(action), std::move(request));
+}
+
+std::optional<WebNavigation> WebView::reload() {
+    if (!url_) {
+        return std::nullopt;
+    }
+    return navigate(NavigationAction{NavigationType::reload, url_});
+}
+
+std::optional<WebNavigation> WebView::tapLink(std::optional<core::URL> url) {
+    return navigate(NavigationAction{NavigationType::linkActivated, std::move(url)});
+}
+
+std::optional<WebNavigation> WebView::navigate(NavigationAction action) {
+    std::optional<core::URLRequest> request;
+    if (action.url) {
+        request.emplace(*action.url);
+    }
+    return ask(std::move(action), std::move(request));
+}
+
+std::optional<WebNavigation> WebView::ask(NavigationAction action,
+                                          std::optional<core::URLRequest> request) {
+    auto started = std::make_shared<std::optional<WebNavigation>>();
+    auto called = std::make_shared<bool>(false);
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(shared_from_this());
+    auto handler = [weak, action, request, started, called](NavigationActionPolicy policy) {
+        if (*called) {
+            return;  // a decision is taken once
+        }
+        *called = true;
+        if (auto view = weak.lock()) {
+            view->decided(action, policy, request, started);
+        }
+    };
+    if (auto delegate = navigationDelegate()) {
+        delegate->decidePolicy(*this, action, handler);
+    } else {
+        handler(NavigationActionPolicy::allow);
+    }
+    return *started;
+}
+
+void WebView::decided(const NavigationAction& action, NavigationActionPolicy policy,
+                      std::optional<core::URLRequest> request,
+                      const std::shared_ptr<std::optional<WebNavigation>>& started) {
+    decisions_.push_back(PolicyDecision{action, policy});
+    if (policy == NavigationActionPolicy::allow && request) {
+        *started = start(std::move(*request));
+    }
+}
+
+WebNavigation WebView::start(core::URLRequest request) {
+    stopLoading();
+    const WebNavigation navigation{nextIdentifier_++, request.url};
+    loading_ = navigation;
+    auto keep = shared_from_this();
+    if (auto delegate = navigationDelegate()) {
+        delegate->didStartProvisionalNavigation(*this, navigation);
+    }
+    if (!loading_ || loading_->identifier != navigation.identifier) {
+        return navigation;  // the delegate stopped or replaced it
+    }
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(keep);
+    const std::uint64_t identifier = navigation.identifier;
+    task_ = session().dataTask(std::move(request), [weak, identifier](
+                                                       std::optional<std::string> data,
+                                                       std::optional<core::URLResponse> response,
+                                                       std::optional<core::Error> error) {
+        core::MainQueue::shared().async([weak, identifier, data = std::move(data),
+                                         response = std::move(response),
+                                         error = std::move(error)]() mutable {
+            if (auto view = weak.lock()) {
+                view->finished(identifier, std::move(data), std::move(response), std::move(error));
+            }
+        });
+    });
+    task_->resume();
+    return navigation;
+}
+
+void WebView::stopLoading() {
+    loading_.reset();
+    if (auto task = std::move(task_)) {
+        task->cancel();
+    }
+}
+
+void WebView::finished(std::uint64_t identifier, std::optional<std::string> data,
+                       std::optional<core::URLResponse> response,
+                       std::optional<core::Error> error) {
+    if (!loading_ || loading_->identifier != identifier) {
+        return;  // replaced or stopped
+    }
+    const WebNavigation navigation = *loading_;
+    loading_.reset();
+    task_.reset();
+    auto keep = shared_from_this();
+    auto delegate = navigationDelegate();
+    if (!error && !response) {
+        error = core::makeURLError(core::url_error::badServerResponse);
+    }
+    if (error) {
+        error->userInfo[core::kURLErrorFailingURLStringKey] = navigation.url.absoluteString();
+        if (!delegate) {
+            return;
+        }
+        if (response) {
+            delegate->didCommit(*this, navigation);
+            delegate->didFail(*this, navigation, *error);
+        } else {
+            delegate->didFailProvisionalNavigation(*this, navigation, *error);
+        }
+        return;
+    }
+    showPage(response->url(), std::move(data).value_or(std::string{}), response);
+    if (delegate) {
+        delegate->didCommit(*this, navigation);
+        delegate->didFinish(*this, navigation);
+    }
+}
+
+void WebView::showPage(const core::URL& url, std::string data,
+                       std::optional<core::URLResponse> response) {
+    url_ = url;
+    const auto& mime = response ? response->mimeType() : std::nullopt;
+    const bool textual =
+        !mime || mime->starts_with("text/") || mime->find("xml") != std::string::npos;
+    if (textual) {
+        PageText page = PageText::parse(data, url);
+        title_ = std::move(page.title);
+        text_ = std::move(page.text);
+        links_ = std::move(page.links);
+    } else {
+        title_.reset();
+        text_.clear();
+        links_.clear();
+    }
+    data_ = std::move(data);
+    response_ = std::move(response);
+    setNeedsDisplay();
+}
+
+void WebView::draw(ui::GraphicsContext& context, const ui::Rect&) {
+    if (!url_) {
+        return;
+    }
+    const ui::Rect area = bounds().insetBy(12, 12);
+    double y = area.y();
+    if (title_ && !title_->empty()) {
+        context.drawText(*title_, ui::Rect(area.x(), y, area.width(), 44),
+                         ui::Font::boldSystemFont(20), ui::Color::label());
+        y += 48;
+    }
+    constexpr std::size_t kShown = 4000;
+    context.drawText(text_.substr(0, kShown),
+                     ui::Rect(area.x(), y, area.width(), std::max(0.0, area.maxY() - y)),
+                     ui::Font::systemFont(15), ui::Color::label());
+}
+
+void WebView::describe(ui::ViewDescription& out) const {
+    View::describe(out);
+    if (url_) {
+        out.set("url", url_->absoluteString());
+    }
+    if (title_) {
+        out.set("title", *title_);
+    }
+    out.set("loading", isLoading());
+}
+
+}  // namespace platform::components

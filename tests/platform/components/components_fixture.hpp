@@ -1,0 +1,83 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+
+#include "platform/components/banner_view.hpp"
+#include "platform/components/system_permissions.hpp"
+#include "platform/components/toast.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/bitmap.hpp"
+#include "platform/ui/color_catalog.hpp"
+#include "platform/ui/font_catalog.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/resource_locator.hpp"
+#include "platform/ui/screen.hpp"
+#include "platform/ui/side_effects.hpp"
+#include "platform/ui/trait_collection.hpp"
+#include "platform/ui/view_controller.hpp"
+#include "platform/ui/window.hpp"
+#include "tests/support/main_queue_fixture.hpp"
+
+namespace platform::components::testing {
+
+/// A phone with the repository's resources, a manual clock driving the main queue, and the
+/// process-wide state of the interface layer and of the components back to fresh.
+class ComponentsTest : public riri::testing::MainQueueTest {
+  protected:
+    void SetUp() override {
+        MainQueueTest::SetUp();
+        resetAll();
+    }
+    void TearDown() override {
+        resetAll();
+        MainQueueTest::TearDown();
+    }
+
+    static void resetAll() {
+        core::PlatformSettings::set(core::PlatformSettings{});
+        ui::ResourceLocator::setResourcesDirectory(RIRI_RESOURCES);
+        ui::ColorCatalog::shared().reload();
+        ui::FontCatalog::shared().reload();
+        ui::Screen::overrideMain(std::nullopt);
+        ui::TraitCollection::setCurrent(std::nullopt);
+        ui::Application::shared().reset();
+        ui::SideEffects::shared().clear();
+        Toast::reset();
+        BannerView::reset();
+        SystemPermissions::shared().reset();
+    }
+
+    /// A visible window whose root is `root` (a plain controller when none).
+    static std::shared_ptr<ui::ViewController> showRoot(
+        std::shared_ptr<ui::ViewController> root = nullptr) {
+        if (!root) {
+            root = std::make_shared<ui::ViewController>();
+        }
+        auto window = std::make_shared<ui::Window>();
+        ui::Application::shared().setWindow(window);
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        return root;
+    }
+};
+
+/// More than one distinct pixel value: something was drawn over the background.
+inline bool hasVariedPixels(const ui::Image& image) {
+    const ui::Bitmap bitmap = ui::Bitmap::fromImage(image);
+    std::set<std::uint32_t> values;
+    for (std::size_t i = 0; i + 3 < bitmap.data().size() && values.size() < 2; i += 4) {
+        const auto* p = &bitmap.data()[i];
+        values.insert(static_cast<std::uint32_t>(p[0]) << 24 |
+                      static_cast<std::uint32_t>(p[1]) << 16 |
+                      static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
+    }
+    return values.size() > 1;
+}
+
+}  // namespace platform::components::testing

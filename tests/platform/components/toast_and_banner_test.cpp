@@ -1,0 +1,170 @@
+// Toasts (message and activity) and banners: what is shown, where, how and for how long.
+#include <algorithm>
+#include <memory>
+
+#include "components_fixture.hpp"
+#include "platform/ui/gesture_recognizer.hpp"
+
+namespace platform::components {
+namespace {
+
+using testing::ComponentsTest;
+
+class ToastTest : public ComponentsTest {
+  protected:
+    void SetUp() override {
+        ComponentsTest::SetUp();
+        host = std::make_shared<ui::View>(ui::Rect(0, 0, 390, 844));
+    }
+
+    bool hosts(const std::shared_ptr<ui::View>& view) const {
+        const auto& subviews = host->subviews();
+        return std::find(subviews.begin(), subviews.end(), view) != subviews.end();
+    }
+
+    std::shared_ptr<ui::View> host;
+};
+
+TEST_F(ToastTest, ShowsAtTheBottomInItsStyleAndLeavesAfterItsDuration) {
+    ToastStyle style;
+    style.messageFont = ui::Font::systemFont(18, ui::FontWeight::medium);
+    style.titleFont = ui::Font::systemFont(22, ui::FontWeight::semibold);
+    style.backgroundColor = *ui::Color::named("toastErrorBackground");
+    style.messageColor = *ui::Color::named("toastMessage");
+    Toast::show(host, "No connection", 3.0, ToastPosition::bottom, style);
+
+    auto toast = Toast::activeToast(*host);
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(hosts(toast));
+    EXPECT_EQ(toast->messageLabel()->text(), "No connection");
+    EXPECT_EQ(toast->messageLabel()->font(), ui::Font::systemFont(18, ui::FontWeight::medium));
+    EXPECT_EQ(toast->messageLabel()->textColor().name(), "toastMessage");
+    EXPECT_EQ(toast->backgroundColor()->name(), "toastErrorBackground");
+    EXPECT_FALSE(toast->titleLabel());
+    EXPECT_DOUBLE_EQ(toast->frame().maxY(), 844 - style.verticalPadding);
+    EXPECT_DOUBLE_EQ(toast->frame().midX(), 195);
+    EXPECT_LE(toast->frame().width(), 390 * style.maxWidthPercentage);
+
+    const auto history = Toast::history();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].kind, ToastRecord::Kind::message);
+    EXPECT_EQ(history[0].message, "No connection");
+    EXPECT_DOUBLE_EQ(history[0].duration, 3.0);
+    EXPECT_EQ(history[0].position, ToastPosition::bottom);
+    EXPECT_EQ(history[0].style.backgroundColor.name(), "toastErrorBackground");
+    EXPECT_EQ(history[0].host.lock(), host);
+
+    advance(2.9);
+    EXPECT_TRUE(hosts(toast));
+    advance(0.2);
+    EXPECT_FALSE(hosts(toast));
+    EXPECT_FALSE(Toast::activeToast(*host));
+}
+
+TEST_F(ToastTest, ToastsOverOneHostWaitTheirTurnInOrder) {
+    Toast::show(host, "first", 3.0);
+    Toast::show(host, "second", 4.0, ToastPosition::top, {}, "Title");
+    EXPECT_EQ(Toast::activeToast(*host)->messageLabel()->text(), "first");
+    EXPECT_EQ(Toast::waitingCount(*host), 1u);
+    EXPECT_EQ(Toast::history().size(), 1u);
+
+    advance(3.0);
+    auto second = Toast::activeToast(*host);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->messageLabel()->text(), "second");
+    ASSERT_TRUE(second->titleLabel());
+    EXPECT_EQ(second->titleLabel()->text(), "Title");
+    EXPECT_LT(second->titleLabel()->frame().maxY(), second->messageLabel()->frame().minY());
+    EXPECT_DOUBLE_EQ(second->frame().minY(), 10);
+    const auto history = Toast::history();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[1].message, "second");
+    EXPECT_DOUBLE_EQ(history[1].duration, 4.0);
+
+    // A tap takes it away before its time.
+    ASSERT_EQ(second->gestureRecognizers().size(), 1u);
+    second->gestureRecognizers()[0]->simulate();
+    EXPECT_FALSE(Toast::activeToast(*host));
+    EXPECT_FALSE(hosts(second));
+}
+
+TEST_F(ToastTest, ActivityToastSitsInTheCentreUntilHidden) {
+    Toast::makeActivity(host, ToastPosition::center);
+    Toast::makeActivity(host, ToastPosition::center);
+    auto activity = Toast::activeActivity(*host);
+    ASSERT_TRUE(activity);
+    EXPECT_EQ(std::count_if(host->subviews().begin(), host->subviews().end(),
+                            [](const auto& v) {
+                                return std::dynamic_pointer_cast<ToastActivityView>(v) != nullptr;
+                            }),
+              1);
+    EXPECT_EQ(activity->center(), host->bounds().center());
+    EXPECT_TRUE(activity->indicator()->isAnimating());
+    ASSERT_EQ(Toast::history().size(), 1u);
+    EXPECT_EQ(Toast::history()[0].kind, ToastRecord::Kind::activity);
+
+    advance(60);
+    EXPECT_TRUE(hosts(activity));
+    Toast::hideActivity(*host);
+    EXPECT_FALSE(hosts(activity));
+    EXPECT_FALSE(Toast::activeActivity(*host));
+}
+
+class BannerTest : public ComponentsTest {};
+
+TEST_F(BannerTest, ErrorBannerShowsAcrossTheTopOfTheScreenForItsDuration) {
+    auto screen = showRoot();
+    auto banner = BannerView::make("Could not load", std::nullopt, BannerStyle::error);
+    banner->show(screen);
+
+    EXPECT_TRUE(banner->isDisplaying());
+    EXPECT_EQ(banner->superview(), screen->view());
+    EXPECT_EQ(banner->frame(), ui::Rect(0, 0, screen->view()->bounds().width(), 64));
+    EXPECT_EQ(banner->backgroundColor()->name(), "bannerError");
+    EXPECT_EQ(banner->titleLabel()->text(), "Could not load");
+    EXPECT_EQ(banner->titleLabel()->font(), ui::Font::boldSystemFont(17));
+    EXPECT_TRUE(banner->subtitleLabel()->isHidden());
+    const auto history = BannerView::history();
+    ASSERT_EQ(history.size(), 1u);
+    EXPECT_EQ(history[0].style, BannerStyle::error);
+    EXPECT_EQ(history[0].title, "Could not load");
+    EXPECT_DOUBLE_EQ(history[0].duration, BannerView::defaultDuration);
+    EXPECT_EQ(history[0].host.lock(), screen);
+
+    advance(BannerView::defaultDuration);
+    EXPECT_FALSE(banner->isDisplaying());
+    EXPECT_FALSE(banner->superview());
+    EXPECT_FALSE(BannerView::current());
+}
+
+TEST_F(BannerTest, BannersShowOneAtATimeInOrderAndSkipScreensThatAreGone) {
+    auto screen = showRoot();
+    auto first = BannerView::make("one", std::nullopt, BannerStyle::error);
+    auto second = BannerView::make("two", "details", BannerStyle::success);
+    auto third = BannerView::make("three");
+    first->show(screen);
+    second->show(screen);
+    {
+        auto gone = std::make_shared<ui::ViewController>();
+        third->show(gone);
+    }
+    EXPECT_EQ(BannerView::waitingCount(), 2u);
+    EXPECT_FALSE(second->isDisplaying());
+
+    first->tap();
+    EXPECT_EQ(BannerView::current(), second);
+    EXPECT_FALSE(second->subtitleLabel()->isHidden());
+    EXPECT_EQ(second->subtitleLabel()->text(), "details");
+    advance(BannerView::defaultDuration);
+    EXPECT_FALSE(BannerView::current());
+    EXPECT_FALSE(third->isDisplaying());
+
+    const auto history = BannerView::history();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].title, "one");
+    EXPECT_EQ(history[1].title, "two");
+    EXPECT_EQ(history[1].style, BannerStyle::success);
+}
+
+}  // namespace
+}  // namespace platform::components
