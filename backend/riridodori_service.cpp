@@ -425,7 +425,8 @@ void RiridodoriService::didReceiveResponse(URLSessionProtocol& /*session*/,
         postProgress(kProgressStarted);
         const auto announced = response.expectedContentLength();
         if (announced > 0 && announced <= kLargestReservation) {
-            buffer_.reserve(buffer_.size() + static_cast<std::size_t>(announced));
+            buffer_.reserve(buffer_.size() + static_cast<std::size_t>(announced) +
+                            JsonValue::kParsePadding);
         }
         completionHandler(ResponseDisposition::allow);
         return;
@@ -443,9 +444,11 @@ void RiridodoriService::didReceiveResponse(URLSessionProtocol& /*session*/,
 
 void RiridodoriService::didReceiveData(URLSessionProtocol& /*session*/,
                                        URLSessionDataTask& /*task*/, std::string_view data) {
-    if (buffer_.capacity() - buffer_.size() < data.size()) {
-        // Grow geometrically: appending chunk by chunk must not copy the body over and over.
-        buffer_.reserve(std::max(buffer_.size() + data.size(), buffer_.capacity() * 2));
+    // Grow geometrically (appending chunk by chunk must not copy the body over and over),
+    // always leaving the spare bytes that let the parser read the body in place.
+    const std::size_t needed = buffer_.size() + data.size() + JsonValue::kParsePadding;
+    if (buffer_.capacity() < needed) {
+        buffer_.reserve(std::max(needed, buffer_.capacity() * 2));
     }
     buffer_.append(data);
     if (configuration_.progressNotification) {
@@ -473,7 +476,8 @@ void RiridodoriService::didCompleteWithError(URLSessionProtocol& /*session*/,
         finishDownload(std::nullopt, ServiceError(*error));
         return;
     }
-    if (auto array = parseJSONArray(buffer_)) {
+    // The same reading as parseJSONArray, in place in the buffer.
+    if (auto array = JsonValue::parseBuffer(buffer_); array && array->isArray()) {
         finishDownload(std::move(array), std::nullopt);
     } else {
         finishDownload(std::nullopt, ServiceError(RiridodoriServiceError::badResponseData));

@@ -53,6 +53,26 @@ std::optional<JsonValue> JsonValue::parse(std::string_view json) {
     return JsonValue(std::move(document), &root);
 }
 
+std::optional<JsonValue> JsonValue::parseBuffer(const std::string& buffer) {
+    static_assert(kParsePadding >= simdjson::SIMDJSON_PADDING);
+    if (buffer.capacity() - buffer.size() < kParsePadding) {
+        return parse(std::string_view(buffer));
+    }
+    auto document = std::make_shared<Document>();
+    dom::element root;
+    // The parser reads up to SIMDJSON_PADDING bytes past the end; they lie within the
+    // buffer's own allocation.
+    auto error = threadParser()
+                     .parse_into_document(document->document,
+                                          reinterpret_cast<const std::uint8_t*>(buffer.data()),
+                                          buffer.size(), false)
+                     .get(root);
+    if (error) {
+        return std::nullopt;
+    }
+    return JsonValue(std::move(document), &root);
+}
+
 namespace {
 
 const std::shared_ptr<const JsonValue::Document>& nullDocument() {
@@ -280,6 +300,8 @@ void JsonValue::walkMemberScalars(void* context,
     }
 }
 
-std::string JsonValue::toJsonString() const { return simdjson::minify(elementOf(element_)); }
+std::string JsonValue::toJsonString() const {
+    return simdjson::minify(elementOf(element_));
+}
 
 }  // namespace platform::core

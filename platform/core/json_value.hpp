@@ -16,7 +16,7 @@ namespace platform::core {
 /// An immutable JSON value, owning (it keeps its parsed document alive) and cheap to copy.
 /// Texts are views into the document, valid while any value of that document lives.
 class JsonValue {
-public:
+  public:
     enum class Kind { null, boolean, integer, floating, text, array, object };
 
     /// A null value that belongs to no document.
@@ -24,6 +24,11 @@ public:
 
     /// Parses UTF-8 JSON text; none when the bytes are not one well-formed JSON value.
     static std::optional<JsonValue> parse(std::string_view json);
+    /// The same for a text kept in a buffer: when the buffer's spare capacity holds at least
+    /// kParsePadding bytes, the text is read in place instead of being copied first (a large
+    /// download saves a copy of itself). Reserve size + kParsePadding to get that.
+    static std::optional<JsonValue> parseBuffer(const std::string& buffer);
+    static constexpr std::size_t kParsePadding = 64;
 
     Kind kind() const;
     bool isNull() const { return kind() == Kind::null; }
@@ -100,7 +105,7 @@ public:
     /// The parsed document that values share (opaque outside the implementation).
     struct Document;
 
-private:
+  private:
     JsonValue(std::shared_ptr<const Document> document, const void* element);
     template <class Visit>
     static void* addressOf(Visit& visit) {

@@ -41,3 +41,30 @@ TEST(JsonValue, RefusesMalformedInput) {
     }
     EXPECT_TRUE(JsonValue().isNull());
 }
+
+TEST(JsonValue, ParsesABufferInPlaceOrByCopyAlike) {
+    for (const std::string& text : {std::string(R"([{"a":"x"},2.5,null])"), std::string("[1,]"),
+                                    std::string("{\"k\":\"\xff\"}"), std::string()}) {
+        std::string spare = text;
+        spare.reserve(text.size() + JsonValue::kParsePadding);
+        std::string tight = text;
+        tight.shrink_to_fit();
+        const auto expected = JsonValue::parse(std::string_view(text));
+        for (const std::string* buffer : {&spare, &tight}) {
+            const auto value = JsonValue::parseBuffer(*buffer);
+            ASSERT_EQ(value.has_value(), expected.has_value()) << text;
+            if (value) {
+                EXPECT_EQ(value->toJsonString(), expected->toJsonString());
+            }
+        }
+    }
+    // The value stays valid after the buffer is gone.
+    std::optional<JsonValue> kept;
+    {
+        std::string buffer = R"({"s":"kept"})";
+        buffer.reserve(buffer.size() + JsonValue::kParsePadding);
+        kept = JsonValue::parseBuffer(buffer);
+    }
+    ASSERT_TRUE(kept);
+    EXPECT_EQ((*kept)["s"]->asText(), "kept");
+}
