@@ -9,17 +9,20 @@
 // The servers run in a child process, so that their work and allocations do not count here.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <malloc.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -33,6 +36,79 @@
 #include "tools/backend-sim/backend_simulator.hpp"
 #include "tools/backend-sim/feed_files.hpp"
 #include "tools/catalogue/catalogue_converter.hpp"
+
+// C++ heap in use, counted while `countHeap` is set (the "--memory" runs only): the buffer,
+// the chunks on their way to it, the parser's and the records' allocations. libcurl's own
+// buffers (malloc) are not counted.
+namespace heap {
+std::atomic<bool> counting{false};
+std::atomic<long> live{0};
+std::atomic<long> peak{0};
+
+void* allocate(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    if (counting.load(std::memory_order_relaxed)) {
+        const long now = live.fetch_add(static_cast<long>(::malloc_usable_size(block))) +
+                         static_cast<long>(::malloc_usable_size(block));
+        long seen = peak.load();
+        while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+        }
+    }
+    return block;
+}
+
+void release(void* block) noexcept {
+    if (block == nullptr) {
+        return;
+    }
+    if (counting.load(std::memory_order_relaxed)) {
+        live.fetch_sub(static_cast<long>(::malloc_usable_size(block)));
+    }
+    std::free(block);
+}
+}  // namespace heap
+
+void* operator new(std::size_t size) {
+    return heap::allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return heap::allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return heap::allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return heap::allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* block) noexcept {
+    heap::release(block);
+}
+void operator delete[](void* block) noexcept {
+    heap::release(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    heap::release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    heap::release(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    heap::release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    heap::release(block);
+}
 
 namespace {
 
@@ -172,6 +248,38 @@ std::string curlDownload(const std::string& root) {
 /// What the client does with the bytes once they are in.
 std::optional<riri::BackendResponse> decode(const std::string& body) {
     return riri::BackendResponse::fromList(riri::WebService::parseJSONArray(body));
+}
+
+/// The feed's bytes through the platform's URL session alone, in the delegate form that the
+/// client uses, with a fresh session (and so a fresh delegate thread) as each request has.
+class Collector final : public platform::core::URLSessionDataDelegate {
+  public:
+    void didReceiveData(platform::core::URLSessionProtocol&, platform::core::URLSessionDataTask&,
+                        std::string_view data) override {
+        body.append(data);
+    }
+    void didCompleteWithError(platform::core::URLSessionProtocol&,
+                              platform::core::URLSessionDataTask&,
+                              const std::optional<platform::core::Error>&) override {
+        done.set_value();
+    }
+    std::string body;
+    std::promise<void> done;
+};
+
+std::size_t sessionDownload(const std::string& root) {
+    auto collector = std::make_shared<Collector>();
+    auto finished = collector->done.get_future();
+    {
+        platform::core::URLSession session(
+            platform::core::URLSessionConfiguration::defaultConfiguration(), collector);
+        auto url = platform::core::URL::fromString(root + "/world.json");
+        platform::core::URLRequest request(*url);
+        request.setValue("gzip", "Accept-Encoding");  // as the client asks
+        session.dataTask(std::move(request))->resume();
+        finished.wait();
+    }
+    return collector->body.size();
 }
 
 struct ClientResult {
@@ -314,11 +422,13 @@ class TransferPeak final : public platform::core::URLSessionDataDelegate {
                               platform::core::URLSessionDataTask& task,
                               const std::optional<platform::core::Error>& error) override {
         peakKilobytes = statusKilobytes("VmHWM:");
+        heapPeak = heap::peak.load();
         if (auto target = target_.lock()) {
             target->didCompleteWithError(session, task, error);
         }
     }
     long peakKilobytes = -1;
+    long heapPeak = -1;
 
   private:
     std::weak_ptr<platform::core::URLSessionDataDelegate> target_;
@@ -331,6 +441,7 @@ int measureMemory(const std::string& what, const std::string& root) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     platform::core::MainQueue::shared().adoptCurrentThread();
     const long before = statusKilobytes("VmRSS:");
+    heap::counting = true;
     if (what == "client") {
         std::shared_ptr<TransferPeak> probe;
         riri::WebServiceOptions options;
@@ -343,34 +454,40 @@ int measureMemory(const std::string& what, const std::string& root) {
         // Kept until the peak is read: the decoded events are what the download is for.
         const auto result = clientDownload(root, std::move(options));
         const long peak = statusKilobytes("VmHWM:");
-        std::printf("%ld %ld %zu\n", (probe->peakKilobytes - before) * 1024, (peak - before) * 1024,
-                    result.events);
+        std::printf("%ld %ld %ld %zu\n", (probe->peakKilobytes - before) * 1024,
+                    (peak - before) * 1024, probe->heapPeak, result.events);
     } else {
         const auto body = curlDownload(root);
         const long peak = statusKilobytes("VmHWM:");
-        std::printf("%ld %ld %zu\n", (peak - before) * 1024, (peak - before) * 1024, body.size());
+        std::printf("%ld %ld %ld %zu\n", (peak - before) * 1024, (peak - before) * 1024,
+                    heap::peak.load(), body.size());
     }
     return 0;
 }
 
-/// Runs measureMemory in a fresh copy of this program: the growth at the end of the transfer
-/// and at the end; none when that fails.
-std::optional<std::pair<long, long>> peakGrowthInFreshProcess(const char* self,
-                                                              const std::string& what,
-                                                              const std::string& root) {
+/// What measureMemory found in a fresh process.
+struct MemoryGrowth {
+    long residentAtTransferEnd = -1;
+    long residentAtEnd = -1;
+    long heapDuringTransfer = -1;
+};
+
+/// Runs measureMemory in a fresh copy of this program; none when that fails.
+std::optional<MemoryGrowth> peakGrowthInFreshProcess(const char* self, const std::string& what,
+                                                     const std::string& root) {
     const std::string command = std::string("'") + self + "' --memory=" + what + " '" + root + "'";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return std::nullopt;
     }
-    long transfer = -1;
-    long whole = -1;
-    const bool read = std::fscanf(pipe, "%ld %ld", &transfer, &whole) == 2;
+    MemoryGrowth growth;
+    const bool read = std::fscanf(pipe, "%ld %ld %ld", &growth.residentAtTransferEnd,
+                                  &growth.residentAtEnd, &growth.heapDuringTransfer) == 3;
     ::pclose(pipe);
     if (!read) {
         return std::nullopt;
     }
-    return std::pair{transfer, whole};
+    return growth;
 }
 
 void printSummary(const char* self) {
@@ -399,15 +516,16 @@ void printSummary(const char* self) {
           {"stand-in", standIn->simulatorRoot()}}) {
         const auto times =
             interleavedMedians({[&root = root] { benchmark::DoNotOptimize(curlDownload(root)); },
+                                [&root = root] { benchmark::DoNotOptimize(sessionDownload(root)); },
                                 [&, &root = root] { result = clientDownload(root); }},
                                rounds);
         // The bound: what the client adds to the bare transfer stays within the decode as the
         // client runs it.
         std::printf(
-            "%-12s libcurl alone %6.2f ms, client %6.2f ms: the client adds %.2f ms "
-            "(%s the fresh-thread decode)\n",
-            label.c_str(), times[0], times[1], times[1] - times[0],
-            times[1] - times[0] <= coldDecoding ? "within" : "OVER");
+            "%-12s libcurl alone %6.2f ms, URL session alone %6.2f ms, client %6.2f ms: the "
+            "client adds %.2f ms to libcurl (%s the fresh-thread decode), %.2f ms to the session\n",
+            label.c_str(), times[0], times[1], times[2], times[2] - times[0],
+            times[2] - times[0] <= coldDecoding ? "within" : "OVER", times[2] - times[1]);
         std::printf(
             "%-12s download buffer: capacity %zu for %zu bytes (%.2fx)\n", "",
             result.bufferCapacity, result.bufferSize,
@@ -421,13 +539,17 @@ void printSummary(const char* self) {
         const auto curl = peakGrowthInFreshProcess(self, "curl", root);
         if (client && curl) {
             auto mb = [](long bytes) { return static_cast<double>(bytes) / 1e6; };
+            auto times = [size](long bytes) { return static_cast<double>(bytes) / size; };
             std::printf(
-                "%-12s peak resident growth in a fresh process: libcurl alone %.2f MB "
-                "(%.2fx the body); client at the end of the transfer %.2f MB (%.2fx), "
-                "with the decoded events %.2f MB (%.2fx)\n",
-                label.c_str(), mb(curl->first), static_cast<double>(curl->first) / size,
-                mb(client->first), static_cast<double>(client->first) / size, mb(client->second),
-                static_cast<double>(client->second) / size);
+                "%-12s peak resident growth in a fresh process: libcurl alone %.2f MB (%.2fx the "
+                "body); client at the end of the transfer %.2f MB (%.2fx), with the decoded "
+                "events %.2f MB (%.2fx)\n",
+                label.c_str(), mb(curl->residentAtEnd), times(curl->residentAtEnd),
+                mb(client->residentAtTransferEnd), times(client->residentAtTransferEnd),
+                mb(client->residentAtEnd), times(client->residentAtEnd));
+            std::printf(
+                "%-12s peak C++ heap during the transfer: client %.2f MB (%.2fx the body)\n", "",
+                mb(client->heapDuringTransfer), times(client->heapDuringTransfer));
         }
     }
 }
