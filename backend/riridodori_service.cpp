@@ -444,11 +444,12 @@ void RiridodoriService::didReceiveResponse(URLSessionProtocol& /*session*/,
 
 void RiridodoriService::didReceiveData(URLSessionProtocol& /*session*/,
                                        URLSessionDataTask& /*task*/, std::string_view data) {
-    // Grow geometrically (appending chunk by chunk must not copy the body over and over),
-    // always leaving the spare bytes that let the parser read the body in place.
+    // Grow geometrically (appending chunk by chunk must not copy the body over and over), by
+    // half the capacity: while the bytes move, old and new buffers together stay under 2.5
+    // times the body. Always leave the spare bytes that let the parser read the body in place.
     const std::size_t needed = buffer_.size() + data.size() + JsonValue::kParsePadding;
     if (buffer_.capacity() < needed) {
-        buffer_.reserve(std::max(needed, buffer_.capacity() * 2));
+        buffer_.reserve(std::max(needed, buffer_.capacity() + buffer_.capacity() / 2));
     }
     buffer_.append(data);
     if (configuration_.progressNotification) {
