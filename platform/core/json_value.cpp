@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <cstring>
+#include <mutex>
 #include <type_traits>
 
 namespace platform::core {
@@ -18,9 +19,65 @@ struct JsonValue::Document {
 
 namespace {
 
-dom::parser& threadParser() {
-    thread_local dom::parser parser;
-    return parser;
+// Parsers and documents keep their buffers between uses. Replies are decoded on the
+// short-lived delegate threads of URL sessions, so thread-local parsers would start cold on
+// every request; a small process-wide pool keeps the memory warm instead of faulting in
+// fresh pages for every feed.
+template <class T>
+class WarmPool {
+  public:
+    std::unique_ptr<T> take() {
+        std::lock_guard lock(mutex_);
+        if (idle_.empty()) {
+            return std::make_unique<T>();
+        }
+        auto item = std::move(idle_.back());
+        idle_.pop_back();
+        return item;
+    }
+
+    void giveBack(std::unique_ptr<T> item) {
+        std::lock_guard lock(mutex_);
+        if (idle_.size() < kMaxIdle) {
+            idle_.push_back(std::move(item));
+        }
+    }
+
+  private:
+    static constexpr std::size_t kMaxIdle = 4;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<T>> idle_;
+};
+
+WarmPool<dom::parser>& parserPool() {
+    static WarmPool<dom::parser> pool;
+    return pool;
+}
+
+WarmPool<JsonValue::Document>& documentPool() {
+    static WarmPool<JsonValue::Document> pool;
+    return pool;
+}
+
+/// A parser borrowed from the pool for one parse.
+class ParserLease {
+  public:
+    ParserLease() : parser_(parserPool().take()) {}
+    ~ParserLease() { parserPool().giveBack(std::move(parser_)); }
+    ParserLease(const ParserLease&) = delete;
+    ParserLease& operator=(const ParserLease&) = delete;
+    dom::parser* operator->() { return parser_.get(); }
+
+  private:
+    std::unique_ptr<dom::parser> parser_;
+};
+
+/// A document from the pool that goes back to it when the last value using it is gone.
+std::shared_ptr<JsonValue::Document> pooledDocument() {
+    return std::shared_ptr<JsonValue::Document>(
+        documentPool().take().release(), [](JsonValue::Document* document) {
+            documentPool().giveBack(std::unique_ptr<JsonValue::Document>(document));
+        });
 }
 
 const std::shared_ptr<const JsonValue::Document>& nullDocument();
@@ -43,10 +100,10 @@ dom::element elementOf(const std::array<std::byte, 16>& storage) {
 }  // namespace
 
 std::optional<JsonValue> JsonValue::parse(std::string_view json) {
-    auto document = std::make_shared<Document>();
+    auto document = pooledDocument();
     simdjson::padded_string padded(json);
     dom::element root;
-    auto error = threadParser().parse_into_document(document->document, padded).get(root);
+    auto error = ParserLease()->parse_into_document(document->document, padded).get(root);
     if (error) {
         return std::nullopt;
     }
@@ -58,14 +115,14 @@ std::optional<JsonValue> JsonValue::parseBuffer(const std::string& buffer) {
     if (buffer.capacity() - buffer.size() < kParsePadding) {
         return parse(std::string_view(buffer));
     }
-    auto document = std::make_shared<Document>();
+    auto document = pooledDocument();
     dom::element root;
     // The parser reads up to SIMDJSON_PADDING bytes past the end; they lie within the
     // buffer's own allocation.
-    auto error = threadParser()
-                     .parse_into_document(document->document,
-                                          reinterpret_cast<const std::uint8_t*>(buffer.data()),
-                                          buffer.size(), false)
+    auto error = ParserLease()
+                     ->parse_into_document(document->document,
+                                           reinterpret_cast<const std::uint8_t*>(buffer.data()),
+                                           buffer.size(), false)
                      .get(root);
     if (error) {
         return std::nullopt;
@@ -80,7 +137,7 @@ const std::shared_ptr<const JsonValue::Document>& nullDocument() {
         auto made = std::make_shared<JsonValue::Document>();
         simdjson::padded_string padded(std::string_view("null"));
         dom::element root;
-        if (threadParser().parse_into_document(made->document, padded).get(root)) {
+        if (ParserLease()->parse_into_document(made->document, padded).get(root)) {
             std::abort();  // cannot happen: "null" is valid JSON
         }
         return std::shared_ptr<const JsonValue::Document>(std::move(made));
