@@ -215,12 +215,21 @@ void PermissionDialogController::viewDidDisappear(bool) {
         if (auto d = delegate()) {
             d->didHide();
         }
+        keptDataSource_.reset();
+        keptDelegate_.reset();
     }
 }
 
 void PermissionDialogController::presentOver(const std::shared_ptr<ui::ViewController>& on) {
-    if (on) {
-        on->present(shared_from_this(), true);
+    if (!on) {
+        return;
+    }
+    keptDataSource_ = dataSource();
+    keptDelegate_ = delegate();
+    on->present(shared_from_this(), true);
+    if (presentingViewController() == nullptr) {
+        keptDataSource_.reset();  // the presentation was refused
+        keptDelegate_.reset();
     }
 }
 

@@ -107,6 +107,8 @@ class PermissionDialogController : public ui::ViewController {
     void setLocationAnswered(bool answered) { locationAnswered_ = answered; }
 
     /// Presents the dialog over `on` (over the full screen, the screen beneath staying).
+    /// While it is on show the dialog keeps its data source and delegate alive, so that a
+    /// caller may let go of them once the dialog is up; it lets go when it has gone.
     void presentOver(const std::shared_ptr<ui::ViewController>& on);
     /// Dismisses the dialog (the delegate hears didHide).
     void hide();
@@ -149,6 +151,8 @@ class PermissionDialogController : public ui::ViewController {
     std::shared_ptr<ui::Label> footerLabel_;
     std::shared_ptr<ui::Button> closeButton_;
     std::vector<std::shared_ptr<PermissionRowView>> rows_;
+    std::shared_ptr<PermissionDialogDataSource> keptDataSource_;
+    std::shared_ptr<PermissionDialogDelegate> keptDelegate_;
 };
 
 }  // namespace platform::components

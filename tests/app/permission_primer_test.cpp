@@ -168,5 +168,27 @@ TEST_F(PermissionPrimerTest, EveryDismissalPostsOneNotice) {
     EXPECT_EQ(notices.records()[0].objectAs<std::shared_ptr<PermissionPrimer>>(), primer);
 }
 
+TEST_F(PermissionPrimerTest, ADialogOnShowKeepsAPrimerThatNobodyElseHolds) {
+    testing::NotificationRecorder notices({DIDHIDEPERMPRIMING_NOTIFICATION});
+    auto root = std::make_shared<ui::ViewController>();
+    showWindow(root);
+    std::weak_ptr<PermissionPrimer> weak;
+    std::shared_ptr<components::PermissionDialogController> dialog;
+    {
+        auto primer = PermissionPrimer::create();  // as a settings screen does, then lets go
+        weak = primer;
+        dialog = primer->controller();
+        dialog->presentOver(root);
+    }
+    ASSERT_FALSE(weak.expired());
+    dialog->row(Permission::notifications)->allowButton()->tap();
+    runUntilIdle();
+    EXPECT_EQ(system().notificationRequestOptions().back(), 39u);
+    dialog->closeButton()->tap();
+    EXPECT_EQ(notices.count(DIDHIDEPERMPRIMING_NOTIFICATION), 1u);
+    notices.clear();  // the notice held the primer as its object
+    EXPECT_TRUE(weak.expired());
+}
+
 }  // namespace
 }  // namespace riri
