@@ -4,6 +4,7 @@
 
 #include "components_fixture.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
+#include "platform/ui/view_dump.hpp"
 
 namespace platform::components {
 namespace {
@@ -124,6 +125,9 @@ TEST_F(BannerTest, ErrorBannerShowsAcrossTheTopOfTheScreenForItsDuration) {
     EXPECT_EQ(banner->titleLabel()->text(), "Could not load");
     EXPECT_EQ(banner->titleLabel()->font(), ui::Font::boldSystemFont(17));
     EXPECT_TRUE(banner->subtitleLabel()->isHidden());
+    const std::string dump = ui::ViewDump::json(*screen->view(), -1);
+    EXPECT_NE(dump.find(R"("bannerStyle":"error")"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(R"("backgroundColor":"bannerError")"), std::string::npos);
     const auto history = BannerView::history();
     ASSERT_EQ(history.size(), 1u);
     EXPECT_EQ(history[0].style, BannerStyle::error);
