@@ -26,6 +26,12 @@ namespace detail {
 
 class DataTaskImpl;
 
+/// Keeps the connections of one session: they close when the session ends, so a server is
+/// not left holding idle keep-alive connections of a client that is gone. Touched only on
+/// the network thread once handed to a transfer, so the share needs no locks.
+CURLSH* makeConnectionPool();
+void releaseConnectionPool(CURLSH* pool);
+
 /// The part of a session that tasks and the network thread share; it outlives the session
 /// object while transfers still refer to it.
 struct SessionCore : std::enable_shared_from_this<SessionCore> {
@@ -34,7 +40,11 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
         : configuration(config),
           delegate(std::move(del)),
           owner(session),
+          connections(makeConnectionPool()),
           queue(std::make_unique<SerialQueue>(std::move(label))) {}
+    ~SessionCore() { releaseConnectionPool(connections); }
+    SessionCore(const SessionCore&) = delete;
+    SessionCore& operator=(const SessionCore&) = delete;
 
     /// Runs `body` on the delegate queue, unless the session is invalidated before it starts.
     /// `body` is taken only when it is queued; otherwise the caller still holds it and
@@ -65,6 +75,9 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     // Read on the delegate queue only while the session is valid; the session object
     // outlives every block that reads it (see ~URLSession).
     URLSessionProtocol& owner;
+    // Outlived by every transfer that uses it: each transfer holds its task, which holds
+    // this core.
+    CURLSH* const connections;
     std::atomic<bool> invalidated{false};
 
     std::mutex mutex;
@@ -98,14 +111,17 @@ class Network {
     ~Network() = delete;
 
     void add(std::unique_ptr<Transfer> transfer);
-    void cancel(std::uint64_t id) { send(Command{Command::Kind::cancel, id, nullptr}); }
-    void unpause(std::uint64_t id) { send(Command{Command::Kind::unpause, id, nullptr}); }
+    void cancel(std::uint64_t id) { send(Command{Command::Kind::cancel, id, nullptr, nullptr}); }
+    void unpause(std::uint64_t id) { send(Command{Command::Kind::unpause, id, nullptr, nullptr}); }
+    /// Closes the pool's connections and frees it, after the transfers sent before.
+    void releasePool(CURLSH* pool) { send(Command{Command::Kind::releasePool, 0, nullptr, pool}); }
 
   private:
     struct Command {
-        enum class Kind { add, cancel, unpause } kind;
+        enum class Kind { add, cancel, unpause, releasePool } kind;
         std::uint64_t id;
         std::unique_ptr<Transfer> transfer;
+        CURLSH* pool;
     };
 
     void send(Command command);
@@ -205,8 +221,8 @@ void Responder::answer(ResponseDisposition disposition) {
 // One transfer on the network thread.
 
 struct Transfer {
-    Transfer(std::shared_ptr<DataTaskImpl> t, CURL* handle)
-        : task(std::move(t)), easy(handle), delegateForm(task->delegateForm()) {
+    Transfer(std::shared_ptr<DataTaskImpl> t, CURL* handle, CURLSH* pool)
+        : task(std::move(t)), easy(handle), connections(pool), delegateForm(task->delegateForm()) {
         errorBuffer[0] = '\0';
     }
     ~Transfer() {
@@ -240,6 +256,7 @@ struct Transfer {
 
     std::shared_ptr<DataTaskImpl> task;
     CURL* easy;
+    CURLSH* connections;
     curl_slist* headerList = nullptr;
     const bool delegateForm;
     char errorBuffer[CURL_ERROR_SIZE];
@@ -336,12 +353,13 @@ Error urlError(long code, const URL& url) {
 
 /// Prepares a curl handle for the request; none when curl cannot make one.
 std::unique_ptr<Transfer> makeTransfer(const std::shared_ptr<DataTaskImpl>& task,
-                                       const URLSessionConfiguration& configuration) {
+                                       const URLSessionConfiguration& configuration,
+                                       CURLSH* connections) {
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
         return nullptr;
     }
-    auto transfer = std::make_unique<Transfer>(task, easy);
+    auto transfer = std::make_unique<Transfer>(task, easy, connections);
     const URLRequest& request = task->originalRequest();
 
     std::string address = request.url.absoluteString();
@@ -407,6 +425,21 @@ std::unique_ptr<Transfer> makeTransfer(const std::shared_ptr<DataTaskImpl>& task
 // ---------------------------------------------------------------------------------------
 // Network thread.
 
+CURLSH* makeConnectionPool() {
+    Network::shared();  // curl's global set-up comes first
+    CURLSH* pool = curl_share_init();
+    if (pool != nullptr) {
+        curl_share_setopt(pool, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    }
+    return pool;  // without one, the session's transfers use the process-wide pool
+}
+
+void releaseConnectionPool(CURLSH* pool) {
+    if (pool != nullptr) {
+        Network::shared().releasePool(pool);
+    }
+}
+
 Network::Network() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
@@ -416,7 +449,7 @@ Network::Network() {
 
 void Network::add(std::unique_ptr<Transfer> transfer) {
     const std::uint64_t id = transfer->task->taskIdentifier();
-    send(Command{Command::Kind::add, id, std::move(transfer)});
+    send(Command{Command::Kind::add, id, std::move(transfer), nullptr});
 }
 
 void Network::send(Command command) {
@@ -462,6 +495,8 @@ void Network::apply(Command& command) {
     switch (command.kind) {
         case Command::Kind::add: {
             CURL* easy = command.transfer->easy;
+            // Set here rather than with the other options: the pool is used on this thread.
+            curl_easy_setopt(easy, CURLOPT_SHARE, command.transfer->connections);
             transfers_[command.id] = std::move(command.transfer);
             curl_multi_add_handle(multi_, easy);
             break;
@@ -477,6 +512,9 @@ void Network::apply(Command& command) {
             }
             break;
         }
+        case Command::Kind::releasePool:
+            curl_share_cleanup(command.pool);
+            break;
     }
 }
 
@@ -551,7 +589,7 @@ void DataTaskImpl::resume() {
         finishLocked(Outcome{urlError(url_error::badURL, url), std::nullopt, std::nullopt});
         return;
     }
-    auto transfer = makeTransfer(shared_from_this(), core_->configuration);
+    auto transfer = makeTransfer(shared_from_this(), core_->configuration, core_->connections);
     if (!transfer) {
         finishLocked(Outcome{urlError(url_error::unknown, url), std::nullopt, std::nullopt});
         return;
@@ -715,9 +753,7 @@ DataTaskImpl::invalidate() {
 URLSession::URLSession(URLSessionConfiguration configuration,
                        std::weak_ptr<URLSessionDataDelegate> delegate, std::string queueLabel)
     : core_(std::make_shared<detail::SessionCore>(configuration, std::move(delegate), *this,
-                                                  std::move(queueLabel))) {
-    detail::Network::shared();  // started before any session can end, and never stopped
-}
+                                                  std::move(queueLabel))) {}
 
 URLSession::~URLSession() {
     invalidateAndCancel();

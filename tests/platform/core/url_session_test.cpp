@@ -1,13 +1,21 @@
 #include "platform/core/url_session.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "tests/support/loopback_server.hpp"
@@ -170,6 +178,98 @@ std::vector<std::string> countedEvents(const std::vector<std::string>& events) {
     }
     return out;
 }
+
+/// A bare HTTP/1.1 server that answers "ok" to every request and keeps each connection open
+/// for more, one connection at a time, and notes when the client closes one. (The loopback
+/// server closes its connections after each reply.)
+class KeepAliveServer {
+  public:
+    KeepAliveServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        socklen_t length = sizeof address;
+        auto* raw = reinterpret_cast<sockaddr*>(&address);
+        if (listener_ < 0 || ::bind(listener_, raw, length) != 0 || ::listen(listener_, 4) != 0 ||
+            ::getsockname(listener_, raw, &length) != 0) {
+            throw std::runtime_error("keep-alive server: cannot listen on 127.0.0.1");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~KeepAliveServer() {
+        // Wakes the accept or the read that the serving thread waits in.
+        ::shutdown(listener_, SHUT_RDWR);
+        ::shutdown(connection_.load(), SHUT_RDWR);
+        thread_.join();
+        ::close(listener_);
+    }
+
+    KeepAliveServer(const KeepAliveServer&) = delete;
+    KeepAliveServer& operator=(const KeepAliveServer&) = delete;
+
+    core::URLRequest request() const {
+        return core::URLRequest(
+            *core::URL::fromString("http://127.0.0.1:" + std::to_string(port_) + "/"));
+    }
+
+    int connections() const {
+        std::lock_guard lock(mutex_);
+        return accepted_;
+    }
+
+    /// Blocks until the client has closed `count` connections.
+    bool waitForClosed(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, kPatience, [&] { return closed_ >= count; });
+    }
+
+  private:
+    void serve() {
+        for (;;) {
+            const int connection = ::accept(listener_, nullptr, nullptr);
+            if (connection < 0) {
+                return;
+            }
+            connection_.store(connection);
+            {
+                std::lock_guard lock(mutex_);
+                ++accepted_;
+            }
+            std::string received;
+            char buffer[4096];
+            ssize_t count = 0;
+            while ((count = ::recv(connection, buffer, sizeof buffer, 0)) > 0) {
+                received.append(buffer, static_cast<std::size_t>(count));
+                std::size_t end = 0;
+                while ((end = received.find("\r\n\r\n")) != std::string::npos) {
+                    received.erase(0, end + 4);
+                    static constexpr std::string_view reply =
+                        "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+                    ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+                }
+            }
+            connection_.store(-1);
+            ::close(connection);
+            {
+                std::lock_guard lock(mutex_);
+                ++closed_;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> connection_{-1};
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int accepted_ = 0;
+    int closed_ = 0;
+};
 
 class URLSessionTest : public ::testing::Test {
   protected:
@@ -533,4 +633,20 @@ TEST_F(URLSessionTest, KeepsItsDelegateAliveWhileATaskRuns) {
     ASSERT_TRUE(completed->waitFor(kPatience));
     session.delegateQueue().drain();
     EXPECT_TRUE(watch.expired()) << "released once the task has completed";
+}
+
+TEST(URLSessionConnections, ASessionReusesItsConnectionAndClosesItWhenItEnds) {
+    KeepAliveServer server;
+    auto session = std::make_unique<core::URLSession>();
+    CompletionProbe first;
+    session->dataTask(server.request(), first.handler(*session))->resume();
+    EXPECT_EQ(first.wait().data, "ok");
+    CompletionProbe second;
+    session->dataTask(server.request(), second.handler(*session))->resume();
+    EXPECT_EQ(second.wait().data, "ok");
+    EXPECT_EQ(server.connections(), 1);
+
+    // A server must not be left holding idle connections of a client that is gone.
+    session.reset();
+    EXPECT_TRUE(server.waitForClosed(1));
 }
