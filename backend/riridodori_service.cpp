@@ -423,10 +423,11 @@ void RiridodoriService::didReceiveResponse(URLSessionProtocol& /*session*/,
         state.countedActivity = true;
         setNetworkActivity(true);
         postProgress(kProgressStarted);
+        // The body of an earlier download of this service is not part of this one.
+        buffer_.clear();
         const auto announced = response.expectedContentLength();
         if (announced > 0 && announced <= kLargestReservation) {
-            buffer_.reserve(buffer_.size() + static_cast<std::size_t>(announced) +
-                            JsonValue::kParsePadding);
+            buffer_.reserve(static_cast<std::size_t>(announced) + JsonValue::kParsePadding);
         }
         completionHandler(ResponseDisposition::allow);
         return;

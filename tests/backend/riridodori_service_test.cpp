@@ -562,6 +562,21 @@ TEST_F(FeedDownloadTest, AFeedListBecomesEvents) {
     EXPECT_FALSE(probe.error());
 }
 
+TEST_F(FeedDownloadTest, ADownloadAfterAnotherReadsOnlyItsOwnBody) {
+    enqueue(ScriptedReply::json(eventList()));
+    enqueue(ScriptedReply::json("[]"));
+    auto service = serviceFor(feedConfiguration("world.json"));
+    for (const std::size_t elements : {2U, 0U}) {
+        JSONProbe probe;
+        service->downloadFeed("world.json", probe.completion());
+        ASSERT_TRUE(probe.wait());
+        session()->drain();
+        EXPECT_FALSE(probe.error());
+        ASSERT_TRUE(probe.value());
+        EXPECT_EQ(probe.value()->size(), elements);
+    }
+}
+
 TEST_F(FeedDownloadTest, WithoutANotificationNothingIsPosted) {
     enqueue(ScriptedReply::chunked(200, {"[", "]"}));
     BackendProbe probe;
