@@ -87,16 +87,9 @@ class RequestPath {
     bool valid_ = true;
 };
 
-/// The envelope of a reply object, its error code checked.
-void deliverEnvelope(std::optional<JsonValue> object, std::optional<ServiceError> error,
-                     const BackendCompletion& completion) {
-    if (!object) {
-        completion(std::nullopt, error
-                                     ? std::move(error)
-                                     : std::optional<ServiceError>(WebServiceError::noResponse()));
-        return;
-    }
-    auto response = BackendResponse::fromJson(object);
+/// A decoded reply with the backend error of its code, if any.
+void deliverCodeChecked(std::optional<BackendResponse> response,
+                        const BackendCompletion& completion) {
     std::optional<ServiceError> backendError;
     if (auto mapped = RiridodoriService::backendError(response->error)) {
         backendError = *mapped;
@@ -104,18 +97,23 @@ void deliverEnvelope(std::optional<JsonValue> object, std::optional<ServiceError
     completion(std::move(response), std::move(backendError));
 }
 
-/// A reply kept whole (the felt map): no code check.
-void deliverWhole(std::optional<JsonValue> object, std::optional<ServiceError> error,
-                  const BackendCompletion& completion) {
+/// A POST reply as `decoding` says: the envelope with its code checked, or the whole object
+/// (the felt map) unchecked.
+void deliverReply(RiridodoriService::ReplyDecoding decoding, std::optional<JsonValue> object,
+                  std::optional<ServiceError> error, const BackendCompletion& completion) {
     if (!object) {
         completion(std::nullopt, error
                                      ? std::move(error)
                                      : std::optional<ServiceError>(WebServiceError::noResponse()));
         return;
     }
-    BackendResponse response;
-    response.genericJsonData = std::move(object);
-    completion(std::move(response), std::nullopt);
+    if (decoding == RiridodoriService::ReplyDecoding::whole) {
+        BackendResponse response;
+        response.genericJsonData = std::move(object);
+        completion(std::move(response), std::nullopt);
+        return;
+    }
+    deliverCodeChecked(BackendResponse::fromJson(object), completion);
 }
 
 }  // namespace
@@ -234,12 +232,7 @@ void RiridodoriService::runQuery(BackendCompletion completion) {
             completion(std::nullopt, std::move(error));
             return;
         }
-        auto response = BackendResponse::fromList(array);
-        std::optional<ServiceError> backendError;
-        if (auto mapped = RiridodoriService::backendError(response->error)) {
-            backendError = *mapped;
-        }
-        completion(std::move(response), std::move(backendError));
+        deliverCodeChecked(BackendResponse::fromList(array), completion);
     });
 }
 
@@ -368,11 +361,7 @@ void RiridodoriService::postWithCommonParameters(const std::string& path,
     post(path, std::move(body),
          [completion = std::move(completion), decoding](std::optional<JsonValue> object,
                                                         std::optional<ServiceError> error) {
-             if (decoding == ReplyDecoding::whole) {
-                 deliverWhole(std::move(object), std::move(error), completion);
-             } else {
-                 deliverEnvelope(std::move(object), std::move(error), completion);
-             }
+             deliverReply(decoding, std::move(object), std::move(error), completion);
          });
 }
 
