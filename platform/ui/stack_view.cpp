@@ -22,7 +22,7 @@ StackView::StackView() = default;
 
 StackView::StackView(const std::vector<std::shared_ptr<View>>& arranged) {
     for (const auto& view : arranged) {
-        arranged_.push_back(view);
+        addArrangedSubview(view);
     }
 }
 
@@ -49,12 +49,6 @@ void StackView::removeArrangedSubview(const std::shared_ptr<View>& view) {
 }
 
 void StackView::layoutSubviews() {
-    // Views given to the constructor become subviews once this view is shared.
-    for (const auto& view : arranged_) {
-        if (view->superview().get() != this) {
-            addSubview(view);
-        }
-    }
     std::vector<std::shared_ptr<View>> shown;
     for (const auto& view : arranged_) {
         if (!view->isHidden()) {

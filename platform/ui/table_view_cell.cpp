@@ -31,6 +31,7 @@ TableViewCell::TableViewCell(TableViewCellStyle style, std::optional<std::string
       reuseIdentifier_(std::move(reuseIdentifier)),
       contentView_(std::make_shared<View>(Rect(0, 0, 320, 44))) {
     setBackgroundColor(Color::systemBackground());
+    addSubview(contentView_);
 }
 
 std::shared_ptr<Label> TableViewCell::textLabel() {
@@ -124,10 +125,6 @@ void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableViewCell::layoutSubviews() {
-    if (contentView_->superview().get() != this) {
-        // The content view joins once the cell is shared (it cannot in the constructor).
-        addSubview(contentView_);
-    }
     if (selectedBackgroundView_) {
         selectedBackgroundView_->setHidden(!selected_ && !highlighted_);
     }

@@ -15,7 +15,11 @@ View::View() = default;
 
 View::View(const Rect& frame) : frame_(frame), bounds_(0, 0, frame.width(), frame.height()) {}
 
-View::~View() = default;
+View::~View() {
+    for (const auto& sub : subviews_) {
+        sub->superview_ = nullptr;
+    }
+}
 
 std::string View::className() const {
     return unqualifiedClassName(typeid(*this));
@@ -86,13 +90,10 @@ void View::resizeSubviews(Size oldSize) {
 }
 
 void View::detachFromSuperview() {
-    if (auto parent = superview_.lock()) {
-        auto& siblings = parent->subviews_;
-        siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                      [this](const auto& v) { return v.get() == this; }),
-                       siblings.end());
+    if (superview_ != nullptr) {
+        std::erase_if(superview_->subviews_, [this](const auto& v) { return v.get() == this; });
     }
-    superview_.reset();
+    superview_ = nullptr;
 }
 
 void View::addSubview(const std::shared_ptr<View>& view) {
@@ -107,7 +108,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     view->detachFromSuperview();
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
-    view->superview_ = weak_from_this();
+    view->superview_ = this;
     view->didMoveToSuperview();
     if (windowChanges) {
         view->notifyMovedToWindow();
@@ -117,35 +118,31 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view,
                               const std::shared_ptr<View>& sibling) {
-    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    if (it == subviews_.end()) {
-        addSubview(view);
-        return;
-    }
-    if (view && view->superview().get() == this) {
-        view->detachFromSuperview();
-        it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    }
-    insertSubview(view, static_cast<std::size_t>(it - subviews_.begin()));
+    insertSubviewNextTo(view, sibling, 0);
 }
 
 void View::insertSubviewAbove(const std::shared_ptr<View>& view,
                               const std::shared_ptr<View>& sibling) {
-    auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
+    insertSubviewNextTo(view, sibling, 1);
+}
+
+void View::insertSubviewNextTo(const std::shared_ptr<View>& view,
+                               const std::shared_ptr<View>& sibling, std::size_t offset) {
+    // Out first, so that the sibling's index is the one the view goes next to.
+    if (view && view->superview_ == this) {
+        view->detachFromSuperview();
+    }
+    const auto it = std::find(subviews_.begin(), subviews_.end(), sibling);
     if (it == subviews_.end()) {
         addSubview(view);
         return;
     }
-    if (view && view->superview().get() == this) {
-        view->detachFromSuperview();
-        it = std::find(subviews_.begin(), subviews_.end(), sibling);
-    }
-    insertSubview(view, static_cast<std::size_t>(it - subviews_.begin()) + 1);
+    insertSubview(view, static_cast<std::size_t>(it - subviews_.begin()) + offset);
 }
 
 void View::removeFromSuperview() {
-    auto parent = superview_.lock();
-    if (!parent) {
+    View* parent = superview_;
+    if (parent == nullptr) {
         return;
     }
     // Keep this view alive while it is detached; the superview may hold the last reference.
@@ -183,7 +180,7 @@ void View::sendSubviewToBack(const std::shared_ptr<View>& view) {
 }
 
 bool View::isDescendant(const View& ancestor) const {
-    for (const View* v = this; v != nullptr; v = v->superview().get()) {
+    for (const View* v = this; v != nullptr; v = v->superview_) {
         if (v == &ancestor) {
             return true;
         }
@@ -204,11 +201,9 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
 }
 
 std::shared_ptr<Window> View::window() const {
-    // Raw walk: views owned by something other than a shared pointer (a test's local
-    // view) must still answer.
     const View* v = this;
-    for (auto parent = v->superview(); parent; parent = parent->superview()) {
-        v = parent.get();
+    while (v->superview_ != nullptr) {
+        v = v->superview_;
     }
     auto root = std::const_pointer_cast<View>(v->weak_from_this().lock());
     return std::dynamic_pointer_cast<Window>(root);
@@ -219,7 +214,7 @@ void View::setAlpha(double alpha) {
 }
 
 Color View::tintColor() const {
-    for (const View* v = this; v != nullptr; v = v->superview().get()) {
+    for (const View* v = this; v != nullptr; v = v->superview_) {
         if (v->tintColor_) {
             return *v->tintColor_;
         }
@@ -255,8 +250,8 @@ EdgeInsets View::safeAreaInsets() const {
     if (safeAreaInsets_) {
         return *safeAreaInsets_;
     }
-    auto parent = superview();
-    if (!parent) {
+    const View* parent = superview_;
+    if (parent == nullptr) {
         return {};
     }
     const EdgeInsets outer = parent->safeAreaInsets();
@@ -308,7 +303,7 @@ TraitCollection View::traitCollection() const {
     if (auto w = window()) {
         traits = w->windowTraits();
     }
-    for (const View* v = this; v != nullptr; v = v->superview().get()) {
+    for (const View* v = this; v != nullptr; v = v->superview_) {
         if (v->overrideStyle_ != UserInterfaceStyle::unspecified) {
             traits.userInterfaceStyle = v->overrideStyle_;
             break;
@@ -359,11 +354,9 @@ Point View::convertToWindow(Point point) const {
     // A point in a view's bounds space lies at (p - bounds.origin + frame.origin) in its
     // superview's bounds space.
     Point p = point;
-    const View* v = this;
-    for (auto parent = v->superview(); parent; parent = parent->superview()) {
+    for (const View* v = this; v->superview_ != nullptr; v = v->superview_) {
         p.x += v->frame_.x() - v->bounds_.x();
         p.y += v->frame_.y() - v->bounds_.y();
-        v = parent.get();
     }
     return p;
 }

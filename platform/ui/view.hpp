@@ -52,7 +52,9 @@ enum class TintAdjustmentMode { automatic, normal, dimmed };
 
 /// A node of the retained view tree: a rectangle in its superview with colours, layer
 /// properties, accessibility and subviews. Views are held by std::shared_ptr; a view owns
-/// its subviews and knows its superview weakly.
+/// its subviews and knows its superview by a plain back pointer, which the superview clears
+/// when it goes. So a view may add subviews in its own constructor, before any shared
+/// pointer to it exists.
 ///
 /// Nothing is drawn until the renderer walks the tree; every property the screens set can
 /// be read back, which is what tests check.
@@ -80,7 +82,10 @@ class View : public std::enable_shared_from_this<View> {
     void setTransform(const AffineTransform& transform) { transform_ = transform; }
 
     // Hierarchy ------------------------------------------------------------------------
-    std::shared_ptr<View> superview() const { return superview_.lock(); }
+    /// Null also while the superview is still being constructed.
+    std::shared_ptr<View> superview() const {
+        return superview_ != nullptr ? superview_->weak_from_this().lock() : nullptr;
+    }
     const std::vector<std::shared_ptr<View>>& subviews() const { return subviews_; }
     /// Adds on top (moving the view from any other superview).
     void addSubview(const std::shared_ptr<View>& view);
@@ -235,13 +240,15 @@ class View : public std::enable_shared_from_this<View> {
     friend class ViewController;
     friend class Window;
     void resizeSubviews(Size oldSize);
+    void insertSubviewNextTo(const std::shared_ptr<View>& view,
+                             const std::shared_ptr<View>& sibling, std::size_t offset);
     void notifyMovedToWindow();
     void detachFromSuperview();
 
     Rect frame_;
     Rect bounds_;
     AffineTransform transform_;
-    std::weak_ptr<View> superview_;
+    View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<ViewController> controller_;
 

@@ -9,6 +9,7 @@
 #include "platform/ui/slider.hpp"
 #include "platform/ui/stack_view.hpp"
 #include "platform/ui/switch.hpp"
+#include "platform/ui/table_view_cell.hpp"
 #include "platform/ui/window.hpp"
 #include "ui_test_fixture.hpp"
 
@@ -40,6 +41,37 @@ TEST_F(ViewsTest, HierarchyTagsAndRemoval) {
     b->removeFromSuperview();
     EXPECT_FALSE(b->superview());
     EXPECT_EQ(root->viewWithTag(7), nullptr);
+}
+
+TEST_F(ViewsTest, SubviewsAddedWhileAViewIsMadeBelongToIt) {
+    // Composite views add their parts in their constructors, before a shared pointer to
+    // them exists.
+    class Badge : public View {
+      public:
+        Badge() : label(std::make_shared<Label>()) { addSubview(label); }
+        std::shared_ptr<Label> label;
+    };
+    auto window = std::make_shared<Window>();
+    auto badge = std::make_shared<Badge>();
+    EXPECT_EQ(badge->label->superview(), badge);
+    window->addSubview(badge);
+    badge->setTintColor(Color::named("tabTint"));
+    EXPECT_EQ(badge->label->window(), window);
+    EXPECT_EQ(badge->label->tintColor().name(), "tabTint");
+
+    // Moving the part elsewhere takes it out of the view that made it.
+    auto other = std::make_shared<View>();
+    other->addSubview(badge->label);
+    EXPECT_TRUE(badge->subviews().empty());
+    EXPECT_EQ(badge->label->superview(), other);
+
+    auto cell = std::make_shared<TableViewCell>();
+    EXPECT_EQ(cell->contentView()->superview(), cell);
+
+    // A part that outlives its view is left without a superview.
+    auto part = std::make_shared<Badge>()->label;
+    EXPECT_FALSE(part->superview());
+    EXPECT_FALSE(part->window());
 }
 
 TEST_F(ViewsTest, AutoresizingPinsAndConstraintConstantsFollowTheSuperview) {
