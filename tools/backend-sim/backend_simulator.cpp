@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -30,26 +29,6 @@ constexpr std::size_t kLogCapacity = 20000;
 constexpr double kFeltWindowSeconds = 180.0;
 // A JSON text cut short: neither an object nor an array can be read from it.
 constexpr std::string_view kMalformedBody = R"({"error":{"code":0},"result":[{"_id":")";
-
-std::optional<double> parseNumber(std::string_view text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    auto [last, status] = std::from_chars(text.data(), end, value);
-    if (text.empty() || status != std::errc{} || last != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<std::uint64_t> parseWhole(std::string_view text) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [last, status] = std::from_chars(text.data(), end, value);
-    if (text.empty() || status != std::errc{} || last != end) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') {

@@ -11,26 +11,6 @@ namespace {
 
 constexpr double kEarthRadiusKm = 6371.0088;
 
-std::optional<double> parseDouble(std::string_view text) {
-    double value = 0.0;
-    const char* end = text.data() + text.size();
-    auto [last, status] = std::from_chars(text.data(), end, value);
-    if (text.empty() || status != std::errc{} || last != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::optional<std::uint64_t> parseWhole(std::string_view text) {
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    auto [last, status] = std::from_chars(text.data(), end, value);
-    if (text.empty() || status != std::errc{} || last != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // "a,b" as two parts; none without exactly one comma.
 std::optional<std::pair<std::string_view, std::string_view>> splitPair(std::string_view text) {
     auto comma = text.find(',');
@@ -63,7 +43,7 @@ class ArgumentReader {
     }
 
     float magnitude() {
-        auto value = parseDouble(next("minimum magnitude"));
+        auto value = parseNumber(next("minimum magnitude"));
         if (!value) {
             invalid("minimum magnitude");
             return 0.0F;
@@ -86,8 +66,8 @@ class ArgumentReader {
             return {};
         }
         auto parts = splitPair(text);
-        auto lat = parts ? parseDouble(parts->first) : std::nullopt;
-        auto lon = parts ? parseDouble(parts->second) : std::nullopt;
+        auto lat = parts ? parseNumber(parts->first) : std::nullopt;
+        auto lon = parts ? parseNumber(parts->second) : std::nullopt;
         if (!lat || !lon || std::fabs(*lat) > 90.0 || std::fabs(*lon) > 180.0) {
             invalid(what);
             return {};
@@ -131,6 +111,26 @@ class ArgumentReader {
 };
 
 }  // namespace
+
+std::optional<double> parseNumber(std::string_view text) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [last, status] = std::from_chars(text.data(), end, value);
+    if (text.empty() || status != std::errc{} || last != end || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::uint64_t> parseWhole(std::string_view text) {
+    std::uint64_t value = 0;
+    const char* end = text.data() + text.size();
+    auto [last, status] = std::from_chars(text.data(), end, value);
+    if (text.empty() || status != std::errc{} || last != end) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

@@ -59,6 +59,12 @@ struct EventSearch {
                                            std::size_t* total = nullptr) const;
 };
 
+/// A number of a path or parameter: the whole text in the C locale's decimal form, finite
+/// (no blanks, no "+"); none otherwise.
+std::optional<double> parseNumber(std::string_view text);
+/// A whole non-negative number of a path or parameter, digits only; none otherwise.
+std::optional<std::uint64_t> parseWhole(std::string_view text);
+
 /// ASCII case-insensitive equality (territory codes and agency names).
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
