@@ -237,9 +237,12 @@ struct BackendSimulator::Impl {
     }
 
     void handle(const httplib::Request& request, httplib::Response& response);
-    Reply route(const std::string& method, std::string_view path, const RecordedRequest& record);
+    /// `body` is the request body as JSON (discarded when it is none).
+    Reply route(const std::string& method, std::string_view path, const RecordedRequest& record,
+                const nlohmann::json& body);
     Reply feed(const std::string& method, const std::vector<std::string>& segments);
-    Reply api(const std::vector<std::string>& segments, const RecordedRequest& record);
+    Reply api(const std::vector<std::string>& segments, const RecordedRequest& record,
+              const nlohmann::json& body);
     Reply search(const std::string& method, const std::vector<std::string>& arguments,
                  const RecordedRequest& record);
     Reply singleEvent(const std::vector<std::string>& arguments);
@@ -262,7 +265,7 @@ void BackendSimulator::Impl::handle(const httplib::Request& request, httplib::Re
     }
     record.body = request.body;
     record.receivedAt = currentTime();
-    nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+    const nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
     if (!body.is_discarded() && body.is_object()) {
         for (const auto& [key, value] : body.items()) {
             if (value.is_string()) {
@@ -281,7 +284,7 @@ void BackendSimulator::Impl::handle(const httplib::Request& request, httplib::Re
     } else if (fault) {
         // The real reply starts as usual and the connection closes part-way: the headers
         // promise the whole length, so the client sees a transfer cut short.
-        Reply reply = route(request.method, record.path, record);
+        Reply reply = route(request.method, record.path, record, body);
         auto full = std::make_shared<std::string>(std::move(reply.body));
         const std::size_t sendable = std::min(fault->bytesBeforeDrop, full->size());
         const std::size_t promised = std::max(full->size(), sendable + 1);
@@ -295,7 +298,7 @@ void BackendSimulator::Impl::handle(const httplib::Request& request, httplib::Re
                 return sink.write(full->data() + offset, std::min(length, sendable - offset));
             });
     } else {
-        Reply reply = route(request.method, record.path, record);
+        Reply reply = route(request.method, record.path, record, body);
         response.status = reply.status;
         if (reply.status == 405) {
             response.set_header("Allow", record.path.starts_with(kApiRoot) ? "POST" : "GET, HEAD");
@@ -307,7 +310,7 @@ void BackendSimulator::Impl::handle(const httplib::Request& request, httplib::Re
 }
 
 Reply BackendSimulator::Impl::route(const std::string& method, std::string_view path,
-                                    const RecordedRequest& record) {
+                                    const RecordedRequest& record, const nlohmann::json& body) {
     auto segments = pathSegments(path);
     if (!segments) {
         return plainReply(400, "bad request path\n");
@@ -317,7 +320,7 @@ Reply BackendSimulator::Impl::route(const std::string& method, std::string_view 
             return plainReply(405, "the API takes POST requests\n");
         }
         segments->erase(segments->begin(), segments->begin() + 2);  // "quakeapi", "v3"
-        return api(*segments, record);
+        return api(*segments, record, body);
     }
     return feed(method, *segments);
 }
@@ -352,8 +355,7 @@ Reply BackendSimulator::Impl::feed(const std::string& method,
 }
 
 Reply BackendSimulator::Impl::api(const std::vector<std::string>& segments,
-                                  const RecordedRequest& record) {
-    nlohmann::json body = nlohmann::json::parse(record.body, nullptr, false);
+                                  const RecordedRequest& record, const nlohmann::json& body) {
     if (body.is_discarded() || !body.is_object()) {
         return envelopeError(BackendCode::payload, "the request body is not a JSON object");
     }
