@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/ui/view_description_impl.hpp"
-
 namespace platform::ui {
+
+struct ViewDescription::Impl {
+    nlohmann::ordered_json json;
+};
 
 ViewDescription::ViewDescription() : impl_(std::make_unique<Impl>()) {
     impl_->json = nlohmann::ordered_json::object();

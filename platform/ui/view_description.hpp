@@ -41,10 +41,8 @@ class ViewDescription {
     /// Compact or indented JSON text.
     std::string toJson(int indent = -1) const;
 
-    struct Impl;
-    Impl& impl() { return *impl_; }
-
   private:
+    struct Impl;
     std::unique_ptr<Impl> impl_;
 };
 
