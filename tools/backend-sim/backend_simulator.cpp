@@ -193,6 +193,8 @@ struct BackendSimulator::Impl {
     std::deque<AppLaunch> appLaunches;
     std::function<void(const RecordedRequest&)> observer;
 
+    // Starting and stopping; apart from `mutex`, which the handlers take.
+    mutable std::mutex serving;
     std::unique_ptr<httplib::Server> server;
     std::thread serverThread;
     std::string host;
@@ -586,6 +588,7 @@ bool BackendSimulator::start(std::uint16_t port, const std::string& host, std::s
         }
         return false;
     };
+    std::lock_guard lock(impl_->serving);
     if (impl_->server) {
         return fail("the stand-in is already running");
     }
@@ -637,6 +640,7 @@ bool BackendSimulator::start(std::uint16_t port, const std::string& host, std::s
 }
 
 void BackendSimulator::stop() {
+    std::lock_guard lock(impl_->serving);
     if (!impl_->server) {
         return;
     }
@@ -648,14 +652,17 @@ void BackendSimulator::stop() {
 }
 
 bool BackendSimulator::isRunning() const {
+    std::lock_guard lock(impl_->serving);
     return impl_->server != nullptr;
 }
 
 std::uint16_t BackendSimulator::port() const {
+    std::lock_guard lock(impl_->serving);
     return impl_->port;
 }
 
 std::string BackendSimulator::baseURL() const {
+    std::lock_guard lock(impl_->serving);
     return "http://" + impl_->host + ":" + std::to_string(impl_->port);
 }
 
