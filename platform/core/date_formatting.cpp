@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -70,6 +71,44 @@ void adoptContextCalendar(icu::DateFormat& format, const DateFormatContext& cont
         throw std::runtime_error("ICU calendar unavailable for " + context.localeIdentifier);
     }
     format.adoptCalendar(calendar.release());
+}
+
+/// The longest run of digits that a text may hold for the formatter's pattern. ICU reads each
+/// number field into a 32-bit integer, so a longer run wraps into a wrong value ("10:00:4294967297"
+/// would read as 10:00:01) and in the fractional seconds it can fault. Nine digits fit every
+/// field; abutting numeric fields ("yyyyMMddHHmmss") need as many as their letters.
+int longestDigitRun(const icu::DateFormat& format) {
+    constexpr int kLongestField = 9;
+    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(&format);
+    if (simple == nullptr) {
+        return kLongestField;
+    }
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    int longest = kLongestField;
+    int run = 0;
+    bool quoted = false;
+    for (int32_t i = 0; i < pattern.length(); ++i) {
+        const char16_t c = pattern.charAt(i);
+        if (c == u'\'') {
+            quoted = !quoted;
+        }
+        const bool letter = !quoted && ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'));
+        run = letter ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+bool hasDigitRunLongerThan(const icu::UnicodeString& text, int limit) {
+    int run = 0;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        run = u_isdigit(text.char32At(i)) ? run + 1 : 0;
+        if (run > limit) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -147,6 +186,9 @@ std::optional<Date> DateFormatter::parse(const std::string& text) const {
     const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
     // ICU skips leading white space even when strict; a machine text has none.
     if (strict_ && !input.isEmpty() && u_isUWhiteSpace(input.char32At(0))) {
+        return std::nullopt;
+    }
+    if (hasDigitRunLongerThan(input, longestDigitRun(*format_))) {
         return std::nullopt;
     }
     icu::ParsePosition position(0);

@@ -84,10 +84,19 @@ TEST(DateFormatting, MachineTextsIgnoreTheUsersLocaleAndCalendar) {
               kTuesday);
     EXPECT_EQ(platform::core::parseMachineDate("2024-03-05", "yyyy-MM-dd", "UTC"),
               Date{1709596800.0});
+    // Abutting numeric fields are one long run of digits, read field by field.
+    EXPECT_EQ(platform::core::parseMachineDate("20240305140709", "yyyyMMddHHmmss", "UTC"),
+              kTuesday);
+    EXPECT_FALSE(platform::core::parseMachineDate("2024-03-05 10:00:05.12345678901234",
+                                                  "yyyy-MM-dd HH:mm:ss.SSS", "UTC"))
+        << "a fraction too long for ICU's fields";
 
     for (const char* bad : {"2024-02-30 10:00:00", "2024-03-05 25:00:00", "2024-03-05 10:61:00",
                             "2024-03-05 14:07:09x", "2024-03-05", " 2024-03-05 14:07:09", "",
-                            "2024-03-05T14:07:09", "05/03/2024 14:07:09"}) {
+                            "2024-03-05T14:07:09", "05/03/2024 14:07:09",
+                            // Ten digits or more would wrap in ICU's 32-bit fields.
+                            "2024-03-05 10:00:4294967297", "4294969320-03-05 10:00:00",
+                            "2024-03-05 10:00:0000000005"}) {
         EXPECT_FALSE(
             platform::core::parseMachineDate(bad, "yyyy-MM-dd HH:mm:ss", "UTC").has_value())
             << bad;
