@@ -2,31 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <vector>
 
+#include "platform/core/atomic_file.hpp"
 #include "tools/catalogue/catalogue_converter.hpp"
 
 namespace riri::sim {
 
-namespace {
-
-std::optional<std::string> readFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-}  // namespace
-
 std::optional<EventCatalogue> loadCatalogueFile(const std::string& path, std::string* error) {
-    auto text = readFile(path);
+    auto text = platform::core::readFileContents(path);
     if (!text) {
         if (error) {
             *error = "cannot read the file";
@@ -59,7 +44,7 @@ std::optional<EventCatalogue> loadCatalogueFolder(const std::string& dataFolder,
     std::vector<CatalogueEvent> events;
     std::set<std::string> seen;
     for (const auto& file : files) {
-        auto text = readFile(file);
+        auto text = platform::core::readFileContents(file.string());
         std::string problem;
         auto converted = text ? catalogue::convertFeed(*text, catalogue::ConvertOptions{}, &problem)
                               : std::nullopt;

@@ -7,11 +7,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "platform/core/atomic_file.hpp"
 #include "platform/core/json_value.hpp"
 
 namespace riri::catalogue {
@@ -118,6 +118,7 @@ struct Feature {
     std::optional<std::string> magnitudeType;
     std::optional<std::string> url;
     std::optional<std::string> status;
+    std::optional<std::string> countryCode;  // of the place, the same for every copy
     std::vector<std::string> otherIds;
     bool tsunami = false;
 
@@ -156,6 +157,7 @@ struct Feature {
         made.magnitudeType = textOf(*properties, "magType");
         made.url = textOf(*properties, "url");
         made.status = textOf(*properties, "status");
+        made.countryCode = countryCodeForPlace(made.place);
         if (const auto ids = textOf(*properties, "ids")) {
             std::stringstream stream(*ids);
             std::string part;
@@ -206,8 +208,8 @@ nlohmann::json compactEvent(const Feature& feature, unsigned copy, double shift)
     if (feature.url) {
         event["link"] = *feature.url;
     }
-    if (auto cc = countryCodeForPlace(feature.place)) {
-        event["cc"] = std::move(*cc);
+    if (feature.countryCode) {
+        event["cc"] = *feature.countryCode;
     }
     if (!feature.otherIds.empty()) {
         std::string related;
@@ -241,8 +243,8 @@ nlohmann::json tsunamiStatement(const Feature& feature, unsigned copy, double sh
     statement["loc"] = feature.place;
     statement["lat"] = decimalText(feature.latitude);
     statement["lon"] = decimalText(feature.longitude);
-    if (auto cc = countryCodeForPlace(feature.place)) {
-        statement["cc"] = std::move(*cc);
+    if (feature.countryCode) {
+        statement["cc"] = *feature.countryCode;
     }
     if (feature.url) {
         statement["link"] = *feature.url;
@@ -333,16 +335,7 @@ std::optional<std::string> convertFeedToText(std::string_view geojson,
 }
 
 std::optional<std::string> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return contents.str();
+    return platform::core::readFileContents(path);
 }
 
 }  // namespace riri::catalogue
