@@ -84,7 +84,6 @@ void TabBar::describe(ViewDescription& out) const {
     if (barTintColor_) {
         out.set("barTintColor", *barTintColor_);
     }
-    std::vector<std::string> titles;
     for (const auto& item : items_) {
         ViewDescription entry;
         entry.set("title", item->title.value_or(""));

@@ -151,48 +151,24 @@ std::size_t TableView::numberOfRows(std::size_t section) {
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
-    if (tableHeaderView_) {
-        tableHeaderView_->removeFromSuperview();
-    }
-    tableHeaderView_ = std::move(view);
-    if (tableHeaderView_) {
-        addSubview(tableHeaderView_);
-    }
+    replacePart(tableHeaderView_, std::move(view));
     layoutValid_ = false;
     setNeedsLayout();
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
-    if (tableFooterView_) {
-        tableFooterView_->removeFromSuperview();
-    }
-    tableFooterView_ = std::move(view);
-    if (tableFooterView_) {
-        addSubview(tableFooterView_);
-    }
+    replacePart(tableFooterView_, std::move(view));
     layoutValid_ = false;
     setNeedsLayout();
 }
 
 void TableView::setBackgroundView(std::shared_ptr<View> view) {
-    if (backgroundView_) {
-        backgroundView_->removeFromSuperview();
-    }
-    backgroundView_ = std::move(view);
-    if (backgroundView_) {
-        insertSubview(backgroundView_, 0);
-    }
+    replacePart(backgroundView_, std::move(view), 0);
     setNeedsLayout();
 }
 
 void TableView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
-    if (refreshControl_) {
-        refreshControl_->removeFromSuperview();
-    }
-    refreshControl_ = std::move(control);
-    if (refreshControl_) {
-        insertSubview(refreshControl_, 0);
-    }
+    replacePart(refreshControl_, std::move(control), 0);
 }
 
 void TableView::ensureLayout() {
@@ -208,28 +184,33 @@ void TableView::computeLayout() {
     auto source = dataSource();
     auto del = delegate();
     const bool plain = style_ == TableViewStyle::plain;
+    // A header's or footer's height: the delegate's, else the table's, else the style's
+    // height for one with or without a title.
+    const auto sectionEndHeight = [plain](std::optional<double> asked, double tableHeight,
+                                          bool titled) {
+        if (asked && *asked >= 0) {
+            return *asked;
+        }
+        if (tableHeight >= 0) {
+            return tableHeight;
+        }
+        if (titled) {
+            return plain ? 28.0 : 38.0;
+        }
+        return plain ? 0.0 : 18.0;
+    };
     double y = 0;
     if (tableHeaderView_) {
         y += tableHeaderView_->frame().height();
     }
-    contentTop_ = y;
     const std::size_t count = source ? source->numberOfSections(*this) : 0;
     for (std::size_t s = 0; s < count; ++s) {
         SectionLayout layout;
         layout.top = y;
         layout.headerTitle = source->titleForHeader(*this, s);
         layout.footerTitle = source->titleForFooter(*this, s);
-        std::optional<double> header = del ? del->heightForHeader(*this, s) : std::nullopt;
-        if (!header || *header < 0) {
-            if (sectionHeaderHeight >= 0) {
-                header = sectionHeaderHeight;
-            } else if (layout.headerTitle) {
-                header = plain ? 28.0 : 38.0;
-            } else {
-                header = plain ? 0.0 : 18.0;
-            }
-        }
-        layout.headerHeight = *header;
+        layout.headerHeight = sectionEndHeight(del ? del->heightForHeader(*this, s) : std::nullopt,
+                                               sectionHeaderHeight, layout.headerTitle.has_value());
         if (layout.headerHeight > 0) {
             y += sectionHeaderTopPadding;
         }
@@ -247,18 +228,9 @@ void TableView::computeLayout() {
             layout.rowHeights.push_back(*h);
             y += *h;
         }
-        std::optional<double> footer = del ? del->heightForFooter(*this, s) : std::nullopt;
-        if (!footer || *footer < 0) {
-            if (sectionFooterHeight >= 0) {
-                footer = sectionFooterHeight;
-            } else if (layout.footerTitle) {
-                footer = plain ? 28.0 : 38.0;
-            } else {
-                footer = plain ? 0.0 : 18.0;
-            }
-        }
         layout.footerTop = y;
-        layout.footerHeight = *footer;
+        layout.footerHeight = sectionEndHeight(del ? del->heightForFooter(*this, s) : std::nullopt,
+                                               sectionFooterHeight, layout.footerTitle.has_value());
         y += layout.footerHeight;
         layout.bottom = y;
         sections_.push_back(std::move(layout));
@@ -376,9 +348,6 @@ std::shared_ptr<View> TableView::makeHeaderFooter(std::size_t section, bool head
     }
     auto made = std::make_shared<TableViewHeaderFooterView>();
     made->textLabel()->setText(*title);
-    if (style_ != TableViewStyle::plain) {
-        made->textLabel()->setText(*title);
-    }
     return made;
 }
 

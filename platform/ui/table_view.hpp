@@ -181,7 +181,6 @@ class TableView : public ScrollView {
     bool layoutValid_ = false;
     int reloadCount_ = 0;
     std::vector<SectionLayout> sections_;
-    double contentTop_ = 0;
     std::map<IndexPath, std::shared_ptr<TableViewCell>> visible_;
     std::map<std::size_t, std::shared_ptr<View>> headers_;
     std::map<std::size_t, std::shared_ptr<View>> footers_;

@@ -78,13 +78,7 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type) {
 }
 
 void TableViewCell::setAccessoryView(std::shared_ptr<View> view) {
-    if (accessoryView_) {
-        accessoryView_->removeFromSuperview();
-    }
-    accessoryView_ = std::move(view);
-    if (accessoryView_) {
-        addSubview(accessoryView_);
-    }
+    replacePart(accessoryView_, std::move(view));
     setNeedsLayout();
 }
 
@@ -103,23 +97,15 @@ void TableViewCell::setHighlighted(bool highlighted, bool) {
 }
 
 void TableViewCell::setBackgroundView(std::shared_ptr<View> view) {
+    replacePart(backgroundView_, std::move(view), 0);
     if (backgroundView_) {
-        backgroundView_->removeFromSuperview();
-    }
-    backgroundView_ = std::move(view);
-    if (backgroundView_) {
-        insertSubview(backgroundView_, 0);
         backgroundView_->pinToSuperview();
     }
 }
 
 void TableViewCell::setSelectedBackgroundView(std::shared_ptr<View> view) {
+    replacePart(selectedBackgroundView_, std::move(view), backgroundView_ ? 1U : 0U);
     if (selectedBackgroundView_) {
-        selectedBackgroundView_->removeFromSuperview();
-    }
-    selectedBackgroundView_ = std::move(view);
-    if (selectedBackgroundView_) {
-        insertSubview(selectedBackgroundView_, backgroundView_ ? 1 : 0);
         selectedBackgroundView_->pinToSuperview();
     }
 }

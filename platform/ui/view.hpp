@@ -232,6 +232,20 @@ class View : public std::enable_shared_from_this<View> {
                         const std::function<void(bool)>& completion = {}, double delay = 0);
 
   protected:
+    /// Puts `view` in `slot` in place of the part held there: the old part leaves this view,
+    /// the new one joins it at `index` (on top when none).
+    template <class Part>
+    void replacePart(std::shared_ptr<Part>& slot, std::shared_ptr<Part> view,
+                     std::optional<std::size_t> index = std::nullopt) {
+        if (slot) {
+            slot->removeFromSuperview();
+        }
+        slot = std::move(view);
+        if (slot) {
+            insertSubview(slot, index.value_or(subviews_.size()));
+        }
+    }
+
     /// Called when the view has moved to another superview or window.
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
