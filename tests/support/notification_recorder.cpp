@@ -9,7 +9,7 @@ NotificationRecorder::NotificationRecorder(std::initializer_list<std::string> na
     for (const std::string& name : names) {
         tokens_.push_back(center.addObserver(name, [this](const platform::core::Notification& n) {
             std::lock_guard lock(mutex_);
-            records_.push_back(Record{n.name, n.object});
+            records_.push_back(n);
         }));
     }
 }

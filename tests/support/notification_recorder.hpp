@@ -13,18 +13,8 @@ namespace riri::testing {
 /// thread. Stops recording when destroyed.
 class NotificationRecorder {
   public:
-    struct Record {
-        std::string name;
-        platform::core::NotificationObject object;
-
-        template <class T>
-        std::optional<T> objectAs() const {
-            if (const T* value = std::any_cast<T>(&object)) {
-                return *value;
-            }
-            return std::nullopt;
-        }
-    };
+    /// A notification as it was posted (its object and user info copied).
+    using Record = platform::core::Notification;
 
     explicit NotificationRecorder(std::initializer_list<std::string> names,
                                   platform::core::NotificationCenter& center =
