@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/backend_response.hpp"
 #include "model/ingv_event.hpp"
 #include "model/tsunami_statement.hpp"
+#include "platform/core/atomic_file.hpp"
 #include "platform/core/json_value.hpp"
 
 using platform::core::JsonValue;
@@ -27,10 +26,7 @@ std::vector<std::filesystem::path> filesIn(const std::filesystem::path& folder) 
 }
 
 std::string contents(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return platform::core::readFileContents(path.string()).value_or(std::string());
 }
 
 // The same decoding steps as the fuzz target.
