@@ -34,11 +34,7 @@ std::optional<T> Button::lookup(const std::map<unsigned, T>& values, unsigned st
 }
 
 void Button::setTitle(std::optional<std::string> title, unsigned state) {
-    if (title) {
-        titles_[state] = *title;
-    } else {
-        titles_.erase(state);
-    }
+    setStateValue(titles_, state, std::move(title));
     updateContent();
 }
 
@@ -50,11 +46,7 @@ std::optional<std::string> Button::title(unsigned state) const {
 }
 
 void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
-    if (title) {
-        attributedTitles_[state] = *title;
-    } else {
-        attributedTitles_.erase(state);
-    }
+    setStateValue(attributedTitles_, state, std::move(title));
     updateContent();
 }
 
@@ -63,11 +55,7 @@ std::optional<AttributedString> Button::attributedTitle(unsigned state) const {
 }
 
 void Button::setTitleColor(std::optional<Color> color, unsigned state) {
-    if (color) {
-        titleColors_[state] = *color;
-    } else {
-        titleColors_.erase(state);
-    }
+    setStateValue(titleColors_, state, std::move(color));
     updateContent();
 }
 
@@ -80,11 +68,7 @@ Color Button::titleColor(unsigned state) const {
 }
 
 void Button::setImage(std::optional<Image> image, unsigned state) {
-    if (image) {
-        images_.insert_or_assign(state, *image);
-    } else {
-        images_.erase(state);
-    }
+    setStateValue(images_, state, std::move(image));
     updateContent();
 }
 
@@ -93,11 +77,7 @@ std::optional<Image> Button::image(unsigned state) const {
 }
 
 void Button::setBackgroundImage(std::optional<Image> image, unsigned state) {
-    if (image) {
-        backgroundImages_.insert_or_assign(state, *image);
-    } else {
-        backgroundImages_.erase(state);
-    }
+    setStateValue(backgroundImages_, state, std::move(image));
     setNeedsDisplay();
 }
 
@@ -153,7 +133,7 @@ void Button::updateContent() {
 }
 
 bool Button::tap() {
-    if (!isEnabled() || isHidden() || !isUserInteractionEnabled()) {
+    if (!acceptsUserAction()) {
         return false;
     }
     sendActions(controlEventTouchUpInside | controlEventPrimaryActionTriggered);

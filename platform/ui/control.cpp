@@ -2,9 +2,7 @@
 
 namespace platform::ui {
 
-Control::Control() {
-    setIsAccessibilityElement(true);
-}
+Control::Control() : Control(Rect()) {}
 
 Control::Control(const Rect& frame) : View(frame) {
     setIsAccessibilityElement(true);
@@ -51,15 +49,12 @@ void Control::sendActions(unsigned events) {
         if ((e.events & events) == 0) {
             continue;
         }
-        if (e.hasTarget) {
-            auto alive = e.target.lock();
-            if (!alive) {
-                continue;
-            }
-            e.action(*this);
-        } else {
-            e.action(*this);
+        // The target stays alive while its action runs.
+        const auto target = e.target.lock();
+        if (e.hasTarget && !target) {
+            continue;
         }
+        e.action(*this);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/ui/view.hpp"
@@ -53,8 +55,22 @@ class Control : public View {
     void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     /// The state bits in force.
     unsigned state() const;
+    /// Whether a simulated user action reaches the control: enabled, shown and interactive.
+    bool acceptsUserAction() const { return enabled_ && !isHidden() && isUserInteractionEnabled(); }
 
     void describe(ViewDescription& out) const override;
+
+  protected:
+    /// Sets the value of one state, or removes it when there is none.
+    template <class T>
+    static void setStateValue(std::map<unsigned, T>& values, unsigned state,
+                              std::optional<T> value) {
+        if (value) {
+            values.insert_or_assign(state, std::move(*value));
+        } else {
+            values.erase(state);
+        }
+    }
 
   private:
     struct Entry {

@@ -24,11 +24,7 @@ const char* alignmentName(TextAlignment a) {
 
 }  // namespace
 
-Label::Label() {
-    setIsAccessibilityElement(true);
-    setAccessibilityTraits(accessibilityTraitStaticText);
-    setUserInteractionEnabled(false);
-}
+Label::Label() : Label(Rect()) {}
 
 Label::Label(const Rect& frame) : View(frame) {
     setIsAccessibilityElement(true);

@@ -15,18 +15,18 @@ SegmentedControl::SegmentedControl(const std::vector<std::string>& titles) : Seg
 void SegmentedControl::insertSegment(const std::string& title, std::size_t index, bool) {
     Segment segment;
     segment.title = title;
-    index = std::min(index, segments_.size());
-    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(index), segment);
-    if (selected_ >= static_cast<int>(index)) {
-        ++selected_;
-    }
+    insert(std::move(segment), index);
 }
 
 void SegmentedControl::insertSegment(const Image& image, std::size_t index, bool) {
     Segment segment;
     segment.image = image;
+    insert(std::move(segment), index);
+}
+
+void SegmentedControl::insert(Segment segment, std::size_t index) {
     index = std::min(index, segments_.size());
-    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(index), segment);
+    segments_.insert(segments_.begin() + static_cast<std::ptrdiff_t>(index), std::move(segment));
     if (selected_ >= static_cast<int>(index)) {
         ++selected_;
     }
@@ -104,11 +104,7 @@ void SegmentedControl::setSelectedSegmentIndex(int index) {
 
 void SegmentedControl::setTitleTextAttributes(std::optional<TextAttributes> attributes,
                                               unsigned state) {
-    if (attributes) {
-        titleAttributes_[state] = *attributes;
-    } else {
-        titleAttributes_.erase(state);
-    }
+    setStateValue(titleAttributes_, state, std::move(attributes));
 }
 
 std::optional<TextAttributes> SegmentedControl::titleTextAttributes(unsigned state) const {
@@ -119,8 +115,7 @@ std::optional<TextAttributes> SegmentedControl::titleTextAttributes(unsigned sta
 }
 
 bool SegmentedControl::tapSegment(std::size_t segment) {
-    if (!isEnabled() || isHidden() || !isUserInteractionEnabled() || segment >= segments_.size() ||
-        !segments_[segment].enabled) {
+    if (!acceptsUserAction() || segment >= segments_.size() || !segments_[segment].enabled) {
         return false;
     }
     const int index = static_cast<int>(segment);

@@ -65,6 +65,8 @@ class SegmentedControl : public Control {
     void describe(ViewDescription& out) const override;
 
   private:
+    void insert(Segment segment, std::size_t index);
+
     std::vector<Segment> segments_;
     int selected_ = kNoSegment;
     bool momentary_ = false;

@@ -34,7 +34,7 @@ void Slider::setMaximumValue(float value) {
 }
 
 bool Slider::userSetValue(float value) {
-    if (!interactive()) {
+    if (!acceptsUserAction()) {
         return false;
     }
     setValue(value);
@@ -43,7 +43,7 @@ bool Slider::userSetValue(float value) {
 }
 
 bool Slider::userDrag(const std::vector<float>& values) {
-    if (!interactive() || values.empty()) {
+    if (!acceptsUserAction() || values.empty()) {
         return false;
     }
     for (float v : values) {

@@ -46,8 +46,6 @@ class Slider : public Control {
     void describe(ViewDescription& out) const override;
 
   private:
-    bool interactive() const { return isEnabled() && !isHidden() && isUserInteractionEnabled(); }
-
     float value_ = 0;
     float minimum_ = 0;
     float maximum_ = 1;

@@ -17,7 +17,7 @@ void Switch::setOn(bool on, bool) {
 }
 
 bool Switch::tap() {
-    if (!isEnabled() || isHidden() || !isUserInteractionEnabled()) {
+    if (!acceptsUserAction()) {
         return false;
     }
     setOn(!on_);
