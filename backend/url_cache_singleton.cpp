@@ -130,19 +130,7 @@ std::shared_ptr<UrlCacheSingleton::Store> storeFor(const std::optional<std::stri
 }  // namespace
 
 std::shared_ptr<UrlCacheSingleton> UrlCacheSingleton::singleton() {
-    auto& shared = registry();
-    {
-        std::lock_guard lock(shared.mutex);
-        if (shared.shared) {
-            return shared.shared;
-        }
-    }
-    auto made = std::make_shared<UrlCacheSingleton>();
-    std::lock_guard lock(shared.mutex);
-    if (!shared.shared) {
-        shared.shared = std::move(made);
-    }
-    return shared.shared;
+    return singletonWithSharedContainer(std::nullopt);
 }
 
 std::shared_ptr<UrlCacheSingleton> UrlCacheSingleton::singletonWithSharedContainer(
@@ -164,13 +152,13 @@ std::shared_ptr<UrlCacheSingleton> UrlCacheSingleton::singletonWithSharedContain
 
 void UrlCacheSingleton::resetSharedInstancesForTesting() {
     auto& shared = registry();
+    // Released after the lock: dropping an instance waits for a delivery to its observers.
     std::shared_ptr<UrlCacheSingleton> instance;
     std::map<std::string, std::shared_ptr<Store>> stores;
     {
         std::lock_guard lock(shared.mutex);
         instance = std::move(shared.shared);
-        stores = std::move(shared.stores);
-        shared.stores.clear();
+        stores.swap(shared.stores);
     }
 }
 

@@ -317,8 +317,7 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
     }
     if ((line.front() == ' ' || line.front() == '\t') && !transfer.headers.empty()) {
         // An obsolete folded continuation of the previous field.
-        auto fields = transfer.headers.fields();
-        auto last = fields.back();
+        const HTTPHeaders::Field last = transfer.headers.fields().back();
         transfer.headers.set(last.first, last.second + " " + std::string(trimmed(line)));
         return length;
     }
