@@ -375,13 +375,17 @@ void GraphicsContext::clearRect(const Rect& rect) {
 }
 
 void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
+    drawPlacedImage(image, rect, false);
+}
+
+void GraphicsContext::drawPlacedImage(const Image& image, const Rect& rect, bool flipped) {
     if (image.isEmpty() || rect.isEmpty()) {
         return;
     }
     paint([&] {
         cairo_save(cr_);
         cairo_new_path(cr_);
-        placeImage(cr_, image, rect, false);
+        placeImage(cr_, image, rect, flipped);
         cairo_fill(cr_);
         cairo_restore(cr_);
     });
@@ -411,36 +415,26 @@ void GraphicsContext::drawImageTinted(const Image& image, const Rect& rect, cons
 }
 
 void GraphicsContext::drawImageFlipped(const Image& image, const Rect& rect) {
-    if (image.isEmpty() || rect.isEmpty()) {
-        return;
-    }
-    paint([&] {
-        cairo_save(cr_);
-        cairo_new_path(cr_);
-        placeImage(cr_, image, rect, true);
-        cairo_fill(cr_);
-        cairo_restore(cr_);
-    });
+    drawPlacedImage(image, rect, true);
 }
 
 void GraphicsContext::drawLinearGradient(const Gradient& gradient, Point start, Point end,
                                          unsigned options) {
-    cairo_pattern_t* pattern = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
-    addStops(pattern, gradient, style_);
-    cairo_pattern_set_extend(pattern,
-                             options != gradientDrawsNone ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
-    paint([&] {
-        cairo_set_source(cr_, pattern);
-        cairo_paint(cr_);
-    });
-    cairo_pattern_destroy(pattern);
+    paintGradient(cairo_pattern_create_linear(start.x, start.y, end.x, end.y), gradient, options);
 }
 
 void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCenter,
                                          double startRadius, Point endCenter, double endRadius,
                                          unsigned options) {
-    cairo_pattern_t* pattern = cairo_pattern_create_radial(
-        startCenter.x, startCenter.y, startRadius, endCenter.x, endCenter.y, endRadius);
+    paintGradient(cairo_pattern_create_radial(startCenter.x, startCenter.y, startRadius,
+                                              endCenter.x, endCenter.y, endRadius),
+                  gradient, options);
+}
+
+void GraphicsContext::paintGradient(cairo_pattern_t* pattern, const Gradient& gradient,
+                                    unsigned options) {
+    const std::unique_ptr<cairo_pattern_t, decltype(&cairo_pattern_destroy)> owned(
+        pattern, cairo_pattern_destroy);
     addStops(pattern, gradient, style_);
     cairo_pattern_set_extend(pattern,
                              options != gradientDrawsNone ? CAIRO_EXTEND_PAD : CAIRO_EXTEND_NONE);
@@ -448,7 +442,6 @@ void GraphicsContext::drawRadialGradient(const Gradient& gradient, Point startCe
         cairo_set_source(cr_, pattern);
         cairo_paint(cr_);
     });
-    cairo_pattern_destroy(pattern);
 }
 
 void GraphicsContext::drawText(const AttributedString& text, const Rect& rect,

@@ -142,6 +142,9 @@ class GraphicsContext {
     State& state();
     const State& state() const;
     void applyColor(const Color& color);
+    void drawPlacedImage(const Image& image, const Rect& rect, bool flipped);
+    /// Paints the gradient's stops through `pattern`, which it takes over.
+    void paintGradient(cairo_pattern_t* pattern, const Gradient& gradient, unsigned options);
     /// Runs a drawing operation through the current alpha and mask.
     template <class Draw>
     void paint(Draw&& draw);
