@@ -28,8 +28,9 @@ WebViewController::WebViewController()
           std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::white)) {}
 
 const std::vector<std::string>& WebViewController::ownWebDomains() {
+    // The maker's domain and the product's site on it, which the KML export names too.
     static const std::vector<std::string> domains = {
-        "orvandi.example", "www.orvandi.example", "riridodori.example", "www.riridodori.example"};
+        "orvandi.org", "www.orvandi.org", "riridodori.orvandi.org", "www.riridodori.orvandi.org"};
     return domains;
 }
 

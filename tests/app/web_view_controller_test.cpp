@@ -29,7 +29,7 @@ class WebViewControllerTest : public testing::AppUiTest {
         });
         page = std::make_shared<WebViewController>();
         page->setWebViewConfiguration({session});
-        page->setWebUrl(URL::fromString("https://orvandi.example/help.html"));
+        page->setWebUrl(URL::fromString("https://riridodori.orvandi.org/help.html"));
     }
 
     /// The settings screen with the page pushed on its stack, in the second tab.
@@ -64,15 +64,16 @@ TEST_F(WebViewControllerTest, TappedLinksStayInThePageOnlyForTheProductsOwnSites
         bool opensOutside;
     };
     const Case cases[] = {
-        {"https://orvandi.example/faq.html", false},
-        {"https://www.riridodori.example/about", false},
-        {"https://ORVANDI.example./upper", false},
+        {"https://orvandi.org/faq.html", false},
+        {"https://riridodori.orvandi.org/about", false},  // the site the KML export names
+        {"https://www.riridodori.orvandi.org/about", false},
+        {"https://ORVANDI.org./upper", false},
         {"https://other.example/page", true},
-        {"https://orvandi.example.attacker.net/phish", true},
-        {"https://orvandi.examplex.net/", true},
-        {"https://m.orvandi.example/sub", true},
-        {"https://notorvandi.example/", true},
-        {"mailto:help@orvandi.example", true},
+        {"https://orvandi.org.attacker.net/phish", true},
+        {"https://orvandi.orgx.net/", true},
+        {"https://m.orvandi.org/sub", true},
+        {"https://notorvandi.org/", true},
+        {"mailto:help@orvandi.org", true},
         {"ftp://files.other.example/x", false},  // the system cannot open it: stays in the page
         {std::nullopt, false},
     };
@@ -125,7 +126,8 @@ TEST_F(WebViewControllerTest, LoadsItsPageUnderTheApplicationsBarWithASpinner) {
     deliver();
     EXPECT_FALSE(page->pageLoadIndicator()->isAnimating());
     ASSERT_EQ(session->requests().size(), 1u);
-    EXPECT_EQ(session->requests()[0].url.absoluteString(), "https://orvandi.example/help.html");
+    EXPECT_EQ(session->requests()[0].url.absoluteString(),
+              "https://riridodori.orvandi.org/help.html");
     EXPECT_EQ(session->requests()[0].timeoutInterval, 60.0);
     EXPECT_EQ(webView->title(), "Help");
 
