@@ -95,13 +95,17 @@ bool hasShape(ArchiveKind kind, const PlistValue& value) {
     return false;
 }
 
-bool isArchiveDictionary(const PlistDictionary& archive) {
+/// The top-level values of an archive of this format; null for any other dictionary.
+const PlistDictionary* archiveTop(const PlistDictionary& archive) {
     auto archiver = archive.find(kArchiverKey);
     auto version = archive.find(kVersionKey);
     auto top = archive.find(kTopKey);
-    return archiver != archive.end() && archiver->second == PlistValue(kArchiverName) &&
-           version != archive.end() && version->second == PlistValue(kVersion) &&
-           top != archive.end() && top->second.get<PlistDictionary>() != nullptr;
+    if (archiver == archive.end() || archiver->second != PlistValue(kArchiverName) ||
+        version == archive.end() || version->second != PlistValue(kVersion) ||
+        top == archive.end()) {
+        return nullptr;
+    }
+    return top->second.get<PlistDictionary>();
 }
 
 }  // namespace
@@ -163,28 +167,27 @@ PlistData KeyedArchiver::finish() const {
 }
 
 std::optional<KeyedUnarchiver> KeyedUnarchiver::fromBytes(const PlistData& bytes) {
-    auto root = plistFromBytes(bytes);
+    return fromRoot(plistFromBytes(bytes));
+}
+
+std::optional<KeyedUnarchiver> KeyedUnarchiver::fromBytes(std::string_view bytes) {
+    return fromRoot(plistFromBytes(bytes));
+}
+
+std::optional<KeyedUnarchiver> KeyedUnarchiver::fromRoot(const std::optional<PlistValue>& root) {
     if (!root || root->get<PlistDictionary>() == nullptr) {
         return std::nullopt;
     }
     return fromDictionary(*root->get<PlistDictionary>());
 }
 
-std::optional<KeyedUnarchiver> KeyedUnarchiver::fromBytes(std::string_view bytes) {
-    return fromBytes(PlistData(bytes.begin(), bytes.end()));
-}
-
 std::optional<KeyedUnarchiver> KeyedUnarchiver::fromDictionary(const PlistDictionary& archive) {
-    if (!isArchiveDictionary(archive)) {
-        return std::nullopt;
-    }
-    auto top = archive.find(kTopKey);
-    const auto* values = top != archive.end() ? top->second.get<PlistDictionary>() : nullptr;
-    if (values == nullptr) {
+    const PlistDictionary* top = archiveTop(archive);
+    if (top == nullptr) {
         return std::nullopt;
     }
     KeyedUnarchiver unarchiver;
-    unarchiver.top_ = *values;
+    unarchiver.top_ = *top;
     if (auto name = archive.find(kClassKey); name != archive.end()) {
         if (const auto* text = name->second.get<std::string>()) {
             unarchiver.className_ = *text;

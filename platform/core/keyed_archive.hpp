@@ -79,6 +79,7 @@ class KeyedUnarchiver {
     std::optional<KeyedUnarchiver> decodeArchive(const std::string& key) const;
 
   private:
+    static std::optional<KeyedUnarchiver> fromRoot(const std::optional<PlistValue>& root);
     static std::optional<KeyedUnarchiver> fromDictionary(const PlistDictionary& archive);
     /// The entry's "$value" when its kind is `kind`.
     template <class T>

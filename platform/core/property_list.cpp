@@ -209,7 +209,7 @@ PlistData plistToBinary(const PlistValue& value) {
     return data;
 }
 
-std::optional<PlistValue> plistFromBytes(const std::string& bytes) {
+std::optional<PlistValue> plistFromBytes(std::string_view bytes) {
     return parse(bytes.data(), bytes.size());
 }
 

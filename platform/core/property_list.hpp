@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -54,7 +55,7 @@ std::string plistToXml(const PlistValue& value);
 PlistData plistToBinary(const PlistValue& value);
 /// Reads an XML or binary property list (the root may be any value); none when the bytes
 /// are not one.
-std::optional<PlistValue> plistFromBytes(const std::string& bytes);
+std::optional<PlistValue> plistFromBytes(std::string_view bytes);
 std::optional<PlistValue> plistFromBytes(const PlistData& bytes);
 
 /// Notes on the mapping to libplist:
