@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <vector>
 
 namespace platform::core {
 
@@ -89,17 +88,16 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     if (directory.empty()) {
         directory = ".";
     }
-    std::string pattern = directory + "/." + target.filename().string() + ".XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
+    // mkostemp fills in the X's of the name in place.
+    std::string temporary = directory + "/." + target.filename().string() + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         return false;
     }
     bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
-    if (!ok || ::rename(temporary.data(), path.c_str()) != 0) {
-        ::unlink(temporary.data());
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         return false;
     }
     syncDirectory(directory);
