@@ -1,6 +1,7 @@
 #include "platform/ui/color.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -16,19 +17,6 @@ Rgba rgb255(int r, int g, int b, double a = 1.0) {
 
 Color system(const char* name, Rgba light, Rgba dark) {
     return Color::dynamic(light, dark, std::string(name));
-}
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 int toByte(double component) {
@@ -66,12 +54,13 @@ std::optional<Rgba> Color::parseHex(std::string_view hex) {
     }
     double components[4] = {0, 0, 0, 1};
     for (std::size_t i = 0; i < hex.size() / 2; ++i) {
-        const int high = hexDigit(hex[2 * i]);
-        const int low = hexDigit(hex[2 * i + 1]);
-        if (high < 0 || low < 0) {
+        const char* first = hex.data() + 2 * i;
+        unsigned byte = 0;
+        const auto [end, error] = std::from_chars(first, first + 2, byte, 16);
+        if (error != std::errc() || end != first + 2) {
             return std::nullopt;
         }
-        components[i] = (high * 16 + low) / 255.0;
+        components[i] = byte / 255.0;
     }
     return Rgba{components[0], components[1], components[2], components[3]};
 }

@@ -179,6 +179,11 @@ Image Image::animated(std::vector<Image> frames, double duration) {
     return image;
 }
 
+const std::vector<Image>& Image::frames() const {
+    static const std::vector<Image> kNone;
+    return frames_ ? *frames_ : kNone;
+}
+
 Size Image::size() const {
     return {pixelWidth() / scale_, pixelHeight() / scale_};
 }

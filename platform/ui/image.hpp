@@ -46,7 +46,8 @@ class Image {
     cairo_surface_t* surface() const { return surface_.get(); }
     bool isEmpty() const { return surface_ == nullptr; }
 
-    const std::vector<Image>& frames() const { return *frames_; }
+    /// The frames of an animated image; empty for a still one.
+    const std::vector<Image>& frames() const;
     bool isAnimated() const { return animated_; }
     double duration() const { return duration_; }
 
@@ -72,7 +73,8 @@ class Image {
 
     std::shared_ptr<cairo_surface_t> surface_;
     double scale_ = 1.0;
-    std::shared_ptr<const std::vector<Image>> frames_ = std::make_shared<std::vector<Image>>();
+    /// Null for a still image, which is most of them.
+    std::shared_ptr<const std::vector<Image>> frames_;
     bool animated_ = false;
     double duration_ = 0;
     ImageRenderingMode renderingMode_ = ImageRenderingMode::automatic;
