@@ -54,12 +54,15 @@ void LaunchMapViewerController::addImageView(std::optional<ui::Image> image) {
 }
 
 std::optional<ui::Image> LaunchMapViewerController::animatedImage(std::string_view data) {
-    if (auto source = ui::ImageSource::create(data)) {
-        if (auto animation = animatedImage(*source)) {
-            return animation;
-        }
+    // The source has decoded the bytes already: a still image is its only frame.
+    auto source = ui::ImageSource::create(data);
+    if (!source) {
+        return std::nullopt;
     }
-    return ui::Image::fromData(data);
+    if (auto animation = animatedImage(*source)) {
+        return animation;
+    }
+    return source->imageAt(0);
 }
 
 std::optional<ui::Image> LaunchMapViewerController::animatedImage(const ui::ImageSource& source) {

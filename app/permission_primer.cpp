@@ -48,8 +48,7 @@ constexpr unsigned kNotificationOptions =
 
 PermissionPrimer::PermissionPrimer()
     : controller_(components::PermissionDialogController::make(
-          {Permission::location, Permission::notifications, Permission::criticalAlerts})),
-      permissionSet_{Permission::location, Permission::notifications, Permission::criticalAlerts} {}
+          {Permission::location, Permission::notifications, Permission::criticalAlerts})) {}
 
 std::shared_ptr<PermissionPrimer> PermissionPrimer::create() {
     struct Made : PermissionPrimer {};
@@ -80,7 +79,7 @@ void PermissionPrimer::configureDialog() {
 
 bool PermissionPrimer::anyNotAuthorized() const {
     const auto& system = components::SystemPermissions::shared();
-    for (Permission permission : permissionSet_) {
+    for (Permission permission : permissionSet()) {
         if (!system.isAuthorized(permission)) {
             return true;
         }
@@ -90,7 +89,7 @@ bool PermissionPrimer::anyNotAuthorized() const {
 
 bool PermissionPrimer::anyNotDetermined() const {
     const auto& system = components::SystemPermissions::shared();
-    for (Permission permission : permissionSet_) {
+    for (Permission permission : permissionSet()) {
         if (system.status(permission) == components::PermissionStatus::notDetermined) {
             return true;
         }

@@ -32,8 +32,9 @@ class PermissionPrimer : public std::enable_shared_from_this<PermissionPrimer>,
     std::shared_ptr<platform::components::PermissionDialogController> controller() const {
         return controller_;
     }
+    /// The permissions the dialog asks for.
     const std::vector<platform::components::Permission>& permissionSet() const {
-        return permissionSet_;
+        return controller_->permissions();
     }
 
     /// At least one permission of the set is not authorized (asked at every read).
@@ -59,7 +60,6 @@ class PermissionPrimer : public std::enable_shared_from_this<PermissionPrimer>,
     void configureDialog();
 
     std::shared_ptr<platform::components::PermissionDialogController> controller_;
-    std::vector<platform::components::Permission> permissionSet_;
 };
 
 }  // namespace riri
