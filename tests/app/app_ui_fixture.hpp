@@ -3,19 +3,10 @@
 #include <memory>
 
 #include "app_test_environment.hpp"
-#include "platform/components/banner_view.hpp"
-#include "platform/components/system_permissions.hpp"
-#include "platform/components/toast.hpp"
 #include "platform/ui/application.hpp"
-#include "platform/ui/color_catalog.hpp"
-#include "platform/ui/font_catalog.hpp"
-#include "platform/ui/navigation_bar.hpp"
-#include "platform/ui/resource_locator.hpp"
-#include "platform/ui/screen.hpp"
-#include "platform/ui/side_effects.hpp"
-#include "platform/ui/trait_collection.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
+#include "tests/platform/components/components_fixture.hpp"
 
 namespace riri::testing {
 
@@ -24,26 +15,11 @@ class AppUiTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        resetInterface();
+        platform::components::testing::resetComponents();
     }
     void TearDown() override {
-        resetInterface();
+        platform::components::testing::resetComponents();
         AppTest::TearDown();
-    }
-
-    static void resetInterface() {
-        namespace ui = platform::ui;
-        ui::ResourceLocator::setResourcesDirectory(RIRI_RESOURCES);
-        ui::ColorCatalog::shared().reload();
-        ui::FontCatalog::shared().reload();
-        ui::Screen::overrideMain(std::nullopt);
-        ui::TraitCollection::setCurrent(std::nullopt);
-        ui::Application::shared().reset();
-        ui::SideEffects::shared().clear();
-        ui::NavigationBar::resetAppearance();
-        platform::components::Toast::reset();
-        platform::components::BannerView::reset();
-        platform::components::SystemPermissions::shared().reset();
     }
 
     static void useIdiom(platform::core::DeviceIdiom idiom) {

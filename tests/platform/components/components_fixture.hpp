@@ -10,20 +10,22 @@
 #include "platform/components/system_permissions.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/core/platform_settings.hpp"
-#include "platform/ui/application.hpp"
 #include "platform/ui/bitmap.hpp"
-#include "platform/ui/color_catalog.hpp"
-#include "platform/ui/font_catalog.hpp"
-#include "platform/ui/image.hpp"
-#include "platform/ui/resource_locator.hpp"
-#include "platform/ui/screen.hpp"
-#include "platform/ui/side_effects.hpp"
-#include "platform/ui/trait_collection.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
+#include "tests/platform/ui/ui_test_fixture.hpp"
 #include "tests/support/main_queue_fixture.hpp"
 
 namespace platform::components::testing {
+
+/// The interface layer and the components' process-wide state (toasts, banners, the
+/// system's permission record) back to fresh.
+inline void resetComponents() {
+    ui::testing::resetInterfaceLayer();
+    Toast::reset();
+    BannerView::reset();
+    SystemPermissions::shared().reset();
+}
 
 /// A phone with the repository's resources, a manual clock driving the main queue, and the
 /// process-wide state of the interface layer and of the components back to fresh.
@@ -40,16 +42,7 @@ class ComponentsTest : public riri::testing::MainQueueTest {
 
     static void resetAll() {
         core::PlatformSettings::set(core::PlatformSettings{});
-        ui::ResourceLocator::setResourcesDirectory(RIRI_RESOURCES);
-        ui::ColorCatalog::shared().reload();
-        ui::FontCatalog::shared().reload();
-        ui::Screen::overrideMain(std::nullopt);
-        ui::TraitCollection::setCurrent(std::nullopt);
-        ui::Application::shared().reset();
-        ui::SideEffects::shared().clear();
-        Toast::reset();
-        BannerView::reset();
-        SystemPermissions::shared().reset();
+        resetComponents();
     }
 
     /// A visible window whose root is `root` (a plain controller when none).

@@ -18,6 +18,24 @@
 
 namespace platform::ui::testing {
 
+/// Every process-wide piece of the interface layer back to its fresh state, with the
+/// repository's resources (the platform settings are the caller's).
+inline void resetInterfaceLayer() {
+    ResourceLocator::setResourcesDirectory(RIRI_RESOURCES);
+    ResourceLocator::setFlagsDirectory({});
+    ColorCatalog::shared().reload();
+    FontCatalog::shared().reload();
+    Image::clearNamedCache();
+    Screen::overrideMain(std::nullopt);
+    TraitCollection::setCurrent(std::nullopt);
+    Application::shared().reset();
+    SideEffects::shared().clear();
+    Storyboard::reset();
+    NavigationBar::resetAppearance();
+    TabBar::resetAppearance();
+    Toolbar::resetAppearance();
+}
+
 /// A phone with the repository's resources, and every process-wide piece of the
 /// interface layer back to its fresh state.
 class UiTest : public ::testing::Test {
@@ -34,19 +52,7 @@ class UiTest : public ::testing::Test {
 
     static void resetAll() {
         core::PlatformSettings::set(core::PlatformSettings{});
-        ResourceLocator::setResourcesDirectory(RIRI_RESOURCES);
-        ResourceLocator::setFlagsDirectory({});
-        ColorCatalog::shared().reload();
-        FontCatalog::shared().reload();
-        Image::clearNamedCache();
-        Screen::overrideMain(std::nullopt);
-        TraitCollection::setCurrent(std::nullopt);
-        Application::shared().reset();
-        SideEffects::shared().clear();
-        Storyboard::reset();
-        NavigationBar::resetAppearance();
-        TabBar::resetAppearance();
-        Toolbar::resetAppearance();
+        resetInterfaceLayer();
     }
 };
 
