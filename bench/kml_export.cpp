@@ -3,13 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/kml_export.hpp"
+#include "bench/shared_catalogue.hpp"
 #include "model/backend_response.hpp"
 #include "platform/core/platform_settings.hpp"
-#include "tools/catalogue/catalogue_converter.hpp"
 
 namespace {
 
@@ -28,18 +27,11 @@ const Events& events() {
         settings.timeZoneIdentifier = "Europe/Rome";
         platform::core::PlatformSettings::set(settings);
 
-        const char* override = std::getenv("RIRI_SHARED_DATA");
-        const std::string folder = override != nullptr ? override : RIRI_SHARED_DATA;
-        const std::string path = folder + "/catalogue/usgs_all_week_2013-08.geojson";
-        const auto geojson = riri::catalogue::readFile(path);
-        if (!geojson) {
-            result.error = "cannot read " + path;
+        const auto text = riri::bench::sharedCatalogueText(6, result.error);  // 6 x 1718 events
+        if (!text) {
             return result;
         }
-        riri::catalogue::ConvertOptions options;
-        options.copies = 6;  // 6 x 1718 events
-        const auto text = riri::catalogue::convertFeedToText(*geojson, options, &result.error);
-        auto response = text ? riri::BackendResponse::fromData(*text) : std::nullopt;
+        auto response = riri::BackendResponse::fromData(*text);
         if (!response || !response->events || response->events->size() < kEvents) {
             result.error = "the catalogue gives fewer than 10,000 events";
             return result;

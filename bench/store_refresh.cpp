@@ -8,10 +8,10 @@
 #include <string>
 
 #include "app/riridodori_singleton.hpp"
+#include "bench/shared_catalogue.hpp"
 #include "model/constants.hpp"
 #include "platform/core/main_queue.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
-#include "tools/catalogue/catalogue_converter.hpp"
 
 namespace {
 
@@ -24,17 +24,7 @@ struct Backend {
     std::string error;
 
     Backend() {
-        const char* override = std::getenv("RIRI_SHARED_DATA");
-        const std::string folder = override != nullptr ? override : RIRI_SHARED_DATA;
-        const auto geojson =
-            riri::catalogue::readFile(folder + "/catalogue/usgs_all_week_2013-08.geojson");
-        if (!geojson) {
-            error = "no shared catalogue";
-            return;
-        }
-        riri::catalogue::ConvertOptions options;
-        options.copies = 3;
-        const auto text = riri::catalogue::convertFeedToText(*geojson, options, &error);
+        const auto text = riri::bench::sharedCatalogueText(3, error);
         auto catalogue = text ? riri::sim::EventCatalogue::fromCompactJson(*text) : std::nullopt;
         if (!catalogue) {
             error = "catalogue not converted: " + error;
