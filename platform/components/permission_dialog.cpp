@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "platform/components/system_permissions.hpp"
 #include "platform/ui/alert_controller.hpp"
@@ -16,20 +15,6 @@ namespace {
 constexpr double kCardMaxWidth = 380;
 constexpr double kMargin = 16;
 constexpr double kRowHeight = 84;
-
-/// A view that hands its layout pass to its owner.
-class LaidOutView : public ui::View {
-  public:
-    explicit LaidOutView(std::function<void()> layout) : layout_(std::move(layout)) {}
-    void layoutSubviews() override {
-        if (layout_) {
-            layout_();
-        }
-    }
-
-  private:
-    std::function<void()> layout_;
-};
 
 std::string defaultTitle(Permission permission) {
     switch (permission) {
@@ -149,11 +134,7 @@ void PermissionDialogController::setDataSource(std::weak_ptr<PermissionDialogDat
 
 void PermissionDialogController::loadView() {
     std::weak_ptr<ViewController> weak = weak_from_this();
-    auto root = std::make_shared<LaidOutView>([weak] {
-        if (auto self = std::static_pointer_cast<PermissionDialogController>(weak.lock())) {
-            self->layoutCard();
-        }
-    });
+    auto root = std::make_shared<ui::View>();
     root->setBackgroundColor(ui::Color(0, 0, 0, 0.4));
 
     card_ = std::make_shared<ui::View>();
@@ -320,7 +301,7 @@ void PermissionDialogController::reloadRows() {
     }
 }
 
-void PermissionDialogController::layoutCard() {
+void PermissionDialogController::layoutContainedViews() {
     auto root = viewIfLoaded();
     if (!root || !card_) {
         return;

@@ -127,13 +127,14 @@ class PermissionDialogController : public ui::ViewController {
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
+    /// Places the card in the middle of the dimmed screen.
+    void layoutContainedViews() override;
 
   private:
     void allowTapped(Permission permission);
     void answered(Permission permission, bool granted);
     void showDeniedAlert(Permission permission);
     void applyTexts();
-    void layoutCard();
 
     std::vector<Permission> permissions_;
     std::string titleText_;
