@@ -155,21 +155,21 @@ void RiridodoriSingleton::refresh(Completion completion) {
                 configuration->maxResults = 8000;
             }
         }
-        config_ = configuration;
     }
     start(std::move(*configuration), isTsunami_ ? ListKind::tsunamis : ListKind::events, startName,
-          endName, std::move(completion));
+          endName, true, std::move(completion));
 }
 
 void RiridodoriSingleton::refreshTsunamis(Completion completion) {
     auto configuration = RiridodoriConfiguration::fromBaseURL(std::nullopt, datafile(),
                                                               TSUNLOADPROGRESS_NOTIFICATION);
     start(std::move(configuration), ListKind::tsunamis, TSUNLOADSTART_NOTIFICATION,
-          TSUNLOADEND_NOTIFICATION, std::move(completion));
+          TSUNLOADEND_NOTIFICATION, false, std::move(completion));
 }
 
 void RiridodoriSingleton::start(RiridodoriConfiguration configuration, ListKind kind,
-                                const char* startName, const char* endName, Completion completion) {
+                                const char* startName, const char* endName, bool describesRefresh,
+                                Completion completion) {
     auto self = shared_from_this();
     core::MainQueue::shared().async(
         [self, startName] { self->nc().post(startName, core::NotificationObject(self)); });
@@ -177,7 +177,12 @@ void RiridodoriSingleton::start(RiridodoriConfiguration configuration, ListKind 
     std::uint64_t number = 0;
     WebServiceOptions options;
     {
+        // The description is recorded with the refresh's number, so that the one kept is
+        // that of the latest refresh also when two start at once.
         std::lock_guard lock(mutex_);
+        if (describesRefresh) {
+            config_ = configuration;
+        }
         ++refreshesInFlight_;
         number = kind == ListKind::events ? ++latestEventsRefresh_ : ++latestTsunamisRefresh_;
         options = serviceOptions_;

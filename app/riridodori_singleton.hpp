@@ -134,9 +134,10 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
   private:
     enum class ListKind { events, tsunamis };
 
-    /// Starts a request; `kind` is the list its reply goes to.
+    /// Starts a request; `kind` is the list its reply goes to. `describesRefresh`: the
+    /// configuration becomes config().
     void start(RiridodoriConfiguration configuration, ListKind kind, const char* startName,
-               const char* endName, Completion completion);
+               const char* endName, bool describesRefresh, Completion completion);
     void refreshCompleted(ListKind kind, std::uint64_t number, const char* endName,
                           std::optional<BackendResponse> response,
                           std::optional<ServiceError> error, const Completion& completion);
