@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/core/url.hpp"
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/window.hpp"
 
@@ -10,25 +11,6 @@ namespace {
 
 std::set<std::string> defaultSchemes() {
     return {"http", "https", "mailto", "tel", "sms", "itms-apps", "app-settings"};
-}
-
-std::string schemeOf(const std::string& url) {
-    const auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0) {
-        return "";
-    }
-    std::string scheme = url.substr(0, colon);
-    for (char& c : scheme) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        const bool ok =
-            (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-        if (!ok) {
-            return "";
-        }
-    }
-    return scheme;
 }
 
 }  // namespace
@@ -72,9 +54,9 @@ void Application::setApplicationIconBadgeNumber(long number) {
 }
 
 bool Application::canOpenURL(const std::string& url) const {
-    const std::string scheme = schemeOf(url);
+    const auto parsed = core::URL::fromString(url);
     std::lock_guard lock(mutex_);
-    return !scheme.empty() && openable_.contains(scheme);
+    return parsed && openable_.contains(parsed->scheme());
 }
 
 void Application::openURL(const std::string& url, const std::function<void(bool)>& completion) {

@@ -37,8 +37,8 @@ class Application {
     long applicationIconBadgeNumber() const;
     void setApplicationIconBadgeNumber(long number);
 
-    /// Whether a URL of this scheme can be opened (by default http, https, mailto, tel,
-    /// sms, itms-apps and the settings URL).
+    /// Whether the text is a URL (core::URL) of a scheme that can be opened (by default
+    /// http, https, mailto, tel, sms, itms-apps and the settings URL).
     bool canOpenURL(const std::string& url) const;
     /// Records the request; the completion (if any) runs at once with whether the URL
     /// could be opened.
