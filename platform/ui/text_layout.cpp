@@ -74,24 +74,43 @@ struct GObjectDeleter {
 };
 using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
 
-/// A layout whose glyph metrics do not depend on the target's scale: text measured on the
+using ContextPtr = std::unique_ptr<PangoContext, GObjectDeleter>;
+
+/// A context whose glyph metrics do not depend on the target's scale: text measured on the
 /// 1x measuring surface then breaks the same way when it is drawn at 2x or 3x.
-LayoutPtr scaleIndependentLayout(cairo_t* cr) {
-    PangoContext* context = pango_cairo_create_context(cr);
+ContextPtr scaleIndependentContext(cairo_t* cr) {
+    ContextPtr context(pango_cairo_create_context(cr));
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(context, options);
+    pango_cairo_context_set_font_options(context.get(), options);
     cairo_font_options_destroy(options);
-    pango_context_set_round_glyph_positions(context, FALSE);
-    LayoutPtr layout(pango_layout_new(context));
-    g_object_unref(context);
-    return layout;
+    pango_context_set_round_glyph_positions(context.get(), FALSE);
+    return context;
 }
 
-/// A layout holding the text and attributes; the caller sets the width.
-LayoutPtr makeLayout(cairo_t* cr, const AttributedString& text, const TextLayoutOptions& o) {
-    LayoutPtr layout = scaleIndependentLayout(cr);
+/// Measuring draws nothing: one 1x surface and context per thread serve every measure.
+struct MeasuringContext {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    ContextPtr pango = scaleIndependentContext(cr);
+    MeasuringContext() = default;
+    MeasuringContext(const MeasuringContext&) = delete;
+    MeasuringContext& operator=(const MeasuringContext&) = delete;
+    ~MeasuringContext() {
+        pango.reset();
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+};
+
+LayoutPtr measuringLayout() {
+    thread_local MeasuringContext context;
+    return LayoutPtr(pango_layout_new(context.pango.get()));
+}
+
+/// `layout` with the text and attributes; the caller sets the width.
+LayoutPtr makeLayout(LayoutPtr layout, const AttributedString& text, const TextLayoutOptions& o) {
     const std::string plain = text.string();
     pango_layout_set_text(layout.get(), plain.c_str(), static_cast<int>(plain.size()));
     auto base = describe(o.font);
@@ -195,20 +214,10 @@ void applyWrapping(PangoLayout* layout, const TextLayoutOptions& o, double maxWi
     }
 }
 
-struct MeasuringContext {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-    cairo_t* cr = cairo_create(surface);
-    ~MeasuringContext() {
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
-    }
-};
-
 }  // namespace
 
 FontMetrics TextLayout::metrics(const Font& font) {
-    thread_local MeasuringContext context;
-    LayoutPtr layout = scaleIndependentLayout(context.cr);
+    LayoutPtr layout = measuringLayout();
     auto description = describe(font);
     pango_layout_set_font_description(layout.get(), description.get());
     pango_layout_set_text(layout.get(), "Ag", 2);
@@ -225,8 +234,7 @@ Size TextLayout::measure(const AttributedString& text, const TextLayoutOptions& 
     if (text.empty()) {
         return {0, 0};
     }
-    thread_local MeasuringContext context;
-    auto layout = makeLayout(context.cr, text, options);
+    auto layout = makeLayout(measuringLayout(), text, options);
     applyWrapping(layout.get(), options, maxWidth);
     PangoRectangle logical{};
     pango_layout_get_extents(layout.get(), nullptr, &logical);
@@ -243,7 +251,8 @@ void TextLayout::draw(cairo_t* cr, const AttributedString& text, const TextLayou
     if (text.empty() || rect.width() <= 0) {
         return;
     }
-    auto layout = makeLayout(cr, text, options);
+    auto layout =
+        makeLayout(LayoutPtr(pango_layout_new(scaleIndependentContext(cr).get())), text, options);
     applyWrapping(layout.get(), options, rect.width());
     PangoRectangle logical{};
     pango_layout_get_extents(layout.get(), nullptr, &logical);
