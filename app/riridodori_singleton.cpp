@@ -6,8 +6,10 @@
 #include <utility>
 
 #include "app/kml_export.hpp"
+#include "maps/overlays/wms_tile_overlay.hpp"
 #include "model/constants.hpp"
 #include "model/units.hpp"
+#include "platform/components/kml_parser.hpp"
 #include "platform/core/bundle.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/main_queue.hpp"

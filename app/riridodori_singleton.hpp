@@ -11,17 +11,21 @@
 
 #include "backend/riridodori_errors.hpp"
 #include "backend/riridodori_service.hpp"
-#include "maps/overlays/wms_tile_overlay.hpp"
 #include "model/backend_response.hpp"
 #include "model/ingv_event.hpp"
 #include "model/riridodori_configuration.hpp"
 #include "model/tsunami_statement.hpp"
-#include "platform/components/kml_parser.hpp"
 #include "platform/core/date.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/location/coordinate.hpp"
 
+namespace platform::components {
+class KMLParser;
+}
+
 namespace riri {
+
+class WMSTileOverlay;
 
 /// The store of one event list and of the catalogue search that produced it: the world
 /// store (earthquakes) and the tsunami store live for the whole process. A refresh asks the

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "maps/overlays/wms_tile_overlay.hpp"
 #include "model/constants.hpp"
+#include "platform/components/kml_parser.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/map/polyline.hpp"
