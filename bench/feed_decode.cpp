@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "model/backend_response.hpp"
@@ -77,13 +78,46 @@ void BM_BareSimdjsonParse(benchmark::State& state) {
 }
 BENCHMARK(BM_BareSimdjsonParse)->Unit(benchmark::kMillisecond);
 
+/// The reply as the backend client holds it at the end of a download: a buffer that keeps the
+/// parser's padding spare (the client reserves it as the body arrives), so it is parsed in place.
+const std::string& downloadBuffer() {
+    static const std::string buffer = [] {
+        std::string made;
+        made.reserve(feed().bytes.size() + platform::core::JsonValue::kParsePadding);
+        made = feed().bytes;
+        return made;
+    }();
+    return buffer;
+}
+
+/// Bytes to records as the backend client does it (RiridodoriService: parseBuffer on its
+/// download buffer, then fromList on the array).
+std::optional<riri::BackendResponse> decodeAsClient(const std::string& buffer) {
+    const auto array = platform::core::JsonValue::parseBuffer(buffer);
+    if (!array || !array->isArray()) {
+        return std::nullopt;
+    }
+    return riri::BackendResponse::fromList(array);
+}
+
+bool complete(const std::optional<riri::BackendResponse>& response) {
+    return response && response->events && response->events->size() == feed().events;
+}
+
+// Everything the client does per feed, including the release of the previous reply (each
+// iteration's reply is released before the next decode starts).
 void BM_FullDecode(benchmark::State& state) {
     if (!ready(state)) {
         return;
     }
+    const std::string& buffer = downloadBuffer();
+    if (buffer.capacity() - buffer.size() < platform::core::JsonValue::kParsePadding) {
+        state.SkipWithError("the buffer lacks the parser's padding");
+        return;
+    }
     for (auto _ : state) {
-        auto response = riri::BackendResponse::fromData(feed().bytes);
-        if (!response || !response->events || response->events->size() != feed().events) {
+        auto response = decodeAsClient(buffer);
+        if (!complete(response)) {
             state.SkipWithError("the feed did not decode into every event");
             return;
         }
@@ -93,14 +127,32 @@ void BM_FullDecode(benchmark::State& state) {
 }
 BENCHMARK(BM_FullDecode)->Unit(benchmark::kMillisecond);
 
+// The same from bytes without spare room (BackendResponse::fromData): one copy of the feed more.
+void BM_FullDecodeFromBytes(benchmark::State& state) {
+    if (!ready(state)) {
+        return;
+    }
+    for (auto _ : state) {
+        auto response = riri::BackendResponse::fromData(feed().bytes);
+        if (!complete(response)) {
+            state.SkipWithError("the feed did not decode into every event");
+            return;
+        }
+        benchmark::DoNotOptimize(response);
+    }
+    count(state);
+}
+BENCHMARK(BM_FullDecodeFromBytes)->Unit(benchmark::kMillisecond);
+
 // The decode alone: the previous reply is released outside the timed part.
 void BM_FullDecodeWithoutRelease(benchmark::State& state) {
     if (!ready(state)) {
         return;
     }
+    const std::string& buffer = downloadBuffer();
     std::optional<riri::BackendResponse> previous;
     for (auto _ : state) {
-        auto response = riri::BackendResponse::fromData(feed().bytes);
+        auto response = decodeAsClient(buffer);
         benchmark::DoNotOptimize(response);
         state.PauseTiming();
         previous = std::move(response);
