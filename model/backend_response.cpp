@@ -61,41 +61,60 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
         return std::nullopt;
     }
     BackendResponse response;
-    const std::size_t size = list->size();
+
+    // Feeds are long: one walk over the elements in place checks that every one is an object
+    // and, when the first makes it an event list, decodes them as it goes. A list found
+    // malformed further on yields nothing, so the directives met on the way wait for the end.
     std::optional<JsonValue> first;
     bool allObjects = true;
+    bool eventList = false;
+    std::vector<std::shared_ptr<INGVEvent>> events;
+    INGVEvent::ListCount directives;
+    bool countFound = false;
+    std::optional<std::int64_t> count;
     list->visitElements([&](const JsonValue& element) {
-        allObjects = allObjects && element.isObject();
+        if (!allObjects) {
+            return;
+        }
+        if (!element.isObject()) {
+            allObjects = false;
+            return;
+        }
         if (!first) {
             first = element;
+            eventList = element.contains("ma") || element.contains("ma_low");
+            if (eventList) {
+                events.reserve(list->size());
+            }
+        }
+        if (!eventList) {
+            return;
+        }
+        // The event decoder reports "total" as it goes, which saves a second search.
+        INGVEvent::ListCount found;
+        if (auto decoded = INGVEvent::fromDict(element, found)) {
+            events.push_back(std::move(decoded));
+        }
+        directives.trackUserLocation += found.trackUserLocation;
+        if (found.present && !countFound) {
+            countFound = true;
+            count = found.value;
         }
     });
     if (!first || !allObjects) {
         return response;
     }
 
-    // Feeds are long: the elements are walked in place rather than copied into a list first.
     bool countSearched = false;
-    if (first->contains("ma") || first->contains("ma_low")) {
-        // The event decoder reports "total" as it goes, which saves a second search.
-        std::vector<std::shared_ptr<INGVEvent>> events;
-        events.reserve(size);
-        list->visitElements([&](const JsonValue& element) {
-            INGVEvent::ListCount count;
-            if (auto decoded = INGVEvent::fromDict(element, count)) {
-                events.push_back(std::move(decoded));
-            }
-            if (count.present && !countSearched) {
-                countSearched = true;
-                response.resultsCount = count.value;
-            }
-        });
-        countSearched = true;
+    if (eventList) {
+        INGVEvent::applyDirectives(directives);
         response.events = std::move(events);
+        response.resultsCount = count;
+        countSearched = true;
     }
     if (first->contains("eval")) {
         std::vector<std::shared_ptr<TsunamiStatement>> tsunamis;
-        tsunamis.reserve(size);
+        tsunamis.reserve(list->size());
         list->visitElements([&](const JsonValue& element) {
             if (auto statement = TsunamiStatement::fromDict(element)) {
                 tsunamis.push_back(std::move(statement));

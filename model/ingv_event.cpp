@@ -124,7 +124,9 @@ std::optional<bool> reviewedFlagFromMode(const std::optional<std::string>& mode,
     return std::nullopt;
 }
 
-std::optional<std::string> modeNameOfPart(std::string_view part) {
+/// Names of the parts of a review code, as views of static texts, so that a record's optional
+/// texts are built once, in place.
+std::optional<std::string_view> modeNameOfPart(std::string_view part) {
     if (part == "0") {
         return "MANUAL";
     }
@@ -134,13 +136,28 @@ std::optional<std::string> modeNameOfPart(std::string_view part) {
     return std::nullopt;
 }
 
-std::optional<std::string> statusNameOfPart(std::string_view part) {
-    static constexpr std::array<const char*, 5> names{"PRELIMINARY", "CONFIRMED", "REVIEWED",
-                                                      "FINAL", "REJECTED"};
+std::optional<std::string_view> statusNameOfPart(std::string_view part) {
+    static constexpr std::array<std::string_view, 5> names{"PRELIMINARY", "CONFIRMED", "REVIEWED",
+                                                           "FINAL", "REJECTED"};
     if (part.size() != 1 || part[0] < '0' || part[0] > '4') {
         return std::nullopt;
     }
     return names[static_cast<std::size_t>(part[0] - '0')];
+}
+
+void setName(std::optional<std::string>& field, std::optional<std::string_view> name) {
+    if (name) {
+        field.emplace(*name);
+    } else {
+        field.reset();
+    }
+}
+
+std::optional<std::string> nameText(std::optional<std::string_view> name) {
+    if (!name) {
+        return std::nullopt;
+    }
+    return std::string(*name);
 }
 
 std::optional<std::string> continentName(std::string_view code) {
@@ -225,161 +242,33 @@ enum CompactKey : std::size_t {
     kTotal,
     kCompactKeyCount
 };
-static_assert(kCompactKeyCount <= 64, "presence is kept in one 64-bit mask");
+static_assert(kCompactKeyCount <= JsonValue::KeySet::kMaxKeys, "every key fits one key set");
 
-constexpr std::size_t kNoKey = kCompactKeyCount;
-
-std::size_t compactKeyIndex(std::string_view key) {
-    switch (key.size()) {
-        case 1:
-            return key == "p" ? kP : kNoKey;
-        case 2:
-            if (key == "ma")
-                return kMa;
-            if (key == "mt")
-                return kMt;
-            if (key == "cc")
-                return kCc;
-            if (key == "st")
-                return kSt;
-            if (key == "rs")
-                return kRs;
-            if (key == "fe")
-                return kFe;
-            return kNoKey;
-        case 3:
-            if (key == "lat")
-                return kLat;
-            if (key == "lon")
-                return kLon;
-            if (key == "cnt")
-                return kCnt;
-            if (key == "phc")
-                return kPhc;
-            if (key == "stc")
-                return kStc;
-            return kNoKey;
-        case 4:
-            if (key == "e_id")
-                return kE_id;
-            if (key == "p_id")
-                return kP_id;
-            if (key == "link")
-                return kLink;
-            if (key == "merr")
-                return kMerr;
-            if (key == "derr")
-                return kDerr;
-            if (key == "herr")
-                return kHerr;
-            return kNoKey;
-        case 5:
-            if (key == "depth")
-                return kDepth;
-            if (key == "total")
-                return kTotal;
-            return kNoKey;
-        case 6:
-            if (key == "agency")
-                return kAgency;
-            if (key == "ma_low")
-                return kMa_low;
-            if (key == "pop100")
-                return kPop100;
-            return kNoKey;
-        case 7:
-            if (key == "ma_high")
-                return kMa_high;
-            if (key == "geocode")
-                return kGeocode;
-            if (key == "tweetId")
-                return kTweetId;
-            if (key == "related")
-                return kRelated;
-            if (key == "onwater")
-                return kOnwater;
-            if (key == "payload")
-                return kPayload;
-            return kNoKey;
-        case 8:
-            return key == "ot_epoch" ? kOt_epoch : kNoKey;
-        case 9:
-            return key == "launchmap" ? kLaunchmap : kNoKey;
-        default:
-            return kNoKey;
-    }
-}
-
-bool readsInteger(std::size_t key) {
-    switch (key) {
-        case kPop100:
-        case kOnwater:
-        case kDerr:
-        case kHerr:
-        case kPhc:
-        case kStc:
-        case kTotal:
-            return true;
-        default:
-            return false;
-    }
+/// The compact keys, in the order of CompactKey.
+const JsonValue::KeySet& compactKeys() {
+    static const JsonValue::KeySet keys{
+        "e_id",      "p_id",     "agency",  "p",       "lat",     "lon",     "ma",    "ma_low",
+        "ma_high",   "ot_epoch", "mt",      "geocode", "cc",      "st",      "cnt",   "link",
+        "launchmap", "tweetId",  "related", "pop100",  "onwater", "depth",   "rs",    "fe",
+        "merr",      "derr",     "herr",    "phc",     "stc",     "payload", "total",
+    };
+    return keys;
 }
 
 /// The values of one compact object's keys. Texts are views into the object's document and
 /// stay valid while the scanned object lives.
 class CompactScan {
   public:
-    explicit CompactScan(const JsonValue& dict) {
-        dict.visitMemberScalars(
-            [this](std::string_view key, const JsonValue::Scalar& scalar, const JsonValue& value) {
-                const std::size_t index = compactKeyIndex(key);
-                // The first of duplicate keys wins, as with a keyed lookup.
-                if (index == kNoKey || (present_ & bit(index)) != 0) {
-                    return;
-                }
-                present_ |= bit(index);
-                Captured& slot = values_[index];
-                slot.type = Type::other;
-                switch (scalar.kind) {
-                    case JsonValue::Kind::text:
-                        slot.type = Type::text;
-                        slot.text = scalar.text.data();
-                        slot.textSize = scalar.text.size();
-                        break;
-                    case JsonValue::Kind::integer:
-                    case JsonValue::Kind::boolean:
-                        slot.type = Type::number;
-                        slot.number = scalar.number;
-                        // Integers beyond the signed 64-bit range have no integer value.
-                        slot.hasInteger = scalar.kind == JsonValue::Kind::boolean || scalar.integer;
-                        slot.integer = scalar.integer.value_or(scalar.flag ? 1 : 0);
-                        break;
-                    case JsonValue::Kind::floating: {
-                        slot.type = Type::number;
-                        slot.number = scalar.number;
-                        slot.hasInteger = false;
-                        if (readsInteger(index)) {
-                            const auto integer = json_number::truncatedInteger(scalar.number);
-                            slot.hasInteger = integer.has_value();
-                            slot.integer = integer.value_or(0);
-                        }
-                        break;
-                    }
-                    default:
-                        break;
-                }
-                if (index == kPayload) {
-                    payload_ = value;
-                }
-            });
+    explicit CompactScan(const JsonValue& dict) : dict_(dict) {
+        dict.readKeys(compactKeys(), values_);
     }
 
-    bool has(CompactKey key) const { return (present_ & bit(key)) != 0; }
+    bool has(CompactKey key) const { return values_.has(key); }
     std::optional<std::string_view> text(CompactKey key) const {
-        if (!has(key) || values_[key].type != Type::text) {
+        if (!has(key) || values_[key].kind != Kind::text) {
             return std::nullopt;
         }
-        return std::string_view(values_[key].text, values_[key].textSize);
+        return values_[key].text;
     }
     /// Sets `field` to the key's text, when it has one (the field stays absent otherwise).
     void copyText(CompactKey key, std::optional<std::string>& field) const {
@@ -387,44 +276,95 @@ class CompactScan {
             field.emplace(*view);
         }
     }
+    /// Any number; a flag counts as 0 or 1.
     std::optional<double> number(CompactKey key) const {
-        if (!has(key) || values_[key].type != Type::number) {
-            return std::nullopt;
-        }
-        return values_[key].number;
+        double value = 0.0;
+        return readNumber(key, value) ? std::optional(value) : std::nullopt;
     }
     std::optional<float> floatNumber(CompactKey key) const {
-        if (auto value = number(key)) {
-            return static_cast<float>(*value);
-        }
-        return std::nullopt;
+        double value = 0.0;
+        return readNumber(key, value) ? std::optional(static_cast<float>(value)) : std::nullopt;
     }
+    /// The integer value: a decimal cut toward zero, a flag 0 or 1; none beyond 64 bits.
     std::optional<std::int64_t> integer(CompactKey key) const {
-        if (!has(key) || values_[key].type != Type::number || !values_[key].hasInteger) {
-            return std::nullopt;
-        }
-        return values_[key].integer;
+        std::int64_t value = 0;
+        return readInteger(key, value) ? std::optional(value) : std::nullopt;
     }
-    const std::optional<JsonValue>& payload() const { return payload_; }
+
+    // Setters of a field that is absent until then. They store the value alone: assigning a
+    // whole optional made the compiler pass it through the stack, and the wide load of its
+    // narrower fresh stores stalled on every field.
+    void setNumber(CompactKey key, std::optional<double>& field) const {
+        double value = 0.0;
+        if (readNumber(key, value)) {
+            field.emplace(value);
+        }
+    }
+    void setFloat(CompactKey key, std::optional<float>& field) const {
+        double value = 0.0;
+        if (readNumber(key, value)) {
+            field.emplace(static_cast<float>(value));
+        }
+    }
+    void setInteger(CompactKey key, std::optional<std::int64_t>& field) const {
+        std::int64_t value = 0;
+        if (readInteger(key, value)) {
+            field.emplace(value);
+        }
+    }
+    /// The directive list, looked up only for the rare object that has one.
+    std::optional<JsonValue> payload() const {
+        return has(kPayload) ? dict_["payload"] : std::nullopt;
+    }
 
   private:
-    enum class Type : std::uint8_t { text, number, other };
-    // Plain members only: the slots are written when a key is seen and read only then, so the
-    // array needs no initialisation per object.
-    struct Captured {
-        Type type;
-        bool hasInteger;
-        const char* text;
-        std::size_t textSize;
-        double number;
-        std::int64_t integer;
-    };
+    using Kind = JsonValue::Kind;
 
-    static constexpr std::uint64_t bit(std::size_t key) { return std::uint64_t{1} << key; }
+    bool readNumber(CompactKey key, double& value) const {
+        if (!has(key)) {
+            return false;
+        }
+        switch (values_[key].kind) {
+            case Kind::integer:
+            case Kind::floating:
+            case Kind::boolean:
+                value = values_[key].number;
+                return true;
+            default:
+                return false;
+        }
+    }
+    bool readInteger(CompactKey key, std::int64_t& value) const {
+        if (!has(key)) {
+            return false;
+        }
+        const JsonValue::Scalar& scalar = values_[key];
+        switch (scalar.kind) {
+            case Kind::integer:
+                // None beyond the signed range.
+                if (!scalar.integer) {
+                    return false;
+                }
+                value = *scalar.integer;
+                return true;
+            case Kind::floating: {
+                const auto truncated = json_number::truncatedInteger(scalar.number);
+                if (!truncated) {
+                    return false;
+                }
+                value = *truncated;
+                return true;
+            }
+            case Kind::boolean:
+                value = scalar.flag ? 1 : 0;
+                return true;
+            default:
+                return false;
+        }
+    }
 
-    std::uint64_t present_ = 0;
-    std::array<Captured, kCompactKeyCount> values_;
-    std::optional<JsonValue> payload_;
+    const JsonValue& dict_;
+    JsonValue::KeyedScalars values_;
 };
 
 bool isArrayOfObjects(const JsonValue& value) {
@@ -437,17 +377,20 @@ bool isArrayOfObjects(const JsonValue& value) {
     return allObjects;
 }
 
-void applyDirectives(const JsonValue& payload) {
-    payload.forEachElement([](const JsonValue& directive) {
+/// How many directives of a directive list ask to track the user's location.
+unsigned trackUserLocationRequests(const JsonValue& payload) {
+    unsigned requests = 0;
+    payload.forEachElement([&](const JsonValue& directive) {
         const auto opt = directive["opt"];
         const auto opn = directive["opn"];
         const auto optText = opt ? opt->asText() : std::nullopt;
         const auto opnText = opn ? opn->asText() : std::nullopt;
         if (optText == "tul" && (opnText == "1" || opnText == "2")) {
             // Both values mean "track": the backend has used either over time.
-            setTrackUserLocation(true);
+            ++requests;
         }
     });
+    return requests;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -563,12 +506,12 @@ void INGVEvent::setTrackUserLocationHook(std::function<void(bool)> hook) {
 
 std::optional<std::string> INGVEvent::evaluationModeName(
     const std::vector<std::string_view>& parts) {
-    return parts.empty() ? std::nullopt : modeNameOfPart(parts[0]);
+    return parts.empty() ? std::nullopt : nameText(modeNameOfPart(parts[0]));
 }
 
 std::optional<std::string> INGVEvent::evaluationStatusName(
     const std::vector<std::string_view>& parts) {
-    return parts.size() < 2 ? std::nullopt : statusNameOfPart(parts[1]);
+    return parts.size() < 2 ? std::nullopt : nameText(statusNameOfPart(parts[1]));
 }
 
 std::optional<bool> INGVEvent::reviewedFlag(std::string_view forCode) {
@@ -608,12 +551,12 @@ void INGVEvent::applyReviewCode(std::string_view code) {
     // the list: this runs for nearly every event of a feed.
     const std::size_t comma = code.find(',');
     if (comma == std::string_view::npos) {
-        evaluationMode = modeNameOfPart(code);
-        evaluationStatus = std::nullopt;
+        setName(evaluationMode, modeNameOfPart(code));
+        evaluationStatus.reset();
     } else {
         const std::string_view rest = code.substr(comma + 1);
-        evaluationMode = modeNameOfPart(code.substr(0, comma));
-        evaluationStatus = statusNameOfPart(rest.substr(0, rest.find(',')));
+        setName(evaluationMode, modeNameOfPart(code.substr(0, comma)));
+        setName(evaluationStatus, statusNameOfPart(rest.substr(0, rest.find(','))));
     }
     rev = reviewedFlag(code);
 }
@@ -634,19 +577,27 @@ std::optional<Date> INGVEvent::parseDate(std::string_view text) {
 // Compact form
 
 std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict) {
-    ListCount ignored;
-    return fromDict(dict, ignored);
+    ListCount count;
+    auto event = fromDict(dict, count);
+    applyDirectives(count);
+    return event;
+}
+
+void INGVEvent::applyDirectives(const ListCount& count) {
+    for (unsigned i = 0; i < count.trackUserLocation; ++i) {
+        setTrackUserLocation(true);
+    }
 }
 
 std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount& count) {
     const CompactScan scan(dict);
     count.present = scan.has(kTotal);
-    count.value = scan.integer(kTotal);
+    scan.setInteger(kTotal, count.value);
 
     const bool provisional = scan.text(kP_id).has_value();
     if (!provisional && !scan.text(kE_id)) {
-        if (scan.payload() && isArrayOfObjects(*scan.payload())) {
-            applyDirectives(*scan.payload());
+        if (const auto payload = scan.payload(); payload && isArrayOfObjects(*payload)) {
+            count.trackUserLocation += trackUserLocationRequests(*payload);
         }
         return nullptr;
     }
@@ -668,8 +619,8 @@ std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount&
         }
         event = makeEmpty();
         event->eventID = *scan.text(kP_id);
-        event->ma_low = low;
-        event->ma_high = high;
+        event->ma_low.emplace(*low);
+        event->ma_high.emplace(*high);
         event->magnitude = *high;
         scan.copyText(kTweetId, event->tweetId);
     } else {
@@ -691,11 +642,11 @@ std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount&
             event->relatedEvents = std::move(identifiers);
         }
         scan.copyText(kFe, event->fe);
-        event->merr = scan.floatNumber(kMerr);
-        event->derr = scan.integer(kDerr);
-        event->herr = scan.integer(kHerr);
-        event->phc = scan.integer(kPhc);
-        event->stc = scan.integer(kStc);
+        scan.setFloat(kMerr, event->merr);
+        scan.setInteger(kDerr, event->derr);
+        scan.setInteger(kHerr, event->herr);
+        scan.setInteger(kPhc, event->phc);
+        scan.setInteger(kStc, event->stc);
     }
 
     event->agency = *agency;
@@ -710,9 +661,9 @@ std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount&
     scan.copyText(kCnt, event->cnt);
     scan.copyText(kLink, event->link);
     scan.copyText(kLaunchmap, event->launchMap);
-    event->pop100 = scan.integer(kPop100);
-    event->onWater = scan.integer(kOnwater) == 1;
-    event->depth = scan.number(kDepth);
+    scan.setInteger(kPop100, event->pop100);
+    event->onWater.emplace(scan.integer(kOnwater) == 1);
+    scan.setNumber(kDepth, event->depth);
     if (const auto code = scan.text(kRs)) {
         event->applyReviewCode(*code);
     }

@@ -63,14 +63,20 @@ class INGVEvent {
     static std::shared_ptr<INGVEvent> fromDict(const platform::core::JsonValue& dict);
 
     /// What a list decoder needs of an element besides its record: whether it has the key
-    /// "total", and that value's integer value when it is a number.
+    /// "total", and that value's integer value when it is a number; and how many of its
+    /// directives ask to track the user's location.
     struct ListCount {
         bool present = false;
         std::optional<std::int64_t> value;
+        unsigned trackUserLocation = 0;
     };
-    /// `fromDict` that also fills `count`, so that a list is decoded in one pass.
+    /// `fromDict` that also fills `count`, so that a list is decoded in one pass. Directives are
+    /// counted in `count` instead of applied: the list decoder applies them
+    /// (`applyDirectives`) once the whole list has proved well-formed.
     static std::shared_ptr<INGVEvent> fromDict(const platform::core::JsonValue& dict,
                                                ListCount& count);
+    /// Applies the directives that `fromDict(dict, count)` counted.
+    static void applyDirectives(const ListCount& count);
 
     /// Nested form (the objects under "result" of the API's envelope); none when a required
     /// key is missing or mistyped or "ot" is not a date.

@@ -2,8 +2,10 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <type_traits>
 
 namespace platform::core {
@@ -355,6 +357,204 @@ void JsonValue::walkMemberScalars(void* context,
         std::memcpy(current.element_.data(), &value, sizeof(dom::element));
         visit(context, field.key(), scalarOf(value), current);
     }
+}
+
+namespace {
+
+/// The bucket of a key in a KeySet's table: its length and end characters, which tell the keys
+/// of one object shape apart well enough for a table far larger than the set.
+inline std::size_t keyBucket(const char* key, std::size_t size, std::size_t buckets) {
+    if (size == 0) {
+        return 0;
+    }
+    const auto first = static_cast<std::size_t>(static_cast<unsigned char>(key[0]));
+    const auto last = static_cast<std::size_t>(static_cast<unsigned char>(key[size - 1]));
+    return (size * 61 + first * 7 + last * 3) & (buckets - 1);
+}
+
+inline bool sameText(const char* a, const char* b, std::size_t size) {
+    // Keys are short: compares of a fixed size compile to a few loads, where a general
+    // compare would call memcmp.
+    switch (size) {
+        case 0:
+            return true;
+        case 1:
+            return a[0] == b[0];
+        case 2:
+            return std::memcmp(a, b, 2) == 0;
+        case 3:
+            return std::memcmp(a, b, 3) == 0;
+        case 4:
+            return std::memcmp(a, b, 4) == 0;
+        case 5:
+            return std::memcmp(a, b, 5) == 0;
+        case 6:
+            return std::memcmp(a, b, 6) == 0;
+        case 7:
+            return std::memcmp(a, b, 7) == 0;
+        case 8:
+            return std::memcmp(a, b, 8) == 0;
+        default:
+            return std::memcmp(a, b, 8) == 0 && std::memcmp(a + 8, b + 8, size - 8) == 0;
+    }
+}
+
+}  // namespace
+
+JsonValue::KeySet::KeySet(std::initializer_list<std::string_view> keys) {
+    static_assert((kBuckets & (kBuckets - 1)) == 0, "the bucket count is a power of two");
+    buckets_.fill(kEmpty);
+    for (const std::string_view key : keys) {
+        if (keys_.size() == kMaxKeys) {
+            break;
+        }
+        // Open addressing with linear probing.
+        std::size_t bucket = keyBucket(key.data(), key.size(), kBuckets);
+        while (buckets_[bucket] != kEmpty) {
+            bucket = (bucket + 1) & (kBuckets - 1);
+        }
+        buckets_[bucket] = static_cast<std::uint8_t>(keys_.size());
+        keys_.emplace_back(key);
+    }
+}
+
+std::size_t JsonValue::KeySet::indexOf(std::string_view key) const {
+    return find(key.data(), key.size());
+}
+
+inline std::size_t JsonValue::KeySet::find(const char* key, std::size_t size) const {
+    for (std::size_t bucket = keyBucket(key, size, kBuckets);;
+         bucket = (bucket + 1) & (kBuckets - 1)) {
+        const std::uint8_t index = buckets_[bucket];
+        if (index == kEmpty) {
+            return keys_.size();
+        }
+        const std::string& candidate = keys_[index];
+        if (candidate.size() == size && sameText(candidate.data(), key, size)) {
+            return index;
+        }
+    }
+}
+
+namespace {
+
+/// Where an element sits on its document's tape. An element is a tape reference and nothing
+/// else; reading the tape directly spares the per-member checks of the library's iterators in
+/// the one loop that reads every member of a feed.
+simdjson::internal::tape_ref tapeOf(const std::array<std::byte, 16>& storage) {
+    static_assert(sizeof(dom::element) == sizeof(simdjson::internal::tape_ref));
+    static_assert(std::is_trivially_copyable_v<simdjson::internal::tape_ref>);
+    simdjson::internal::tape_ref tape;
+    std::memcpy(&tape, storage.data(), sizeof(tape));
+    return tape;
+}
+
+constexpr std::uint64_t kTapePayload = simdjson::internal::JSON_VALUE_MASK;
+
+constexpr std::uint8_t tapeTag(simdjson::internal::tape_type type) {
+    return static_cast<std::uint8_t>(type);
+}
+
+/// A text on the tape: its string-buffer entry is a 32-bit length and the bytes.
+std::string_view tapeText(const std::uint8_t* strings, std::uint64_t word) {
+    const std::uint8_t* entry = strings + (word & kTapePayload);
+    std::uint32_t size = 0;
+    std::memcpy(&size, entry, sizeof(size));
+    return {reinterpret_cast<const char*>(entry + sizeof(size)), size};
+}
+
+}  // namespace
+
+void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
+    using simdjson::internal::tape_type;
+    found.present_ = 0;
+    const simdjson::internal::tape_ref at = tapeOf(element_);
+    const std::uint64_t* tape = at.doc->tape.get();
+    const std::uint8_t* strings = at.doc->string_buf.get();
+    const std::uint64_t head = tape[at.json_index];
+    if ((head >> 56) != tapeTag(tape_type::START_OBJECT)) {
+        return;
+    }
+    // An object's opening word holds the tape index just past its closing word; between them,
+    // each member is a key word followed by its value (one word, two for a number, a whole
+    // scope for an array or object).
+    const std::size_t end = static_cast<std::uint32_t>(head) - 1;
+    const std::size_t slots = keys.size();
+    std::uint64_t present = 0;
+    std::size_t i = at.json_index + 1;
+    while (i < end) {
+        const std::string_view key = tapeText(strings, tape[i]);
+        const std::uint64_t word = tape[i + 1];
+        const auto tag = static_cast<std::uint8_t>(word >> 56);
+        const std::size_t value = i + 1;
+        if (tag == tapeTag(tape_type::START_ARRAY) || tag == tapeTag(tape_type::START_OBJECT)) {
+            i = static_cast<std::uint32_t>(word);
+        } else if (tag == tapeTag(tape_type::INT64) || tag == tapeTag(tape_type::UINT64) ||
+                   tag == tapeTag(tape_type::DOUBLE)) {
+            i = value + 2;
+        } else {
+            i = value + 1;
+        }
+
+        const std::size_t index = keys.find(key.data(), key.size());
+        if (index >= slots) {
+            continue;
+        }
+        const std::uint64_t bit = std::uint64_t{1} << index;
+        if ((present & bit) != 0) {
+            continue;
+        }
+        present |= bit;
+        // The slot's lifetime starts here (the union leaves the slots of absent keys unmade).
+        Scalar& scalar = *::new (static_cast<void*>(&found.slots_[index].scalar)) Scalar;
+        switch (static_cast<tape_type>(tag)) {
+            case tape_type::STRING:
+                scalar.kind = Kind::text;
+                scalar.text = tapeText(strings, word);
+                break;
+            case tape_type::INT64: {
+                std::int64_t number = 0;
+                std::memcpy(&number, &tape[value + 1], sizeof(number));
+                scalar.kind = Kind::integer;
+                scalar.integer = number;
+                scalar.number = static_cast<double>(number);
+                break;
+            }
+            case tape_type::UINT64: {
+                std::uint64_t number = 0;
+                std::memcpy(&number, &tape[value + 1], sizeof(number));
+                scalar.kind = Kind::integer;
+                scalar.number = static_cast<double>(number);
+                if (number <= static_cast<std::uint64_t>(INT64_MAX)) {
+                    scalar.integer = static_cast<std::int64_t>(number);
+                }
+                break;
+            }
+            case tape_type::DOUBLE: {
+                double number = 0.0;
+                std::memcpy(&number, &tape[value + 1], sizeof(number));
+                scalar.kind = Kind::floating;
+                scalar.number = number;
+                break;
+            }
+            case tape_type::TRUE_VALUE:
+            case tape_type::FALSE_VALUE:
+                scalar.kind = Kind::boolean;
+                scalar.flag = static_cast<tape_type>(tag) == tape_type::TRUE_VALUE;
+                scalar.number = scalar.flag ? 1.0 : 0.0;
+                break;
+            case tape_type::START_ARRAY:
+                scalar.kind = Kind::array;
+                break;
+            case tape_type::START_OBJECT:
+                scalar.kind = Kind::object;
+                break;
+            default:
+                scalar.kind = Kind::null;
+                break;
+        }
+    }
+    found.present_ = present;
 }
 
 std::string JsonValue::toJsonString() const {

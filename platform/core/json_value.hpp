@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +99,48 @@ class JsonValue {
             (*static_cast<std::remove_reference_t<Visit>*>(context))(key, scalar, value);
         });
     }
+
+    /// A fixed set of keys, looked up once per member by `readKeys` when many objects of one
+    /// shape are read. Holds at most kMaxKeys keys (further ones are not looked up).
+    class KeySet {
+      public:
+        static constexpr std::size_t kMaxKeys = 64;
+        explicit KeySet(std::initializer_list<std::string_view> keys);
+        std::size_t size() const { return keys_.size(); }
+        /// Position of `key` in the set; size() when it is not one of them.
+        std::size_t indexOf(std::string_view key) const;
+
+      private:
+        friend class JsonValue;
+        static constexpr std::size_t kBuckets = 256;
+        static constexpr std::uint8_t kEmpty = 0xff;
+        std::size_t find(const char* key, std::size_t size) const;
+        std::vector<std::string> keys_;
+        std::array<std::uint8_t, kBuckets> buckets_{};
+    };
+    /// What `readKeys` found in one object: for key i of the set, whether the object has it and
+    /// the scalar of its first occurrence (as with a keyed lookup). Texts are views into the
+    /// document, as with asText. Made for the stack of a hot loop: only found slots are written.
+    class KeyedScalars {
+      public:
+        KeyedScalars() {}
+        bool has(std::size_t key) const { return key < 64 && ((present_ >> key) & 1) != 0; }
+        /// The scalar of a key that `has`.
+        const Scalar& operator[](std::size_t key) const { return slots_[key].scalar; }
+        bool empty() const { return present_ == 0; }
+
+      private:
+        friend class JsonValue;
+        union Slot {
+            Slot() {}
+            Scalar scalar;
+        };
+        std::uint64_t present_ = 0;
+        std::array<Slot, KeySet::kMaxKeys> slots_;
+    };
+    /// One pass over this object's members for the keys of `keys`. Nothing is found when this
+    /// is not an object.
+    void readKeys(const KeySet& keys, KeyedScalars& found) const;
 
     /// Compact JSON text of this value.
     std::string toJsonString() const;

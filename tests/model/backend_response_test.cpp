@@ -177,6 +177,29 @@ TEST(BackendResponseList, KeepsArrayOrder) {
     EXPECT_EQ((*r->events)[2]->eventID, "3");
 }
 
+TEST(BackendResponseList, DirectivesApplyOnlyToAWellFormedList) {
+    int calls = 0;
+    riri::INGVEvent::setTrackUserLocationHook([&](bool value) {
+        EXPECT_TRUE(value);
+        ++calls;
+    });
+    const std::string directive =
+        R"({"payload":[{"opt":"tul","opn":"1"},{"opt":"tul","opn":"2"}]})";
+    auto r = list("[" + compactEvent("a") + "," + directive + "," + compactEvent("b") + "]");
+    ASSERT_TRUE(r && r->events);
+    EXPECT_EQ(r->events->size(), 2u);
+    EXPECT_EQ(calls, 2);
+
+    // The list is decoded as it is walked; a malformed element further on drops the records
+    // and the directives met before it alike.
+    calls = 0;
+    r = list("[" + compactEvent("a") + "," + directive + R"(,7])");
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->events);
+    EXPECT_EQ(calls, 0);
+    riri::INGVEvent::setTrackUserLocationHook(nullptr);
+}
+
 TEST(BackendResponseData, ChoosesTheFormFromTheTopLevel) {
     auto r = BackendResponse::fromData("[" + compactEvent("a") + R"(,{"total":1}])");
     ASSERT_TRUE(r && r->events);

@@ -78,3 +78,50 @@ TEST(JsonValueWalk, ElementsAndMembersWithoutCopies) {
     JsonValue::parse(R"({"x":1,"y":2})")->forEachMember(collect);
     EXPECT_EQ(keys, (std::vector<std::string>{"x", "y"}));
 }
+
+TEST(JsonValueWalk, ReadKeysPicksTheSetsKeysInOnePass) {
+    const JsonValue::KeySet keys{"t", "i", "u", "f", "b", "n", "a", "o", "after", "missing"};
+    ASSERT_EQ(keys.size(), 10u);
+    EXPECT_EQ(keys.indexOf("after"), 8u);
+    EXPECT_EQ(keys.indexOf("x"), keys.size());
+    EXPECT_EQ(keys.indexOf(""), keys.size());
+
+    // Nested scopes are stepped over whole: a key after them is still read, and keys inside
+    // them are not taken for the object's own.
+    auto object = JsonValue::parse(
+        R"({"o":{"t":"inner","a":[1,{"b":true}]},"x":1,"t":"x","i":-3,"u":18446744073709551615,)"
+        R"("f":2.5,"b":false,"n":null,"a":[{"i":9}],"t":"second","after":"end","i":4})");
+    ASSERT_TRUE(object);
+    JsonValue::KeyedScalars found;
+    object->readKeys(keys, found);
+    using K = JsonValue::Kind;
+    for (std::size_t key = 0; key < 8; ++key) {
+        EXPECT_TRUE(found.has(key)) << key;
+    }
+    EXPECT_FALSE(found.has(9)) << "missing";
+    EXPECT_EQ(found[0].kind, K::text);
+    EXPECT_EQ(found[0].text, "x") << "the first of duplicate keys wins";
+    EXPECT_EQ(found[1].kind, K::integer);
+    EXPECT_EQ(found[1].integer, -3);
+    EXPECT_EQ(found[1].number, -3.0);
+    EXPECT_EQ(found[2].kind, K::integer);
+    EXPECT_FALSE(found[2].integer) << "beyond the signed 64-bit range";
+    EXPECT_EQ(found[2].number, 18446744073709551615.0);
+    EXPECT_EQ(found[3].kind, K::floating);
+    EXPECT_EQ(found[3].number, 2.5);
+    EXPECT_FALSE(found[3].integer);
+    EXPECT_EQ(found[4].kind, K::boolean);
+    EXPECT_FALSE(found[4].flag);
+    EXPECT_EQ(found[4].number, 0.0);
+    EXPECT_EQ(found[5].kind, K::null);
+    EXPECT_EQ(found[6].kind, K::array);
+    EXPECT_EQ(found[7].kind, K::object);
+    EXPECT_EQ(found[8].text, "end");
+
+    // Something that is not an object finds nothing, also after a search that found keys.
+    for (const char* other : {"[1,2]", R"("t")", "3", "{}"}) {
+        JsonValue::parse(other)->readKeys(keys, found);
+        EXPECT_TRUE(found.empty()) << other;
+        EXPECT_FALSE(found.has(0)) << other;
+    }
+}
