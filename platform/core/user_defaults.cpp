@@ -262,7 +262,7 @@ double UserDefaults::doubleValue(const std::string& key) const {
 
 float UserDefaults::floatValue(const std::string& key) const {
     double real = doubleValue(key);
-    constexpr double kMax = std::numeric_limits<float>::max();
+    constexpr double kMax = static_cast<double>(std::numeric_limits<float>::max());
     if (std::isfinite(real) && std::fabs(real) > kMax) {
         // Narrowing a finite value beyond the float range is undefined; give what IEEE would.
         return real > 0 ? std::numeric_limits<float>::infinity()
