@@ -548,7 +548,14 @@ std::optional<bool> INGVEvent::reviewedFlag(std::string_view forCode) {
 
 void INGVEvent::applyReviewCode(std::string_view code) {
     // The same as splitting at every comma and reading the first two parts, without building
-    // the list: this runs for nearly every event of a feed.
+    // the list: this runs for nearly every event of a feed, whose codes are all of the form
+    // "0,2" (a search call would cost more than the code is long).
+    if (code.size() == 3 && code[1] == ',') {
+        setName(evaluationMode, modeNameOfPart(code.substr(0, 1)));
+        setName(evaluationStatus, statusNameOfPart(code.substr(2, 1)));
+        rev = reviewedFlag(code);
+        return;
+    }
     const std::size_t comma = code.find(',');
     if (comma == std::string_view::npos) {
         setName(evaluationMode, modeNameOfPart(code));

@@ -373,47 +373,41 @@ inline std::size_t keyBucket(const char* key, std::size_t size, std::size_t buck
 }
 
 inline bool sameText(const char* a, const char* b, std::size_t size) {
-    // Keys are short: compares of a fixed size compile to a few loads, where a general
-    // compare would call memcmp.
-    switch (size) {
-        case 0:
-            return true;
-        case 1:
-            return a[0] == b[0];
-        case 2:
-            return std::memcmp(a, b, 2) == 0;
-        case 3:
-            return std::memcmp(a, b, 3) == 0;
-        case 4:
-            return std::memcmp(a, b, 4) == 0;
-        case 5:
-            return std::memcmp(a, b, 5) == 0;
-        case 6:
-            return std::memcmp(a, b, 6) == 0;
-        case 7:
-            return std::memcmp(a, b, 7) == 0;
-        case 8:
-            return std::memcmp(a, b, 8) == 0;
-        default:
-            return std::memcmp(a, b, 8) == 0 && std::memcmp(a + 8, b + 8, size - 8) == 0;
+    // Keys are short: two fixed-size compares that overlap in the middle read exactly the
+    // key's bytes and compile to a few loads, where a general compare would call memcmp.
+    if (size >= 8) {
+        if (size > 16) {
+            return std::memcmp(a, b, size) == 0;
+        }
+        return std::memcmp(a, b, 8) == 0 && std::memcmp(a + size - 8, b + size - 8, 8) == 0;
     }
+    if (size >= 4) {
+        return std::memcmp(a, b, 4) == 0 && std::memcmp(a + size - 4, b + size - 4, 4) == 0;
+    }
+    if (size >= 2) {
+        return std::memcmp(a, b, 2) == 0 && std::memcmp(a + size - 2, b + size - 2, 2) == 0;
+    }
+    return size == 0 || a[0] == b[0];
 }
 
 }  // namespace
 
 JsonValue::KeySet::KeySet(std::initializer_list<std::string_view> keys) {
     static_assert((kBuckets & (kBuckets - 1)) == 0, "the bucket count is a power of two");
-    buckets_.fill(kEmpty);
+    static_assert(kMaxKeys < kEmpty);
     for (const std::string_view key : keys) {
         if (keys_.size() == kMaxKeys) {
             break;
         }
         // Open addressing with linear probing.
         std::size_t bucket = keyBucket(key.data(), key.size(), kBuckets);
-        while (buckets_[bucket] != kEmpty) {
+        while (buckets_[bucket].index != kEmpty) {
             bucket = (bucket + 1) & (kBuckets - 1);
         }
-        buckets_[bucket] = static_cast<std::uint8_t>(keys_.size());
+        Bucket& slot = buckets_[bucket];
+        slot.index = static_cast<std::uint8_t>(keys_.size());
+        slot.size = static_cast<std::uint32_t>(std::min<std::size_t>(key.size(), UINT32_MAX));
+        std::copy_n(key.begin(), std::min(key.size(), kInlineText), slot.text.begin());
         keys_.emplace_back(key);
     }
 }
@@ -425,13 +419,14 @@ std::size_t JsonValue::KeySet::indexOf(std::string_view key) const {
 inline std::size_t JsonValue::KeySet::find(const char* key, std::size_t size) const {
     for (std::size_t bucket = keyBucket(key, size, kBuckets);;
          bucket = (bucket + 1) & (kBuckets - 1)) {
-        const std::uint8_t index = buckets_[bucket];
-        if (index == kEmpty) {
+        const Bucket& slot = buckets_[bucket];
+        if (slot.index == kEmpty) {
             return keys_.size();
         }
-        const std::string& candidate = keys_[index];
-        if (candidate.size() == size && sameText(candidate.data(), key, size)) {
-            return index;
+        if (slot.size == size &&
+            (size <= kInlineText ? sameText(slot.text.data(), key, size)
+                                 : keys_[slot.index] == std::string_view(key, size))) {
+            return slot.index;
         }
     }
 }

@@ -114,9 +114,16 @@ class JsonValue {
         friend class JsonValue;
         static constexpr std::size_t kBuckets = 256;
         static constexpr std::uint8_t kEmpty = 0xff;
+        static constexpr std::size_t kInlineText = 11;
+        /// A table slot: short keys are held in it, so that a lookup reads no further memory.
+        struct Bucket {
+            std::uint32_t size = 0;
+            std::uint8_t index = kEmpty;
+            std::array<char, kInlineText> text{};
+        };
         std::size_t find(const char* key, std::size_t size) const;
         std::vector<std::string> keys_;
-        std::array<std::uint8_t, kBuckets> buckets_{};
+        std::array<Bucket, kBuckets> buckets_{};
     };
     /// What `readKeys` found in one object: for key i of the set, whether the object has it and
     /// the scalar of its first occurrence (as with a keyed lookup). Texts are views into the
