@@ -131,7 +131,9 @@ class JsonValue {
     class KeyedScalars {
       public:
         KeyedScalars() {}
-        bool has(std::size_t key) const { return key < 64 && ((present_ >> key) & 1) != 0; }
+        bool has(std::size_t key) const {
+            return key < KeySet::kMaxKeys && ((present_ >> key) & 1) != 0;
+        }
         /// The scalar of a key that `has`.
         const Scalar& operator[](std::size_t key) const { return slots_[key].scalar; }
         bool empty() const { return present_ == 0; }
