@@ -11,6 +11,7 @@
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/core/text_format.hpp"
+#include "platform/core/utf8.hpp"
 
 namespace riri {
 
@@ -45,44 +46,14 @@ constexpr std::array<IconStyle, 8> kStyles{{
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-/// Length of the UTF-8 sequence at the start of `text`, 0 when it is not a valid one
-/// (overlong forms, surrogates and values above U+10FFFF included).
+/// Length of the UTF-8 character at the start of `text` when XML allows it, else 0.
 std::size_t validSequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead < 0x80) {
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-    } else {
+    const auto sequence = core::decodeUtf8Sequence(text);
+    // U+FFFE and U+FFFF are valid UTF-8 but not XML characters.
+    if (!sequence || sequence->codePoint == 0xFFFE || sequence->codePoint == 0xFFFF) {
         return 0;
     }
-    if (text.size() < length) {
-        return 0;
-    }
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0u) != 0x80u) {
-            return 0;
-        }
-        code = (code << 6) | (byte(i) & 0x3Fu);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-    // U+FFFE and U+FFFF are not XML characters either.
-    const bool nonCharacter = code == 0xFFFE || code == 0xFFFF;
-    if (overlong || surrogate || nonCharacter || code > 0x10FFFF) {
-        return 0;
-    }
-    return length;
+    return sequence->length;
 }
 
 /// The localized text of a fixed piece; the whole piece (markup included) is the key.
