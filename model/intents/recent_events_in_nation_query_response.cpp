@@ -2,22 +2,6 @@
 
 namespace riri {
 
-RecentEventsInNationQueryResponse::RecentEventsInNationQueryResponse(
-    RecentEventsInNationQueryResponseCode code,
-    std::optional<platform::intents::UserActivity> userActivity)
-    : IntentResponse(kClassName), code_(code) {
-    setUserActivity(std::move(userActivity));
-}
-
-std::optional<RecentEventsInNationQueryResponse>
-RecentEventsInNationQueryResponse::fromArchivedData(const platform::core::PlistData& bytes) {
-    RecentEventsInNationQueryResponse response;
-    if (!response.restore(bytes)) {
-        return std::nullopt;
-    }
-    return response;
-}
-
 std::optional<RecentEventsInNationQueryResponseCode>
 RecentEventsInNationQueryResponse::codeFromRawValue(long rawValue) {
     if ((rawValue >= 0 && rawValue <= 6) || rawValue == 100) {

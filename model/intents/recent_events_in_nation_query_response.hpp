@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/property_list.hpp"
-#include "platform/intents/intent_response.hpp"
+#include "platform/intents/coded_intent_response.hpp"
 #include "platform/intents/user_activity.hpp"
 
 namespace riri {
@@ -23,17 +23,17 @@ enum class RecentEventsInNationQueryResponseCode : long {
 };
 
 /// The answer to a RecentEventsInNationQuery.
-class RecentEventsInNationQueryResponse : public platform::intents::IntentResponse {
+class RecentEventsInNationQueryResponse
+    : public platform::intents::CodedIntentResponse<RecentEventsInNationQueryResponse,
+                                                    RecentEventsInNationQueryResponseCode> {
   public:
     static constexpr const char* kClassName = "RecentEventsInNationQueryResponse";
 
     /// A response with the code unspecified.
-    RecentEventsInNationQueryResponse() : IntentResponse(kClassName) {}
+    RecentEventsInNationQueryResponse() : CodedIntentResponse(kClassName) {}
     RecentEventsInNationQueryResponse(RecentEventsInNationQueryResponseCode code,
-                                      std::optional<platform::intents::UserActivity> userActivity);
-    /// The response of an archive of this class (its code unspecified); none otherwise.
-    static std::optional<RecentEventsInNationQueryResponse> fromArchivedData(
-        const platform::core::PlistData& bytes);
+                                      std::optional<platform::intents::UserActivity> userActivity)
+        : CodedIntentResponse(kClassName, code, std::move(userActivity)) {}
     /// The code of a raw value: 0 to 6 and 100; none for any other value.
     static std::optional<RecentEventsInNationQueryResponseCode> codeFromRawValue(long rawValue);
 
@@ -44,18 +44,12 @@ class RecentEventsInNationQueryResponse : public platform::intents::IntentRespon
     static RecentEventsInNationQueryResponse successNoEventsIntentResponseWithCountryLocalizedName(
         std::string countryLocalizedName);
 
-    RecentEventsInNationQueryResponseCode code() const { return code_; }
-    void setCode(RecentEventsInNationQueryResponseCode code) { code_ = code; }
     std::optional<std::string> countryLocalizedName() const {
         return parameters().text("countryLocalizedName");
     }
     void setCountryLocalizedName(std::optional<std::string> value) {
         parameters().setText("countryLocalizedName", std::move(value));
     }
-
-  private:
-    RecentEventsInNationQueryResponseCode code_ =
-        RecentEventsInNationQueryResponseCode::unspecified;
 };
 
 }  // namespace riri

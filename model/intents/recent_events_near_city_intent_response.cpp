@@ -2,22 +2,6 @@
 
 namespace riri {
 
-RecentEventsNearCityIntentResponse::RecentEventsNearCityIntentResponse(
-    RecentEventsNearCityIntentResponseCode code,
-    std::optional<platform::intents::UserActivity> userActivity)
-    : IntentResponse(kClassName), code_(code) {
-    setUserActivity(std::move(userActivity));
-}
-
-std::optional<RecentEventsNearCityIntentResponse>
-RecentEventsNearCityIntentResponse::fromArchivedData(const platform::core::PlistData& bytes) {
-    RecentEventsNearCityIntentResponse response;
-    if (!response.restore(bytes)) {
-        return std::nullopt;
-    }
-    return response;
-}
-
 std::optional<RecentEventsNearCityIntentResponseCode>
 RecentEventsNearCityIntentResponse::codeFromRawValue(long rawValue) {
     if ((rawValue >= 0 && rawValue <= 6) || rawValue == 100) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/property_list.hpp"
-#include "platform/intents/intent_response.hpp"
+#include "platform/intents/coded_intent_response.hpp"
 #include "platform/intents/user_activity.hpp"
 
 namespace riri {
@@ -23,17 +23,17 @@ enum class RecentEventsNearCityIntentResponseCode : long {
 };
 
 /// The answer to a RecentEventsNearCityIntent.
-class RecentEventsNearCityIntentResponse : public platform::intents::IntentResponse {
+class RecentEventsNearCityIntentResponse
+    : public platform::intents::CodedIntentResponse<RecentEventsNearCityIntentResponse,
+                                                    RecentEventsNearCityIntentResponseCode> {
   public:
     static constexpr const char* kClassName = "RecentEventsNearCityIntentResponse";
 
     /// A response with the code unspecified.
-    RecentEventsNearCityIntentResponse() : IntentResponse(kClassName) {}
+    RecentEventsNearCityIntentResponse() : CodedIntentResponse(kClassName) {}
     RecentEventsNearCityIntentResponse(RecentEventsNearCityIntentResponseCode code,
-                                       std::optional<platform::intents::UserActivity> userActivity);
-    /// The response of an archive of this class (its code unspecified); none otherwise.
-    static std::optional<RecentEventsNearCityIntentResponse> fromArchivedData(
-        const platform::core::PlistData& bytes);
+                                       std::optional<platform::intents::UserActivity> userActivity)
+        : CodedIntentResponse(kClassName, code, std::move(userActivity)) {}
     /// The code of a raw value: 0 to 6 and 100; none for any other value.
     static std::optional<RecentEventsNearCityIntentResponseCode> codeFromRawValue(long rawValue);
 
@@ -44,18 +44,12 @@ class RecentEventsNearCityIntentResponse : public platform::intents::IntentRespo
     static RecentEventsNearCityIntentResponse successNoEventsIntentResponseWithCityLocalizedName(
         std::string cityLocalizedName);
 
-    RecentEventsNearCityIntentResponseCode code() const { return code_; }
-    void setCode(RecentEventsNearCityIntentResponseCode code) { code_ = code; }
     std::optional<std::string> cityLocalizedName() const {
         return parameters().text("cityLocalizedName");
     }
     void setCityLocalizedName(std::optional<std::string> value) {
         parameters().setText("cityLocalizedName", std::move(value));
     }
-
-  private:
-    RecentEventsNearCityIntentResponseCode code_ =
-        RecentEventsNearCityIntentResponseCode::unspecified;
 };
 
 }  // namespace riri

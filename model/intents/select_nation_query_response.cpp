@@ -2,21 +2,6 @@
 
 namespace riri {
 
-SelectNationQueryResponse::SelectNationQueryResponse(
-    SelectNationQueryResponseCode code, std::optional<platform::intents::UserActivity> userActivity)
-    : IntentResponse(kClassName), code_(code) {
-    setUserActivity(std::move(userActivity));
-}
-
-std::optional<SelectNationQueryResponse> SelectNationQueryResponse::fromArchivedData(
-    const platform::core::PlistData& bytes) {
-    SelectNationQueryResponse response;
-    if (!response.restore(bytes)) {
-        return std::nullopt;
-    }
-    return response;
-}
-
 std::optional<SelectNationQueryResponseCode> SelectNationQueryResponse::codeFromRawValue(
     long rawValue) {
     if ((rawValue >= 0 && rawValue <= 6)) {

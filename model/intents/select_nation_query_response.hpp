@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/property_list.hpp"
-#include "platform/intents/intent_response.hpp"
+#include "platform/intents/coded_intent_response.hpp"
 #include "platform/intents/user_activity.hpp"
 
 namespace riri {
@@ -21,31 +21,26 @@ enum class SelectNationQueryResponseCode : long {
 };
 
 /// The answer to a SelectNationQuery.
-class SelectNationQueryResponse : public platform::intents::IntentResponse {
+class SelectNationQueryResponse
+    : public platform::intents::CodedIntentResponse<SelectNationQueryResponse,
+                                                    SelectNationQueryResponseCode> {
   public:
     static constexpr const char* kClassName = "SelectNationQueryResponse";
 
     /// A response with the code unspecified.
-    SelectNationQueryResponse() : IntentResponse(kClassName) {}
+    SelectNationQueryResponse() : CodedIntentResponse(kClassName) {}
     SelectNationQueryResponse(SelectNationQueryResponseCode code,
-                              std::optional<platform::intents::UserActivity> userActivity);
-    /// The response of an archive of this class (its code unspecified); none otherwise.
-    static std::optional<SelectNationQueryResponse> fromArchivedData(
-        const platform::core::PlistData& bytes);
+                              std::optional<platform::intents::UserActivity> userActivity)
+        : CodedIntentResponse(kClassName, code, std::move(userActivity)) {}
     /// The code of a raw value: 0 to 6; none for any other value.
     static std::optional<SelectNationQueryResponseCode> codeFromRawValue(long rawValue);
 
-    SelectNationQueryResponseCode code() const { return code_; }
-    void setCode(SelectNationQueryResponseCode code) { code_ = code; }
     std::optional<std::string> countryLocalizedName() const {
         return parameters().text("countryLocalizedName");
     }
     void setCountryLocalizedName(std::optional<std::string> value) {
         parameters().setText("countryLocalizedName", std::move(value));
     }
-
-  private:
-    SelectNationQueryResponseCode code_ = SelectNationQueryResponseCode::unspecified;
 };
 
 }  // namespace riri
