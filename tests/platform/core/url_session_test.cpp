@@ -1,8 +1,6 @@
 #include "platform/core/url_session.hpp"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -12,160 +10,24 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "tests/platform/core/url_session_probes.hpp"
 #include "tests/support/loopback_server.hpp"
+#include "tests/support/raw_http_server.hpp"
 
 namespace core = platform::core;
 using riri::testing::Gate;
 using riri::testing::LoopbackServer;
 using riri::testing::ScriptedResponse;
+using riri::testing::url_session::CompletionProbe;
+using riri::testing::url_session::kPatience;
+using riri::testing::url_session::RecordingDelegate;
 
 namespace {
-
-constexpr auto kPatience = std::chrono::seconds(10);
-
-/// Collects the calls of a completion handler.
-class CompletionProbe {
-  public:
-    struct Call {
-        std::optional<std::string> data;
-        std::optional<core::URLResponse> response;
-        std::optional<core::Error> error;
-        bool onDelegateQueue = false;
-    };
-
-    core::URLSessionProtocol::DataTaskCompletion handler(core::URLSessionProtocol& session) {
-        return [this, queue = &session.delegateQueue()](std::optional<std::string> data,
-                                                        std::optional<core::URLResponse> response,
-                                                        std::optional<core::Error> error) {
-            std::lock_guard lock(mutex_);
-            calls_.push_back(
-                Call{std::move(data), std::move(response), std::move(error), queue->isCurrent()});
-            changed_.notify_all();
-        };
-    }
-
-    /// The first call, once it has happened.
-    Call wait() {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, kPatience, [this] { return !calls_.empty(); })) {
-            ADD_FAILURE() << "no completion";
-            return {};
-        }
-        return calls_.front();
-    }
-
-    std::size_t count() const {
-        std::lock_guard lock(mutex_);
-        return calls_.size();
-    }
-
-  private:
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Call> calls_;
-};
-
-/// A delegate that writes down what it receives, in order.
-class RecordingDelegate : public core::URLSessionDataDelegate {
-  public:
-    enum class Answer { allow, cancel, drop, keep };
-
-    Answer answer = Answer::allow;
-    std::function<void(std::size_t totalBytes)> onData;
-    /// Opens at the completion; outlives the delegate.
-    std::shared_ptr<Gate> completed = std::make_shared<Gate>();
-
-    void didReceiveResponse(core::URLSessionProtocol& session, core::URLSessionDataTask&,
-                            const core::URLResponse& response,
-                            ResponseHandler completionHandler) override {
-        record("response " + std::to_string(response.statusCode().value_or(0)), session);
-        switch (answer) {
-            case Answer::allow:
-                completionHandler(core::ResponseDisposition::allow);
-                break;
-            case Answer::cancel:
-                completionHandler(core::ResponseDisposition::cancel);
-                break;
-            case Answer::drop:
-                break;
-            case Answer::keep: {
-                std::lock_guard lock(mutex_);
-                kept_ = std::move(completionHandler);
-                break;
-            }
-        }
-    }
-
-    void didReceiveData(core::URLSessionProtocol& session, core::URLSessionDataTask&,
-                        std::string_view data) override {
-        std::size_t total = 0;
-        {
-            std::lock_guard lock(mutex_);
-            body_.append(data);
-            total = body_.size();
-        }
-        record("data", session);
-        if (onData) {
-            onData(total);
-        }
-    }
-
-    void didCompleteWithError(core::URLSessionProtocol& session, core::URLSessionDataTask&,
-                              const std::optional<core::Error>& error) override {
-        record(error ? "complete " + std::to_string(error->code) : "complete", session);
-        completed->open();
-    }
-
-    /// Blocks until `count` events have been recorded.
-    bool waitForEvents(std::size_t count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kPatience, [&] { return events_.size() >= count; });
-    }
-    /// Blocks until the completion event.
-    bool waitForCompletion() {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kPatience, [&] {
-            return !events_.empty() && events_.back().rfind("complete", 0) == 0;
-        });
-    }
-    std::vector<std::string> events() const {
-        std::lock_guard lock(mutex_);
-        return events_;
-    }
-    std::string body() const {
-        std::lock_guard lock(mutex_);
-        return body_;
-    }
-    bool allOnDelegateQueue() const {
-        std::lock_guard lock(mutex_);
-        return allOnQueue_;
-    }
-    ResponseHandler takeKeptHandler() {
-        std::lock_guard lock(mutex_);
-        return std::move(kept_);
-    }
-
-  private:
-    void record(std::string event, core::URLSessionProtocol& session) {
-        std::lock_guard lock(mutex_);
-        events_.push_back(std::move(event));
-        allOnQueue_ = allOnQueue_ && session.delegateQueue().isCurrent();
-        changed_.notify_all();
-    }
-
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<std::string> events_;
-    std::string body_;
-    bool allOnQueue_ = true;
-    ResponseHandler kept_;
-};
 
 std::vector<std::string> countedEvents(const std::vector<std::string>& events) {
     // Data events are counted, since their cut is the transport's business.
@@ -185,17 +47,7 @@ std::vector<std::string> countedEvents(const std::vector<std::string>& events) {
 class KeepAliveServer {
   public:
     KeepAliveServer() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-        socklen_t length = sizeof address;
-        auto* raw = reinterpret_cast<sockaddr*>(&address);
-        if (listener_ < 0 || ::bind(listener_, raw, length) != 0 || ::listen(listener_, 4) != 0 ||
-            ::getsockname(listener_, raw, &length) != 0) {
-            throw std::runtime_error("keep-alive server: cannot listen on 127.0.0.1");
-        }
-        port_ = ntohs(address.sin_port);
+        listener_ = riri::testing::listenOnLoopback(port_);
         thread_ = std::thread([this] { serve(); });
     }
 
