@@ -42,6 +42,11 @@ const char* urlErrorDescription(long code) {
             return "A data connection cannot be established since a call is currently active.";
         case url_error::dataNotAllowed:
             return "A data connection is not currently allowed.";
+        case url_error::appTransportSecurityRequiresSecureConnection:
+            return "The resource could not be loaded because the App Transport Security policy "
+                   "requires the use of a secure connection.";
+        case url_error::dataLengthExceedsMaximum:
+            return "resource exceeds maximum size";
         case url_error::secureConnectionFailed:
             return "An SSL error has occurred and a secure connection to the server cannot be "
                    "made.";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <map>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/curl_url_error.hpp"
+#include "platform/core/redirect_policy.hpp"
 
 namespace platform::core {
 
@@ -129,9 +131,17 @@ class Network {
     void apply(Command& command);
     void complete(CURL* easy, CURLcode result);
     void remove(std::uint64_t id);
+    /// Takes the transfer's handle out of the multi handle.
+    void detach(Transfer& transfer);
+    /// Ends a transfer that is in no multi handle with the URL error `code`, or with the
+    /// one its callbacks decided.
+    void fail(std::unique_ptr<Transfer> transfer, long code);
+    void failAll(long code);
 
-    CURLM* multi_ = nullptr;
+    CURLM* multi_ = nullptr;  // none when curl could not be set up
+    std::atomic<bool> wakeupFailed_{false};
     std::mutex mutex_;
+    std::condition_variable commandArrived_;
     std::vector<Command> commands_;
     // Network thread only.
     std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers_;
@@ -190,7 +200,8 @@ class DataTaskImpl final : public URLSessionDataTask,
 
   private:
     void finishLocked(Outcome outcome);
-    void deliverCompletion(URLSessionProtocol& session, const Outcome& outcome);
+    /// Hands the outcome on by move: a body may be large, and it is delivered once.
+    void deliverCompletion(URLSessionProtocol& session, Outcome& outcome);
     void drain(URLSessionProtocol& session);
 
     const std::shared_ptr<SessionCore> core_;
@@ -221,8 +232,12 @@ void Responder::answer(ResponseDisposition disposition) {
 // One transfer on the network thread.
 
 struct Transfer {
-    Transfer(std::shared_ptr<DataTaskImpl> t, CURL* handle, CURLSH* pool)
-        : task(std::move(t)), easy(handle), connections(pool), delegateForm(task->delegateForm()) {
+    Transfer(std::shared_ptr<DataTaskImpl> t, CURL* handle, CURLSH* pool, std::uint64_t maximumBody)
+        : task(std::move(t)),
+          easy(handle),
+          connections(pool),
+          delegateForm(task->delegateForm()),
+          maximumBodyLength(maximumBody) {
         errorBuffer[0] = '\0';
     }
     ~Transfer() {
@@ -232,26 +247,42 @@ struct Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    bool hasResponse() const { return status > 0 && headerBlockComplete; }
-
-    URLResponse makeResponse() const {
+    /// The reply whose header block has just ended: its status as libcurl read it, and the
+    /// fields that libcurl kept for it alone (it starts a new set for each reply it reads,
+    /// after a redirection or an interim reply). None for a status outside 100..999.
+    std::optional<URLResponse> readReply() const {
+        long status = 0;
+        if (curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK || status < 100 ||
+            status > 999) {
+            return std::nullopt;
+        }
+        HTTPHeaders fields;
+        curl_header* field = nullptr;
+        // Request -1 is the latest one.
+        while ((field = curl_easy_nextheader(easy, CURLH_HEADER, -1, field)) != nullptr) {
+            fields.add(field->name, field->value);
+        }
         char* effective = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective);
         std::optional<URL> url;
-        if (effective != nullptr) {
+        if (curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK &&
+            effective != nullptr) {
             url = URL::fromString(effective);
         }
         return URLResponse::http(url ? *url : task->originalRequest().url, static_cast<int>(status),
-                                 headers);
+                                 std::move(fields));
     }
 
-    /// A header block that curl will not replace by following a redirection.
-    bool isFinalResponse() const {
-        if (status < 200) {
-            return false;
+    /// The redirection's target when libcurl will follow `reply` (a redirection status with
+    /// a "Location" that is not empty); none otherwise.
+    std::optional<std::string_view> followedLocation(const URLResponse& reply) const {
+        const int status = reply.statusCode().value_or(0);
+        curl_header* location = nullptr;
+        if (status < 300 || status > 399 ||
+            curl_easy_header(easy, "Location", 0, CURLH_HEADER, -1, &location) != CURLHE_OK ||
+            location == nullptr || location->value == nullptr || *location->value == '\0') {
+            return std::nullopt;
         }
-        const bool redirect = status >= 300 && status < 400 && status != 304;
-        return !(redirect && headers.contains("Location"));
+        return std::string_view(location->value);
     }
 
     std::shared_ptr<DataTaskImpl> task;
@@ -259,71 +290,52 @@ struct Transfer {
     CURLSH* connections;
     curl_slist* headerList = nullptr;
     const bool delegateForm;
+    const std::uint64_t maximumBodyLength;
     char errorBuffer[CURL_ERROR_SIZE];
 
-    long status = 0;
-    HTTPHeaders headers;
-    bool headerBlockComplete = false;
+    std::optional<URLResponse> lastReply;  // the latest reply, other than an interim one
+    bool finalReplyEnded = false;
     bool responseDispatched = false;
-    std::string body;  // completion form only
+    std::uint64_t bodyLength = 0;
+    std::optional<long> failure;  // a URL error decided here, which ended the transfer
+    std::string body;             // completion form only
 };
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' ||
-                             text.back() == '\n')) {
-        text.remove_suffix(1);
-    }
-    return text;
+bool isBlankLine(std::string_view line) {
+    return line.find_first_not_of("\r\n") == std::string_view::npos;
 }
 
+// libcurl keeps the fields of each reply; they are read once its header block ends (the
+// blank line). A line that merely looks like a status line is then just a field.
 std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
-    std::string_view line(buffer, length);
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.remove_suffix(1);
+    if (transfer.finalReplyEnded || !isBlankLine(std::string_view(buffer, length))) {
+        return length;  // a field, or a trailer after the body
     }
-    if (line.substr(0, 5) == "HTTP/") {
-        // A new response begins: an interim one, a redirection or the final one.
-        transfer.status = 0;
-        transfer.headers = HTTPHeaders();
-        transfer.headerBlockComplete = false;
-        const std::size_t space = line.find(' ');
-        if (space != std::string_view::npos) {
-            long status = 0;
-            for (std::size_t i = space + 1; i < line.size() && line[i] >= '0' && line[i] <= '9';
-                 ++i) {
-                status = status * 10 + (line[i] - '0');
-            }
-            transfer.status = status;
+    auto reply = transfer.readReply();
+    if (!reply) {
+        transfer.failure = url_error::badServerResponse;
+        return 0;
+    }
+    if (reply->statusCode() < 200) {
+        return length;  // an interim reply: the real one follows
+    }
+    if (const auto location = transfer.followedLocation(*reply)) {
+        if (!redirectMayFollow(reply->url(), *location)) {
+            transfer.failure = url_error::appTransportSecurityRequiresSecureConnection;
+            return 0;
         }
+        transfer.lastReply = std::move(reply);
         return length;
     }
-    if (transfer.headerBlockComplete) {
-        return length;  // trailers, or the blank line given again after a pause
-    }
-    if (line.empty()) {
-        transfer.headerBlockComplete = true;
-        if (transfer.delegateForm && !transfer.responseDispatched && transfer.isFinalResponse()) {
-            // Hold the body until the delegate has answered the response.
-            transfer.responseDispatched = true;
-            transfer.task->networkResponse(transfer.makeResponse());
-            return CURL_WRITEFUNC_PAUSE;
-        }
-        return length;
-    }
-    if ((line.front() == ' ' || line.front() == '\t') && !transfer.headers.empty()) {
-        // An obsolete folded continuation of the previous field.
-        const HTTPHeaders::Field last = transfer.headers.fields().back();
-        transfer.headers.set(last.first, last.second + " " + std::string(trimmed(line)));
-        return length;
-    }
-    const std::size_t colon = line.find(':');
-    if (colon != std::string_view::npos && colon > 0) {
-        transfer.headers.add(line.substr(0, colon), trimmed(line.substr(colon + 1)));
+    transfer.finalReplyEnded = true;
+    transfer.lastReply = std::move(reply);
+    if (transfer.delegateForm && !transfer.responseDispatched) {
+        // Hold the body until the delegate has answered the response.
+        transfer.responseDispatched = true;
+        transfer.task->networkResponse(*transfer.lastReply);
+        return CURL_WRITEFUNC_PAUSE;
     }
     return length;
 }
@@ -331,14 +343,24 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
 std::size_t onBody(char* buffer, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
+    if (transfer.delegateForm && !transfer.responseDispatched) {
+        if (!transfer.lastReply) {
+            transfer.failure = url_error::badServerResponse;
+            return 0;
+        }
+        transfer.responseDispatched = true;
+        transfer.task->networkResponse(*transfer.lastReply);
+        return CURL_WRITEFUNC_PAUSE;  // the same bytes come again once unpaused
+    }
+    // Counted after decoding: a small compressed reply may inflate without end.
+    transfer.bodyLength += length;
+    if (transfer.bodyLength > transfer.maximumBodyLength) {
+        transfer.failure = url_error::dataLengthExceedsMaximum;
+        return 0;
+    }
     if (!transfer.delegateForm) {
         transfer.body.append(buffer, length);
         return length;
-    }
-    if (!transfer.responseDispatched) {
-        transfer.responseDispatched = true;
-        transfer.task->networkResponse(transfer.makeResponse());
-        return CURL_WRITEFUNC_PAUSE;
     }
     transfer.task->networkData(std::string_view(buffer, length));
     return length;
@@ -350,75 +372,117 @@ Error urlError(long code, const URL& url) {
     return error;
 }
 
-/// Prepares a curl handle for the request; none when curl cannot make one.
-std::unique_ptr<Transfer> makeTransfer(const std::shared_ptr<DataTaskImpl>& task,
-                                       const URLSessionConfiguration& configuration,
-                                       CURLSH* connections) {
+/// The first failure among the steps that set up a curl handle; later steps are still
+/// made but change nothing that matters, since a handle that failed is never started.
+class SetupResult {
+  public:
+    void operator()(CURLcode code) {
+        if (first_ == CURLE_OK) {
+            first_ = code;
+        }
+    }
+    CURLcode code() const { return first_; }
+
+  private:
+    CURLcode first_ = CURLE_OK;
+};
+
+/// A time in seconds as whole units for curl (1000 per second for milliseconds), at least
+/// one and within what curl takes, so that a huge or infinite setting means "very long"
+/// rather than an overflow.
+long curlTime(double seconds, double unitsPerSecond) {
+    constexpr double kMost = 2147483647.0;  // curl keeps some times in an int
+    const double units = std::ceil(seconds * unitsPerSecond);
+    return static_cast<long>(std::clamp(units, 1.0, kMost));
+}
+
+/// A transfer set up for the request, or the URL error code of the step that failed.
+struct PreparedTransfer {
+    std::unique_ptr<Transfer> transfer;
+    long errorCode = 0;
+};
+
+PreparedTransfer makeTransfer(const std::shared_ptr<DataTaskImpl>& task,
+                              const URLSessionConfiguration& configuration, CURLSH* connections) {
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
-        return nullptr;
+        return {nullptr, url_error::unknown};
     }
-    auto transfer = std::make_unique<Transfer>(task, easy, connections);
+    auto transfer =
+        std::make_unique<Transfer>(task, easy, connections, configuration.maximumBodyLength);
     const URLRequest& request = task->originalRequest();
 
     std::string address = request.url.absoluteString();
     address = address.substr(0, address.find('#'));
-    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+    // curl refuses some addresses that are URLs all the same (longer than it takes).
+    if (curl_easy_setopt(easy, CURLOPT_URL, address.c_str()) != CURLE_OK) {
+        return {nullptr, url_error::badURL};
+    }
+    SetupResult result;
+    result(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
+    result(curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
+    result(curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L));
+    result(curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L));
+    result(curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L));
+    result(curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
     // Every encoding curl can decode is offered and decoded; a caller's own header wins.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer);
+    result(curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, ""));
+    result(curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer));
 
     const double idle = request.timeoutInterval.value_or(configuration.timeoutIntervalForRequest);
     if (idle > 0) {
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(idle * 1000));
+        result(curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, curlTime(idle, 1000)));
         // No byte for `idle` seconds ends the transfer, as a request timeout does.
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                         std::max(1L, static_cast<long>(std::ceil(idle))));
+        result(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L));
+        result(curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, curlTime(idle, 1)));
     }
     if (configuration.timeoutIntervalForResource > 0) {
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         static_cast<long>(configuration.timeoutIntervalForResource * 1000));
+        result(curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                                curlTime(configuration.timeoutIntervalForResource, 1000)));
     }
 
     const std::string& method = request.httpMethod;
     if (method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        result(curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L));
     } else if (method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        result(curl_easy_setopt(easy, CURLOPT_NOBODY, 1L));
     } else {
         if (method != "POST") {
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+            result(curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str()));
         }
         if (request.httpBody || method == "POST") {
             const std::string& body = request.httpBody ? *request.httpBody : std::string();
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(body.size()));
-            curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str());
+            result(curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
+                                    static_cast<curl_off_t>(body.size())));
+            result(curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, body.c_str()));
         }
     }
 
     // No "Expect: 100-continue" round trip for large bodies.
-    transfer->headerList = curl_slist_append(transfer->headerList, "Expect:");
+    std::vector<std::string> lines{"Expect:"};
     for (const auto& [name, value] : request.headers.fields()) {
         // "Name;" is curl's way to send a field with an empty value.
-        const std::string line = value.empty() ? name + ";" : name + ": " + value;
-        transfer->headerList = curl_slist_append(transfer->headerList, line.c_str());
+        lines.push_back(value.empty() ? name + ";" : name + ": " + value);
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList);
+    for (const auto& line : lines) {
+        curl_slist* longer = curl_slist_append(transfer->headerList, line.c_str());
+        if (longer == nullptr) {
+            result(CURLE_OUT_OF_MEMORY);  // the list so far stays the transfer's to free
+            break;
+        }
+        transfer->headerList = longer;
+    }
+    result(curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headerList));
 
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get());
-    return transfer;
+    result(curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &onHeader));
+    result(curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get()));
+    result(curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &onBody));
+    result(curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()));
+    result(curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get()));
+    if (result.code() != CURLE_OK) {
+        return {nullptr, urlErrorCodeForCurl(result.code(), 0)};
+    }
+    return {std::move(transfer), 0};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -440,8 +504,10 @@ void releaseConnectionPool(CURLSH* pool) {
 }
 
 Network::Network() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
+    // Without curl's global set-up or a multi handle, every transfer fails when added.
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
+        multi_ = curl_multi_init();
+    }
     thread_ = std::thread([this] { loop(); });
     thread_.detach();
 }
@@ -456,7 +522,11 @@ void Network::send(Command command) {
         std::lock_guard lock(mutex_);
         commands_.push_back(std::move(command));
     }
-    curl_multi_wakeup(multi_);
+    commandArrived_.notify_one();
+    if (multi_ != nullptr && curl_multi_wakeup(multi_) != CURLM_OK) {
+        // The loop then no longer counts on being woken: it polls briefly from now on.
+        wakeupFailed_.store(true);
+    }
 }
 
 void Network::loop() {
@@ -470,9 +540,18 @@ void Network::loop() {
             apply(command);
         }
         batch.clear();
+        if (multi_ == nullptr) {
+            std::unique_lock lock(mutex_);
+            commandArrived_.wait(lock, [this] { return !commands_.empty(); });
+            continue;
+        }
 
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        const CURLMcode performed = curl_multi_perform(multi_, &running);
+        if (performed != CURLM_OK) {
+            // The transfers' state is unknown: each ends with an error rather than wait.
+            failAll(url_error::unknown);
+        }
         std::vector<std::pair<CURL*, CURLcode>> finished;
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
@@ -486,18 +565,30 @@ void Network::loop() {
         if (!finished.empty()) {
             continue;  // removing handles may have let others proceed
         }
-        curl_multi_poll(multi_, nullptr, 0, 10000, nullptr);
+        const int waitMilliseconds = wakeupFailed_.load() ? 100 : 10000;
+        if (curl_multi_poll(multi_, nullptr, 0, waitMilliseconds, nullptr) != CURLM_OK) {
+            failAll(url_error::unknown);
+            // Wait for the next command rather than spin on a poll that fails at once.
+            std::unique_lock lock(mutex_);
+            commandArrived_.wait_for(lock, std::chrono::milliseconds(waitMilliseconds),
+                                     [this] { return !commands_.empty(); });
+        }
     }
 }
 
 void Network::apply(Command& command) {
     switch (command.kind) {
         case Command::Kind::add: {
-            CURL* easy = command.transfer->easy;
+            std::unique_ptr<Transfer>& transfer = command.transfer;
+            CURL* easy = transfer->easy;
             // Set here rather than with the other options: the pool is used on this thread.
-            curl_easy_setopt(easy, CURLOPT_SHARE, command.transfer->connections);
-            transfers_[command.id] = std::move(command.transfer);
-            curl_multi_add_handle(multi_, easy);
+            if (multi_ == nullptr ||
+                curl_easy_setopt(easy, CURLOPT_SHARE, transfer->connections) != CURLE_OK ||
+                curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+                fail(std::move(transfer), url_error::unknown);
+                break;
+            }
+            transfers_[command.id] = std::move(transfer);
             break;
         }
         case Command::Kind::cancel:
@@ -505,9 +596,17 @@ void Network::apply(Command& command) {
             break;
         case Command::Kind::unpause: {
             auto it = transfers_.find(command.id);
-            if (it != transfers_.end()) {
-                // May deliver held bytes through the callbacks right away.
-                curl_easy_pause(it->second->easy, CURLPAUSE_CONT);
+            if (it == transfers_.end()) {
+                break;
+            }
+            // May deliver held bytes through the callbacks right away.
+            const CURLcode resumed = curl_easy_pause(it->second->easy, CURLPAUSE_CONT);
+            if (resumed != CURLE_OK) {
+                // A transfer left paused would wait for ever.
+                std::unique_ptr<Transfer> transfer = std::move(it->second);
+                transfers_.erase(it);
+                detach(*transfer);
+                fail(std::move(transfer), urlErrorCodeForCurl(resumed, 0));
             }
             break;
         }
@@ -517,6 +616,11 @@ void Network::apply(Command& command) {
     }
 }
 
+void Network::detach(Transfer& transfer) {
+    // Fails only for a handle that is not in the multi handle, which is then already out.
+    static_cast<void>(curl_multi_remove_handle(multi_, transfer.easy));
+}
+
 void Network::remove(std::uint64_t id) {
     auto it = transfers_.find(id);
     if (it == transfers_.end()) {
@@ -524,13 +628,31 @@ void Network::remove(std::uint64_t id) {
     }
     std::unique_ptr<Transfer> transfer = std::move(it->second);
     transfers_.erase(it);
-    curl_multi_remove_handle(multi_, transfer->easy);
+    detach(*transfer);
+}
+
+void Network::fail(std::unique_ptr<Transfer> transfer, long code) {
+    std::shared_ptr<DataTaskImpl> task = transfer->task;
+    Outcome outcome;
+    // A failure that a callback decided is the cause; curl's code only reports it.
+    outcome.error = urlError(transfer->failure.value_or(code), task->originalRequest().url);
+    outcome.response = transfer->lastReply;
+    transfer.reset();
+    task->networkFinished(std::move(outcome));
+}
+
+void Network::failAll(long code) {
+    std::map<std::uint64_t, std::unique_ptr<Transfer>> transfers;
+    transfers.swap(transfers_);
+    for (auto& [id, transfer] : transfers) {
+        detach(*transfer);
+        fail(std::move(transfer), code);
+    }
 }
 
 void Network::complete(CURL* easy, CURLcode result) {
     Transfer* raw = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw);
-    if (raw == nullptr) {
+    if (curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw) != CURLE_OK || raw == nullptr) {
         return;
     }
     auto it = transfers_.find(raw->task->taskIdentifier());
@@ -539,28 +661,28 @@ void Network::complete(CURL* easy, CURLcode result) {
     }
     std::unique_ptr<Transfer> transfer = std::move(it->second);
     transfers_.erase(it);
-    curl_multi_remove_handle(multi_, easy);
+    detach(*transfer);
 
     const URL& url = transfer->task->originalRequest().url;
-    std::optional<URLResponse> response;
-    if (transfer->hasResponse()) {
-        response = transfer->makeResponse();
-    }
     Outcome outcome;
-    outcome.response = response;
-    if (result != CURLE_OK) {
+    outcome.response = transfer->lastReply;
+    if (transfer->failure) {
+        outcome.error = urlError(*transfer->failure, url);
+    } else if (result != CURLE_OK) {
         long osErrno = 0;
-        curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno);
+        if (curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno) != CURLE_OK) {
+            osErrno = 0;
+        }
         outcome.error = urlError(urlErrorCodeForCurl(result, osErrno), url);
         if (transfer->errorBuffer[0] != '\0') {
             outcome.error->userInfo["NSDebugDescription"] = transfer->errorBuffer;
         }
-    } else if (!response) {
+    } else if (!transfer->finalReplyEnded) {
         outcome.error = urlError(url_error::badServerResponse, url);
     } else if (transfer->delegateForm) {
         if (!transfer->responseDispatched) {
             transfer->responseDispatched = true;
-            transfer->task->networkResponse(*response);
+            transfer->task->networkResponse(*outcome.response);
         }
     } else {
         outcome.body = std::move(transfer->body);
@@ -588,12 +710,12 @@ void DataTaskImpl::resume() {
         finishLocked(Outcome{urlError(url_error::badURL, url), std::nullopt, std::nullopt});
         return;
     }
-    auto transfer = makeTransfer(shared_from_this(), core_->configuration, core_->connections);
-    if (!transfer) {
-        finishLocked(Outcome{urlError(url_error::unknown, url), std::nullopt, std::nullopt});
+    auto prepared = makeTransfer(shared_from_this(), core_->configuration, core_->connections);
+    if (!prepared.transfer) {
+        finishLocked(Outcome{urlError(prepared.errorCode, url), std::nullopt, std::nullopt});
         return;
     }
-    Network::shared().add(std::move(transfer));
+    Network::shared().add(std::move(prepared.transfer));
 }
 
 void DataTaskImpl::cancel() {
@@ -708,13 +830,14 @@ void DataTaskImpl::finishLocked(Outcome outcome) {
     core_->forget(taskIdentifier());
     // Posted under the task's lock, so it follows every chunk already handed over.
     std::function<void(URLSessionProtocol&)> block =
-        [self = shared_from_this(), outcome = std::move(outcome)](URLSessionProtocol& session) {
+        [self = shared_from_this(),
+         outcome = std::move(outcome)](URLSessionProtocol& session) mutable {
             self->deliverCompletion(session, outcome);
         };
     core_->post(block);
 }
 
-void DataTaskImpl::deliverCompletion(URLSessionProtocol& session, const Outcome& outcome) {
+void DataTaskImpl::deliverCompletion(URLSessionProtocol& session, Outcome& outcome) {
     URLSessionProtocol::DataTaskCompletion completion;
     std::shared_ptr<URLSessionDataDelegate> delegate;
     {
@@ -728,7 +851,8 @@ void DataTaskImpl::deliverCompletion(URLSessionProtocol& session, const Outcome&
             delegate->didCompleteWithError(session, *this, outcome.error);
         }
     } else if (completion) {
-        completion(outcome.body, outcome.response, outcome.error);
+        completion(std::move(outcome.body), std::move(outcome.response),
+                   std::move(outcome.error));
     }
 }
 

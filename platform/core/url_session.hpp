@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,11 @@ struct URLSessionConfiguration {
     double timeoutIntervalForRequest = 60.0;
     /// Longest time a whole transfer may take, in seconds.
     double timeoutIntervalForResource = 7.0 * 24 * 3600;
+    /// Longest body a task accepts, in bytes, counted after content decoding; a longer one
+    /// ends the task with "data length exceeds maximum" (-1103). Generous for a feed, yet far
+    /// below the memory of the machine, so that a small compressed reply cannot inflate
+    /// without end.
+    std::uint64_t maximumBodyLength = std::uint64_t{256} << 20;
 
     static URLSessionConfiguration defaultConfiguration() { return {}; }
 };
@@ -24,7 +30,8 @@ struct SessionCore;
 
 /// A URL session over HTTP and HTTPS, run by libcurl on one network thread shared by the
 /// whole process. Each session owns a serial delegate queue on which completions and delegate
-/// calls run. Redirections are followed; gzip and deflate bodies are decoded (a caller's own
+/// calls run. Redirections are followed (a bounded number, never from https down to plain
+/// http off this machine); gzip and deflate bodies are decoded (a caller's own
 /// "Accept-Encoding" field is sent as it stands). Transport failures arrive as errors of the
 /// URL domain (timed out, cannot find host, cannot connect, connection lost...).
 ///

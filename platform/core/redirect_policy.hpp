@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/url.hpp"
+
+namespace platform::core {
+
+/// Whether a redirection from `from` to `location` (a "Location" value, possibly relative)
+/// may be followed: never from https down to plain http, unless the new address is this
+/// machine's own ("localhost", 127.0.0.0/8, ::1), where nothing crosses the network. A plain
+/// http address that cannot be read is refused.
+bool redirectMayFollow(const URL& from, std::string_view location);
+
+/// "localhost", an IPv4 address in 127.0.0.0/8 or the IPv6 address ::1 (without brackets).
+bool isLoopbackHost(std::string_view host);
+
+}  // namespace platform::core
