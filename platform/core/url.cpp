@@ -41,6 +41,8 @@ bool isMadeOf(std::string_view text, std::string_view extra) {
     return true;
 }
 
+}  // namespace
+
 bool isScheme(std::string_view text) {
     if (text.empty() || !isAlpha(text.front())) {
         return false;
@@ -81,6 +83,8 @@ bool isIPv4(std::string_view text) {
     }
     return octets == 4;
 }
+
+namespace {
 
 /// Counts the 16-bit groups of a run of "h16:h16:..." (the last may be an IPv4 address,
 /// worth two groups, when `ipv4Tail`); false when the run is malformed.

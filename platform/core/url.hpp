@@ -69,4 +69,9 @@ class URL {
 
 std::ostream& operator<<(std::ostream& out, const URL& url);
 
+/// A scheme as RFC 3986 writes one: a letter, then letters, digits, "+", "-" or ".".
+bool isScheme(std::string_view text);
+/// A dotted-quad IPv4 address as RFC 3986 writes one (four parts up to 255, no leading zero).
+bool isIPv4(std::string_view text);
+
 }  // namespace platform::core
