@@ -1,6 +1,5 @@
 #include "app/riridodori_singleton.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "platform/components/kml_parser.hpp"
 #include "platform/core/bundle.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/user_defaults.hpp"
 
@@ -69,8 +69,8 @@ std::string populationHost() {
         if (isPlainHost(configured)) {
             return configured;
         }
-        std::fprintf(stderr, "RIRIDODORI_POPULATION_HOST \"%s\" is not a host; using %s\n",
-                     configured, std::string(kDefaultPopulationHost).c_str());
+        platform::core::logWarning("settings", "RIRIDODORI_POPULATION_HOST \"", configured,
+                                   "\" is not a host; using ", kDefaultPopulationHost);
     }
     return std::string(kDefaultPopulationHost);
 }
@@ -263,12 +263,13 @@ std::shared_ptr<KMLParser> RiridodoriSingleton::kmlParser() const {
                                                             : plateBoundariesPath();
         auto parser = std::make_shared<KMLParser>(path ? "file://" + *path : std::string());
         if (!path) {
-            std::fprintf(stderr,
-                         "The resource plate-boundaries.kml is missing: no plate "
-                         "boundaries on the maps\n");
+            platform::core::logWarning(
+                "resources",
+                "The resource plate-boundaries.kml is missing: no plate boundaries on the maps");
         } else if (!parser->parseKML()) {
-            std::fprintf(stderr, "plate-boundaries.kml gives no plate boundaries: %s\n",
-                         parser->error().value_or("").c_str());
+            platform::core::logWarning(
+                "resources",
+                "plate-boundaries.kml gives no plate boundaries: ", parser->error().value_or(""));
         }
         resources.kmlParser = std::move(parser);
     }

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <mutex>
 
+#include "platform/core/log.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/core/user_defaults.hpp"
@@ -172,9 +172,9 @@ std::string configuredHost(BackendHost host) {
     if (const auto parts = splitHost(value)) {
         return urlAuthority(*parts);
     }
-    std::cerr << "riridodori: ignoring " << variable << "=\"" << value
-              << "\": expected a host name or address with an optional port; using "
-              << defaultBackendHost << "\n";
+    platform::core::logWarning("settings", "ignoring ", variable, "=\"", value,
+                               "\": expected a host name or address with an optional port; using ",
+                               defaultBackendHost);
     return std::string(defaultBackendHost);
 }
 

@@ -25,7 +25,7 @@ BackendHost chooseBackendHost();
 /// The configured address ("host" or "host:port") of each host: the environment variables
 /// RIRIDODORI_PRODUCT_HOST and RIRIDODORI_CDN_HOST, else the local backend stand-in
 /// (`defaultBackendHost`). A value that is not a plain host with an optional port is ignored
-/// (with a message on stderr).
+/// (with a warning in the log).
 inline constexpr std::string_view defaultBackendHost = "127.0.0.1:8642";
 std::string configuredHost(BackendHost host);
 /// "http" for loopback hosts (127.0.0.0/8, ::1, localhost), "https" for every other host.

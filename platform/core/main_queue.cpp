@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <new>
@@ -16,6 +15,7 @@
 #include <utility>
 
 #include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
 
 namespace platform::core {
 
@@ -235,9 +235,9 @@ void MainQueue::run() {
             try {
                 Impl::execute(entry);
             } catch (const std::exception& error) {
-                std::cerr << "main queue: a block threw: " << error.what() << '\n';
+                logError("main queue", "a block threw: ", error.what());
             } catch (...) {
-                std::cerr << "main queue: a block threw an unknown exception\n";
+                logError("main queue", "a block threw an unknown exception");
             }
             entry = {};
             lock.lock();

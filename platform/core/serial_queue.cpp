@@ -8,13 +8,14 @@
 #include <deque>
 #include <exception>
 #include <future>
-#include <iostream>
 #include <mutex>
 #include <new>
 #include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "platform/core/log.hpp"
 
 namespace platform::core {
 
@@ -24,9 +25,9 @@ void runReporting(const Block& block, const std::string& queueName) {
     try {
         block();
     } catch (const std::exception& error) {
-        std::cerr << queueName << ": a block threw: " << error.what() << '\n';
+        logError(queueName, "a block threw: ", error.what());
     } catch (...) {
-        std::cerr << queueName << ": a block threw an unknown exception\n";
+        logError(queueName, "a block threw an unknown exception");
     }
 }
 

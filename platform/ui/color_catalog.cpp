@@ -1,9 +1,10 @@
 #include "platform/ui/color_catalog.hpp"
 
 #include <fstream>
-#include <iostream>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.hpp"
 #include "platform/ui/resource_locator.hpp"
 
 namespace platform::ui {
@@ -51,8 +52,8 @@ bool ColorCatalog::loadLocked(const std::filesystem::path& file) {
     if (path.empty()) {
         auto found = ResourceLocator::resource("colors.json");
         if (!found) {
-            std::cerr << "platform::ui: colour catalogue colors.json not found in "
-                      << ResourceLocator::resourcesDirectory() << '\n';
+            core::logWarning("ui", "colour catalogue colors.json not found in ",
+                             ResourceLocator::resourcesDirectory());
             return false;
         }
         path = *found;
@@ -60,7 +61,7 @@ bool ColorCatalog::loadLocked(const std::filesystem::path& file) {
     std::ifstream in(path);
     const auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
     if (!json.is_object()) {
-        std::cerr << "platform::ui: colour catalogue " << path << " is not a JSON object\n";
+        core::logWarning("ui", "colour catalogue ", path, " is not a JSON object");
         return false;
     }
     bool allGood = true;
@@ -75,7 +76,7 @@ bool ColorCatalog::loadLocked(const std::filesystem::path& file) {
             }
         }
         if (!light || !dark) {
-            std::cerr << "platform::ui: colour \"" << name << "\" has no valid value\n";
+            core::logWarning("ui", "colour \"", name, "\" has no valid value");
             allGood = false;
             continue;
         }

@@ -1,9 +1,10 @@
 #include "platform/ui/font_catalog.hpp"
 
 #include <fstream>
-#include <iostream>
+
 #include <nlohmann/json.hpp>
 
+#include "platform/core/log.hpp"
 #include "platform/ui/resource_locator.hpp"
 
 namespace platform::ui {
@@ -55,7 +56,7 @@ bool FontCatalog::loadLocked(const std::filesystem::path& file) {
     if (path.empty()) {
         auto found = ResourceLocator::resource("fonts.json");
         if (!found) {
-            std::cerr << "platform::ui: fonts map fonts.json not found\n";
+            core::logWarning("ui", "fonts map fonts.json not found");
             return false;
         }
         path = *found;
@@ -63,7 +64,7 @@ bool FontCatalog::loadLocked(const std::filesystem::path& file) {
     std::ifstream in(path);
     const auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
     if (!json.is_object()) {
-        std::cerr << "platform::ui: fonts map " << path << " is not a JSON object\n";
+        core::logWarning("ui", "fonts map ", path, " is not a JSON object");
         return false;
     }
     auto familyOf = [&](const char* key, std::string& target) {
@@ -78,7 +79,7 @@ bool FontCatalog::loadLocked(const std::filesystem::path& file) {
     if (json.contains("faces") && json["faces"].is_object()) {
         for (const auto& [name, entry] : json["faces"].items()) {
             if (!entry.is_object() || !entry.contains("family") || !entry["family"].is_string()) {
-                std::cerr << "platform::ui: font \"" << name << "\" has no family\n";
+                core::logWarning("ui", "font \"", name, "\" has no family");
                 allGood = false;
                 continue;
             }

@@ -1,9 +1,9 @@
 #include "platform/ui/storyboard.hpp"
 
-#include <iostream>
 #include <map>
 #include <mutex>
 
+#include "platform/core/log.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace platform::ui {
@@ -53,8 +53,7 @@ std::shared_ptr<ViewController> Storyboard::instantiate(const std::string& story
         }
     }
     if (!factory) {
-        std::cerr << "platform::ui: storyboard \"" << storyboard << "\" has no scene \""
-                  << identifier << "\"\n";
+        core::logWarning("ui", "storyboard \"", storyboard, "\" has no scene \"", identifier, "\"");
         return nullptr;
     }
     auto controller = factory();
@@ -77,7 +76,7 @@ std::shared_ptr<ViewController> Storyboard::instantiateInitialViewController() c
         std::lock_guard lock(r.mutex);
         auto it = r.initial.find(name_);
         if (it == r.initial.end()) {
-            std::cerr << "platform::ui: storyboard \"" << name_ << "\" has no initial scene\n";
+            core::logWarning("ui", "storyboard \"", name_, "\" has no initial scene");
             return nullptr;
         }
         identifier = it->second;

@@ -1,8 +1,8 @@
 #include "platform/ui/view_controller.hpp"
 
 #include <algorithm>
-#include <iostream>
 
+#include "platform/core/log.hpp"
 #include "platform/ui/class_name.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
@@ -342,14 +342,12 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     }
     auto host = presentationHost();
     if (host->presented_) {
-        std::cerr << "platform::ui: " << className() << " cannot present "
-                  << controller->className() << ": it already presents "
-                  << host->presented_->className() << '\n';
+        core::logWarning("ui", className(), " cannot present ", controller->className(),
+                         ": it already presents ", host->presented_->className());
         return;
     }
     if (controller->presenting_.lock() || controller->parent() || controller.get() == host.get()) {
-        std::cerr << "platform::ui: " << controller->className()
-                  << " is already presented or has a parent\n";
+        core::logWarning("ui", controller->className(), " is already presented or has a parent");
         return;
     }
 
@@ -496,12 +494,12 @@ bool ViewController::triggerSegue(const std::string& identifier, const std::any&
 bool ViewController::performSegue(const std::string& identifier, const std::any& sender) {
     auto definition = findSegue(identifier);
     if (!definition || !definition->destination) {
-        std::cerr << "platform::ui: " << className() << " has no segue \"" << identifier << "\"\n";
+        core::logWarning("ui", className(), " has no segue \"", identifier, "\"");
         return false;
     }
     auto destination = definition->destination();
     if (!destination) {
-        std::cerr << "platform::ui: segue \"" << identifier << "\" made no destination\n";
+        core::logWarning("ui", "segue \"", identifier, "\" made no destination");
         return false;
     }
     auto self = shared_from_this();

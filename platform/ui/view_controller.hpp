@@ -139,7 +139,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     void setDefinesPresentationContext(bool defines) { definesPresentationContext_ = defines; }
 
     /// Presents `controller` over this one's presentation host (the outermost container).
-    /// Refused, with a message on stderr and no completion, when the host already presents
+    /// Refused, with a warning in the log and no completion, when the host already presents
     /// a controller or `controller` is already presented or has a parent.
     void present(const std::shared_ptr<ViewController>& controller, bool animated,
                  Completion completion = {});
