@@ -24,7 +24,9 @@ namespace {
 // Parsers and documents keep their buffers between uses. Replies are decoded on the
 // short-lived delegate threads of URL sessions, so thread-local parsers would start cold on
 // every request; a small process-wide pool keeps the memory warm instead of faulting in
-// fresh pages for every feed.
+// fresh pages for every feed. Only buffers sized for replies up to kPooledCapacity go back:
+// one huge reply would otherwise keep its buffers (several times its size) for the life of
+// the process.
 template <class T>
 class WarmPool {
   public:
@@ -38,7 +40,10 @@ class WarmPool {
         return item;
     }
 
-    void giveBack(std::unique_ptr<T> item) {
+    void giveBack(std::unique_ptr<T> item, std::size_t capacity) {
+        if (capacity > JsonValue::kPooledCapacity) {
+            return;  // released here, outside the lock
+        }
         std::lock_guard lock(mutex_);
         if (idle_.size() < kMaxIdle) {
             idle_.push_back(std::move(item));
@@ -65,7 +70,10 @@ WarmPool<JsonValue::Document>& documentPool() {
 class ParserLease {
   public:
     ParserLease() : parser_(parserPool().take()) {}
-    ~ParserLease() { parserPool().giveBack(std::move(parser_)); }
+    ~ParserLease() {
+        const std::size_t capacity = parser_->capacity();
+        parserPool().giveBack(std::move(parser_), capacity);
+    }
     ParserLease(const ParserLease&) = delete;
     ParserLease& operator=(const ParserLease&) = delete;
     dom::parser* operator->() { return parser_.get(); }
@@ -78,7 +86,8 @@ class ParserLease {
 std::shared_ptr<JsonValue::Document> pooledDocument() {
     return std::shared_ptr<JsonValue::Document>(
         documentPool().take().release(), [](JsonValue::Document* document) {
-            documentPool().giveBack(std::unique_ptr<JsonValue::Document>(document));
+            const std::size_t capacity = document->document.capacity();
+            documentPool().giveBack(std::unique_ptr<JsonValue::Document>(document), capacity);
         });
 }
 

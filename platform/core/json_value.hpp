@@ -30,6 +30,10 @@ class JsonValue {
     /// download saves a copy of itself). Reserve size + kParsePadding to get that.
     static std::optional<JsonValue> parseBuffer(const std::string& buffer);
     static constexpr std::size_t kParsePadding = 64;
+    /// Parsers and documents are reused between parses while their buffers are sized for texts
+    /// of at most this many bytes (a feed of 50,000 events is about 13 MB); the buffers of a
+    /// larger text are freed once it is parsed and its values are gone.
+    static constexpr std::size_t kPooledCapacity = std::size_t{16} << 20;
 
     Kind kind() const;
     bool isNull() const { return kind() == Kind::null; }
