@@ -204,7 +204,8 @@ std::string cdataSection(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> kmlForEvents(const std::vector<std::shared_ptr<INGVEvent>>& events) {
+std::optional<std::string> kmlForEvents(
+    const std::vector<std::shared_ptr<const INGVEvent>>& events) {
     std::vector<const INGVEvent*> listed;
     listed.reserve(events.size());
     for (const auto& event : events) {

@@ -15,7 +15,8 @@ namespace riri {
 /// description. None for an empty list. Texts from the backend are escaped, so any event
 /// yields a well-formed document; times are written in the device's time zone, which the
 /// description names.
-std::optional<std::string> kmlForEvents(const std::vector<std::shared_ptr<INGVEvent>>& events);
+std::optional<std::string> kmlForEvents(
+    const std::vector<std::shared_ptr<const INGVEvent>>& events);
 
 /// The style id of an event of that age (seconds since now, negative for the past) and
 /// magnitude: "red" or "orange", then "3", "4" or "5" for magnitudes from 3, 4 and 5.

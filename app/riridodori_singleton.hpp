@@ -49,8 +49,8 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     };
 
   public:
-    using EventList = std::vector<std::shared_ptr<INGVEvent>>;
-    using TsunamiList = std::vector<std::shared_ptr<TsunamiStatement>>;
+    using EventList = std::vector<std::shared_ptr<const INGVEvent>>;
+    using TsunamiList = std::vector<std::shared_ptr<const TsunamiStatement>>;
     using Completion = std::function<void(std::optional<ServiceError>)>;
 
     /// The world store: "world0.json" when the standard default "State.events.zeromag" (minor

@@ -15,7 +15,7 @@ namespace {
 constexpr std::size_t kEvents = 10000;
 
 struct Events {
-    std::vector<std::shared_ptr<riri::INGVEvent>> list;
+    std::vector<std::shared_ptr<const riri::INGVEvent>> list;
     std::string error;
 };
 

@@ -36,7 +36,7 @@ std::optional<BackendResponse> BackendResponse::fromJson(const std::optional<Jso
         });
     }
     if (resultArrayOfObjects) {
-        std::vector<std::shared_ptr<INGVEvent>> events;
+        std::vector<std::shared_ptr<const INGVEvent>> events;
         events.reserve(result->size());
         result->forEachElement([&](const JsonValue& element) {
             if (auto decoded = INGVEvent::fromJson(element)) {
@@ -68,7 +68,7 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
     std::optional<JsonValue> first;
     bool allObjects = true;
     bool eventList = false;
-    std::vector<std::shared_ptr<INGVEvent>> events;
+    std::vector<std::shared_ptr<const INGVEvent>> events;
     INGVEvent::ListCount directives;
     bool countFound = false;
     std::optional<std::int64_t> count;
@@ -113,7 +113,7 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
         countSearched = true;
     }
     if (first->contains("eval")) {
-        std::vector<std::shared_ptr<TsunamiStatement>> tsunamis;
+        std::vector<std::shared_ptr<const TsunamiStatement>> tsunamis;
         tsunamis.reserve(list->size());
         list->visitElements([&](const JsonValue& element) {
             if (auto statement = TsunamiStatement::fromDict(element)) {

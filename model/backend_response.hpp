@@ -18,9 +18,10 @@ namespace riri {
 /// shared by reference. Callers may also fill it field by field (e.g. a reply kept whole in
 /// `genericJsonData`).
 struct BackendResponse {
-    std::shared_ptr<INGVEvent> event;  ///< envelope whose "result" is one object; null: absent
-    std::optional<std::vector<std::shared_ptr<INGVEvent>>> events;
-    std::optional<std::vector<std::shared_ptr<TsunamiStatement>>> tsunamis;
+    std::shared_ptr<const INGVEvent>
+        event;  ///< envelope whose "result" is one object; null: absent
+    std::optional<std::vector<std::shared_ptr<const INGVEvent>>> events;
+    std::optional<std::vector<std::shared_ptr<const TsunamiStatement>>> tsunamis;
     std::optional<std::int64_t> resultsCount;
     std::optional<std::string> error_msg;
     std::int64_t error = 0;  ///< the backend's error code; 0 means no error

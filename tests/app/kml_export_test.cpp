@@ -17,7 +17,7 @@ namespace riri {
 namespace {
 
 namespace core = platform::core;
-using Events = std::vector<std::shared_ptr<INGVEvent>>;
+using Events = std::vector<std::shared_ptr<const INGVEvent>>;
 
 std::shared_ptr<INGVEvent> makeEvent(const std::string& place, float magnitude, core::Date time) {
     auto json = core::JsonValue::parse(
