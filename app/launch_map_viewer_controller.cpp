@@ -9,12 +9,13 @@
 
 namespace riri {
 
+namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 namespace core = platform::core;
 
 void LaunchMapViewerController::viewDidLoad() {
     ViewController::viewDidLoad();
-    view()->setBackgroundColor(ui::Color::black());
+    view()->setBackgroundColor(graphics::Color::black());
     if (!url_) {
         return;
     }
@@ -46,16 +47,16 @@ void LaunchMapViewerController::viewDidLoad() {
     task_->resume();
 }
 
-void LaunchMapViewerController::addImageView(std::optional<ui::Image> image) {
-    imageView_ = std::make_shared<ui::ImageView>(ui::Rect(10, 10, 300, 300));
+void LaunchMapViewerController::addImageView(std::optional<graphics::Image> image) {
+    imageView_ = std::make_shared<ui::ImageView>(graphics::Rect(10, 10, 300, 300));
     imageView_->setContentMode(ui::ContentMode::scaleAspectFit);
     imageView_->setImage(std::move(image));
     view()->addSubview(imageView_);
 }
 
-std::optional<ui::Image> LaunchMapViewerController::animatedImage(std::string_view data) {
+std::optional<graphics::Image> LaunchMapViewerController::animatedImage(std::string_view data) {
     // The source has decoded the bytes already: a still image is its only frame.
-    auto source = ui::ImageSource::create(data);
+    auto source = graphics::ImageSource::create(data);
     if (!source) {
         return std::nullopt;
     }
@@ -65,11 +66,12 @@ std::optional<ui::Image> LaunchMapViewerController::animatedImage(std::string_vi
     return source->imageAt(0);
 }
 
-std::optional<ui::Image> LaunchMapViewerController::animatedImage(const ui::ImageSource& source) {
+std::optional<graphics::Image> LaunchMapViewerController::animatedImage(
+    const graphics::ImageSource& source) {
     if (source.count() <= 1) {
         return std::nullopt;
     }
-    std::vector<ui::Image> timeline;
+    std::vector<graphics::Image> timeline;
     double duration = 0;
     for (std::size_t i = 0; i < source.count(); ++i) {
         auto image = source.imageAt(i);
@@ -90,7 +92,7 @@ std::optional<ui::Image> LaunchMapViewerController::animatedImage(const ui::Imag
         timeline.insert(timeline.end(), copies, *image);
         duration += seconds;
     }
-    return ui::Image::animated(std::move(timeline), duration);
+    return graphics::Image::animated(std::move(timeline), duration);
 }
 
 }  // namespace riri

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/core/url_session_protocol.hpp"
-#include "platform/ui/image.hpp"
-#include "platform/ui/image_source.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/graphics/image_source.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/view_controller.hpp"
 
@@ -35,16 +35,16 @@ class LaunchMapViewerController : public platform::ui::ViewController {
 
     /// Decodes downloaded bytes: a multi-frame image becomes an animation on a timeline of
     /// hundredths of a second, anything else the still image of the bytes, if any.
-    static std::optional<platform::ui::Image> animatedImage(std::string_view data);
+    static std::optional<platform::graphics::Image> animatedImage(std::string_view data);
     /// The animation of a multi-frame source: each frame that has an image and GIF
     /// properties is repeated once per hundredth of a second of its display time (its
     /// unclamped delay when above 0, else its delay when above 0, else 0.1 s); the duration is
     /// the sum of the display times. None for a source of fewer than two frames.
-    static std::optional<platform::ui::Image> animatedImage(
-        const platform::ui::ImageSource& source);
+    static std::optional<platform::graphics::Image> animatedImage(
+        const platform::graphics::ImageSource& source);
 
   private:
-    void addImageView(std::optional<platform::ui::Image> image);
+    void addImageView(std::optional<platform::graphics::Image> image);
 
     std::optional<std::string> url_;
     std::shared_ptr<platform::core::URLSessionProtocol> session_;

@@ -65,8 +65,8 @@ void PermissionPrimer::setNotificationAuthorizationCompletion(AuthorizationCompl
 void PermissionPrimer::configureDialog() {
     controller_->setTitleText("");
     controller_->setHeaderText("Riridodori " + localized("works best with some permission"));
-    controller_->setTextStyle(platform::ui::Color::named("darkLabel"),
-                              platform::ui::Font::boldSystemFont(18));
+    controller_->setTextStyle(platform::graphics::Color::named("darkLabel"),
+                              platform::graphics::Font::boldSystemFont(18));
     controller_->setFooterText(
         localized("Please grant the above permissions for a better user experience. You can "
                   "always turn them off in Settings."));

@@ -14,6 +14,7 @@
 
 namespace riri {
 
+namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 namespace components = platform::components;
 
@@ -33,12 +34,12 @@ std::shared_ptr<ui::View> windowRootView() {
 
 components::ToastStyle toastStyle(const char* backgroundColorName) {
     components::ToastStyle style;
-    style.messageFont = ui::Font::systemFont(18, ui::FontWeight::medium);
-    style.titleFont = ui::Font::systemFont(22, ui::FontWeight::semibold);
-    if (auto background = ui::Color::named(backgroundColorName)) {
+    style.messageFont = graphics::Font::systemFont(18, graphics::FontWeight::medium);
+    style.titleFont = graphics::Font::systemFont(22, graphics::FontWeight::semibold);
+    if (auto background = graphics::Color::named(backgroundColorName)) {
         style.backgroundColor = *background;
     }
-    if (auto text = ui::Color::named("toastMessage")) {
+    if (auto text = graphics::Color::named("toastMessage")) {
         style.messageColor = *text;
         style.titleColor = *text;
     }

@@ -10,6 +10,7 @@
 
 namespace riri {
 
+namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 namespace components = platform::components;
 
@@ -17,8 +18,8 @@ namespace {
 
 constexpr double kPageTimeout = 60.0;
 
-std::optional<ui::Color> named(const char* name) {
-    return ui::Color::named(name);
+std::optional<graphics::Color> named(const char* name) {
+    return graphics::Color::named(name);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ bool WebViewController::isOwnWebHost(std::string_view host) {
 
 void WebViewController::loadView() {
     ViewController::loadView();
-    webView_ = std::make_shared<components::WebView>(ui::Rect(), configuration_);
+    webView_ = std::make_shared<components::WebView>(graphics::Rect(), configuration_);
     webView_->setNavigationDelegate(
         std::static_pointer_cast<WebViewController>(shared_from_this()));
     webView_->setOpaque(false);

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/image.hpp"
+#include "platform/graphics/image.hpp"
 
 namespace riri {
 
@@ -11,15 +11,15 @@ namespace riri {
 struct ActionData {
     std::optional<std::string> title;
     std::optional<std::string> subtitle;
-    std::optional<platform::ui::Image> image;
+    std::optional<platform::graphics::Image> image;
 
     explicit ActionData(std::optional<std::string> aTitle) : title(std::move(aTitle)) {}
     ActionData(std::optional<std::string> aTitle, std::optional<std::string> aSubtitle)
         : title(std::move(aTitle)), subtitle(std::move(aSubtitle)) {}
-    ActionData(std::optional<std::string> aTitle, std::optional<platform::ui::Image> anImage)
+    ActionData(std::optional<std::string> aTitle, std::optional<platform::graphics::Image> anImage)
         : title(std::move(aTitle)), image(std::move(anImage)) {}
     ActionData(std::optional<std::string> aTitle, std::optional<std::string> aSubtitle,
-               std::optional<platform::ui::Image> anImage)
+               std::optional<platform::graphics::Image> anImage)
         : title(std::move(aTitle)), subtitle(std::move(aSubtitle)), image(std::move(anImage)) {}
 };
 

@@ -2,9 +2,11 @@
 
 namespace riri {
 
-void drawVerticalGradient(platform::ui::GraphicsContext& context, const platform::ui::Color& top,
-                          const platform::ui::Color& bottom, const platform::ui::Rect& rect) {
-    using namespace platform::ui;
+void drawVerticalGradient(platform::graphics::GraphicsContext& context,
+                          const platform::graphics::Color& top,
+                          const platform::graphics::Color& bottom,
+                          const platform::graphics::Rect& rect) {
+    using namespace platform::graphics;
     const Gradient gradient{{Gradient::Stop{top, 0}, Gradient::Stop{bottom, 1}}};
     context.saveGState();
     context.clipToRect(rect);

@@ -1,14 +1,16 @@
 #pragma once
 
-#include "platform/ui/color.hpp"
-#include "platform/ui/geometry.hpp"
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/geometry.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace riri {
 
 /// Fills `rect` with a vertical gradient from `top` at its top edge to `bottom` at its
 /// bottom edge, nothing beyond it; the context's state is left as it was.
-void drawVerticalGradient(platform::ui::GraphicsContext& context, const platform::ui::Color& top,
-                          const platform::ui::Color& bottom, const platform::ui::Rect& rect);
+void drawVerticalGradient(platform::graphics::GraphicsContext& context,
+                          const platform::graphics::Color& top,
+                          const platform::graphics::Color& bottom,
+                          const platform::graphics::Rect& rect);
 
 }  // namespace riri

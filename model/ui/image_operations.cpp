@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ui/bitmap.hpp"
-#include "platform/ui/image_context.hpp"
+#include "platform/graphics/bitmap.hpp"
+#include "platform/graphics/image_context.hpp"
 
 namespace riri {
 
-namespace ui = platform::ui;
+namespace graphics = platform::graphics;
 
 namespace {
 
@@ -17,75 +17,75 @@ std::uint8_t byte(double value) {
 }
 
 /// The source drawn into a bitmap of `width` x `height` pixels (one pixel per point).
-std::optional<ui::Bitmap> drawnAt(const ui::Image& source, int width, int height) {
+std::optional<graphics::Bitmap> drawnAt(const graphics::Image& source, int width, int height) {
     if (source.isEmpty() || width <= 0 || height <= 0) {
         return std::nullopt;
     }
-    ui::ImageContext context(ui::Size{static_cast<double>(width), static_cast<double>(height)},
-                             false, 1.0);
+    graphics::ImageContext context(
+        graphics::Size{static_cast<double>(width), static_cast<double>(height)}, false, 1.0);
     if (!context.isValid()) {
         return std::nullopt;
     }
-    context.context().drawImage(source, ui::Rect(0, 0, width, height));
+    context.context().drawImage(source, graphics::Rect(0, 0, width, height));
     auto image = context.image();
     if (!image) {
         return std::nullopt;
     }
-    return ui::Bitmap::fromImage(*image);
+    return graphics::Bitmap::fromImage(*image);
 }
 
 }  // namespace
 
-std::optional<ui::Image> tinted(const ui::Image& source, const ui::Color& color) {
+std::optional<graphics::Image> tinted(const graphics::Image& source, const graphics::Color& color) {
     if (source.isEmpty()) {
         return std::nullopt;
     }
-    const ui::Size size = source.size();
-    ui::ImageContext context(size, false, source.scale());
+    const graphics::Size size = source.size();
+    graphics::ImageContext context(size, false, source.scale());
     if (!context.isValid()) {
         return std::nullopt;
     }
-    ui::GraphicsContext& g = context.context();
+    graphics::GraphicsContext& g = context.context();
     g.setFillColor(color);
     // Bitmap-context convention: flipped, so the mask's first row lands at the top.
     g.translate(0, size.height);
     g.scale(1, -1);
-    g.setBlendMode(ui::BlendMode::normal);
-    const ui::Rect rect(0, 0, size.width, size.height);
+    g.setBlendMode(graphics::BlendMode::normal);
+    const graphics::Rect rect(0, 0, size.width, size.height);
     g.clipToMask(rect, source);
     g.fillRect(rect);
     return context.image();
 }
 
-std::optional<ui::Image> withAlpha(const ui::Image& source, double alpha) {
+std::optional<graphics::Image> withAlpha(const graphics::Image& source, double alpha) {
     if (source.isEmpty()) {
         return std::nullopt;
     }
-    const ui::Size size = source.size();
-    ui::ImageContext context(size, false, source.scale());
+    const graphics::Size size = source.size();
+    graphics::ImageContext context(size, false, source.scale());
     if (!context.isValid()) {
         return std::nullopt;
     }
-    context.context().drawImage(source, ui::Rect(0, 0, size.width, size.height),
-                                ui::BlendMode::normal, alpha);
+    context.context().drawImage(source, graphics::Rect(0, 0, size.width, size.height),
+                                graphics::BlendMode::normal, alpha);
     return context.image();
 }
 
-std::optional<ui::Image> imageFromColor(const ui::Color& color, ui::Size size) {
+std::optional<graphics::Image> imageFromColor(const graphics::Color& color, graphics::Size size) {
     if (!(size.width > 0) || !(size.height > 0)) {
         return std::nullopt;
     }
-    ui::ImageContext context(size, false, 0);
+    graphics::ImageContext context(size, false, 0);
     if (!context.isValid()) {
         return std::nullopt;
     }
     context.context().setFillColor(color);
-    context.context().fillRect(ui::Rect(0, 0, size.width, size.height));
+    context.context().fillRect(graphics::Rect(0, 0, size.width, size.height));
     return context.image();
 }
 
-std::optional<ui::Image> invertedAlphaMask(const ui::Image& source) {
-    const ui::Size size = source.size();
+std::optional<graphics::Image> invertedAlphaMask(const graphics::Image& source) {
+    const graphics::Size size = source.size();
     auto bitmap = drawnAt(source, static_cast<int>(size.width), static_cast<int>(size.height));
     if (!bitmap) {
         return std::nullopt;
@@ -97,19 +97,20 @@ std::optional<ui::Image> invertedAlphaMask(const ui::Image& source) {
     return bitmap->toImage(1.0);
 }
 
-std::optional<ui::Image> maskingColorRange(const ui::Image& source, const ui::Color& color,
-                                           double red, double green, double blue) {
-    const ui::Size size = source.size();
+std::optional<graphics::Image> maskingColorRange(const graphics::Image& source,
+                                                 const graphics::Color& color, double red,
+                                                 double green, double blue) {
+    const graphics::Size size = source.size();
     auto bitmap =
         drawnAt(source, static_cast<int>(size.width * 3), static_cast<int>(size.height * 3));
     if (!bitmap) {
         return std::nullopt;
     }
-    const ui::Rgba fill = color.resolved();
+    const graphics::Rgba fill = color.resolved();
     auto inRange = [](double value, double upper) { return value >= 100 && value <= upper; };
     for (int y = 0; y < bitmap->height(); ++y) {
         for (int x = 0; x < bitmap->width(); ++x) {
-            const ui::Bitmap::Pixel p = bitmap->pixel(x, y);
+            const graphics::Bitmap::Pixel p = bitmap->pixel(x, y);
             if (p[3] == 0) {
                 continue;
             }

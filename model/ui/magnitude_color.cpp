@@ -2,8 +2,8 @@
 
 namespace riri {
 
-platform::ui::Color magnitudeColor(float magnitude) {
-    using platform::ui::Color;
+platform::graphics::Color magnitudeColor(float magnitude) {
+    using platform::graphics::Color;
     if (magnitude < 3.0F) {
         return Color::named("darkLabel").value_or(Color::label());
     }

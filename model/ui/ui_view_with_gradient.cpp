@@ -5,13 +5,14 @@
 
 namespace riri {
 
-void UIViewWithGradient::draw(platform::ui::GraphicsContext& context, const platform::ui::Rect&) {
+void UIViewWithGradient::draw(platform::graphics::GraphicsContext& context,
+                              const platform::graphics::Rect&) {
     if (skipGradient_) {
         return;
     }
     constexpr double kGrey = 230.0 / 255.0;
-    drawVerticalGradient(context, platform::ui::Color::white(),
-                         platform::ui::Color(kGrey, kGrey, kGrey, 1), bounds());
+    drawVerticalGradient(context, platform::graphics::Color::white(),
+                         platform::graphics::Color(kGrey, kGrey, kGrey, 1), bounds());
 }
 
 void UIViewWithGradient::describe(platform::ui::ViewDescription& out) const {

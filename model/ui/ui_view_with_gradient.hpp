@@ -9,7 +9,7 @@ namespace riri {
 class UIViewWithGradient : public platform::ui::View {
   public:
     UIViewWithGradient() = default;
-    explicit UIViewWithGradient(const platform::ui::Rect& frame) : View(frame) {}
+    explicit UIViewWithGradient(const platform::graphics::Rect& frame) : View(frame) {}
 
     bool skipGradient() const { return skipGradient_; }
     void setSkipGradient(bool skip) {
@@ -17,7 +17,8 @@ class UIViewWithGradient : public platform::ui::View {
         setNeedsDisplay();
     }
 
-    void draw(platform::ui::GraphicsContext& context, const platform::ui::Rect& rect) override;
+    void draw(platform::graphics::GraphicsContext& context,
+              const platform::graphics::Rect& rect) override;
     void describe(platform::ui::ViewDescription& out) const override;
 
   private:

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/ui/image_source.hpp"
+#include "platform/graphics/image_source.hpp"
 
 namespace platform::components {
 
@@ -13,7 +13,7 @@ AnimatedImage::AnimatedImage(std::vector<Frame> frames) : frames_(std::move(fram
 }
 
 std::optional<AnimatedImage> AnimatedImage::fromData(std::span<const std::uint8_t> bytes) {
-    auto source = ui::ImageSource::create(bytes);
+    auto source = graphics::ImageSource::create(bytes);
     if (!source) {
         return std::nullopt;
     }
@@ -40,7 +40,7 @@ std::optional<AnimatedImage> AnimatedImage::fromData(std::string_view bytes) {
     return fromData(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
-std::optional<AnimatedImage> AnimatedImage::fromImage(const ui::Image& image) {
+std::optional<AnimatedImage> AnimatedImage::fromImage(const graphics::Image& image) {
     if (!image.isAnimated()) {
         return image.isEmpty() ? std::nullopt
                                : std::optional<AnimatedImage>(AnimatedImage({Frame{image, 0}}));

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/image.hpp"
+#include "platform/graphics/image.hpp"
 
 namespace platform::components {
 
@@ -16,7 +16,7 @@ namespace platform::components {
 class AnimatedImage {
   public:
     struct Frame {
-        ui::Image image;
+        graphics::Image image;
         double delay = 0;
     };
 
@@ -26,16 +26,18 @@ class AnimatedImage {
     static std::optional<AnimatedImage> fromData(std::string_view bytes);
     /// An animated image's frames spread evenly over its duration; a still image gives one
     /// frame. None for an animation without frames.
-    static std::optional<AnimatedImage> fromImage(const ui::Image& image);
+    static std::optional<AnimatedImage> fromImage(const graphics::Image& image);
 
     const std::vector<Frame>& frames() const { return frames_; }
     /// One loop, in seconds.
     double duration() const { return duration_; }
-    ui::Size size() const { return frames_.front().image.size(); }
+    graphics::Size size() const { return frames_.front().image.size(); }
     /// The frame on show `elapsed` seconds after the start (looping); the first when the
     /// image does not move.
     std::size_t frameIndexAt(double elapsed) const;
-    const ui::Image& frameAt(double elapsed) const { return frames_[frameIndexAt(elapsed)].image; }
+    const graphics::Image& frameAt(double elapsed) const {
+        return frames_[frameIndexAt(elapsed)].image;
+    }
 
   private:
     explicit AnimatedImage(std::vector<Frame> frames);

@@ -1,7 +1,7 @@
 #include "platform/components/animated_image_view.hpp"
 
 #include "platform/core/clock.hpp"
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/view_description.hpp"
 
@@ -11,7 +11,7 @@ AnimatedImageView::AnimatedImageView() {
     setContentMode(ui::ContentMode::scaleAspectFit);
 }
 
-AnimatedImageView::AnimatedImageView(const ui::Rect& frame) : View(frame) {
+AnimatedImageView::AnimatedImageView(const graphics::Rect& frame) : View(frame) {
     setContentMode(ui::ContentMode::scaleAspectFit);
 }
 
@@ -41,15 +41,15 @@ std::size_t AnimatedImageView::currentFrameIndex() const {
     return image_->frameIndexAt(core::now().secondsSince(*start_));
 }
 
-ui::Size AnimatedImageView::intrinsicContentSize() const {
-    return image_ ? image_->size() : ui::Size{-1, -1};
+graphics::Size AnimatedImageView::intrinsicContentSize() const {
+    return image_ ? image_->size() : graphics::Size{-1, -1};
 }
 
-void AnimatedImageView::draw(ui::GraphicsContext& context, const ui::Rect&) {
+void AnimatedImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     if (!image_) {
         return;
     }
-    const ui::Image& frame = image_->frames()[currentFrameIndex()].image;
+    const graphics::Image& frame = image_->frames()[currentFrameIndex()].image;
     context.drawImage(frame, ui::ImageView::imageRect(contentMode(), frame.size(), bounds()));
 }
 

@@ -14,7 +14,7 @@ namespace platform::components {
 class AnimatedImageView : public ui::View {
   public:
     AnimatedImageView();
-    explicit AnimatedImageView(const ui::Rect& frame);
+    explicit AnimatedImageView(const graphics::Rect& frame);
 
     const std::optional<AnimatedImage>& animatedImage() const { return image_; }
     /// Shows the image from its first frame, animating when it has several.
@@ -26,8 +26,8 @@ class AnimatedImageView : public ui::View {
     /// The frame on show now (the first while stopped); 0 without an image.
     std::size_t currentFrameIndex() const;
 
-    ui::Size intrinsicContentSize() const override;
-    void draw(ui::GraphicsContext& context, const ui::Rect& rect) override;
+    graphics::Size intrinsicContentSize() const override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ui::ViewDescription& out) const override;
 
   private:

@@ -36,18 +36,18 @@ std::string_view bannerStyleName(BannerStyle style) {
     return "info";
 }
 
-ui::Color BannerView::styleColor(BannerStyle style) {
+graphics::Color BannerView::styleColor(BannerStyle style) {
     switch (style) {
         case BannerStyle::error:
-            return ui::Color(0.90, 0.31, 0.26).withName("bannerError");
+            return graphics::Color(0.90, 0.31, 0.26).withName("bannerError");
         case BannerStyle::warning:
-            return ui::Color(1.00, 0.66, 0.16).withName("bannerWarning");
+            return graphics::Color(1.00, 0.66, 0.16).withName("bannerWarning");
         case BannerStyle::info:
-            return ui::Color(0.23, 0.60, 0.85).withName("bannerInfo");
+            return graphics::Color(0.23, 0.60, 0.85).withName("bannerInfo");
         case BannerStyle::success:
-            return ui::Color(0.22, 0.80, 0.46).withName("bannerSuccess");
+            return graphics::Color(0.22, 0.80, 0.46).withName("bannerSuccess");
     }
-    return ui::Color::gray();
+    return graphics::Color::gray();
 }
 
 std::shared_ptr<BannerView> BannerView::make(std::optional<std::string> title,
@@ -70,25 +70,25 @@ BannerView::BannerView(std::optional<std::string> title, std::optional<std::stri
     setAccessibilityLabel(spoken);
 
     titleLabel_->setText(std::move(title));
-    titleLabel_->setFont(ui::Font::boldSystemFont(17));
-    titleLabel_->setTextColor(ui::Color::white());
+    titleLabel_->setFont(graphics::Font::boldSystemFont(17));
+    titleLabel_->setTextColor(graphics::Color::white());
     titleLabel_->setNumberOfLines(subtitle ? 1 : 2);
     subtitleLabel_->setText(subtitle);
-    subtitleLabel_->setFont(ui::Font::systemFont(15));
-    subtitleLabel_->setTextColor(ui::Color::white());
+    subtitleLabel_->setFont(graphics::Font::systemFont(15));
+    subtitleLabel_->setTextColor(graphics::Color::white());
     subtitleLabel_->setHidden(!subtitle);
     addSubview(titleLabel_);
     addSubview(subtitleLabel_);
 }
 
 void BannerView::layoutSubviews() {
-    const ui::Rect b = bounds().inset(ui::EdgeInsets{8, 16, 8, 16});
+    const graphics::Rect b = bounds().inset(graphics::EdgeInsets{8, 16, 8, 16});
     if (subtitleLabel_->isHidden()) {
         titleLabel_->setFrame(b);
     } else {
-        titleLabel_->setFrame(ui::Rect(b.x(), b.y(), b.width(), b.height() / 2));
+        titleLabel_->setFrame(graphics::Rect(b.x(), b.y(), b.width(), b.height() / 2));
         subtitleLabel_->setFrame(
-            ui::Rect(b.x(), b.y() + b.height() / 2, b.width(), b.height() / 2));
+            graphics::Rect(b.x(), b.y() + b.height() / 2, b.width(), b.height() / 2));
     }
 }
 
@@ -113,7 +113,7 @@ void BannerView::show(const std::shared_ptr<ui::ViewController>& on) {
 void BannerView::present(const std::shared_ptr<ui::ViewController>& host) {
     Queue& q = queue();
     auto view = host->view();
-    setFrame(ui::Rect(0, 0, view->bounds().width(), height));
+    setFrame(graphics::Rect(0, 0, view->bounds().width(), height));
     setAutoresizingMask(ui::flexibleWidth | ui::flexibleBottomMargin);
     view->addSubview(shared_from_this());
     layoutIfNeeded();

@@ -64,7 +64,7 @@ class BannerView : public ui::View {
     /// The user's tap: dismisses.
     void tap() { dismiss(); }
 
-    static ui::Color styleColor(BannerStyle style);
+    static graphics::Color styleColor(BannerStyle style);
     /// The banner on show, if any.
     static std::shared_ptr<BannerView> current();
     static std::size_t waitingCount();

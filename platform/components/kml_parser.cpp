@@ -247,7 +247,7 @@ class Builder {
 
 KMLParser::KMLParser(std::string path) : path_(std::move(path)) {}
 
-std::optional<ui::Color> KMLParser::colorFromKML(std::string_view text) {
+std::optional<graphics::Color> KMLParser::colorFromKML(std::string_view text) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '#') {
         text.remove_prefix(1);
@@ -265,7 +265,7 @@ std::optional<ui::Color> KMLParser::colorFromKML(std::string_view text) {
         }
         channels[i] = value / 255.0;
     }
-    return ui::Color(channels[3], channels[2], channels[1], channels[0]);
+    return graphics::Color(channels[3], channels[2], channels[1], channels[0]);
 }
 
 bool KMLParser::parseKML() {

@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/graphics/color.hpp"
 #include "platform/map/overlay.hpp"
 #include "platform/map/overlay_renderer.hpp"
-#include "platform/ui/color.hpp"
 
 namespace platform::components {
 
@@ -43,14 +43,14 @@ class KMLParser {
 
     /// The drawing attributes of a placemark.
     struct Style {
-        ui::Color lineColor = ui::Color::white();
+        graphics::Color lineColor = graphics::Color::white();
         double lineWidth = 1.0;
-        ui::Color fillColor = ui::Color::white();
+        graphics::Color fillColor = graphics::Color::white();
         bool fill = true;
         bool outline = true;
     };
     /// KML's "aabbggrr" hexadecimal colour; none when malformed.
-    static std::optional<ui::Color> colorFromKML(std::string_view text);
+    static std::optional<graphics::Color> colorFromKML(std::string_view text);
 
   private:
     std::string path_;

@@ -30,11 +30,11 @@ std::string defaultTitle(Permission permission) {
     return {};
 }
 
-std::shared_ptr<ui::Label> wrappingLabel(const ui::Font& font) {
+std::shared_ptr<ui::Label> wrappingLabel(const graphics::Font& font) {
     auto label = std::make_shared<ui::Label>();
     label->setFont(font);
     label->setNumberOfLines(0);
-    label->setLineBreakMode(ui::LineBreakMode::byWordWrapping);
+    label->setLineBreakMode(graphics::LineBreakMode::byWordWrapping);
     return label;
 }
 
@@ -52,13 +52,14 @@ double labelHeight(const ui::Label& label, double width) {
 PermissionRowView::PermissionRowView(Permission permission)
     : permission_(permission),
       titleLabel_(std::make_shared<ui::Label>()),
-      descriptionLabel_(wrappingLabel(ui::Font::systemFont(13))),
+      descriptionLabel_(wrappingLabel(graphics::Font::systemFont(13))),
       allowButton_(std::make_shared<ui::Button>(ui::ButtonType::custom)) {
-    titleLabel_->setFont(ui::Font::systemFont(17, ui::FontWeight::semibold));
-    descriptionLabel_->setTextColor(ui::Color::secondaryLabel());
+    titleLabel_->setFont(graphics::Font::systemFont(17, graphics::FontWeight::semibold));
+    descriptionLabel_->setTextColor(graphics::Color::secondaryLabel());
     allowButton_->layer().cornerRadius = 15;
     allowButton_->layer().borderWidth = 1;
-    allowButton_->titleLabel()->setFont(ui::Font::systemFont(15, ui::FontWeight::semibold));
+    allowButton_->titleLabel()->setFont(
+        graphics::Font::systemFont(15, graphics::FontWeight::semibold));
     addSubview(titleLabel_);
     addSubview(descriptionLabel_);
     addSubview(allowButton_);
@@ -68,20 +69,21 @@ PermissionRowView::PermissionRowView(Permission permission)
 void PermissionRowView::setAllowed(bool allowed) {
     allowed_ = allowed;
     allowButton_->setSelected(allowed);
-    const ui::Color tint = tintColor();
+    const graphics::Color tint = tintColor();
     allowButton_->layer().borderColor = tint;
-    allowButton_->setBackgroundColor(allowed ? std::optional<ui::Color>(tint)
-                                             : std::optional<ui::Color>(ui::Color::clear()));
-    allowButton_->setTitleColor(allowed ? ui::Color::white() : tint);
+    allowButton_->setBackgroundColor(
+        allowed ? std::optional<graphics::Color>(tint)
+                : std::optional<graphics::Color>(graphics::Color::clear()));
+    allowButton_->setTitleColor(allowed ? graphics::Color::white() : tint);
 }
 
 void PermissionRowView::layoutSubviews() {
-    const ui::Rect b = bounds();
+    const graphics::Rect b = bounds();
     const double buttonWidth = 92;
-    allowButton_->setFrame(ui::Rect(b.maxX() - buttonWidth, 12, buttonWidth, 30));
+    allowButton_->setFrame(graphics::Rect(b.maxX() - buttonWidth, 12, buttonWidth, 30));
     const double textWidth = std::max(0.0, b.width() - buttonWidth - 8);
-    titleLabel_->setFrame(ui::Rect(0, 12, textWidth, 22));
-    descriptionLabel_->setFrame(ui::Rect(0, 38, textWidth, std::max(0.0, b.height() - 42)));
+    titleLabel_->setFrame(graphics::Rect(0, 12, textWidth, 22));
+    descriptionLabel_->setFrame(graphics::Rect(0, 38, textWidth, std::max(0.0, b.height() - 42)));
 }
 
 void PermissionRowView::describe(ui::ViewDescription& out) const {
@@ -118,8 +120,8 @@ void PermissionDialogController::setFooterText(std::string text) {
     applyTexts();
 }
 
-void PermissionDialogController::setTextStyle(std::optional<ui::Color> color,
-                                              std::optional<ui::Font> font) {
+void PermissionDialogController::setTextStyle(std::optional<graphics::Color> color,
+                                              std::optional<graphics::Font> font) {
     textColor_ = std::move(color);
     textFont_ = std::move(font);
     applyTexts();
@@ -135,19 +137,19 @@ void PermissionDialogController::setDataSource(std::weak_ptr<PermissionDialogDat
 void PermissionDialogController::loadView() {
     std::weak_ptr<ViewController> weak = weak_from_this();
     auto root = std::make_shared<ui::View>();
-    root->setBackgroundColor(ui::Color(0, 0, 0, 0.4));
+    root->setBackgroundColor(graphics::Color(0, 0, 0, 0.4));
 
     card_ = std::make_shared<ui::View>();
-    card_->setBackgroundColor(ui::Color::systemBackground());
+    card_->setBackgroundColor(graphics::Color::systemBackground());
     card_->layer().cornerRadius = 16;
     root->addSubview(card_);
 
-    titleLabel_ = wrappingLabel(ui::Font::boldSystemFont(28));
-    headerLabel_ = wrappingLabel(ui::Font::systemFont(15, ui::FontWeight::semibold));
-    footerLabel_ = wrappingLabel(ui::Font::systemFont(13));
-    footerLabel_->setTextColor(ui::Color::secondaryLabel());
+    titleLabel_ = wrappingLabel(graphics::Font::boldSystemFont(28));
+    headerLabel_ = wrappingLabel(graphics::Font::systemFont(15, graphics::FontWeight::semibold));
+    footerLabel_ = wrappingLabel(graphics::Font::systemFont(13));
+    footerLabel_->setTextColor(graphics::Color::secondaryLabel());
     for (const auto& label : {titleLabel_, headerLabel_, footerLabel_}) {
-        label->setTextAlignment(ui::TextAlignment::center);
+        label->setTextAlignment(graphics::TextAlignment::center);
         card_->addSubview(label);
     }
 
@@ -177,7 +179,7 @@ void PermissionDialogController::loadView() {
         card_->addSubview(row);
         rows_.push_back(row);
     }
-    ui::Rect frame = ui::Rect(0, 0, 390, 844);
+    graphics::Rect frame = graphics::Rect(0, 0, 390, 844);
     if (auto host = presentingViewController(); host && host->isViewLoaded()) {
         frame = host->viewIfLoaded()->bounds();
     }
@@ -266,11 +268,12 @@ void PermissionDialogController::applyTexts() {
     titleLabel_->setHidden(titleText_.empty());
     headerLabel_->setText(headerText_);
     footerLabel_->setText(footerText_);
-    const ui::Color color = textColor_.value_or(ui::Color::label());
+    const graphics::Color color = textColor_.value_or(graphics::Color::label());
     titleLabel_->setTextColor(color);
     headerLabel_->setTextColor(color);
-    footerLabel_->setTextColor(textColor_.value_or(ui::Color::secondaryLabel()));
-    headerLabel_->setFont(textFont_.value_or(ui::Font::systemFont(15, ui::FontWeight::semibold)));
+    footerLabel_->setTextColor(textColor_.value_or(graphics::Color::secondaryLabel()));
+    headerLabel_->setFont(
+        textFont_.value_or(graphics::Font::systemFont(15, graphics::FontWeight::semibold)));
     for (const auto& r : rows_) {
         r->titleLabel()->setTextColor(color);
     }
@@ -306,27 +309,27 @@ void PermissionDialogController::layoutContainedViews() {
     if (!root || !card_) {
         return;
     }
-    const ui::Rect b = root->bounds();
+    const graphics::Rect b = root->bounds();
     const double width = std::min(kCardMaxWidth, std::max(0.0, b.width() - 2 * kMargin));
     const double inner = std::max(0.0, width - 2 * kMargin);
     double y = kMargin + 28;
-    closeButton_->setFrame(ui::Rect(width - 44, 8, 36, 36));
+    closeButton_->setFrame(graphics::Rect(width - 44, 8, 36, 36));
     const double titleHeight = titleLabel_->isHidden() ? 0 : labelHeight(*titleLabel_, inner);
-    titleLabel_->setFrame(ui::Rect(kMargin, y, inner, titleHeight));
+    titleLabel_->setFrame(graphics::Rect(kMargin, y, inner, titleHeight));
     y += titleHeight > 0 ? titleHeight + 8 : 0;
     const double headerHeight = labelHeight(*headerLabel_, inner);
-    headerLabel_->setFrame(ui::Rect(kMargin, y, inner, headerHeight));
+    headerLabel_->setFrame(graphics::Rect(kMargin, y, inner, headerHeight));
     y += headerHeight + 12;
     for (const auto& r : rows_) {
-        r->setFrame(ui::Rect(kMargin, y, inner, kRowHeight));
+        r->setFrame(graphics::Rect(kMargin, y, inner, kRowHeight));
         y += kRowHeight;
     }
     y += 8;
     const double footerHeight = labelHeight(*footerLabel_, inner);
-    footerLabel_->setFrame(ui::Rect(kMargin, y, inner, footerHeight));
+    footerLabel_->setFrame(graphics::Rect(kMargin, y, inner, footerHeight));
     y += footerHeight + kMargin;
     const double height = std::min(y, b.height() - 2 * kMargin);
-    card_->setFrame(ui::Rect(b.midX() - width / 2, b.midY() - height / 2, width, height));
+    card_->setFrame(graphics::Rect(b.midX() - width / 2, b.midY() - height / 2, width, height));
 }
 
 void PermissionDialogController::allowTapped(Permission permission) {

@@ -92,9 +92,9 @@ class PermissionDialogController : public ui::ViewController {
     const std::string& footerText() const { return footerText_; }
     void setFooterText(std::string text);
     /// The colour of the title, header, footer and row titles; the font of the header.
-    const std::optional<ui::Color>& textColor() const { return textColor_; }
-    const std::optional<ui::Font>& textFont() const { return textFont_; }
-    void setTextStyle(std::optional<ui::Color> color, std::optional<ui::Font> font);
+    const std::optional<graphics::Color>& textColor() const { return textColor_; }
+    const std::optional<graphics::Font>& textFont() const { return textFont_; }
+    void setTextStyle(std::optional<graphics::Color> color, std::optional<graphics::Font> font);
 
     std::shared_ptr<PermissionDialogDataSource> dataSource() const { return dataSource_.lock(); }
     void setDataSource(std::weak_ptr<PermissionDialogDataSource> source);
@@ -140,8 +140,8 @@ class PermissionDialogController : public ui::ViewController {
     std::string titleText_;
     std::string headerText_;
     std::string footerText_;
-    std::optional<ui::Color> textColor_;
-    std::optional<ui::Font> textFont_;
+    std::optional<graphics::Color> textColor_;
+    std::optional<graphics::Font> textFont_;
     std::weak_ptr<PermissionDialogDataSource> dataSource_;
     std::weak_ptr<PermissionDialogDelegate> delegate_;
     bool locationAnswered_ = false;

@@ -62,10 +62,10 @@ HostState& stateFor(const std::shared_ptr<ui::View>& host) {
 }
 
 /// The centre of a box of `size` at `position` in the host, clear of its safe area.
-ui::Point placement(const ui::View& host, ui::Size size, ToastPosition position,
-                    double verticalPadding) {
-    const ui::Rect bounds = host.bounds();
-    const ui::EdgeInsets safe = host.safeAreaInsets();
+graphics::Point placement(const ui::View& host, graphics::Size size, ToastPosition position,
+                          double verticalPadding) {
+    const graphics::Rect bounds = host.bounds();
+    const graphics::EdgeInsets safe = host.safeAreaInsets();
     const double x = bounds.midX();
     switch (position) {
         case ToastPosition::top:

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
-#include "platform/ui/color.hpp"
-#include "platform/ui/font.hpp"
-#include "platform/ui/geometry.hpp"
-#include "platform/ui/text_attributes.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/font.hpp"
+#include "platform/graphics/geometry.hpp"
+#include "platform/graphics/text_attributes.hpp"
 
 namespace platform::components {
 
@@ -17,13 +17,13 @@ std::string_view toastPositionName(ToastPosition position);
 /// How a toast looks. Every value has the toast's own default; callers change the few they
 /// care about.
 struct ToastStyle {
-    ui::Color backgroundColor = ui::Color(0, 0, 0, 0.8);
-    ui::Color titleColor = ui::Color::white();
-    ui::Color messageColor = ui::Color::white();
-    ui::Font titleFont = ui::Font::boldSystemFont(16);
-    ui::Font messageFont = ui::Font::systemFont(16);
-    ui::TextAlignment titleAlignment = ui::TextAlignment::left;
-    ui::TextAlignment messageAlignment = ui::TextAlignment::left;
+    graphics::Color backgroundColor = graphics::Color(0, 0, 0, 0.8);
+    graphics::Color titleColor = graphics::Color::white();
+    graphics::Color messageColor = graphics::Color::white();
+    graphics::Font titleFont = graphics::Font::boldSystemFont(16);
+    graphics::Font messageFont = graphics::Font::systemFont(16);
+    graphics::TextAlignment titleAlignment = graphics::TextAlignment::left;
+    graphics::TextAlignment messageAlignment = graphics::TextAlignment::left;
     /// 0: as many lines as needed.
     int titleNumberOfLines = 0;
     int messageNumberOfLines = 0;
@@ -36,9 +36,9 @@ struct ToastStyle {
     /// Fades are not animated here; the value is kept for callers that read it.
     double fadeDuration = 0.2;
     bool displayShadow = false;
-    ui::Size activitySize{100, 100};
-    ui::Color activityIndicatorColor = ui::Color::white();
-    ui::Color activityBackgroundColor = ui::Color(0, 0, 0, 0.8);
+    graphics::Size activitySize{100, 100};
+    graphics::Color activityIndicatorColor = graphics::Color::white();
+    graphics::Color activityBackgroundColor = graphics::Color(0, 0, 0, 0.8);
 };
 
 }  // namespace platform::components

@@ -21,23 +21,23 @@ std::string_view toastPositionName(ToastPosition position) {
 
 namespace {
 
-std::shared_ptr<ui::Label> makeLabel(const std::string& text, const ui::Font& font,
-                                     const ui::Color& color, ui::TextAlignment alignment,
-                                     int lines) {
+std::shared_ptr<ui::Label> makeLabel(const std::string& text, const graphics::Font& font,
+                                     const graphics::Color& color,
+                                     graphics::TextAlignment alignment, int lines) {
     auto label = std::make_shared<ui::Label>();
     label->setText(text);
     label->setFont(font);
     label->setTextColor(color);
     label->setTextAlignment(alignment);
     label->setNumberOfLines(lines);
-    label->setLineBreakMode(ui::LineBreakMode::byTruncatingTail);
-    label->setBackgroundColor(ui::Color::clear());
+    label->setLineBreakMode(graphics::LineBreakMode::byTruncatingTail);
+    label->setBackgroundColor(graphics::Color::clear());
     return label;
 }
 
-ui::Size fitted(const ui::Label& label, ui::Size maximum) {
+graphics::Size fitted(const ui::Label& label, graphics::Size maximum) {
     // Whole points, so that the text laid out again in that width breaks the same way.
-    const ui::Size fit = label.sizeThatFits(maximum);
+    const graphics::Size fit = label.sizeThatFits(maximum);
     return {std::min(std::ceil(fit.width), maximum.width),
             std::min(std::ceil(fit.height), maximum.height)};
 }
@@ -62,28 +62,30 @@ ToastView::ToastView(std::string message, std::optional<std::string> title, cons
     addSubview(messageLabel_);
 }
 
-void ToastView::fitInto(ui::Size hostSize) {
+void ToastView::fitInto(graphics::Size hostSize) {
     const double padX = style_.horizontalPadding;
     const double padY = style_.verticalPadding;
-    const ui::Size maximum{hostSize.width * style_.maxWidthPercentage - 2 * padX,
-                           hostSize.height * style_.maxHeightPercentage - 2 * padY};
-    ui::Rect titleRect;
+    const graphics::Size maximum{hostSize.width * style_.maxWidthPercentage - 2 * padX,
+                                 hostSize.height * style_.maxHeightPercentage - 2 * padY};
+    graphics::Rect titleRect;
     if (titleLabel_) {
-        const ui::Size size = fitted(*titleLabel_, maximum);
-        titleRect = ui::Rect(padX, padY, size.width, size.height);
+        const graphics::Size size = fitted(*titleLabel_, maximum);
+        titleRect = graphics::Rect(padX, padY, size.width, size.height);
     }
-    const ui::Size messageSize = fitted(*messageLabel_, maximum);
+    const graphics::Size messageSize = fitted(*messageLabel_, maximum);
     const double messageY = titleLabel_ ? titleRect.maxY() + padY : padY;
-    const ui::Rect messageRect(padX, messageY, messageSize.width, messageSize.height);
+    const graphics::Rect messageRect(padX, messageY, messageSize.width, messageSize.height);
 
     const double contentWidth = std::max(titleRect.width(), messageRect.width());
     const double width = contentWidth + 2 * padX;
     const double height = messageRect.maxY() + padY;
     if (titleLabel_) {
-        titleLabel_->setFrame(ui::Rect(padX, titleRect.y(), contentWidth, titleRect.height()));
+        titleLabel_->setFrame(
+            graphics::Rect(padX, titleRect.y(), contentWidth, titleRect.height()));
     }
-    messageLabel_->setFrame(ui::Rect(padX, messageRect.y(), contentWidth, messageRect.height()));
-    setFrame(ui::Rect(frame().x(), frame().y(), width, height));
+    messageLabel_->setFrame(
+        graphics::Rect(padX, messageRect.y(), contentWidth, messageRect.height()));
+    setFrame(graphics::Rect(frame().x(), frame().y(), width, height));
 }
 
 void ToastView::describe(ui::ViewDescription& out) const {
@@ -93,7 +95,7 @@ void ToastView::describe(ui::ViewDescription& out) const {
 }
 
 ToastActivityView::ToastActivityView(const ToastStyle& style, ToastPosition position)
-    : View(ui::Rect(0, 0, style.activitySize.width, style.activitySize.height)),
+    : View(graphics::Rect(0, 0, style.activitySize.width, style.activitySize.height)),
       position_(position),
       indicator_(std::make_shared<ui::ActivityIndicator>(ui::ActivityIndicatorStyle::whiteLarge)) {
     setBackgroundColor(style.activityBackgroundColor);

@@ -26,7 +26,7 @@ class ToastView : public ui::View {
     std::shared_ptr<ui::Label> titleLabel() const { return titleLabel_; }
 
     /// Sizes the box for a host of `hostSize` and lays out its labels.
-    void fitInto(ui::Size hostSize);
+    void fitInto(graphics::Size hostSize);
 
     void describe(ui::ViewDescription& out) const override;
 

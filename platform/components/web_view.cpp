@@ -3,7 +3,7 @@
 #include "platform/components/page_text.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/url_session.hpp"
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/view_description.hpp"
 
 namespace platform::components {
@@ -26,10 +26,10 @@ std::string_view navigationTypeName(NavigationType type) {
     return "other";
 }
 
-WebView::WebView(const ui::Rect& frame, WebViewConfiguration configuration)
+WebView::WebView(const graphics::Rect& frame, WebViewConfiguration configuration)
     : View(frame), configuration_(std::move(configuration)) {
     setOpaque(true);
-    setBackgroundColor(ui::Color::white());
+    setBackgroundColor(graphics::Color::white());
 }
 
 WebView::~WebView() {
@@ -193,21 +193,21 @@ void WebView::showPage(const core::URL& url, std::string data,
     setNeedsDisplay();
 }
 
-void WebView::draw(ui::GraphicsContext& context, const ui::Rect&) {
+void WebView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     if (!url_) {
         return;
     }
-    const ui::Rect area = bounds().insetBy(12, 12);
+    const graphics::Rect area = bounds().insetBy(12, 12);
     double y = area.y();
     if (title_ && !title_->empty()) {
-        context.drawText(*title_, ui::Rect(area.x(), y, area.width(), 44),
-                         ui::Font::boldSystemFont(20), ui::Color::label());
+        context.drawText(*title_, graphics::Rect(area.x(), y, area.width(), 44),
+                         graphics::Font::boldSystemFont(20), graphics::Color::label());
         y += 48;
     }
     constexpr std::size_t kShown = 4000;
     context.drawText(text_.substr(0, kShown),
-                     ui::Rect(area.x(), y, area.width(), std::max(0.0, area.maxY() - y)),
-                     ui::Font::systemFont(15), ui::Color::label());
+                     graphics::Rect(area.x(), y, area.width(), std::max(0.0, area.maxY() - y)),
+                     graphics::Font::systemFont(15), graphics::Color::label());
 }
 
 void WebView::describe(ui::ViewDescription& out) const {

@@ -90,8 +90,8 @@ struct WebViewConfiguration {
 /// Main queue only; the session's replies are moved there.
 class WebView : public ui::View {
   public:
-    explicit WebView(const ui::Rect& frame, WebViewConfiguration configuration =
-                                                WebViewConfiguration::defaultConfiguration());
+    explicit WebView(const graphics::Rect& frame, WebViewConfiguration configuration =
+                                                      WebViewConfiguration::defaultConfiguration());
     ~WebView() override;
 
     std::shared_ptr<WebNavigationDelegate> navigationDelegate() const {
@@ -124,7 +124,7 @@ class WebView : public ui::View {
     const std::vector<core::URL>& links() const { return links_; }
     const std::vector<PolicyDecision>& policyDecisions() const { return decisions_; }
 
-    void draw(ui::GraphicsContext& context, const ui::Rect& rect) override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ui::ViewDescription& out) const override;
 
   private:

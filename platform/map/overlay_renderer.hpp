@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/graphics/color.hpp"
 #include "platform/map/overlay.hpp"
-#include "platform/ui/color.hpp"
 
 namespace platform::map {
 
@@ -34,8 +34,8 @@ class OverlayPathRenderer : public OverlayRenderer {
   public:
     using OverlayRenderer::OverlayRenderer;
 
-    std::optional<ui::Color> strokeColor;
-    std::optional<ui::Color> fillColor;
+    std::optional<graphics::Color> strokeColor;
+    std::optional<graphics::Color> fillColor;
     /// In points, whatever the zoom; 0 draws the thinnest visible line.
     double lineWidth = 0;
     LineCap lineCap = LineCap::round;

@@ -3,31 +3,31 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::ui {
 
 ActivityIndicator::ActivityIndicator(ActivityIndicatorStyle style) : style_(style) {
-    const Size s = intrinsicContentSize();
-    setFrame(Rect(0, 0, s.width, s.height));
+    const graphics::Size s = intrinsicContentSize();
+    setFrame(graphics::Rect(0, 0, s.width, s.height));
     setHidden(true);
     setUserInteractionEnabled(false);
 }
 
 void ActivityIndicator::setStyle(ActivityIndicatorStyle style) {
     style_ = style;
-    const Size s = intrinsicContentSize();
-    setBounds(Rect(0, 0, s.width, s.height));
+    const graphics::Size s = intrinsicContentSize();
+    setBounds(graphics::Rect(0, 0, s.width, s.height));
 }
 
-Color ActivityIndicator::color() const {
+graphics::Color ActivityIndicator::color() const {
     if (color_) {
         return *color_;
     }
     if (style_ == ActivityIndicatorStyle::white || style_ == ActivityIndicatorStyle::whiteLarge) {
-        return Color::white();
+        return graphics::Color::white();
     }
-    return Color::systemGray();
+    return graphics::Color::systemGray();
 }
 
 void ActivityIndicator::setHidesWhenStopped(bool hides) {
@@ -49,18 +49,18 @@ void ActivityIndicator::stopAnimating() {
     }
 }
 
-Size ActivityIndicator::intrinsicContentSize() const {
+graphics::Size ActivityIndicator::intrinsicContentSize() const {
     const bool large =
         style_ == ActivityIndicatorStyle::large || style_ == ActivityIndicatorStyle::whiteLarge;
-    return large ? Size{37, 37} : Size{20, 20};
+    return large ? graphics::Size{37, 37} : graphics::Size{20, 20};
 }
 
-void ActivityIndicator::draw(GraphicsContext& context, const Rect&) {
-    const Rect b = bounds();
+void ActivityIndicator::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    const graphics::Rect b = bounds();
     const double outer = std::min(b.width(), b.height()) / 2;
     const double inner = outer * 0.5;
     context.setLineWidth(std::max(1.5, outer / 5));
-    context.setLineCap(LineCap::round);
+    context.setLineCap(graphics::LineCap::round);
     for (int i = 0; i < 8; ++i) {
         const double angle = i * std::numbers::pi / 4;
         context.setStrokeColor(color().withAlphaComponent(0.25 + 0.75 * i / 7.0));

@@ -16,22 +16,22 @@ class ActivityIndicator : public View {
     ActivityIndicatorStyle style() const { return style_; }
     void setStyle(ActivityIndicatorStyle style);
     /// Unset: white for the white styles, grey otherwise.
-    Color color() const;
-    void setColor(std::optional<Color> color) { color_ = std::move(color); }
+    graphics::Color color() const;
+    void setColor(std::optional<graphics::Color> color) { color_ = std::move(color); }
     bool hidesWhenStopped() const { return hidesWhenStopped_; }
     void setHidesWhenStopped(bool hides);
     bool isAnimating() const { return animating_; }
     void startAnimating();
     void stopAnimating();
 
-    Size intrinsicContentSize() const override;
-    Size sizeThatFits(Size) const override { return intrinsicContentSize(); }
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    graphics::Size intrinsicContentSize() const override;
+    graphics::Size sizeThatFits(graphics::Size) const override { return intrinsicContentSize(); }
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
     ActivityIndicatorStyle style_;
-    std::optional<Color> color_;
+    std::optional<graphics::Color> color_;
     bool hidesWhenStopped_ = true;
     bool animating_ = false;
 };

@@ -1,8 +1,8 @@
 #include "platform/ui/alert_controller.hpp"
 
+#include "platform/graphics/screen.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
-#include "platform/ui/screen.hpp"
 
 namespace platform::ui {
 
@@ -71,8 +71,8 @@ bool AlertController::tapAction(const std::string& title) {
 }
 
 void AlertController::loadView() {
-    auto root = std::make_shared<View>(Screen::main().bounds);
-    root->setBackgroundColor(Color::black().withAlphaComponent(0.4));
+    auto root = std::make_shared<View>(graphics::Screen::main().bounds);
+    root->setBackgroundColor(graphics::Color::black().withAlphaComponent(0.4));
     setView(root);
     rebuild();
 }
@@ -89,47 +89,48 @@ void AlertController::rebuild() {
     if (card_) {
         card_->removeFromSuperview();
     }
-    card_ = std::make_shared<View>(Rect(0, 0, 270, 0));
-    card_->setBackgroundColor(Color::secondarySystemBackground());
+    card_ = std::make_shared<View>(graphics::Rect(0, 0, 270, 0));
+    card_->setBackgroundColor(graphics::Color::secondarySystemBackground());
     card_->layer().cornerRadius = 13;
     card_->layer().masksToBounds = true;
     double y = 16;
     const double width =
         style_ == AlertControllerStyle::alert ? 270 : std::min(root->bounds().width() - 16, 400.0);
-    auto addLabel = [&](const std::string& text, const Font& font) {
+    auto addLabel = [&](const std::string& text, const graphics::Font& font) {
         auto label = std::make_shared<Label>();
         label->setText(text);
         label->setFont(font);
         label->setNumberOfLines(0);
-        label->setTextAlignment(TextAlignment::center);
-        const Size s = label->sizeThatFits({width - 32, 1000});
-        label->setFrame(Rect(16, y, width - 32, s.height));
+        label->setTextAlignment(graphics::TextAlignment::center);
+        const graphics::Size s = label->sizeThatFits({width - 32, 1000});
+        label->setFrame(graphics::Rect(16, y, width - 32, s.height));
         card_->addSubview(label);
         y += s.height + 4;
     };
     if (title()) {
-        addLabel(*title(), Font::systemFont(17, FontWeight::semibold));
+        addLabel(*title(), graphics::Font::systemFont(17, graphics::FontWeight::semibold));
     }
     if (message_) {
-        addLabel(*message_, Font::systemFont(13));
+        addLabel(*message_, graphics::Font::systemFont(13));
     }
     y += 12;
     std::weak_ptr<ViewController> weakSelf = weak_from_this();
     for (std::size_t i = 0; i < actions_.size(); ++i) {
         const auto& action = actions_[i];
-        auto separator = std::make_shared<View>(Rect(0, y, width, 0.5));
-        separator->setBackgroundColor(Color::separator());
+        auto separator = std::make_shared<View>(graphics::Rect(0, y, width, 0.5));
+        separator->setBackgroundColor(graphics::Color::separator());
         card_->addSubview(separator);
-        auto button = std::make_shared<Button>(Rect(0, y + 0.5, width, 44), ButtonType::system);
+        auto button =
+            std::make_shared<Button>(graphics::Rect(0, y + 0.5, width, 44), ButtonType::system);
         button->setTitle(action->title());
         button->setEnabled(action->isEnabled());
         if (action->style() == AlertActionStyle::destructive) {
-            button->setTitleColor(Color::systemRed());
+            button->setTitleColor(graphics::Color::systemRed());
         }
-        button->titleLabel()->setFont(
-            Font::systemFont(17, action->style() == AlertActionStyle::cancel || action == preferred_
-                                     ? FontWeight::semibold
-                                     : FontWeight::regular));
+        button->titleLabel()->setFont(graphics::Font::systemFont(
+            17, action->style() == AlertActionStyle::cancel || action == preferred_
+                    ? graphics::FontWeight::semibold
+                    : graphics::FontWeight::regular));
         button->addAction(
             [weakSelf, i](Control&) {
                 if (auto self = std::static_pointer_cast<AlertController>(weakSelf.lock())) {
@@ -140,7 +141,7 @@ void AlertController::rebuild() {
         card_->addSubview(button);
         y += 44.5;
     }
-    card_->setFrame(Rect(0, 0, width, y));
+    card_->setFrame(graphics::Rect(0, 0, width, y));
     root->addSubview(card_);
     root->setNeedsLayout();
 }
@@ -150,15 +151,16 @@ void AlertController::layoutContainedViews() {
     if (!root || !card_) {
         return;
     }
-    const Rect b = root->bounds();
-    const Size s = card_->frame().size;
+    const graphics::Rect b = root->bounds();
+    const graphics::Size s = card_->frame().size;
     if (style_ == AlertControllerStyle::actionSheet &&
         modalPresentationStyle() != ModalPresentationStyle::popover) {
-        card_->setFrame(Rect(b.midX() - s.width / 2,
-                             b.maxY() - s.height - root->safeAreaInsets().bottom - 8, s.width,
-                             s.height));
+        card_->setFrame(graphics::Rect(b.midX() - s.width / 2,
+                                       b.maxY() - s.height - root->safeAreaInsets().bottom - 8,
+                                       s.width, s.height));
     } else {
-        card_->setFrame(Rect(b.midX() - s.width / 2, b.midY() - s.height / 2, s.width, s.height));
+        card_->setFrame(
+            graphics::Rect(b.midX() - s.width / 2, b.midY() - s.height / 2, s.width, s.height));
     }
 }
 

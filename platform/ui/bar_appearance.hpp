@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "platform/ui/color.hpp"
-#include "platform/ui/image.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/image.hpp"
 
 namespace platform::ui {
 
@@ -13,25 +13,25 @@ enum class BarBackground { defaultBackground, opaque, transparent };
 /// What every bar appearance has: background colour or image and the shadow line.
 struct BarAppearance {
     BarBackground background = BarBackground::defaultBackground;
-    std::optional<Color> backgroundColor;
-    std::optional<Image> backgroundImage;
-    std::optional<Color> shadowColor;
-    std::optional<Image> shadowImage;
+    std::optional<graphics::Color> backgroundColor;
+    std::optional<graphics::Image> backgroundImage;
+    std::optional<graphics::Color> shadowColor;
+    std::optional<graphics::Image> shadowImage;
 
     void configureWithDefaultBackground() {
         background = BarBackground::defaultBackground;
         backgroundColor.reset();
-        shadowColor = Color::separator();
+        shadowColor = graphics::Color::separator();
     }
     void configureWithOpaqueBackground() {
         background = BarBackground::opaque;
-        backgroundColor = Color::systemBackground();
-        shadowColor = Color::separator();
+        backgroundColor = graphics::Color::systemBackground();
+        shadowColor = graphics::Color::separator();
     }
     void configureWithTransparentBackground() {
         background = BarBackground::transparent;
-        backgroundColor = Color::clear();
-        shadowColor = Color::clear();
+        backgroundColor = graphics::Color::clear();
+        shadowColor = graphics::Color::clear();
     }
 };
 

@@ -7,7 +7,7 @@ namespace platform::ui {
 BarButtonItem::BarButtonItem(std::string title, BarButtonItemStyle style, Action action)
     : title_(std::move(title)), style_(style), action_(std::move(action)) {}
 
-BarButtonItem::BarButtonItem(Image image, BarButtonItemStyle style, Action action)
+BarButtonItem::BarButtonItem(graphics::Image image, BarButtonItemStyle style, Action action)
     : image_(std::move(image)), style_(style), action_(std::move(action)) {}
 
 BarButtonItem::BarButtonItem(BarButtonSystemItem item, Action action)

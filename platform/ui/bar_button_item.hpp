@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/color.hpp"
-#include "platform/ui/image.hpp"
-#include "platform/ui/text_attributes.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/graphics/text_attributes.hpp"
 
 namespace platform::ui {
 
@@ -47,15 +47,15 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 
     BarButtonItem(std::string title, BarButtonItemStyle style = BarButtonItemStyle::plain,
                   Action action = {});
-    BarButtonItem(Image image, BarButtonItemStyle style = BarButtonItemStyle::plain,
+    BarButtonItem(graphics::Image image, BarButtonItemStyle style = BarButtonItemStyle::plain,
                   Action action = {});
     BarButtonItem(BarButtonSystemItem item, Action action = {});
     explicit BarButtonItem(std::shared_ptr<View> customView);
 
     const std::optional<std::string>& title() const { return title_; }
     void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
-    const std::optional<Image>& image() const { return image_; }
-    void setImage(std::optional<Image> image) { image_ = std::move(image); }
+    const std::optional<graphics::Image>& image() const { return image_; }
+    void setImage(std::optional<graphics::Image> image) { image_ = std::move(image); }
     BarButtonItemStyle style() const { return style_; }
     void setStyle(BarButtonItemStyle style) { style_ = style; }
     std::optional<BarButtonSystemItem> systemItem() const { return systemItem_; }
@@ -64,8 +64,8 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }
-    const std::optional<Color>& tintColor() const { return tintColor_; }
-    void setTintColor(std::optional<Color> color) { tintColor_ = std::move(color); }
+    const std::optional<graphics::Color>& tintColor() const { return tintColor_; }
+    void setTintColor(std::optional<graphics::Color> color) { tintColor_ = std::move(color); }
     double width() const { return width_; }
     void setWidth(double width) { width_ = width; }
     int tag() const { return tag_; }
@@ -77,8 +77,8 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     /// Horizontal shift of the title (the bars' "title position adjustment").
     double titlePositionAdjustment() const { return titleAdjustment_; }
     void setTitlePositionAdjustment(double dx) { titleAdjustment_ = dx; }
-    const TextAttributes& titleTextAttributes() const { return titleAttributes_; }
-    void setTitleTextAttributes(TextAttributes attributes) {
+    const graphics::TextAttributes& titleTextAttributes() const { return titleAttributes_; }
+    void setTitleTextAttributes(graphics::TextAttributes attributes) {
         titleAttributes_ = std::move(attributes);
     }
 
@@ -96,17 +96,17 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
 
   private:
     std::optional<std::string> title_;
-    std::optional<Image> image_;
+    std::optional<graphics::Image> image_;
     BarButtonItemStyle style_ = BarButtonItemStyle::plain;
     std::optional<BarButtonSystemItem> systemItem_;
     std::shared_ptr<View> customView_;
     bool enabled_ = true;
-    std::optional<Color> tintColor_;
+    std::optional<graphics::Color> tintColor_;
     double width_ = 0;
     int tag_ = 0;
     std::optional<std::string> accessibilityLabel_;
     double titleAdjustment_ = 0;
-    TextAttributes titleAttributes_;
+    graphics::TextAttributes titleAttributes_;
     Action action_;
 };
 

@@ -1,16 +1,16 @@
 #include "platform/ui/button.hpp"
 
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::ui {
 
-Button::Button(ButtonType type) : Button(Rect(), type) {}
+Button::Button(ButtonType type) : Button(graphics::Rect(), type) {}
 
-Button::Button(const Rect& frame, ButtonType type) : Control(frame), type_(type) {
+Button::Button(const graphics::Rect& frame, ButtonType type) : Control(frame), type_(type) {
     setAccessibilityTraits(accessibilityTraitButton);
     if (type == ButtonType::detailDisclosure || type == ButtonType::infoLight ||
         type == ButtonType::infoDark) {
-        setFrame(Rect(frame.origin, {22, 22}));
+        setFrame(graphics::Rect(frame.origin, {22, 22}));
     }
 }
 
@@ -45,51 +45,52 @@ std::optional<std::string> Button::title(unsigned state) const {
     return lookup(titles_, state);
 }
 
-void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
+void Button::setAttributedTitle(std::optional<graphics::AttributedString> title, unsigned state) {
     setStateValue(attributedTitles_, state, std::move(title));
     updateContent();
 }
 
-std::optional<AttributedString> Button::attributedTitle(unsigned state) const {
+std::optional<graphics::AttributedString> Button::attributedTitle(unsigned state) const {
     return lookup(attributedTitles_, state);
 }
 
-void Button::setTitleColor(std::optional<Color> color, unsigned state) {
+void Button::setTitleColor(std::optional<graphics::Color> color, unsigned state) {
     setStateValue(titleColors_, state, std::move(color));
     updateContent();
 }
 
-Color Button::titleColor(unsigned state) const {
+graphics::Color Button::titleColor(unsigned state) const {
     if (auto color = lookup(titleColors_, state)) {
         return *color;
     }
-    const Color base = type_ == ButtonType::custom ? Color::white() : tintColor();
-    return (state & controlStateDisabled) != 0 ? Color::systemGray() : base;
+    const graphics::Color base =
+        type_ == ButtonType::custom ? graphics::Color::white() : tintColor();
+    return (state & controlStateDisabled) != 0 ? graphics::Color::systemGray() : base;
 }
 
-void Button::setImage(std::optional<Image> image, unsigned state) {
+void Button::setImage(std::optional<graphics::Image> image, unsigned state) {
     setStateValue(images_, state, std::move(image));
     updateContent();
 }
 
-std::optional<Image> Button::image(unsigned state) const {
+std::optional<graphics::Image> Button::image(unsigned state) const {
     return lookup(images_, state);
 }
 
-void Button::setBackgroundImage(std::optional<Image> image, unsigned state) {
+void Button::setBackgroundImage(std::optional<graphics::Image> image, unsigned state) {
     setStateValue(backgroundImages_, state, std::move(image));
     setNeedsDisplay();
 }
 
-std::optional<Image> Button::backgroundImage(unsigned state) const {
+std::optional<graphics::Image> Button::backgroundImage(unsigned state) const {
     return lookup(backgroundImages_, state);
 }
 
 std::shared_ptr<Label> Button::titleLabel() {
     if (!titleLabel_) {
         titleLabel_ = std::make_shared<Label>();
-        titleLabel_->setFont(Font::systemFont(type_ == ButtonType::system ? 15 : 18));
-        titleLabel_->setTextAlignment(TextAlignment::center);
+        titleLabel_->setFont(graphics::Font::systemFont(type_ == ButtonType::system ? 15 : 18));
+        titleLabel_->setTextAlignment(graphics::TextAlignment::center);
         titleLabel_->setIsAccessibilityElement(false);
         addSubview(titleLabel_);
         updateContent();
@@ -121,8 +122,8 @@ void Button::updateContent() {
     if (imageView_) {
         auto img = image(state());
         if (img && type_ == ButtonType::system &&
-            img->renderingMode() == ImageRenderingMode::automatic) {
-            img = img->withRenderingMode(ImageRenderingMode::alwaysTemplate);
+            img->renderingMode() == graphics::ImageRenderingMode::automatic) {
+            img = img->withRenderingMode(graphics::ImageRenderingMode::alwaysTemplate);
         }
         imageView_->setImage(img);
         imageView_->setHidden(!img);
@@ -140,21 +141,21 @@ bool Button::tap() {
     return true;
 }
 
-Size Button::intrinsicContentSize() const {
-    Size size{0, 0};
+graphics::Size Button::intrinsicContentSize() const {
+    graphics::Size size{0, 0};
     if (auto img = image(state())) {
         size.width += img->size().width;
         size.height = std::max(size.height, img->size().height);
     }
     if (titleLabel_ && title(state())) {
-        const Size t = titleLabel_->intrinsicContentSize();
+        const graphics::Size t = titleLabel_->intrinsicContentSize();
         size.width += t.width;
         size.height = std::max(size.height, t.height);
     } else if (auto t = title(state())) {
         Label probe;
-        probe.setFont(Font::systemFont(type_ == ButtonType::system ? 15 : 18));
+        probe.setFont(graphics::Font::systemFont(type_ == ButtonType::system ? 15 : 18));
         probe.setText(*t);
-        const Size ts = probe.intrinsicContentSize();
+        const graphics::Size ts = probe.intrinsicContentSize();
         size.width += ts.width;
         size.height = std::max(size.height, ts.height);
     }
@@ -166,7 +167,7 @@ Size Button::intrinsicContentSize() const {
     return size;
 }
 
-Size Button::sizeThatFits(Size) const {
+graphics::Size Button::sizeThatFits(graphics::Size) const {
     return intrinsicContentSize();
 }
 
@@ -181,39 +182,43 @@ void Button::layoutSubviews() {
     inLayout_ = true;
     updateContent();
     inLayout_ = false;
-    const Rect content = bounds().inset(contentEdgeInsets);
+    const graphics::Rect content = bounds().inset(contentEdgeInsets);
     const bool hasImage = imageView_ && !imageView_->isHidden();
     const bool hasTitle = titleLabel_ && !titleLabel_->isHidden();
-    const Size imageSize = hasImage && imageView_->image() ? imageView_->image()->size() : Size{};
-    const Size titleSize = hasTitle ? titleLabel_->intrinsicContentSize() : Size{};
+    const graphics::Size imageSize =
+        hasImage && imageView_->image() ? imageView_->image()->size() : graphics::Size{};
+    const graphics::Size titleSize =
+        hasTitle ? titleLabel_->intrinsicContentSize() : graphics::Size{};
     const double total =
         imageSize.width + std::min(titleSize.width, content.width() - imageSize.width);
     double x = content.midX() - total / 2;
     if (hasImage) {
-        imageView_->setFrame(
-            Rect(x, content.midY() - imageSize.height / 2, imageSize.width, imageSize.height)
-                .inset(imageEdgeInsets));
+        imageView_->setFrame(graphics::Rect(x, content.midY() - imageSize.height / 2,
+                                            imageSize.width, imageSize.height)
+                                 .inset(imageEdgeInsets));
         x += imageSize.width;
     }
     if (hasTitle) {
         const double w = std::max(0.0, std::min(titleSize.width, content.maxX() - x));
-        titleLabel_->setFrame(Rect(x, content.midY() - titleSize.height / 2, w, titleSize.height)
-                                  .inset(titleEdgeInsets));
+        titleLabel_->setFrame(
+            graphics::Rect(x, content.midY() - titleSize.height / 2, w, titleSize.height)
+                .inset(titleEdgeInsets));
     }
 }
 
-void Button::draw(GraphicsContext& context, const Rect&) {
+void Button::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     if (auto background = backgroundImage(state())) {
         context.drawImage(*background, bounds());
     }
     if (type_ == ButtonType::detailDisclosure || type_ == ButtonType::infoLight ||
         type_ == ButtonType::infoDark) {
-        const Rect circle = bounds().insetBy(1, 1);
+        const graphics::Rect circle = bounds().insetBy(1, 1);
         context.setStrokeColor(tintColor());
         context.setLineWidth(1.5);
         context.strokeEllipse(circle);
-        context.drawText("i", circle, Font::systemFont(14, FontWeight::semibold), tintColor(),
-                         TextAlignment::center);
+        context.drawText("i", circle,
+                         graphics::Font::systemFont(14, graphics::FontWeight::semibold),
+                         tintColor(), graphics::TextAlignment::center);
     }
 }
 

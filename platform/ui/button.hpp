@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/attributed_string.hpp"
+#include "platform/graphics/attributed_string.hpp"
 #include "platform/ui/control.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/label.hpp"
@@ -20,7 +20,7 @@ enum class ButtonType { custom, system, detailDisclosure, infoLight, infoDark, c
 class Button : public Control {
   public:
     explicit Button(ButtonType type = ButtonType::system);
-    Button(const Rect& frame, ButtonType type = ButtonType::system);
+    Button(const graphics::Rect& frame, ButtonType type = ButtonType::system);
 
     ButtonType buttonType() const { return type_; }
 
@@ -28,24 +28,26 @@ class Button : public Control {
     /// The title for a state, falling back to the normal state's.
     std::optional<std::string> title(unsigned state = controlStateNormal) const;
     std::optional<std::string> currentTitle() const { return title(state()); }
-    void setAttributedTitle(std::optional<AttributedString> title,
+    void setAttributedTitle(std::optional<graphics::AttributedString> title,
                             unsigned state = controlStateNormal);
-    std::optional<AttributedString> attributedTitle(unsigned state = controlStateNormal) const;
-    void setTitleColor(std::optional<Color> color, unsigned state = controlStateNormal);
+    std::optional<graphics::AttributedString> attributedTitle(
+        unsigned state = controlStateNormal) const;
+    void setTitleColor(std::optional<graphics::Color> color, unsigned state = controlStateNormal);
     /// The title colour for a state: set, else the normal one, else the tint (system
     /// buttons) or white (custom buttons).
-    Color titleColor(unsigned state = controlStateNormal) const;
-    void setImage(std::optional<Image> image, unsigned state = controlStateNormal);
-    std::optional<Image> image(unsigned state = controlStateNormal) const;
-    std::optional<Image> currentImage() const { return image(state()); }
-    void setBackgroundImage(std::optional<Image> image, unsigned state = controlStateNormal);
-    std::optional<Image> backgroundImage(unsigned state = controlStateNormal) const;
+    graphics::Color titleColor(unsigned state = controlStateNormal) const;
+    void setImage(std::optional<graphics::Image> image, unsigned state = controlStateNormal);
+    std::optional<graphics::Image> image(unsigned state = controlStateNormal) const;
+    std::optional<graphics::Image> currentImage() const { return image(state()); }
+    void setBackgroundImage(std::optional<graphics::Image> image,
+                            unsigned state = controlStateNormal);
+    std::optional<graphics::Image> backgroundImage(unsigned state = controlStateNormal) const;
 
     std::shared_ptr<Label> titleLabel();
     std::shared_ptr<ImageView> imageView();
-    EdgeInsets contentEdgeInsets;
-    EdgeInsets titleEdgeInsets;
-    EdgeInsets imageEdgeInsets;
+    graphics::EdgeInsets contentEdgeInsets;
+    graphics::EdgeInsets titleEdgeInsets;
+    graphics::EdgeInsets imageEdgeInsets;
 
     const std::optional<Menu>& menu() const { return menu_; }
     void setMenu(std::optional<Menu> menu) { menu_ = std::move(menu); }
@@ -56,10 +58,10 @@ class Button : public Control {
     /// touch-up-inside and primary actions. Returns whether it did.
     bool tap();
 
-    Size intrinsicContentSize() const override;
-    Size sizeThatFits(Size size) const override;
+    graphics::Size intrinsicContentSize() const override;
+    graphics::Size sizeThatFits(graphics::Size size) const override;
     void layoutSubviews() override;
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
     void tintColorDidChange() override { setNeedsLayout(); }
 
@@ -70,10 +72,10 @@ class Button : public Control {
 
     ButtonType type_;
     std::map<unsigned, std::string> titles_;
-    std::map<unsigned, AttributedString> attributedTitles_;
-    std::map<unsigned, Color> titleColors_;
-    std::map<unsigned, Image> images_;
-    std::map<unsigned, Image> backgroundImages_;
+    std::map<unsigned, graphics::AttributedString> attributedTitles_;
+    std::map<unsigned, graphics::Color> titleColors_;
+    std::map<unsigned, graphics::Image> images_;
+    std::map<unsigned, graphics::Image> backgroundImages_;
     std::shared_ptr<Label> titleLabel_;
     std::shared_ptr<ImageView> imageView_;
     std::optional<Menu> menu_;

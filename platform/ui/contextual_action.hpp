@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/color.hpp"
-#include "platform/ui/image.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/image.hpp"
 
 namespace platform::ui {
 
@@ -28,8 +28,8 @@ class ContextualAction {
 
     ContextualActionStyle style;
     std::optional<std::string> title;
-    std::optional<Image> image;
-    std::optional<Color> backgroundColor;
+    std::optional<graphics::Image> image;
+    std::optional<graphics::Color> backgroundColor;
     Handler handler;
 };
 

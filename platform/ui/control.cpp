@@ -2,9 +2,9 @@
 
 namespace platform::ui {
 
-Control::Control() : Control(Rect()) {}
+Control::Control() : Control(graphics::Rect()) {}
 
-Control::Control(const Rect& frame) : View(frame) {
+Control::Control(const graphics::Rect& frame) : View(frame) {
     setIsAccessibilityElement(true);
 }
 

@@ -35,7 +35,7 @@ class Control : public View {
     using Action = std::function<void(Control& sender)>;
 
     Control();
-    explicit Control(const Rect& frame);
+    explicit Control(const graphics::Rect& frame);
 
     /// Adds an action for the events (a bit set of ControlEvent).
     void addAction(Action action, unsigned events);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ui/geometry.hpp"
+#include "platform/graphics/geometry.hpp"
 
 namespace platform::ui {
 
@@ -19,7 +19,7 @@ class GestureRecognizerDelegate {
   public:
     virtual ~GestureRecognizerDelegate() = default;
     virtual bool gestureRecognizerShouldBegin(GestureRecognizer&) { return true; }
-    virtual bool shouldReceiveTouch(GestureRecognizer&, Point) { return true; }
+    virtual bool shouldReceiveTouch(GestureRecognizer&, graphics::Point) { return true; }
     virtual bool shouldRecognizeSimultaneously(GestureRecognizer&, GestureRecognizer&) {
         return false;
     }
@@ -52,15 +52,15 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     double minimumPressDuration = 0.5;
     bool cancelsTouchesInView = true;
 
-    Point location() const { return location_; }
-    Point translation() const { return translation_; }
-    void setTranslation(Point translation) { translation_ = translation; }
-    Point velocity() const { return velocity_; }
+    graphics::Point location() const { return location_; }
+    graphics::Point translation() const { return translation_; }
+    void setTranslation(graphics::Point translation) { translation_ = translation; }
+    graphics::Point velocity() const { return velocity_; }
 
     /// Acts as if the user made the gesture: unless disabled or refused by the delegate,
     /// moves to `state` and calls the actions. Returns whether the actions ran.
-    bool simulate(GestureState state = GestureState::ended, Point location = {},
-                  Point translation = {}, Point velocity = {});
+    bool simulate(GestureState state = GestureState::ended, graphics::Point location = {},
+                  graphics::Point translation = {}, graphics::Point velocity = {});
 
   private:
     friend class View;
@@ -70,9 +70,9 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     GestureState state_ = GestureState::possible;
     std::weak_ptr<View> view_;
     std::weak_ptr<GestureRecognizerDelegate> delegate_;
-    Point location_;
-    Point translation_;
-    Point velocity_;
+    graphics::Point location_;
+    graphics::Point translation_;
+    graphics::Point velocity_;
 };
 
 }  // namespace platform::ui

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::ui {
 
@@ -10,18 +10,18 @@ ImageView::ImageView() {
     setUserInteractionEnabled(false);
 }
 
-ImageView::ImageView(const Rect& frame) : View(frame) {
+ImageView::ImageView(const graphics::Rect& frame) : View(frame) {
     setUserInteractionEnabled(false);
 }
 
-ImageView::ImageView(std::optional<Image> image) : ImageView() {
+ImageView::ImageView(std::optional<graphics::Image> image) : ImageView() {
     setImage(std::move(image));
     if (image_) {
-        setFrame(Rect(0, 0, image_->size().width, image_->size().height));
+        setFrame(graphics::Rect(0, 0, image_->size().width, image_->size().height));
     }
 }
 
-void ImageView::setImage(std::optional<Image> image) {
+void ImageView::setImage(std::optional<graphics::Image> image) {
     image_ = std::move(image);
     setNeedsDisplay();
 }
@@ -31,7 +31,7 @@ bool ImageView::isAnimating() const {
            (image_ && image_->isAnimated() && !image_->frames().empty());
 }
 
-Rect ImageView::imageRect(ContentMode mode, Size s, const Rect& b) {
+graphics::Rect ImageView::imageRect(ContentMode mode, graphics::Size s, const graphics::Rect& b) {
     if (s.width <= 0 || s.height <= 0) {
         return b;
     }
@@ -44,26 +44,27 @@ Rect ImageView::imageRect(ContentMode mode, Size s, const Rect& b) {
                 mode == ContentMode::scaleAspectFit ? std::min(fx, fy) : std::max(fx, fy);
             const double w = s.width * f;
             const double h = s.height * f;
-            return Rect(b.midX() - w / 2, b.midY() - h / 2, w, h);
+            return graphics::Rect(b.midX() - w / 2, b.midY() - h / 2, w, h);
         }
         case ContentMode::center:
-            return Rect(b.midX() - s.width / 2, b.midY() - s.height / 2, s.width, s.height);
+            return graphics::Rect(b.midX() - s.width / 2, b.midY() - s.height / 2, s.width,
+                                  s.height);
         case ContentMode::top:
-            return Rect(b.midX() - s.width / 2, b.minY(), s.width, s.height);
+            return graphics::Rect(b.midX() - s.width / 2, b.minY(), s.width, s.height);
         case ContentMode::bottom:
-            return Rect(b.midX() - s.width / 2, b.maxY() - s.height, s.width, s.height);
+            return graphics::Rect(b.midX() - s.width / 2, b.maxY() - s.height, s.width, s.height);
         case ContentMode::left:
-            return Rect(b.minX(), b.midY() - s.height / 2, s.width, s.height);
+            return graphics::Rect(b.minX(), b.midY() - s.height / 2, s.width, s.height);
         case ContentMode::right:
-            return Rect(b.maxX() - s.width, b.midY() - s.height / 2, s.width, s.height);
+            return graphics::Rect(b.maxX() - s.width, b.midY() - s.height / 2, s.width, s.height);
         case ContentMode::topLeft:
-            return Rect(b.minX(), b.minY(), s.width, s.height);
+            return graphics::Rect(b.minX(), b.minY(), s.width, s.height);
         case ContentMode::topRight:
-            return Rect(b.maxX() - s.width, b.minY(), s.width, s.height);
+            return graphics::Rect(b.maxX() - s.width, b.minY(), s.width, s.height);
         case ContentMode::bottomLeft:
-            return Rect(b.minX(), b.maxY() - s.height, s.width, s.height);
+            return graphics::Rect(b.minX(), b.maxY() - s.height, s.width, s.height);
         case ContentMode::bottomRight:
-            return Rect(b.maxX() - s.width, b.maxY() - s.height, s.width, s.height);
+            return graphics::Rect(b.maxX() - s.width, b.maxY() - s.height, s.width, s.height);
         case ContentMode::scaleToFill:
         case ContentMode::redraw:
             return b;
@@ -71,29 +72,30 @@ Rect ImageView::imageRect(ContentMode mode, Size s, const Rect& b) {
     return b;
 }
 
-Size ImageView::intrinsicContentSize() const {
+graphics::Size ImageView::intrinsicContentSize() const {
     if (image_) {
         return image_->size();
     }
     return {-1, -1};
 }
 
-Size ImageView::sizeThatFits(Size size) const {
+graphics::Size ImageView::sizeThatFits(graphics::Size size) const {
     return image_ ? image_->size() : size;
 }
 
-void ImageView::draw(GraphicsContext& context, const Rect&) {
-    std::optional<Image> shown = highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
+void ImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    std::optional<graphics::Image> shown =
+        highlighted_ && highlightedImage_ ? highlightedImage_ : image_;
     if (!shown && animating_ && !animationImages_.empty()) {
         shown = animationImages_.front();
     }
     if (!shown || shown->isEmpty()) {
         return;
     }
-    const Rect target = imageRect(contentMode(), shown->size(), bounds());
+    const graphics::Rect target = imageRect(contentMode(), shown->size(), bounds());
     context.saveGState();
     context.clipToRect(bounds());
-    if (shown->renderingMode() == ImageRenderingMode::alwaysTemplate) {
+    if (shown->renderingMode() == graphics::ImageRenderingMode::alwaysTemplate) {
         context.drawImageTinted(*shown, target, tintColor());
     } else {
         context.drawImage(*shown, target);
@@ -112,7 +114,7 @@ void ImageView::describe(ViewDescription& out) const {
             image.set("frames", static_cast<int>(image_->frames().size()));
             image.set("duration", image_->duration());
         }
-        if (image_->renderingMode() == ImageRenderingMode::alwaysTemplate) {
+        if (image_->renderingMode() == graphics::ImageRenderingMode::alwaysTemplate) {
             image.set("template", true);
         }
         out.set("image", std::move(image));

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ui/image.hpp"
+#include "platform/graphics/image.hpp"
 #include "platform/ui/view.hpp"
 
 namespace platform::ui {
@@ -13,18 +13,22 @@ namespace platform::ui {
 class ImageView : public View {
   public:
     ImageView();
-    explicit ImageView(const Rect& frame);
-    explicit ImageView(std::optional<Image> image);
+    explicit ImageView(const graphics::Rect& frame);
+    explicit ImageView(std::optional<graphics::Image> image);
 
-    const std::optional<Image>& image() const { return image_; }
-    void setImage(std::optional<Image> image);
-    const std::optional<Image>& highlightedImage() const { return highlightedImage_; }
-    void setHighlightedImage(std::optional<Image> image) { highlightedImage_ = std::move(image); }
+    const std::optional<graphics::Image>& image() const { return image_; }
+    void setImage(std::optional<graphics::Image> image);
+    const std::optional<graphics::Image>& highlightedImage() const { return highlightedImage_; }
+    void setHighlightedImage(std::optional<graphics::Image> image) {
+        highlightedImage_ = std::move(image);
+    }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
 
-    const std::vector<Image>& animationImages() const { return animationImages_; }
-    void setAnimationImages(std::vector<Image> images) { animationImages_ = std::move(images); }
+    const std::vector<graphics::Image>& animationImages() const { return animationImages_; }
+    void setAnimationImages(std::vector<graphics::Image> images) {
+        animationImages_ = std::move(images);
+    }
     double animationDuration() const { return animationDuration_; }
     void setAnimationDuration(double seconds) { animationDuration_ = seconds; }
     int animationRepeatCount() const { return animationRepeatCount_; }
@@ -35,18 +39,19 @@ class ImageView : public View {
     bool isAnimating() const;
 
     /// Where an image of `imageSize` lands in `bounds` by the content mode.
-    static Rect imageRect(ContentMode mode, Size imageSize, const Rect& bounds);
+    static graphics::Rect imageRect(ContentMode mode, graphics::Size imageSize,
+                                    const graphics::Rect& bounds);
 
-    Size intrinsicContentSize() const override;
-    Size sizeThatFits(Size size) const override;
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    graphics::Size intrinsicContentSize() const override;
+    graphics::Size sizeThatFits(graphics::Size size) const override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
-    std::optional<Image> image_;
-    std::optional<Image> highlightedImage_;
+    std::optional<graphics::Image> image_;
+    std::optional<graphics::Image> highlightedImage_;
     bool highlighted_ = false;
-    std::vector<Image> animationImages_;
+    std::vector<graphics::Image> animationImages_;
     double animationDuration_ = 0;
     int animationRepeatCount_ = 0;
     bool animating_ = false;

@@ -1,22 +1,22 @@
 #include "platform/ui/label.hpp"
 
-#include "platform/ui/graphics_context.hpp"
-#include "platform/ui/text_layout.hpp"
+#include "platform/graphics/graphics_context.hpp"
+#include "platform/graphics/text_layout.hpp"
 
 namespace platform::ui {
 namespace {
 
-const char* alignmentName(TextAlignment a) {
+const char* alignmentName(graphics::TextAlignment a) {
     switch (a) {
-        case TextAlignment::left:
+        case graphics::TextAlignment::left:
             return "left";
-        case TextAlignment::center:
+        case graphics::TextAlignment::center:
             return "center";
-        case TextAlignment::right:
+        case graphics::TextAlignment::right:
             return "right";
-        case TextAlignment::justified:
+        case graphics::TextAlignment::justified:
             return "justified";
-        case TextAlignment::natural:
+        case graphics::TextAlignment::natural:
             return "natural";
     }
     return "natural";
@@ -24,9 +24,9 @@ const char* alignmentName(TextAlignment a) {
 
 }  // namespace
 
-Label::Label() : Label(Rect()) {}
+Label::Label() : Label(graphics::Rect()) {}
 
-Label::Label(const Rect& frame) : View(frame) {
+Label::Label(const graphics::Rect& frame) : View(frame) {
     setIsAccessibilityElement(true);
     setAccessibilityTraits(accessibilityTraitStaticText);
     setUserInteractionEnabled(false);
@@ -45,16 +45,16 @@ void Label::setText(std::optional<std::string> text) {
     setNeedsDisplay();
 }
 
-void Label::setAttributedText(std::optional<AttributedString> text) {
+void Label::setAttributedText(std::optional<graphics::AttributedString> text) {
     attributedText_ = std::move(text);
     text_.reset();
     setNeedsDisplay();
 }
 
-AttributedString Label::displayedText() const {
-    TextAttributes defaults;
+graphics::AttributedString Label::displayedText() const {
+    graphics::TextAttributes defaults;
     defaults.font = font_;
-    Color color = textColor_;
+    graphics::Color color = textColor_;
     if (highlighted_ && highlightedTextColor_) {
         color = *highlightedTextColor_;
     }
@@ -65,44 +65,44 @@ AttributedString Label::displayedText() const {
     if (attributedText_) {
         return attributedText_->withDefaults(defaults);
     }
-    return AttributedString(text_.value_or(""), defaults);
+    return graphics::AttributedString(text_.value_or(""), defaults);
 }
 
-Size Label::intrinsicContentSize() const {
-    TextLayoutOptions o;
+graphics::Size Label::intrinsicContentSize() const {
+    graphics::TextLayoutOptions o;
     o.font = font_;
     o.numberOfLines = numberOfLines_;
     o.lineBreakMode = lineBreakMode_;
-    return TextLayout::measure(displayedText(), o, preferredMaxLayoutWidth_);
+    return graphics::TextLayout::measure(displayedText(), o, preferredMaxLayoutWidth_);
 }
 
-Size Label::sizeThatFits(Size size) const {
-    TextLayoutOptions o;
+graphics::Size Label::sizeThatFits(graphics::Size size) const {
+    graphics::TextLayoutOptions o;
     o.font = font_;
     o.numberOfLines = numberOfLines_;
     o.lineBreakMode = lineBreakMode_;
-    return TextLayout::measure(displayedText(), o, numberOfLines_ == 1 ? 0 : size.width);
+    return graphics::TextLayout::measure(displayedText(), o, numberOfLines_ == 1 ? 0 : size.width);
 }
 
-void Label::draw(GraphicsContext& context, const Rect&) {
-    TextLayoutOptions o;
+void Label::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    graphics::TextLayoutOptions o;
     o.font = font_;
     o.color = textColor_;
     o.alignment = alignment_;
     o.numberOfLines = numberOfLines_;
     o.lineBreakMode = lineBreakMode_;
-    AttributedString text = displayedText();
+    graphics::AttributedString text = displayedText();
     if (adjustsFontSize_ && numberOfLines_ == 1 && !attributedText_) {
         // Shrinks the font, down to the minimum scale, until the line fits.
         const double minimum = minimumScaleFactor_ > 0 ? minimumScaleFactor_ : 0.5;
         for (double scale = 1.0; scale >= minimum; scale -= 0.05) {
             o.font = font_.withSize(font_.pointSize() * scale);
-            TextAttributes a;
+            graphics::TextAttributes a;
             a.font = o.font;
             a.foregroundColor =
                 text.runs().empty() ? textColor_ : *text.runs().front().attributes.foregroundColor;
-            text = AttributedString(text_.value_or(""), a);
-            if (TextLayout::measure(text, o).width <= bounds().width()) {
+            text = graphics::AttributedString(text_.value_or(""), a);
+            if (graphics::TextLayout::measure(text, o).width <= bounds().width()) {
                 break;
             }
         }

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/attributed_string.hpp"
+#include "platform/graphics/attributed_string.hpp"
 #include "platform/ui/view.hpp"
 
 namespace platform::ui {
@@ -13,29 +13,33 @@ namespace platform::ui {
 class Label : public View {
   public:
     Label();
-    explicit Label(const Rect& frame);
+    explicit Label(const graphics::Rect& frame);
 
     /// The plain text (of the attributed text when that was set); none when unset.
     std::optional<std::string> text() const;
     void setText(std::optional<std::string> text);
-    const std::optional<AttributedString>& attributedText() const { return attributedText_; }
-    void setAttributedText(std::optional<AttributedString> text);
+    const std::optional<graphics::AttributedString>& attributedText() const {
+        return attributedText_;
+    }
+    void setAttributedText(std::optional<graphics::AttributedString> text);
 
-    const Font& font() const { return font_; }
-    void setFont(const Font& font) { font_ = font; }
-    const Color& textColor() const { return textColor_; }
-    void setTextColor(const Color& color) { textColor_ = color; }
-    const std::optional<Color>& highlightedTextColor() const { return highlightedTextColor_; }
-    void setHighlightedTextColor(std::optional<Color> color) {
+    const graphics::Font& font() const { return font_; }
+    void setFont(const graphics::Font& font) { font_ = font; }
+    const graphics::Color& textColor() const { return textColor_; }
+    void setTextColor(const graphics::Color& color) { textColor_ = color; }
+    const std::optional<graphics::Color>& highlightedTextColor() const {
+        return highlightedTextColor_;
+    }
+    void setHighlightedTextColor(std::optional<graphics::Color> color) {
         highlightedTextColor_ = std::move(color);
     }
-    TextAlignment textAlignment() const { return alignment_; }
-    void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+    graphics::TextAlignment textAlignment() const { return alignment_; }
+    void setTextAlignment(graphics::TextAlignment alignment) { alignment_ = alignment; }
     /// 0 means as many lines as needed.
     int numberOfLines() const { return numberOfLines_; }
     void setNumberOfLines(int lines) { numberOfLines_ = lines; }
-    LineBreakMode lineBreakMode() const { return lineBreakMode_; }
-    void setLineBreakMode(LineBreakMode mode) { lineBreakMode_ = mode; }
+    graphics::LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+    void setLineBreakMode(graphics::LineBreakMode mode) { lineBreakMode_ = mode; }
     bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
     void setAdjustsFontSizeToFitWidth(bool adjusts) { adjustsFontSize_ = adjusts; }
     double minimumScaleFactor() const { return minimumScaleFactor_; }
@@ -50,22 +54,22 @@ class Label : public View {
     void setPreferredMaxLayoutWidth(double width) { preferredMaxLayoutWidth_ = width; }
 
     /// The text with the label's font, colour and alignment for runs that set none.
-    AttributedString displayedText() const;
+    graphics::AttributedString displayedText() const;
 
-    Size intrinsicContentSize() const override;
-    Size sizeThatFits(Size size) const override;
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    graphics::Size intrinsicContentSize() const override;
+    graphics::Size sizeThatFits(graphics::Size size) const override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
     std::optional<std::string> text_;
-    std::optional<AttributedString> attributedText_;
-    Font font_ = Font::systemFont(17);
-    Color textColor_ = Color::label();
-    std::optional<Color> highlightedTextColor_;
-    TextAlignment alignment_ = TextAlignment::natural;
+    std::optional<graphics::AttributedString> attributedText_;
+    graphics::Font font_ = graphics::Font::systemFont(17);
+    graphics::Color textColor_ = graphics::Color::label();
+    std::optional<graphics::Color> highlightedTextColor_;
+    graphics::TextAlignment alignment_ = graphics::TextAlignment::natural;
     int numberOfLines_ = 1;
-    LineBreakMode lineBreakMode_ = LineBreakMode::byTruncatingTail;
+    graphics::LineBreakMode lineBreakMode_ = graphics::LineBreakMode::byTruncatingTail;
     bool adjustsFontSize_ = false;
     double minimumScaleFactor_ = 0;
     bool tightening_ = false;

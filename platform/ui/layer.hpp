@@ -2,9 +2,9 @@
 
 #include <optional>
 
-#include "platform/ui/color.hpp"
-#include "platform/ui/geometry.hpp"
-#include "platform/ui/image.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/geometry.hpp"
+#include "platform/graphics/image.hpp"
 
 namespace platform::ui {
 
@@ -13,16 +13,16 @@ namespace platform::ui {
 struct Layer {
     double borderWidth = 0;
     /// Black when unset, as layers draw their border.
-    std::optional<Color> borderColor;
+    std::optional<graphics::Color> borderColor;
     double cornerRadius = 0;
     bool masksToBounds = false;
-    std::optional<Color> shadowColor;
+    std::optional<graphics::Color> shadowColor;
     double shadowOpacity = 0;
-    Size shadowOffset{0, -3};
+    graphics::Size shadowOffset{0, -3};
     double shadowRadius = 3;
     double zPosition = 0;
     /// An image the layer shows under the view's own drawing.
-    std::optional<Image> contents;
+    std::optional<graphics::Image> contents;
 };
 
 }  // namespace platform::ui

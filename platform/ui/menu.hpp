@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/image.hpp"
+#include "platform/graphics/image.hpp"
 
 namespace platform::ui {
 
@@ -14,7 +14,7 @@ enum class MenuElementState { off, on, mixed };
 /// One choice of a menu.
 struct MenuAction {
     std::string title;
-    std::optional<Image> image;
+    std::optional<graphics::Image> image;
     MenuElementState state = MenuElementState::off;
     bool destructive = false;
     bool disabled = false;

@@ -1,7 +1,7 @@
 #include "platform/ui/navigation_bar.hpp"
 
+#include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/bar_drawing.hpp"
-#include "platform/ui/graphics_context.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace platform::ui {
@@ -15,7 +15,7 @@ void NavigationBar::resetAppearance() {
     appearance() = Proxy{};
 }
 
-NavigationBar::NavigationBar() : View(Rect(0, 0, 0, kHeight)) {
+NavigationBar::NavigationBar() : View(graphics::Rect(0, 0, 0, kHeight)) {
     const Proxy& p = appearance();
     barTintColor_ = p.barTintColor;
     if (p.tintColor) {
@@ -67,11 +67,11 @@ NavigationBarAppearance NavigationBar::effectiveAppearance() const {
     return legacy;
 }
 
-void NavigationBar::draw(GraphicsContext& context, const Rect&) {
+void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     const NavigationBarAppearance look = effectiveAppearance();
     // A bar at the top of the screen also colours the status bar area above it.
     const double above = std::max(0.0, frame().minY());
-    Rect background = bounds();
+    graphics::Rect background = bounds();
     background.origin.y -= above;
     background.size.height += above;
     bar_drawing::drawBackground(context, background, look, barTintColor_, true);
@@ -79,15 +79,16 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
     if (item == nullptr) {
         return;
     }
-    const Color tint = tintColor();
+    const graphics::Color tint = tintColor();
     double left = bounds().x() + 8;
     if (backTitle_ && !item->hidesBackButton) {
-        TextLayoutOptions o;
+        graphics::TextLayoutOptions o;
         o.color = tint;
-        o.font = Font::systemFont(17);
+        o.font = graphics::Font::systemFont(17);
         const std::string text = "< " + *backTitle_;
-        const double w = TextLayout::measure(AttributedString(text), o).width;
-        context.drawText(AttributedString(text), Rect(left, 0, w, bounds().height()), o, true);
+        const double w = graphics::TextLayout::measure(graphics::AttributedString(text), o).width;
+        context.drawText(graphics::AttributedString(text),
+                         graphics::Rect(left, 0, w, bounds().height()), o, true);
         left += w + 8;
     }
     left = bar_drawing::drawItems(context, item->leftBarButtonItems, left, bounds(), tint,
@@ -96,15 +97,16 @@ void NavigationBar::draw(GraphicsContext& context, const Rect&) {
         bar_drawing::drawItems(context, item->rightBarButtonItems, bounds().maxX() - 8, bounds(),
                                tint, look.buttonTitleTextAttributes, true);
     if (item->title && !item->titleView) {
-        TextLayoutOptions o;
-        o.font = look.titleTextAttributes.font.value_or(Font::systemFont(17, FontWeight::semibold));
-        o.color = look.titleTextAttributes.foregroundColor.value_or(Color::label());
-        o.alignment = TextAlignment::center;
+        graphics::TextLayoutOptions o;
+        o.font = look.titleTextAttributes.font.value_or(
+            graphics::Font::systemFont(17, graphics::FontWeight::semibold));
+        o.color = look.titleTextAttributes.foregroundColor.value_or(graphics::Color::label());
+        o.alignment = graphics::TextAlignment::center;
         const double margin = std::max(left - bounds().x(), bounds().maxX() - right);
-        context.drawText(
-            AttributedString(*item->title),
-            Rect(margin, 0, std::max(0.0, bounds().width() - 2 * margin), bounds().height()), o,
-            true);
+        context.drawText(graphics::AttributedString(*item->title),
+                         graphics::Rect(margin, 0, std::max(0.0, bounds().width() - 2 * margin),
+                                        bounds().height()),
+                         o, true);
     }
 }
 

@@ -19,17 +19,17 @@ class NavigationBar : public View {
     /// Settings that every navigation bar made afterwards starts with (the app-wide
     /// appearance proxy). Unset values keep the bar's defaults.
     struct Proxy {
-        std::optional<Color> barTintColor;
-        std::optional<Color> tintColor;
-        std::optional<TextAttributes> titleTextAttributes;
-        std::optional<TextAttributes> largeTitleTextAttributes;
+        std::optional<graphics::Color> barTintColor;
+        std::optional<graphics::Color> tintColor;
+        std::optional<graphics::TextAttributes> titleTextAttributes;
+        std::optional<graphics::TextAttributes> largeTitleTextAttributes;
         std::optional<bool> translucent;
         std::optional<bool> prefersLargeTitles;
         std::optional<NavigationBarAppearance> standardAppearance;
         std::optional<NavigationBarAppearance> scrollEdgeAppearance;
         std::optional<NavigationBarAppearance> compactAppearance;
-        std::optional<Image> shadowImage;
-        std::optional<Image> backgroundImage;
+        std::optional<graphics::Image> shadowImage;
+        std::optional<graphics::Image> backgroundImage;
     };
     static Proxy& appearance();
     static void resetAppearance();
@@ -38,12 +38,16 @@ class NavigationBar : public View {
 
     NavigationBar();
 
-    const std::optional<Color>& barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::optional<Color> color) { barTintColor_ = std::move(color); }
-    const TextAttributes& titleTextAttributes() const { return titleTextAttributes_; }
-    void setTitleTextAttributes(TextAttributes a) { titleTextAttributes_ = std::move(a); }
-    const TextAttributes& largeTitleTextAttributes() const { return largeTitleTextAttributes_; }
-    void setLargeTitleTextAttributes(TextAttributes a) { largeTitleTextAttributes_ = std::move(a); }
+    const std::optional<graphics::Color>& barTintColor() const { return barTintColor_; }
+    void setBarTintColor(std::optional<graphics::Color> color) { barTintColor_ = std::move(color); }
+    const graphics::TextAttributes& titleTextAttributes() const { return titleTextAttributes_; }
+    void setTitleTextAttributes(graphics::TextAttributes a) { titleTextAttributes_ = std::move(a); }
+    const graphics::TextAttributes& largeTitleTextAttributes() const {
+        return largeTitleTextAttributes_;
+    }
+    void setLargeTitleTextAttributes(graphics::TextAttributes a) {
+        largeTitleTextAttributes_ = std::move(a);
+    }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent) { translucent_ = translucent; }
     BarStyle barStyle() const { return barStyle_; }
@@ -62,10 +66,12 @@ class NavigationBar : public View {
     }
     const std::optional<NavigationBarAppearance>& compactAppearance() const { return compact_; }
     void setCompactAppearance(std::optional<NavigationBarAppearance> a) { compact_ = std::move(a); }
-    const std::optional<Image>& shadowImage() const { return shadowImage_; }
-    void setShadowImage(std::optional<Image> image) { shadowImage_ = std::move(image); }
-    const std::optional<Image>& backgroundImage() const { return backgroundImage_; }
-    void setBackgroundImage(std::optional<Image> image) { backgroundImage_ = std::move(image); }
+    const std::optional<graphics::Image>& shadowImage() const { return shadowImage_; }
+    void setShadowImage(std::optional<graphics::Image> image) { shadowImage_ = std::move(image); }
+    const std::optional<graphics::Image>& backgroundImage() const { return backgroundImage_; }
+    void setBackgroundImage(std::optional<graphics::Image> image) {
+        backgroundImage_ = std::move(image);
+    }
 
     /// The item on show and the title of the back button (none at the root).
     void showItem(std::weak_ptr<ViewController> top, std::optional<std::string> backTitle);
@@ -77,22 +83,24 @@ class NavigationBar : public View {
     /// bar properties (bar tint, title attributes).
     NavigationBarAppearance effectiveAppearance() const;
 
-    Size sizeThatFits(Size size) const override { return {size.width, kHeight}; }
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    graphics::Size sizeThatFits(graphics::Size size) const override {
+        return {size.width, kHeight};
+    }
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
-    std::optional<Color> barTintColor_;
-    TextAttributes titleTextAttributes_;
-    TextAttributes largeTitleTextAttributes_;
+    std::optional<graphics::Color> barTintColor_;
+    graphics::TextAttributes titleTextAttributes_;
+    graphics::TextAttributes largeTitleTextAttributes_;
     bool translucent_ = true;
     BarStyle barStyle_ = BarStyle::defaultStyle;
     bool prefersLargeTitles_ = false;
     std::optional<NavigationBarAppearance> standard_;
     std::optional<NavigationBarAppearance> scrollEdge_;
     std::optional<NavigationBarAppearance> compact_;
-    std::optional<Image> shadowImage_;
-    std::optional<Image> backgroundImage_;
+    std::optional<graphics::Image> shadowImage_;
+    std::optional<graphics::Image> backgroundImage_;
     std::weak_ptr<ViewController> top_;
     std::optional<std::string> backTitle_;
 };

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "platform/graphics/text_attributes.hpp"
 #include "platform/ui/bar_appearance.hpp"
-#include "platform/ui/text_attributes.hpp"
 
 namespace platform::ui {
 
 /// A navigation bar's look: background plus title and button text attributes.
 struct NavigationBarAppearance : BarAppearance {
-    TextAttributes titleTextAttributes;
-    TextAttributes largeTitleTextAttributes;
-    TextAttributes buttonTitleTextAttributes;
-    TextAttributes doneButtonTitleTextAttributes;
-    std::optional<Image> backIndicatorImage;
+    graphics::TextAttributes titleTextAttributes;
+    graphics::TextAttributes largeTitleTextAttributes;
+    graphics::TextAttributes buttonTitleTextAttributes;
+    graphics::TextAttributes doneButtonTitleTextAttributes;
+    std::optional<graphics::Image> backIndicatorImage;
 };
 
 }  // namespace platform::ui

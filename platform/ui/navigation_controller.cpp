@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/ui/screen.hpp"
+#include "platform/graphics/screen.hpp"
 
 namespace platform::ui {
 
@@ -73,8 +73,8 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::childrenOnSho
 }
 
 void NavigationController::loadView() {
-    auto root = std::make_shared<View>(Screen::main().bounds);
-    root->setBackgroundColor(Color::systemBackground());
+    auto root = std::make_shared<View>(graphics::Screen::main().bounds);
+    root->setBackgroundColor(graphics::Color::systemBackground());
     setView(root);
     root->addSubview(toolbar_);
     root->addSubview(bar_);
@@ -88,24 +88,24 @@ void NavigationController::layoutContainedViews() {
     if (!root) {
         return;
     }
-    const Rect b = root->bounds();
-    const EdgeInsets safe = root->safeAreaInsets();
+    const graphics::Rect b = root->bounds();
+    const graphics::EdgeInsets safe = root->safeAreaInsets();
     double top = b.minY();
     bar_->setHidden(barHidden_);
     if (!barHidden_) {
-        bar_->setFrame(Rect(b.x(), b.y() + safe.top, b.width(), NavigationBar::kHeight));
+        bar_->setFrame(graphics::Rect(b.x(), b.y() + safe.top, b.width(), NavigationBar::kHeight));
         top = bar_->frame().maxY();
     }
     double bottom = b.maxY();
     toolbar_->setHidden(toolbarHidden_);
     if (!toolbarHidden_) {
         const double h = Toolbar::kHeight + safe.bottom;
-        toolbar_->setFrame(Rect(b.x(), b.maxY() - h, b.width(), h));
+        toolbar_->setFrame(graphics::Rect(b.x(), b.maxY() - h, b.width(), h));
         bottom = toolbar_->frame().minY();
     }
     if (auto controller = topViewController()) {
         if (auto content = controller->viewIfLoaded()) {
-            content->setFrame(Rect(b.x(), top, b.width(), std::max(0.0, bottom - top)));
+            content->setFrame(graphics::Rect(b.x(), top, b.width(), std::max(0.0, bottom - top)));
         }
     }
 }

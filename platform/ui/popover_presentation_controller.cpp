@@ -21,8 +21,9 @@ void PopoverPresentationController::setPassthroughViews(
     passthrough_.assign(views.begin(), views.end());
 }
 
-Rect PopoverPresentationController::frameInWindow(Size contentSize, const Rect& windowBounds) {
-    Rect anchor(windowBounds.midX(), windowBounds.midY(), 0, 0);
+graphics::Rect PopoverPresentationController::frameInWindow(graphics::Size contentSize,
+                                                            const graphics::Rect& windowBounds) {
+    graphics::Rect anchor(windowBounds.midX(), windowBounds.midY(), 0, 0);
     if (auto view = sourceView()) {
         anchor = view->convert(sourceRect_, nullptr);
     }
@@ -55,7 +56,7 @@ Rect PopoverPresentationController::frameInWindow(Size contentSize, const Rect& 
                    std::max(windowBounds.minX(), windowBounds.maxX() - width));
     y = std::clamp(y, windowBounds.minY(),
                    std::max(windowBounds.minY(), windowBounds.maxY() - height));
-    return Rect(x, y, width, height);
+    return graphics::Rect(x, y, width, height);
 }
 
 }  // namespace platform::ui

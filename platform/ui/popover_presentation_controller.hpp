@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/ui/color.hpp"
-#include "platform/ui/geometry.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/geometry.hpp"
 #include "platform/ui/presentation_controller.hpp"
 
 namespace platform::ui {
@@ -30,16 +30,18 @@ class PopoverPresentationController : public PresentationController {
 
     std::shared_ptr<View> sourceView() const { return sourceView_.lock(); }
     void setSourceView(std::weak_ptr<View> view) { sourceView_ = std::move(view); }
-    Rect sourceRect() const { return sourceRect_; }
-    void setSourceRect(const Rect& rect) { sourceRect_ = rect; }
+    graphics::Rect sourceRect() const { return sourceRect_; }
+    void setSourceRect(const graphics::Rect& rect) { sourceRect_ = rect; }
     std::shared_ptr<BarButtonItem> barButtonItem() const { return barButtonItem_.lock(); }
     void setBarButtonItem(std::weak_ptr<BarButtonItem> item) { barButtonItem_ = std::move(item); }
     unsigned permittedArrowDirections() const { return permittedArrows_; }
     void setPermittedArrowDirections(unsigned arrows) { permittedArrows_ = arrows; }
     std::vector<std::shared_ptr<View>> passthroughViews() const;
     void setPassthroughViews(const std::vector<std::shared_ptr<View>>& views);
-    const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
+    const std::optional<graphics::Color>& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<graphics::Color> color) {
+        backgroundColor_ = std::move(color);
+    }
     bool canOverlapSourceViewRect() const { return canOverlap_; }
     void setCanOverlapSourceViewRect(bool overlap) { canOverlap_ = overlap; }
 
@@ -49,15 +51,15 @@ class PopoverPresentationController : public PresentationController {
 
     /// Where the popover shows in window coordinates for a content size, next to the
     /// source; also chooses the arrow.
-    Rect frameInWindow(Size contentSize, const Rect& windowBounds);
+    graphics::Rect frameInWindow(graphics::Size contentSize, const graphics::Rect& windowBounds);
 
   private:
     std::weak_ptr<View> sourceView_;
-    Rect sourceRect_;
+    graphics::Rect sourceRect_;
     std::weak_ptr<BarButtonItem> barButtonItem_;
     unsigned permittedArrows_ = popoverArrowAny;
     std::vector<std::weak_ptr<View>> passthrough_;
-    std::optional<Color> backgroundColor_;
+    std::optional<graphics::Color> backgroundColor_;
     bool canOverlap_ = false;
     unsigned arrowDirection_ = popoverArrowUnknown;
 };

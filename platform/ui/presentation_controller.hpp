@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "platform/graphics/trait_collection.hpp"
 #include "platform/ui/modal_presentation_style.hpp"
-#include "platform/ui/trait_collection.hpp"
 
 namespace platform::ui {
 
@@ -19,7 +19,7 @@ class PresentationControllerDelegate {
     /// The style to use in a compact environment; `none` keeps the requested style,
     /// `automatic` lets the platform decide (a popover becomes full screen).
     virtual ModalPresentationStyle adaptivePresentationStyle(PresentationController&,
-                                                             const TraitCollection&) {
+                                                             const graphics::TraitCollection&) {
         return ModalPresentationStyle::automatic;
     }
     virtual bool presentationControllerShouldDismiss(PresentationController&) { return true; }

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/ui/attributed_string.hpp"
+#include "platform/graphics/attributed_string.hpp"
 #include "platform/ui/control.hpp"
 
 namespace platform::ui {
@@ -11,7 +11,7 @@ namespace platform::ui {
 /// it begins refreshing and sends value-changed.
 class RefreshControl : public Control {
   public:
-    RefreshControl() : Control(Rect(0, 0, 320, 60)) { setHidden(true); }
+    RefreshControl() : Control(graphics::Rect(0, 0, 320, 60)) { setHidden(true); }
 
     bool isRefreshing() const { return refreshing_; }
     void beginRefreshing() {
@@ -22,8 +22,10 @@ class RefreshControl : public Control {
         refreshing_ = false;
         setHidden(true);
     }
-    const std::optional<AttributedString>& attributedTitle() const { return title_; }
-    void setAttributedTitle(std::optional<AttributedString> title) { title_ = std::move(title); }
+    const std::optional<graphics::AttributedString>& attributedTitle() const { return title_; }
+    void setAttributedTitle(std::optional<graphics::AttributedString> title) {
+        title_ = std::move(title);
+    }
 
     bool userPull() {
         if (!isEnabled() || refreshing_) {
@@ -36,7 +38,7 @@ class RefreshControl : public Control {
 
   private:
     bool refreshing_ = false;
-    std::optional<AttributedString> title_;
+    std::optional<graphics::AttributedString> title_;
 };
 
 }  // namespace platform::ui

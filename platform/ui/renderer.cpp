@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "platform/ui/graphics_context.hpp"
-#include "platform/ui/image_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
+#include "platform/graphics/image_context.hpp"
 
 namespace platform::ui {
 
-std::optional<Image> Renderer::render(View& view, double scale) {
+std::optional<graphics::Image> Renderer::render(View& view, double scale) {
     view.layoutIfNeeded();
-    const Rect b = view.bounds();
-    ImageContext context(b.size, false, scale);
+    const graphics::Rect b = view.bounds();
+    graphics::ImageContext context(b.size, false, scale);
     if (!context.isValid()) {
         return std::nullopt;
     }
@@ -23,22 +23,22 @@ bool Renderer::writePNG(View& view, const std::filesystem::path& path, double sc
     return image && image->writePNG(path);
 }
 
-void Renderer::drawView(GraphicsContext& context, View& view, bool isRoot) {
+void Renderer::drawView(graphics::GraphicsContext& context, View& view, bool isRoot) {
     if (view.isHidden() || view.alpha() <= 0.0) {
         return;
     }
     cairo_t* cr = context.cairo();
-    const Rect frame = view.frame();
-    const Rect bounds = view.bounds();
+    const graphics::Rect frame = view.frame();
+    const graphics::Rect bounds = view.bounds();
     const Layer& layer = view.layer();
-    const UserInterfaceStyle previousStyle = context.style();
+    const graphics::UserInterfaceStyle previousStyle = context.style();
     context.setStyle(view.traitCollection().userInterfaceStyle);
 
     context.saveGState();
     if (!isRoot) {
         context.translate(frame.x(), frame.y());
     }
-    const AffineTransform& t = view.transform();
+    const graphics::AffineTransform& t = view.transform();
     if (!t.isIdentity()) {
         const double cx = frame.width() / 2;
         const double cy = frame.height() / 2;
@@ -52,8 +52,8 @@ void Renderer::drawView(GraphicsContext& context, View& view, bool isRoot) {
     if (grouped) {
         cairo_push_group(cr);
     }
-    const Rect local(0, 0, bounds.width(), bounds.height());
-    auto roundedPath = [&](const Rect& r) {
+    const graphics::Rect local(0, 0, bounds.width(), bounds.height());
+    auto roundedPath = [&](const graphics::Rect& r) {
         context.beginPath();
         context.addRoundedRect(r, layer.cornerRadius);
     };
@@ -87,7 +87,7 @@ void Renderer::drawView(GraphicsContext& context, View& view, bool isRoot) {
         context.beginPath();
         context.addRoundedRect(local.insetBy(w / 2, w / 2),
                                std::max(0.0, layer.cornerRadius - w / 2));
-        context.setStrokeColor(layer.borderColor.value_or(Color::black()));
+        context.setStrokeColor(layer.borderColor.value_or(graphics::Color::black()));
         context.setLineWidth(w);
         context.strokePath();
     }

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "platform/ui/image.hpp"
+#include "platform/graphics/image.hpp"
 #include "platform/ui/view.hpp"
 
 namespace platform::ui {
@@ -14,11 +14,11 @@ namespace platform::ui {
 class Renderer {
   public:
     /// The view's bounds at `scale` pixels per point (0: the main screen's scale).
-    static std::optional<Image> render(View& view, double scale = 0);
+    static std::optional<graphics::Image> render(View& view, double scale = 0);
     static bool writePNG(View& view, const std::filesystem::path& path, double scale = 0);
 
   private:
-    static void drawView(class GraphicsContext& context, View& view, bool isRoot);
+    static void drawView(class graphics::GraphicsContext& context, View& view, bool isRoot);
 };
 
 }  // namespace platform::ui

@@ -6,12 +6,12 @@ ScrollView::ScrollView() {
     setClipsToBounds(true);
 }
 
-ScrollView::ScrollView(const Rect& frame) : View(frame) {
+ScrollView::ScrollView(const graphics::Rect& frame) : View(frame) {
     setClipsToBounds(true);
 }
 
-void ScrollView::setContentOffset(Point offset, bool) {
-    Rect b = bounds();
+void ScrollView::setContentOffset(graphics::Point offset, bool) {
+    graphics::Rect b = bounds();
     if (b.origin == offset) {
         return;
     }
@@ -23,7 +23,7 @@ void ScrollView::setContentOffset(Point offset, bool) {
     }
 }
 
-bool ScrollView::userScroll(Point offset) {
+bool ScrollView::userScroll(graphics::Point offset) {
     if (!scrollEnabled_ || !isUserInteractionEnabled()) {
         return false;
     }
@@ -41,8 +41,8 @@ bool ScrollView::userScroll(Point offset) {
 void ScrollView::describe(ViewDescription& out) const {
     View::describe(out);
     out.set("contentSize", contentSize_);
-    if (!(contentOffset() == Point{})) {
-        out.set("contentOffset", Size{contentOffset().x, contentOffset().y});
+    if (!(contentOffset() == graphics::Point{})) {
+        out.set("contentOffset", graphics::Size{contentOffset().x, contentOffset().y});
     }
 }
 

@@ -22,15 +22,15 @@ class ScrollViewDelegate {
 class ScrollView : public View {
   public:
     ScrollView();
-    explicit ScrollView(const Rect& frame);
+    explicit ScrollView(const graphics::Rect& frame);
 
-    Size contentSize() const { return contentSize_; }
-    void setContentSize(Size size) { contentSize_ = size; }
-    Point contentOffset() const { return bounds().origin; }
+    graphics::Size contentSize() const { return contentSize_; }
+    void setContentSize(graphics::Size size) { contentSize_ = size; }
+    graphics::Point contentOffset() const { return bounds().origin; }
     /// Moves the content in code (tells the delegate it scrolled, as the platform does).
-    void setContentOffset(Point offset, bool animated = false);
-    EdgeInsets contentInset() const { return contentInset_; }
-    void setContentInset(const EdgeInsets& insets) { contentInset_ = insets; }
+    void setContentOffset(graphics::Point offset, bool animated = false);
+    graphics::EdgeInsets contentInset() const { return contentInset_; }
+    void setContentInset(const graphics::EdgeInsets& insets) { contentInset_ = insets; }
     bool isScrollEnabled() const { return scrollEnabled_; }
     void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
     bool showsVerticalScrollIndicator = true;
@@ -47,13 +47,13 @@ class ScrollView : public View {
     }
 
     /// Acts as the user dragging the content to `offset`: will-begin, scrolled, did-end.
-    bool userScroll(Point offset);
+    bool userScroll(graphics::Point offset);
 
     void describe(ViewDescription& out) const override;
 
   private:
-    Size contentSize_;
-    EdgeInsets contentInset_;
+    graphics::Size contentSize_;
+    graphics::EdgeInsets contentInset_;
     bool scrollEnabled_ = true;
     int flashCount_ = 0;
     std::weak_ptr<ScrollViewDelegate> scrollDelegate_;

@@ -1,10 +1,10 @@
 #include "platform/ui/segmented_control.hpp"
 
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::ui {
 
-SegmentedControl::SegmentedControl() : Control(Rect(0, 0, 200, 32)) {}
+SegmentedControl::SegmentedControl() : Control(graphics::Rect(0, 0, 200, 32)) {}
 
 SegmentedControl::SegmentedControl(const std::vector<std::string>& titles) : SegmentedControl() {
     for (const auto& title : titles) {
@@ -18,7 +18,7 @@ void SegmentedControl::insertSegment(const std::string& title, std::size_t index
     insert(std::move(segment), index);
 }
 
-void SegmentedControl::insertSegment(const Image& image, std::size_t index, bool) {
+void SegmentedControl::insertSegment(const graphics::Image& image, std::size_t index, bool) {
     Segment segment;
     segment.image = image;
     insert(std::move(segment), index);
@@ -60,14 +60,14 @@ std::optional<std::string> SegmentedControl::titleForSegment(std::size_t segment
     return segment < segments_.size() ? segments_[segment].title : std::nullopt;
 }
 
-void SegmentedControl::setImage(std::optional<Image> image, std::size_t segment) {
+void SegmentedControl::setImage(std::optional<graphics::Image> image, std::size_t segment) {
     if (segment < segments_.size()) {
         segments_[segment].image = std::move(image);
         segments_[segment].title.reset();
     }
 }
 
-std::optional<Image> SegmentedControl::imageForSegment(std::size_t segment) const {
+std::optional<graphics::Image> SegmentedControl::imageForSegment(std::size_t segment) const {
     return segment < segments_.size() ? segments_[segment].image : std::nullopt;
 }
 
@@ -102,12 +102,13 @@ void SegmentedControl::setSelectedSegmentIndex(int index) {
     setNeedsDisplay();
 }
 
-void SegmentedControl::setTitleTextAttributes(std::optional<TextAttributes> attributes,
+void SegmentedControl::setTitleTextAttributes(std::optional<graphics::TextAttributes> attributes,
                                               unsigned state) {
     setStateValue(titleAttributes_, state, std::move(attributes));
 }
 
-std::optional<TextAttributes> SegmentedControl::titleTextAttributes(unsigned state) const {
+std::optional<graphics::TextAttributes> SegmentedControl::titleTextAttributes(
+    unsigned state) const {
     if (auto it = titleAttributes_.find(state); it != titleAttributes_.end()) {
         return it->second;
     }
@@ -127,14 +128,14 @@ bool SegmentedControl::tapSegment(std::size_t segment) {
     return true;
 }
 
-Size SegmentedControl::intrinsicContentSize() const {
+graphics::Size SegmentedControl::intrinsicContentSize() const {
     return {-1, 32};
 }
 
-void SegmentedControl::draw(GraphicsContext& context, const Rect&) {
-    const Rect b = bounds();
+void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    const graphics::Rect b = bounds();
     if (!backgroundColor()) {
-        context.setFillColor(Color::systemGray().withAlphaComponent(0.15));
+        context.setFillColor(graphics::Color::systemGray().withAlphaComponent(0.15));
         context.beginPath();
         context.addRoundedRect(b, 8);
         context.fillPath();
@@ -154,10 +155,10 @@ void SegmentedControl::draw(GraphicsContext& context, const Rect&) {
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         const auto& s = segments_[i];
         const double w = s.width > 0 ? s.width : share;
-        const Rect cell(x, b.minY(), w, b.height());
+        const graphics::Rect cell(x, b.minY(), w, b.height());
         const bool isSelected = static_cast<int>(i) == selected_;
         if (isSelected) {
-            context.setFillColor(selectedTint_.value_or(Color::systemBackground()));
+            context.setFillColor(selectedTint_.value_or(graphics::Color::systemBackground()));
             context.beginPath();
             context.addRoundedRect(cell.insetBy(2, 2), 7);
             context.fillPath();
@@ -166,19 +167,19 @@ void SegmentedControl::draw(GraphicsContext& context, const Rect&) {
         if (!s.enabled || !isEnabled()) {
             state = controlStateDisabled;
         }
-        TextAttributes attrs = titleTextAttributes(state).value_or(
-            titleTextAttributes(controlStateNormal).value_or(TextAttributes{}));
+        graphics::TextAttributes attrs = titleTextAttributes(state).value_or(
+            titleTextAttributes(controlStateNormal).value_or(graphics::TextAttributes{}));
         if (s.title) {
-            TextLayoutOptions o;
-            o.font = attrs.font.value_or(
-                Font::systemFont(13, isSelected ? FontWeight::semibold : FontWeight::regular));
-            o.color = attrs.foregroundColor.value_or(Color::label());
-            o.alignment = TextAlignment::center;
-            context.drawText(AttributedString(*s.title), cell.insetBy(4, 0), o, true);
+            graphics::TextLayoutOptions o;
+            o.font = attrs.font.value_or(graphics::Font::systemFont(
+                13, isSelected ? graphics::FontWeight::semibold : graphics::FontWeight::regular));
+            o.color = attrs.foregroundColor.value_or(graphics::Color::label());
+            o.alignment = graphics::TextAlignment::center;
+            context.drawText(graphics::AttributedString(*s.title), cell.insetBy(4, 0), o, true);
         } else if (s.image) {
-            const Size is = s.image->size();
-            const Rect r(cell.midX() - is.width / 2, cell.midY() - is.height / 2, is.width,
-                         is.height);
+            const graphics::Size is = s.image->size();
+            const graphics::Rect r(cell.midX() - is.width / 2, cell.midY() - is.height / 2,
+                                   is.width, is.height);
             context.drawImageTinted(*s.image, r, attrs.foregroundColor.value_or(tintColor()));
         }
         x += w;

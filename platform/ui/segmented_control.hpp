@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/image.hpp"
+#include "platform/graphics/text_attributes.hpp"
 #include "platform/ui/control.hpp"
-#include "platform/ui/image.hpp"
-#include "platform/ui/text_attributes.hpp"
 
 namespace platform::ui {
 
@@ -20,7 +20,7 @@ class SegmentedControl : public Control {
 
     struct Segment {
         std::optional<std::string> title;
-        std::optional<Image> image;
+        std::optional<graphics::Image> image;
         bool enabled = true;
         double width = 0;  ///< 0: shares the width equally
         std::optional<std::string> accessibilityLabel;
@@ -32,13 +32,13 @@ class SegmentedControl : public Control {
     std::size_t numberOfSegments() const { return segments_.size(); }
     const std::vector<Segment>& segments() const { return segments_; }
     void insertSegment(const std::string& title, std::size_t index, bool animated = false);
-    void insertSegment(const Image& image, std::size_t index, bool animated = false);
+    void insertSegment(const graphics::Image& image, std::size_t index, bool animated = false);
     void removeSegment(std::size_t index, bool animated = false);
     void removeAllSegments();
     void setTitle(std::optional<std::string> title, std::size_t segment);
     std::optional<std::string> titleForSegment(std::size_t segment) const;
-    void setImage(std::optional<Image> image, std::size_t segment);
-    std::optional<Image> imageForSegment(std::size_t segment) const;
+    void setImage(std::optional<graphics::Image> image, std::size_t segment);
+    std::optional<graphics::Image> imageForSegment(std::size_t segment) const;
     void setEnabled(bool enabled, std::size_t segment);
     bool isEnabledForSegment(std::size_t segment) const;
     void setWidth(double width, std::size_t segment);
@@ -50,18 +50,18 @@ class SegmentedControl : public Control {
     void setSelectedSegmentIndex(int index);
     bool isMomentary() const { return momentary_; }
     void setMomentary(bool momentary) { momentary_ = momentary; }
-    const std::optional<Color>& selectedSegmentTintColor() const { return selectedTint_; }
-    void setSelectedSegmentTintColor(std::optional<Color> color) {
+    const std::optional<graphics::Color>& selectedSegmentTintColor() const { return selectedTint_; }
+    void setSelectedSegmentTintColor(std::optional<graphics::Color> color) {
         selectedTint_ = std::move(color);
     }
-    void setTitleTextAttributes(std::optional<TextAttributes> attributes, unsigned state);
-    std::optional<TextAttributes> titleTextAttributes(unsigned state) const;
+    void setTitleTextAttributes(std::optional<graphics::TextAttributes> attributes, unsigned state);
+    std::optional<graphics::TextAttributes> titleTextAttributes(unsigned state) const;
 
     /// Acts as the user's tap on a segment. Returns whether it sent value-changed.
     bool tapSegment(std::size_t segment);
 
-    Size intrinsicContentSize() const override;
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    graphics::Size intrinsicContentSize() const override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
@@ -70,8 +70,8 @@ class SegmentedControl : public Control {
     std::vector<Segment> segments_;
     int selected_ = kNoSegment;
     bool momentary_ = false;
-    std::optional<Color> selectedTint_;
-    std::map<unsigned, TextAttributes> titleAttributes_;
+    std::optional<graphics::Color> selectedTint_;
+    std::map<unsigned, graphics::TextAttributes> titleAttributes_;
 };
 
 }  // namespace platform::ui

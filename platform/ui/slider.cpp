@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::ui {
 
-Slider::Slider() : Slider(Rect(0, 0, 200, 31)) {}
+Slider::Slider() : Slider(graphics::Rect(0, 0, 200, 31)) {}
 
-Slider::Slider(const Rect& frame) : Control(frame) {
+Slider::Slider(const graphics::Rect& frame) : Control(frame) {
     setAccessibilityTraits(accessibilityTraitAdjustable);
 }
 
@@ -58,8 +58,8 @@ bool Slider::userDrag(const std::vector<float>& values) {
     return true;
 }
 
-void Slider::draw(GraphicsContext& context, const Rect&) {
-    const Rect b = bounds();
+void Slider::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    const graphics::Rect b = bounds();
     const double thumb = 28;
     const double left = b.minX() + thumb / 2;
     const double right = b.maxX() - thumb / 2;
@@ -68,16 +68,16 @@ void Slider::draw(GraphicsContext& context, const Rect&) {
     const double x = left + (right - left) * fraction;
     context.setFillColor(minTrack_.value_or(tintColor()));
     context.beginPath();
-    context.addRoundedRect(Rect(left, b.midY() - 2, x - left, 4), 2);
+    context.addRoundedRect(graphics::Rect(left, b.midY() - 2, x - left, 4), 2);
     context.fillPath();
-    context.setFillColor(maxTrack_.value_or(Color::systemGray().withAlphaComponent(0.3)));
+    context.setFillColor(maxTrack_.value_or(graphics::Color::systemGray().withAlphaComponent(0.3)));
     context.beginPath();
-    context.addRoundedRect(Rect(x, b.midY() - 2, right - x, 4), 2);
+    context.addRoundedRect(graphics::Rect(x, b.midY() - 2, right - x, 4), 2);
     context.fillPath();
-    context.setFillColor(Color::black().withAlphaComponent(0.15));
-    context.fillEllipse(Rect(x - thumb / 2, b.midY() - thumb / 2 + 1, thumb, thumb));
-    context.setFillColor(thumbTint_.value_or(Color::white()));
-    context.fillEllipse(Rect(x - thumb / 2, b.midY() - thumb / 2, thumb, thumb));
+    context.setFillColor(graphics::Color::black().withAlphaComponent(0.15));
+    context.fillEllipse(graphics::Rect(x - thumb / 2, b.midY() - thumb / 2 + 1, thumb, thumb));
+    context.setFillColor(thumbTint_.value_or(graphics::Color::white()));
+    context.fillEllipse(graphics::Rect(x - thumb / 2, b.midY() - thumb / 2, thumb, thumb));
 }
 
 void Slider::describe(ViewDescription& out) const {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/graphics/image.hpp"
 #include "platform/ui/control.hpp"
-#include "platform/ui/image.hpp"
 
 namespace platform::ui {
 
@@ -13,7 +13,7 @@ namespace platform::ui {
 class Slider : public Control {
   public:
     Slider();
-    explicit Slider(const Rect& frame);
+    explicit Slider(const graphics::Rect& frame);
 
     float value() const { return value_; }
     /// Clamped to the range; sends nothing.
@@ -24,16 +24,24 @@ class Slider : public Control {
     void setMaximumValue(float value);
     bool isContinuous() const { return continuous_; }
     void setContinuous(bool continuous) { continuous_ = continuous; }
-    const std::optional<Color>& minimumTrackTintColor() const { return minTrack_; }
-    void setMinimumTrackTintColor(std::optional<Color> color) { minTrack_ = std::move(color); }
-    const std::optional<Color>& maximumTrackTintColor() const { return maxTrack_; }
-    void setMaximumTrackTintColor(std::optional<Color> color) { maxTrack_ = std::move(color); }
-    const std::optional<Color>& thumbTintColor() const { return thumbTint_; }
-    void setThumbTintColor(std::optional<Color> color) { thumbTint_ = std::move(color); }
-    const std::optional<Image>& minimumValueImage() const { return minImage_; }
-    void setMinimumValueImage(std::optional<Image> image) { minImage_ = std::move(image); }
-    const std::optional<Image>& maximumValueImage() const { return maxImage_; }
-    void setMaximumValueImage(std::optional<Image> image) { maxImage_ = std::move(image); }
+    const std::optional<graphics::Color>& minimumTrackTintColor() const { return minTrack_; }
+    void setMinimumTrackTintColor(std::optional<graphics::Color> color) {
+        minTrack_ = std::move(color);
+    }
+    const std::optional<graphics::Color>& maximumTrackTintColor() const { return maxTrack_; }
+    void setMaximumTrackTintColor(std::optional<graphics::Color> color) {
+        maxTrack_ = std::move(color);
+    }
+    const std::optional<graphics::Color>& thumbTintColor() const { return thumbTint_; }
+    void setThumbTintColor(std::optional<graphics::Color> color) { thumbTint_ = std::move(color); }
+    const std::optional<graphics::Image>& minimumValueImage() const { return minImage_; }
+    void setMinimumValueImage(std::optional<graphics::Image> image) {
+        minImage_ = std::move(image);
+    }
+    const std::optional<graphics::Image>& maximumValueImage() const { return maxImage_; }
+    void setMaximumValueImage(std::optional<graphics::Image> image) {
+        maxImage_ = std::move(image);
+    }
 
     /// Acts as the user moving the thumb to `value` and letting go: sends value-changed.
     bool userSetValue(float value);
@@ -41,8 +49,8 @@ class Slider : public Control {
     /// continuous, else once at the end.
     bool userDrag(const std::vector<float>& values);
 
-    Size intrinsicContentSize() const override { return {-1, 31}; }
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    graphics::Size intrinsicContentSize() const override { return {-1, 31}; }
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
@@ -50,11 +58,11 @@ class Slider : public Control {
     float minimum_ = 0;
     float maximum_ = 1;
     bool continuous_ = true;
-    std::optional<Color> minTrack_;
-    std::optional<Color> maxTrack_;
-    std::optional<Color> thumbTint_;
-    std::optional<Image> minImage_;
-    std::optional<Image> maxImage_;
+    std::optional<graphics::Color> minTrack_;
+    std::optional<graphics::Color> maxTrack_;
+    std::optional<graphics::Color> thumbTint_;
+    std::optional<graphics::Image> minImage_;
+    std::optional<graphics::Image> maxImage_;
 };
 
 }  // namespace platform::ui

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/graphics/screen.hpp"
 #include "platform/ui/navigation_controller.hpp"
-#include "platform/ui/screen.hpp"
 
 namespace platform::ui {
 
@@ -18,7 +18,7 @@ std::shared_ptr<ViewController> SplitViewController::secondaryViewController() c
 }
 
 bool SplitViewController::isCollapsed() const {
-    return traitCollection().horizontalSizeClass == SizeClass::compact;
+    return traitCollection().horizontalSizeClass == graphics::SizeClass::compact;
 }
 
 SplitDisplayMode SplitViewController::displayMode() const {
@@ -196,8 +196,8 @@ void SplitViewController::showDetailViewController(
 }
 
 void SplitViewController::loadView() {
-    auto root = std::make_shared<View>(Screen::main().bounds);
-    root->setBackgroundColor(Color::separator());
+    auto root = std::make_shared<View>(graphics::Screen::main().bounds);
+    root->setBackgroundColor(graphics::Color::separator());
     setView(root);
     for (const auto& column : columnsOnShow()) {
         root->addSubview(column->view());
@@ -209,7 +209,7 @@ void SplitViewController::layoutContainedViews() {
     if (!root) {
         return;
     }
-    const Rect b = root->bounds();
+    const graphics::Rect b = root->bounds();
     auto primary = primaryViewController();
     auto secondary = secondaryViewController();
     if (isCollapsed()) {
@@ -230,18 +230,18 @@ void SplitViewController::layoutContainedViews() {
                 secondary->view()->setFrame(b);
             }
             if (primary) {
-                primary->view()->setFrame(Rect(b.x(), b.y(), width, b.height()));
+                primary->view()->setFrame(graphics::Rect(b.x(), b.y(), width, b.height()));
                 root->bringSubviewToFront(primary->view());
             }
             break;
         default:
             if (primary) {
-                primary->view()->setFrame(Rect(b.x(), b.y(), width, b.height()));
+                primary->view()->setFrame(graphics::Rect(b.x(), b.y(), width, b.height()));
             }
             if (secondary) {
-                secondary->view()->setFrame(Rect(b.x() + width + 0.5, b.y(),
-                                                 std::max(0.0, b.width() - width - 0.5),
-                                                 b.height()));
+                secondary->view()->setFrame(graphics::Rect(b.x() + width + 0.5, b.y(),
+                                                           std::max(0.0, b.width() - width - 0.5),
+                                                           b.height()));
             }
             break;
     }

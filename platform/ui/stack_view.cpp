@@ -5,8 +5,8 @@
 namespace platform::ui {
 namespace {
 
-Size naturalSize(const View& view) {
-    Size s = view.intrinsicContentSize();
+graphics::Size naturalSize(const View& view) {
+    graphics::Size s = view.intrinsicContentSize();
     if (s.width < 0) {
         s.width = view.frame().width();
     }
@@ -58,7 +58,7 @@ void StackView::layoutSubviews() {
     if (shown.empty()) {
         return;
     }
-    const Rect b = bounds();
+    const graphics::Rect b = bounds();
     const bool horizontal = axis == LayoutAxis::horizontal;
     const double length = horizontal ? b.width() : b.height();
     const double cross = horizontal ? b.height() : b.width();
@@ -66,7 +66,7 @@ void StackView::layoutSubviews() {
     std::vector<double> sizes;
     double natural = 0;
     for (const auto& view : shown) {
-        const Size s = naturalSize(*view);
+        const graphics::Size s = naturalSize(*view);
         sizes.push_back(horizontal ? s.width : s.height);
         natural += sizes.back();
     }
@@ -82,7 +82,7 @@ void StackView::layoutSubviews() {
     }
     double position = 0;
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        const Size s = naturalSize(*shown[i]);
+        const graphics::Size s = naturalSize(*shown[i]);
         double crossSize = horizontal ? s.height : s.width;
         double crossOrigin = 0;
         switch (alignment) {
@@ -99,15 +99,17 @@ void StackView::layoutSubviews() {
                 break;
         }
         if (horizontal) {
-            shown[i]->setFrame(Rect(b.x() + position, b.y() + crossOrigin, sizes[i], crossSize));
+            shown[i]->setFrame(
+                graphics::Rect(b.x() + position, b.y() + crossOrigin, sizes[i], crossSize));
         } else {
-            shown[i]->setFrame(Rect(b.x() + crossOrigin, b.y() + position, crossSize, sizes[i]));
+            shown[i]->setFrame(
+                graphics::Rect(b.x() + crossOrigin, b.y() + position, crossSize, sizes[i]));
         }
         position += sizes[i] + gap;
     }
 }
 
-Size StackView::intrinsicContentSize() const {
+graphics::Size StackView::intrinsicContentSize() const {
     double along = 0;
     double across = 0;
     std::size_t count = 0;
@@ -115,7 +117,7 @@ Size StackView::intrinsicContentSize() const {
         if (view->isHidden()) {
             continue;
         }
-        const Size s = naturalSize(*view);
+        const graphics::Size s = naturalSize(*view);
         along += axis == LayoutAxis::horizontal ? s.width : s.height;
         across = std::max(across, axis == LayoutAxis::horizontal ? s.height : s.width);
         ++count;
@@ -123,10 +125,11 @@ Size StackView::intrinsicContentSize() const {
     if (count > 1) {
         along += spacing * static_cast<double>(count - 1);
     }
-    return axis == LayoutAxis::horizontal ? Size{along, across} : Size{across, along};
+    return axis == LayoutAxis::horizontal ? graphics::Size{along, across}
+                                          : graphics::Size{across, along};
 }
 
-Size StackView::sizeThatFits(Size) const {
+graphics::Size StackView::sizeThatFits(graphics::Size) const {
     return intrinsicContentSize();
 }
 

@@ -29,8 +29,8 @@ class StackView : public View {
     double spacing = 0;
 
     void layoutSubviews() override;
-    Size intrinsicContentSize() const override;
-    Size sizeThatFits(Size size) const override;
+    graphics::Size intrinsicContentSize() const override;
+    graphics::Size sizeThatFits(graphics::Size size) const override;
 
   private:
     std::vector<std::shared_ptr<View>> arranged_;

@@ -1,12 +1,12 @@
 #include "platform/ui/switch.hpp"
 
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::ui {
 
-Switch::Switch() : Switch(Rect(0, 0, kSize.width, kSize.height)) {}
+Switch::Switch() : Switch(graphics::Rect(0, 0, kSize.width, kSize.height)) {}
 
-Switch::Switch(const Rect& frame) : Control(Rect(frame.origin, kSize)) {
+Switch::Switch(const graphics::Rect& frame) : Control(graphics::Rect(frame.origin, kSize)) {
     setAccessibilityTraits(accessibilityTraitButton);
 }
 
@@ -25,20 +25,21 @@ bool Switch::tap() {
     return true;
 }
 
-void Switch::draw(GraphicsContext& context, const Rect&) {
-    const Rect track = bounds();
+void Switch::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    const graphics::Rect track = bounds();
     const double radius = track.height() / 2;
     context.beginPath();
     context.addRoundedRect(track, radius);
-    context.setFillColor(on_ ? onTint_.value_or(Color::systemGreen())
-                             : Color::systemGray().withAlphaComponent(0.3));
+    context.setFillColor(on_ ? onTint_.value_or(graphics::Color::systemGreen())
+                             : graphics::Color::systemGray().withAlphaComponent(0.3));
     context.fillPath();
     const double d = track.height() - 4;
-    const Rect thumb(on_ ? track.maxX() - d - 2 : track.minX() + 2, track.minY() + 2, d, d);
-    context.setFillColor(thumbTint_.value_or(Color::white()));
+    const graphics::Rect thumb(on_ ? track.maxX() - d - 2 : track.minX() + 2, track.minY() + 2, d,
+                               d);
+    context.setFillColor(thumbTint_.value_or(graphics::Color::white()));
     context.fillEllipse(thumb);
     if (!isEnabled()) {
-        context.setFillColor(Color::white(1, 0.5));
+        context.setFillColor(graphics::Color::white(1, 0.5));
         context.beginPath();
         context.addRoundedRect(track, radius);
         context.fillPath();

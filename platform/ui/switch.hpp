@@ -10,30 +10,30 @@ namespace platform::ui {
 /// value-changed, as the user's tap does.
 class Switch : public Control {
   public:
-    static constexpr Size kSize{51, 31};
+    static constexpr graphics::Size kSize{51, 31};
 
     Switch();
-    explicit Switch(const Rect& frame);
+    explicit Switch(const graphics::Rect& frame);
 
     bool isOn() const { return on_; }
     void setOn(bool on, bool animated = false);
-    const std::optional<Color>& onTintColor() const { return onTint_; }
-    void setOnTintColor(std::optional<Color> color) { onTint_ = std::move(color); }
-    const std::optional<Color>& thumbTintColor() const { return thumbTint_; }
-    void setThumbTintColor(std::optional<Color> color) { thumbTint_ = std::move(color); }
+    const std::optional<graphics::Color>& onTintColor() const { return onTint_; }
+    void setOnTintColor(std::optional<graphics::Color> color) { onTint_ = std::move(color); }
+    const std::optional<graphics::Color>& thumbTintColor() const { return thumbTint_; }
+    void setThumbTintColor(std::optional<graphics::Color> color) { thumbTint_ = std::move(color); }
 
     /// Acts as the user's tap: when enabled, toggles and sends value-changed.
     bool tap();
 
-    Size intrinsicContentSize() const override { return kSize; }
-    Size sizeThatFits(Size) const override { return kSize; }
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    graphics::Size intrinsicContentSize() const override { return kSize; }
+    graphics::Size sizeThatFits(graphics::Size) const override { return kSize; }
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
     bool on_ = false;
-    std::optional<Color> onTint_;
-    std::optional<Color> thumbTint_;
+    std::optional<graphics::Color> onTint_;
+    std::optional<graphics::Color> thumbTint_;
 };
 
 }  // namespace platform::ui

@@ -1,7 +1,7 @@
 #include "platform/ui/tab_bar.hpp"
 
+#include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/bar_drawing.hpp"
-#include "platform/ui/graphics_context.hpp"
 
 namespace platform::ui {
 
@@ -14,7 +14,7 @@ void TabBar::resetAppearance() {
     appearance() = Proxy{};
 }
 
-TabBar::TabBar() : View(Rect(0, 0, 0, kHeight)) {
+TabBar::TabBar() : View(graphics::Rect(0, 0, 0, kHeight)) {
     const Proxy& p = appearance();
     barTintColor_ = p.barTintColor;
     if (p.tintColor) {
@@ -27,7 +27,7 @@ TabBar::TabBar() : View(Rect(0, 0, 0, kHeight)) {
     setAutoresizingMask(flexibleWidth | flexibleTopMargin);
 }
 
-void TabBar::draw(GraphicsContext& context, const Rect&) {
+void TabBar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     const TabBarAppearance look = standard_.value_or(TabBarAppearance{});
     bar_drawing::drawBackground(context, bounds(), look, barTintColor_, false);
     if (items_.empty()) {
@@ -39,42 +39,43 @@ void TabBar::draw(GraphicsContext& context, const Rect&) {
         const auto& item = items_[i];
         const bool isSelected = item == selected;
         const auto& layout = look.stackedLayoutAppearance;
-        Color color =
-            isSelected
-                ? layout.selectedIconColor.value_or(tintColor())
-                : layout.normalIconColor.value_or(unselectedTint_.value_or(Color::systemGray()));
-        const Rect cell(width * static_cast<double>(i), 0, width, bounds().height());
-        const std::optional<Image>& icon =
+        graphics::Color color = isSelected
+                                    ? layout.selectedIconColor.value_or(tintColor())
+                                    : layout.normalIconColor.value_or(
+                                          unselectedTint_.value_or(graphics::Color::systemGray()));
+        const graphics::Rect cell(width * static_cast<double>(i), 0, width, bounds().height());
+        const std::optional<graphics::Image>& icon =
             isSelected && item->selectedImage ? item->selectedImage : item->image;
         if (icon) {
-            const Size s = icon->size();
-            const Rect iconRect(cell.midX() - s.width / 2, 4, s.width, s.height);
-            if (icon->renderingMode() == ImageRenderingMode::alwaysOriginal) {
+            const graphics::Size s = icon->size();
+            const graphics::Rect iconRect(cell.midX() - s.width / 2, 4, s.width, s.height);
+            if (icon->renderingMode() == graphics::ImageRenderingMode::alwaysOriginal) {
                 context.drawImage(*icon, iconRect);
             } else {
                 context.drawImageTinted(*icon, iconRect, color);
             }
         }
         if (item->title) {
-            TextLayoutOptions o;
-            const TextAttributes& attrs =
+            graphics::TextLayoutOptions o;
+            const graphics::TextAttributes& attrs =
                 isSelected ? layout.selectedTitleTextAttributes : layout.normalTitleTextAttributes;
-            o.font = attrs.font.value_or(Font::systemFont(10, FontWeight::medium));
+            o.font =
+                attrs.font.value_or(graphics::Font::systemFont(10, graphics::FontWeight::medium));
             o.color = attrs.foregroundColor.value_or(color);
-            o.alignment = TextAlignment::center;
-            context.drawText(AttributedString(*item->title), Rect(cell.x(), 33, cell.width(), 14),
-                             o, true);
+            o.alignment = graphics::TextAlignment::center;
+            context.drawText(graphics::AttributedString(*item->title),
+                             graphics::Rect(cell.x(), 33, cell.width(), 14), o, true);
         }
         if (item->badgeValue) {
-            const Rect badge(cell.midX() + 6, 2, 18, 18);
+            const graphics::Rect badge(cell.midX() + 6, 2, 18, 18);
             context.setFillColor(item->badgeColor.value_or(
-                layout.badgeBackgroundColor.value_or(Color::systemRed())));
+                layout.badgeBackgroundColor.value_or(graphics::Color::systemRed())));
             context.fillEllipse(badge);
-            TextLayoutOptions o;
-            o.font = Font::systemFont(12, FontWeight::semibold);
-            o.color = Color::white();
-            o.alignment = TextAlignment::center;
-            context.drawText(AttributedString(*item->badgeValue), badge, o, true);
+            graphics::TextLayoutOptions o;
+            o.font = graphics::Font::systemFont(12, graphics::FontWeight::semibold);
+            o.color = graphics::Color::white();
+            o.alignment = graphics::TextAlignment::center;
+            context.drawText(graphics::AttributedString(*item->badgeValue), badge, o, true);
         }
     }
 }

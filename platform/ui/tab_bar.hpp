@@ -15,9 +15,9 @@ class TabBar : public View {
   public:
     /// Settings that every tab bar made afterwards starts with.
     struct Proxy {
-        std::optional<Color> barTintColor;
-        std::optional<Color> tintColor;
-        std::optional<Color> unselectedItemTintColor;
+        std::optional<graphics::Color> barTintColor;
+        std::optional<graphics::Color> tintColor;
+        std::optional<graphics::Color> unselectedItemTintColor;
         std::optional<bool> translucent;
         std::optional<TabBarAppearance> standardAppearance;
         std::optional<TabBarAppearance> scrollEdgeAppearance;
@@ -35,10 +35,12 @@ class TabBar : public View {
     std::shared_ptr<TabBarItem> selectedItem() const { return selected_.lock(); }
     void setSelectedItem(const std::shared_ptr<TabBarItem>& item) { selected_ = item; }
 
-    const std::optional<Color>& barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::optional<Color> color) { barTintColor_ = std::move(color); }
-    const std::optional<Color>& unselectedItemTintColor() const { return unselectedTint_; }
-    void setUnselectedItemTintColor(std::optional<Color> color) {
+    const std::optional<graphics::Color>& barTintColor() const { return barTintColor_; }
+    void setBarTintColor(std::optional<graphics::Color> color) { barTintColor_ = std::move(color); }
+    const std::optional<graphics::Color>& unselectedItemTintColor() const {
+        return unselectedTint_;
+    }
+    void setUnselectedItemTintColor(std::optional<graphics::Color> color) {
         unselectedTint_ = std::move(color);
     }
     bool isTranslucent() const { return translucent_; }
@@ -48,15 +50,17 @@ class TabBar : public View {
     const std::optional<TabBarAppearance>& scrollEdgeAppearance() const { return scrollEdge_; }
     void setScrollEdgeAppearance(std::optional<TabBarAppearance> a) { scrollEdge_ = std::move(a); }
 
-    Size sizeThatFits(Size size) const override { return {size.width, kHeight}; }
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    graphics::Size sizeThatFits(graphics::Size size) const override {
+        return {size.width, kHeight};
+    }
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
     std::vector<std::shared_ptr<TabBarItem>> items_;
     std::weak_ptr<TabBarItem> selected_;
-    std::optional<Color> barTintColor_;
-    std::optional<Color> unselectedTint_;
+    std::optional<graphics::Color> barTintColor_;
+    std::optional<graphics::Color> unselectedTint_;
     bool translucent_ = true;
     std::optional<TabBarAppearance> standard_;
     std::optional<TabBarAppearance> scrollEdge_;

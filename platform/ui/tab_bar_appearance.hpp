@@ -1,17 +1,17 @@
 #pragma once
 
+#include "platform/graphics/text_attributes.hpp"
 #include "platform/ui/bar_appearance.hpp"
-#include "platform/ui/text_attributes.hpp"
 
 namespace platform::ui {
 
 /// The colours and text of tab bar items in one layout (normal and selected states).
 struct TabBarItemAppearance {
-    std::optional<Color> normalIconColor;
-    std::optional<Color> selectedIconColor;
-    TextAttributes normalTitleTextAttributes;
-    TextAttributes selectedTitleTextAttributes;
-    std::optional<Color> badgeBackgroundColor;
+    std::optional<graphics::Color> normalIconColor;
+    std::optional<graphics::Color> selectedIconColor;
+    graphics::TextAttributes normalTitleTextAttributes;
+    graphics::TextAttributes selectedTitleTextAttributes;
+    std::optional<graphics::Color> badgeBackgroundColor;
 };
 
 /// A tab bar's look: background plus item appearance per layout.
@@ -19,7 +19,7 @@ struct TabBarAppearance : BarAppearance {
     TabBarItemAppearance stackedLayoutAppearance;
     TabBarItemAppearance inlineLayoutAppearance;
     TabBarItemAppearance compactInlineLayoutAppearance;
-    std::optional<Color> selectionIndicatorTintColor;
+    std::optional<graphics::Color> selectionIndicatorTintColor;
 };
 
 }  // namespace platform::ui

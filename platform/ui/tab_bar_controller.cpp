@@ -1,7 +1,7 @@
 #include "platform/ui/tab_bar_controller.hpp"
 
+#include "platform/graphics/screen.hpp"
 #include "platform/ui/navigation_controller.hpp"
-#include "platform/ui/screen.hpp"
 
 namespace platform::ui {
 
@@ -49,8 +49,8 @@ void TabBarController::refreshTabBar() {
 }
 
 void TabBarController::loadView() {
-    auto root = std::make_shared<View>(Screen::main().bounds);
-    root->setBackgroundColor(Color::systemBackground());
+    auto root = std::make_shared<View>(graphics::Screen::main().bounds);
+    root->setBackgroundColor(graphics::Color::systemBackground());
     setView(root);
     root->addSubview(tabBar_);
     if (auto selected = selectedViewController()) {
@@ -63,7 +63,7 @@ void TabBarController::layoutContainedViews() {
     if (!root) {
         return;
     }
-    const Rect b = root->bounds();
+    const graphics::Rect b = root->bounds();
     const double barHeight = TabBar::kHeight + root->safeAreaInsets().bottom;
     bool hideBar = false;
     auto selected = selectedViewController();
@@ -73,11 +73,11 @@ void TabBarController::layoutContainedViews() {
                               [](const auto& vc) { return vc->hidesBottomBarWhenPushed(); });
     }
     tabBar_->setHidden(hideBar);
-    tabBar_->setFrame(Rect(b.x(), b.maxY() - barHeight, b.width(), barHeight));
+    tabBar_->setFrame(graphics::Rect(b.x(), b.maxY() - barHeight, b.width(), barHeight));
     if (selected) {
         if (auto content = selected->viewIfLoaded()) {
-            content->setFrame(
-                Rect(b.x(), b.y(), b.width(), hideBar ? b.height() : b.height() - barHeight));
+            content->setFrame(graphics::Rect(b.x(), b.y(), b.width(),
+                                             hideBar ? b.height() : b.height() - barHeight));
         }
     }
 }

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/color.hpp"
-#include "platform/ui/image.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/image.hpp"
 
 namespace platform::ui {
 
@@ -26,12 +26,12 @@ enum class TabBarSystemItem {
 /// The entry of a controller in a tab bar: title, images, tag and badge.
 struct TabBarItem {
     std::optional<std::string> title;
-    std::optional<Image> image;
-    std::optional<Image> selectedImage;
+    std::optional<graphics::Image> image;
+    std::optional<graphics::Image> selectedImage;
     std::optional<TabBarSystemItem> systemItem;
     int tag = 0;
     std::optional<std::string> badgeValue;
-    std::optional<Color> badgeColor;
+    std::optional<graphics::Color> badgeColor;
     bool isEnabled = true;
     std::optional<std::string> accessibilityLabel;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::ui {
 namespace {
@@ -12,9 +12,10 @@ constexpr double kDefaultRowHeight = 44;
 
 }  // namespace
 
-TableView::TableView(const Rect& frame, TableViewStyle style) : ScrollView(frame), style_(style) {
-    setBackgroundColor(style == TableViewStyle::plain ? Color::systemBackground()
-                                                      : Color::systemGroupedBackground());
+TableView::TableView(const graphics::Rect& frame, TableViewStyle style)
+    : ScrollView(frame), style_(style) {
+    setBackgroundColor(style == TableViewStyle::plain ? graphics::Color::systemBackground()
+                                                      : graphics::Color::systemGroupedBackground());
     alwaysBounceVertical = true;
 }
 
@@ -237,12 +238,12 @@ void TableView::computeLayout() {
     }
     if (tableFooterView_) {
         tableFooterView_->setFrame(
-            Rect(0, y, bounds().width(), tableFooterView_->frame().height()));
+            graphics::Rect(0, y, bounds().width(), tableFooterView_->frame().height()));
         y += tableFooterView_->frame().height();
     }
     if (tableHeaderView_) {
         tableHeaderView_->setFrame(
-            Rect(0, 0, bounds().width(), tableHeaderView_->frame().height()));
+            graphics::Rect(0, 0, bounds().width(), tableHeaderView_->frame().height()));
     }
     setContentSize({bounds().width(), y});
 }
@@ -252,43 +253,43 @@ bool TableView::validRow(const IndexPath& p) {
     return p.section < sections_.size() && p.row < sections_[p.section].rowHeights.size();
 }
 
-Rect TableView::rectForRow(const IndexPath& p) {
+graphics::Rect TableView::rectForRow(const IndexPath& p) {
     if (!validRow(p)) {
         return {};
     }
     const auto& s = sections_[p.section];
-    return Rect(0, s.rowTops[p.row], bounds().width(), s.rowHeights[p.row]);
+    return graphics::Rect(0, s.rowTops[p.row], bounds().width(), s.rowHeights[p.row]);
 }
 
-Rect TableView::rectForHeader(std::size_t section) {
+graphics::Rect TableView::rectForHeader(std::size_t section) {
     ensureLayout();
     if (section >= sections_.size()) {
         return {};
     }
     const auto& s = sections_[section];
-    return Rect(0, s.top + (s.headerHeight > 0 ? sectionHeaderTopPadding : 0), bounds().width(),
-                s.headerHeight);
+    return graphics::Rect(0, s.top + (s.headerHeight > 0 ? sectionHeaderTopPadding : 0),
+                          bounds().width(), s.headerHeight);
 }
 
-Rect TableView::rectForFooter(std::size_t section) {
+graphics::Rect TableView::rectForFooter(std::size_t section) {
     ensureLayout();
     if (section >= sections_.size()) {
         return {};
     }
     const auto& s = sections_[section];
-    return Rect(0, s.footerTop, bounds().width(), s.footerHeight);
+    return graphics::Rect(0, s.footerTop, bounds().width(), s.footerHeight);
 }
 
-Rect TableView::rectForSection(std::size_t section) {
+graphics::Rect TableView::rectForSection(std::size_t section) {
     ensureLayout();
     if (section >= sections_.size()) {
         return {};
     }
     const auto& s = sections_[section];
-    return Rect(0, s.top, bounds().width(), s.bottom - s.top);
+    return graphics::Rect(0, s.top, bounds().width(), s.bottom - s.top);
 }
 
-std::optional<IndexPath> TableView::indexPathForRow(Point point) {
+std::optional<IndexPath> TableView::indexPathForRow(graphics::Point point) {
     ensureLayout();
     for (std::size_t si = 0; si < sections_.size(); ++si) {
         const auto& s = sections_[si];
@@ -309,7 +310,7 @@ void TableView::scrollToRow(const IndexPath& indexPath, TableViewScrollPosition 
     if (!validRow(indexPath)) {
         return;
     }
-    const Rect row = rectForRow(indexPath);
+    const graphics::Rect row = rectForRow(indexPath);
     const double height = bounds().height();
     double y = contentOffset().y;
     switch (position) {
@@ -355,7 +356,7 @@ void TableView::updateVisible() {
     ensureLayout();
     auto source = dataSource();
     auto del = delegate();
-    const Rect visibleRect(contentOffset(), bounds().size);
+    const graphics::Rect visibleRect(contentOffset(), bounds().size);
     const double width = bounds().width();
     std::set<IndexPath> shown;
     for (std::size_t si = 0; si < sections_.size(); ++si) {
@@ -364,7 +365,7 @@ void TableView::updateVisible() {
             continue;
         }
         for (std::size_t r = 0; r < s.rowTops.size(); ++r) {
-            const Rect row(0, s.rowTops[r], width, s.rowHeights[r]);
+            const graphics::Rect row(0, s.rowTops[r], width, s.rowHeights[r]);
             if (row.height() > 0 && row.intersects(visibleRect)) {
                 shown.insert(IndexPath{si, r});
             }
@@ -403,7 +404,7 @@ void TableView::updateVisible() {
     for (bool header : {true, false}) {
         auto& views = header ? headers_ : footers_;
         for (std::size_t si = 0; si < sections_.size(); ++si) {
-            const Rect r = header ? rectForHeader(si) : rectForFooter(si);
+            const graphics::Rect r = header ? rectForHeader(si) : rectForFooter(si);
             const bool onShow = r.height() > 0 && r.intersects(visibleRect);
             auto it = views.find(si);
             if (!onShow) {
@@ -613,16 +614,16 @@ bool TableView::userDeleteRow(const IndexPath& indexPath) {
     return true;
 }
 
-void TableView::draw(GraphicsContext& context, const Rect&) {
+void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     if (separatorStyle == TableViewSeparatorStyle::none) {
         return;
     }
-    context.setFillColor(separatorColor.value_or(Color::separator()));
+    context.setFillColor(separatorColor.value_or(graphics::Color::separator()));
     for (const auto& [path, cell] : visible_) {
-        const Rect r = cell->frame();
-        context.fillRect(Rect(r.minX() + separatorInset.left, r.maxY() - 0.5,
-                              std::max(0.0, r.width() - separatorInset.left - separatorInset.right),
-                              0.5));
+        const graphics::Rect r = cell->frame();
+        context.fillRect(graphics::Rect(
+            r.minX() + separatorInset.left, r.maxY() - 0.5,
+            std::max(0.0, r.width() - separatorInset.left - separatorInset.right), 0.5));
     }
 }
 

@@ -35,7 +35,8 @@ class TableView : public ScrollView {
     using HeaderFooterFactory =
         std::function<std::shared_ptr<TableViewHeaderFooterView>(const std::string& identifier)>;
 
-    explicit TableView(const Rect& frame = Rect(), TableViewStyle style = TableViewStyle::plain);
+    explicit TableView(const graphics::Rect& frame = graphics::Rect(),
+                       TableViewStyle style = TableViewStyle::plain);
 
     TableViewStyle style() const { return style_; }
 
@@ -91,8 +92,8 @@ class TableView : public ScrollView {
     double estimatedRowHeight = 44;
     double sectionHeaderTopPadding = 0;
     TableViewSeparatorStyle separatorStyle = TableViewSeparatorStyle::singleLine;
-    std::optional<Color> separatorColor;
-    EdgeInsets separatorInset{0, 16, 0, 0};
+    std::optional<graphics::Color> separatorColor;
+    graphics::EdgeInsets separatorInset{0, 16, 0, 0};
     const std::shared_ptr<View>& tableHeaderView() const { return tableHeaderView_; }
     void setTableHeaderView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& tableFooterView() const { return tableFooterView_; }
@@ -102,11 +103,11 @@ class TableView : public ScrollView {
     const std::shared_ptr<RefreshControl>& refreshControl() const { return refreshControl_; }
     void setRefreshControl(std::shared_ptr<RefreshControl> control);
 
-    Rect rectForRow(const IndexPath& indexPath);
-    Rect rectForHeader(std::size_t section);
-    Rect rectForFooter(std::size_t section);
-    Rect rectForSection(std::size_t section);
-    std::optional<IndexPath> indexPathForRow(Point point);
+    graphics::Rect rectForRow(const IndexPath& indexPath);
+    graphics::Rect rectForHeader(std::size_t section);
+    graphics::Rect rectForFooter(std::size_t section);
+    graphics::Rect rectForSection(std::size_t section);
+    std::optional<IndexPath> indexPathForRow(graphics::Point point);
     void scrollToRow(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
 
     // Cells on show ------------------------------------------------------------------
@@ -146,7 +147,7 @@ class TableView : public ScrollView {
     bool userDeleteRow(const IndexPath& indexPath);
 
     void layoutSubviews() override;
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:

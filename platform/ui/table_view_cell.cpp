@@ -1,6 +1,6 @@
 #include "platform/ui/table_view_cell.hpp"
 
-#include "platform/ui/graphics_context.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::ui {
 namespace {
@@ -26,18 +26,18 @@ constexpr double kAccessoryWidth = 34;
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::optional<std::string> reuseIdentifier)
-    : View(Rect(0, 0, 320, 44)),
+    : View(graphics::Rect(0, 0, 320, 44)),
       style_(style),
       reuseIdentifier_(std::move(reuseIdentifier)),
-      contentView_(std::make_shared<View>(Rect(0, 0, 320, 44))) {
-    setBackgroundColor(Color::systemBackground());
+      contentView_(std::make_shared<View>(graphics::Rect(0, 0, 320, 44))) {
+    setBackgroundColor(graphics::Color::systemBackground());
     addSubview(contentView_);
 }
 
 std::shared_ptr<Label> TableViewCell::textLabel() {
     if (!textLabel_) {
         textLabel_ = std::make_shared<Label>();
-        textLabel_->setFont(Font::systemFont(17));
+        textLabel_->setFont(graphics::Font::systemFont(17));
         contentView_->addSubview(textLabel_);
         setNeedsLayout();
     }
@@ -51,10 +51,11 @@ std::shared_ptr<Label> TableViewCell::detailTextLabel() {
     if (!detailTextLabel_) {
         detailTextLabel_ = std::make_shared<Label>();
         const bool subtitle = style_ == TableViewCellStyle::subtitle;
-        detailTextLabel_->setFont(Font::systemFont(subtitle ? 12 : 17));
-        detailTextLabel_->setTextColor(subtitle ? Color::label() : Color::secondaryLabel());
+        detailTextLabel_->setFont(graphics::Font::systemFont(subtitle ? 12 : 17));
+        detailTextLabel_->setTextColor(subtitle ? graphics::Color::label()
+                                                : graphics::Color::secondaryLabel());
         if (style_ == TableViewCellStyle::value1) {
-            detailTextLabel_->setTextAlignment(TextAlignment::right);
+            detailTextLabel_->setTextAlignment(graphics::TextAlignment::right);
         }
         contentView_->addSubview(detailTextLabel_);
         setNeedsLayout();
@@ -114,22 +115,23 @@ void TableViewCell::layoutSubviews() {
     if (selectedBackgroundView_) {
         selectedBackgroundView_->setHidden(!selected_ && !highlighted_);
     }
-    const Rect b = bounds();
+    const graphics::Rect b = bounds();
     double accessory = 0;
     if (accessoryView_) {
-        const Rect a = accessoryView_->frame();
+        const graphics::Rect a = accessoryView_->frame();
         accessory = a.width() + 16;
-        accessoryView_->setFrame(
-            Rect(b.maxX() - a.width() - 16, b.midY() - a.height() / 2, a.width(), a.height()));
+        accessoryView_->setFrame(graphics::Rect(b.maxX() - a.width() - 16,
+                                                b.midY() - a.height() / 2, a.width(), a.height()));
     } else if (accessoryType_ != TableViewCellAccessoryType::none) {
         accessory = kAccessoryWidth;
     }
-    contentView_->setFrame(Rect(b.x(), b.y(), std::max(0.0, b.width() - accessory), b.height()));
-    const Rect c = contentView_->bounds();
+    contentView_->setFrame(
+        graphics::Rect(b.x(), b.y(), std::max(0.0, b.width() - accessory), b.height()));
+    const graphics::Rect c = contentView_->bounds();
     double x = 16 + 10.0 * indentationLevel;
     if (imageView_ && imageView_->image()) {
-        const Size s = imageView_->image()->size();
-        imageView_->setFrame(Rect(x, c.midY() - s.height / 2, s.width, s.height));
+        const graphics::Size s = imageView_->image()->size();
+        imageView_->setFrame(graphics::Rect(x, c.midY() - s.height / 2, s.width, s.height));
         x += s.width + 16;
     }
     const double width = std::max(0.0, c.width() - x - 16);
@@ -139,37 +141,38 @@ void TableViewCell::layoutSubviews() {
         case TableViewCellStyle::subtitle:
             if (textLabel_) {
                 const double h = hasDetail ? c.height() * 0.55 : c.height();
-                textLabel_->setFrame(Rect(x, 0, width, h));
+                textLabel_->setFrame(graphics::Rect(x, 0, width, h));
             }
             if (detailTextLabel_) {
-                detailTextLabel_->setFrame(Rect(x, c.height() * 0.5, width, c.height() * 0.4));
+                detailTextLabel_->setFrame(
+                    graphics::Rect(x, c.height() * 0.5, width, c.height() * 0.4));
             }
             break;
         case TableViewCellStyle::value1:
         case TableViewCellStyle::value2: {
             const double split = style_ == TableViewCellStyle::value2 ? width * 0.3 : width * 0.55;
             if (textLabel_) {
-                textLabel_->setFrame(Rect(x, 0, split, c.height()));
+                textLabel_->setFrame(graphics::Rect(x, 0, split, c.height()));
             }
             if (detailTextLabel_) {
                 detailTextLabel_->setFrame(
-                    Rect(x + split + 6, 0, std::max(0.0, width - split - 6), c.height()));
+                    graphics::Rect(x + split + 6, 0, std::max(0.0, width - split - 6), c.height()));
             }
             break;
         }
         case TableViewCellStyle::defaultStyle:
             if (textLabel_) {
-                textLabel_->setFrame(Rect(x, 0, width, c.height()));
+                textLabel_->setFrame(graphics::Rect(x, 0, width, c.height()));
             }
             break;
     }
 }
 
-void TableViewCell::draw(GraphicsContext& context, const Rect&) {
-    const Rect b = bounds();
+void TableViewCell::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    const graphics::Rect b = bounds();
     if ((selected_ || highlighted_) && selectionStyle_ != TableViewCellSelectionStyle::none &&
         !selectedBackgroundView_) {
-        context.setFillColor(Color::systemGray().withAlphaComponent(0.25));
+        context.setFillColor(graphics::Color::systemGray().withAlphaComponent(0.25));
         context.fillRect(b);
     }
     if (accessoryView_) {
@@ -178,11 +181,11 @@ void TableViewCell::draw(GraphicsContext& context, const Rect&) {
     const double x = b.maxX() - kAccessoryWidth + 10;
     const double y = b.midY();
     context.setLineWidth(2);
-    context.setLineCap(LineCap::round);
-    context.setLineJoin(LineJoin::round);
+    context.setLineCap(graphics::LineCap::round);
+    context.setLineJoin(graphics::LineJoin::round);
     switch (accessoryType_) {
         case TableViewCellAccessoryType::disclosureIndicator:
-            context.setStrokeColor(Color::systemGray());
+            context.setStrokeColor(graphics::Color::systemGray());
             context.beginPath();
             context.moveTo({x + 4, y - 6});
             context.addLineTo({x + 10, y});
@@ -201,10 +204,10 @@ void TableViewCell::draw(GraphicsContext& context, const Rect&) {
         case TableViewCellAccessoryType::detailDisclosureButton:
             context.setStrokeColor(tintColor());
             context.setLineWidth(1.5);
-            context.strokeEllipse(Rect(x - 2, y - 10, 20, 20));
-            context.drawText("i", Rect(x - 2, y - 10, 20, 20),
-                             Font::systemFont(13, FontWeight::semibold), tintColor(),
-                             TextAlignment::center);
+            context.strokeEllipse(graphics::Rect(x - 2, y - 10, 20, 20));
+            context.drawText("i", graphics::Rect(x - 2, y - 10, 20, 20),
+                             graphics::Font::systemFont(13, graphics::FontWeight::semibold),
+                             tintColor(), graphics::TextAlignment::center);
             break;
         case TableViewCellAccessoryType::none:
             break;

@@ -50,7 +50,7 @@ class TableViewCell : public View {
     void setBackgroundView(std::shared_ptr<View> view);
     const std::shared_ptr<View>& selectedBackgroundView() const { return selectedBackgroundView_; }
     void setSelectedBackgroundView(std::shared_ptr<View> view);
-    EdgeInsets separatorInset{0, 16, 0, 0};
+    graphics::EdgeInsets separatorInset{0, 16, 0, 0};
     int indentationLevel = 0;
 
     /// Called before a reused cell is handed out again.
@@ -61,7 +61,7 @@ class TableViewCell : public View {
     void setStatic(bool isStatic) { static_ = isStatic; }
 
     void layoutSubviews() override;
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:

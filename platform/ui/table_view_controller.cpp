@@ -1,6 +1,6 @@
 #include "platform/ui/table_view_controller.hpp"
 
-#include "platform/ui/screen.hpp"
+#include "platform/graphics/screen.hpp"
 
 namespace platform::ui {
 
@@ -12,7 +12,7 @@ std::shared_ptr<TableView> TableViewController::tableView() {
 }
 
 void TableViewController::loadView() {
-    tableView_ = std::make_shared<TableView>(Screen::main().bounds, style_);
+    tableView_ = std::make_shared<TableView>(graphics::Screen::main().bounds, style_);
     setView(tableView_);
     auto self = shared_from_this();
     tableView_->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(self));

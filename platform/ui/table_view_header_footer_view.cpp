@@ -3,15 +3,15 @@
 namespace platform::ui {
 
 TableViewHeaderFooterView::TableViewHeaderFooterView(std::optional<std::string> reuseIdentifier)
-    : View(Rect(0, 0, 320, 28)),
+    : View(graphics::Rect(0, 0, 320, 28)),
       reuseIdentifier_(std::move(reuseIdentifier)),
       contentView_(std::make_shared<View>()) {}
 
 std::shared_ptr<Label> TableViewHeaderFooterView::textLabel() {
     if (!textLabel_) {
         textLabel_ = std::make_shared<Label>();
-        textLabel_->setFont(Font::systemFont(13));
-        textLabel_->setTextColor(Color::secondaryLabel());
+        textLabel_->setFont(graphics::Font::systemFont(13));
+        textLabel_->setTextColor(graphics::Color::secondaryLabel());
         contentView_->addSubview(textLabel_);
         setNeedsLayout();
     }
@@ -24,8 +24,8 @@ void TableViewHeaderFooterView::layoutSubviews() {
     }
     contentView_->setFrame(bounds());
     if (textLabel_) {
-        const Rect b = contentView_->bounds();
-        textLabel_->setFrame(Rect(16, 0, std::max(0.0, b.width() - 32), b.height()));
+        const graphics::Rect b = contentView_->bounds();
+        textLabel_->setFrame(graphics::Rect(16, 0, std::max(0.0, b.width() - 32), b.height()));
     }
 }
 

@@ -13,7 +13,7 @@ void Toolbar::resetAppearance() {
     appearance() = Proxy{};
 }
 
-Toolbar::Toolbar() : View(Rect(0, 0, 0, kHeight)) {
+Toolbar::Toolbar() : View(graphics::Rect(0, 0, 0, kHeight)) {
     const Proxy& p = appearance();
     barTintColor_ = p.barTintColor;
     if (p.tintColor) {
@@ -30,7 +30,7 @@ void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) 
     setNeedsDisplay();
 }
 
-void Toolbar::draw(GraphicsContext& context, const Rect&) {
+void Toolbar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     const ToolbarAppearance look = standard_.value_or(ToolbarAppearance{});
     bar_drawing::drawBackground(context, bounds(), look, barTintColor_, false);
     bar_drawing::drawItems(context, items_, bounds().x() + 8, bounds(), tintColor(),

@@ -14,8 +14,8 @@ namespace platform::ui {
 class Toolbar : public View {
   public:
     struct Proxy {
-        std::optional<Color> barTintColor;
-        std::optional<Color> tintColor;
+        std::optional<graphics::Color> barTintColor;
+        std::optional<graphics::Color> tintColor;
         std::optional<bool> translucent;
         std::optional<ToolbarAppearance> standardAppearance;
         std::optional<ToolbarAppearance> scrollEdgeAppearance;
@@ -29,8 +29,8 @@ class Toolbar : public View {
 
     const std::vector<std::shared_ptr<BarButtonItem>>& items() const { return items_; }
     void setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
-    const std::optional<Color>& barTintColor() const { return barTintColor_; }
-    void setBarTintColor(std::optional<Color> color) { barTintColor_ = std::move(color); }
+    const std::optional<graphics::Color>& barTintColor() const { return barTintColor_; }
+    void setBarTintColor(std::optional<graphics::Color> color) { barTintColor_ = std::move(color); }
     bool isTranslucent() const { return translucent_; }
     void setTranslucent(bool translucent) { translucent_ = translucent; }
     const std::optional<ToolbarAppearance>& standardAppearance() const { return standard_; }
@@ -38,13 +38,15 @@ class Toolbar : public View {
     const std::optional<ToolbarAppearance>& scrollEdgeAppearance() const { return scrollEdge_; }
     void setScrollEdgeAppearance(std::optional<ToolbarAppearance> a) { scrollEdge_ = std::move(a); }
 
-    Size sizeThatFits(Size size) const override { return {size.width, kHeight}; }
-    void draw(GraphicsContext& context, const Rect& rect) override;
+    graphics::Size sizeThatFits(graphics::Size size) const override {
+        return {size.width, kHeight};
+    }
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
     std::vector<std::shared_ptr<BarButtonItem>> items_;
-    std::optional<Color> barTintColor_;
+    std::optional<graphics::Color> barTintColor_;
     bool translucent_ = true;
     std::optional<ToolbarAppearance> standard_;
     std::optional<ToolbarAppearance> scrollEdge_;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/graphics/text_attributes.hpp"
 #include "platform/ui/bar_appearance.hpp"
-#include "platform/ui/text_attributes.hpp"
 
 namespace platform::ui {
 
 /// A toolbar's look.
 struct ToolbarAppearance : BarAppearance {
-    TextAttributes buttonTitleTextAttributes;
+    graphics::TextAttributes buttonTitleTextAttributes;
 };
 
 }  // namespace platform::ui

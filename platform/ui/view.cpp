@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/class_name.hpp"
-#include "platform/ui/graphics_context.hpp"
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
@@ -13,7 +13,8 @@ namespace platform::ui {
 
 View::View() = default;
 
-View::View(const Rect& frame) : frame_(frame), bounds_(0, 0, frame.width(), frame.height()) {}
+View::View(const graphics::Rect& frame)
+    : frame_(frame), bounds_(0, 0, frame.width(), frame.height()) {}
 
 View::~View() {
     for (const auto& sub : subviews_) {
@@ -25,8 +26,8 @@ std::string View::className() const {
     return unqualifiedClassName(typeid(*this));
 }
 
-void View::setFrame(const Rect& frame) {
-    const Size oldSize = bounds_.size;
+void View::setFrame(const graphics::Rect& frame) {
+    const graphics::Size oldSize = bounds_.size;
     frame_ = frame;
     bounds_.size = frame.size;
     if (!(oldSize == frame.size)) {
@@ -35,23 +36,23 @@ void View::setFrame(const Rect& frame) {
     }
 }
 
-void View::setBounds(const Rect& bounds) {
-    const Size oldSize = bounds_.size;
+void View::setBounds(const graphics::Rect& bounds) {
+    const graphics::Size oldSize = bounds_.size;
     bounds_ = bounds;
-    const Point c = frame_.center();
-    frame_ =
-        Rect(c.x - bounds.width() / 2, c.y - bounds.height() / 2, bounds.width(), bounds.height());
+    const graphics::Point c = frame_.center();
+    frame_ = graphics::Rect(c.x - bounds.width() / 2, c.y - bounds.height() / 2, bounds.width(),
+                            bounds.height());
     if (!(oldSize == bounds.size)) {
         resizeSubviews(oldSize);
         setNeedsLayout();
     }
 }
 
-void View::setCenter(Point center) {
+void View::setCenter(graphics::Point center) {
     frame_.origin = {center.x - frame_.width() / 2, center.y - frame_.height() / 2};
 }
 
-void View::resizeSubviews(Size oldSize) {
+void View::resizeSubviews(graphics::Size oldSize) {
     const double dw = bounds_.width() - oldSize.width;
     const double dh = bounds_.height() - oldSize.height;
     for (const auto& sub : subviews_) {
@@ -59,7 +60,7 @@ void View::resizeSubviews(Size oldSize) {
         if (mask == autoresizingNone) {
             continue;
         }
-        Rect f = sub->frame_;
+        graphics::Rect f = sub->frame_;
         auto share = [](double delta, bool a, bool b, bool c, double wa, double wb, double wc,
                         double& da, double& db, double& dc) {
             const double total = (a ? wa : 0) + (b ? wb : 0) + (c ? wc : 0);
@@ -85,7 +86,7 @@ void View::resizeSubviews(Size oldSize) {
         double dt = 0, dhei = 0, db = 0;
         share(dh, mask & flexibleTopMargin, mask & flexibleHeight, mask & flexibleBottomMargin,
               f.y(), f.height(), oldSize.height - f.maxY(), dt, dhei, db);
-        sub->setFrame(Rect(f.x() + dl, f.y() + dt, f.width() + dwid, f.height() + dhei));
+        sub->setFrame(graphics::Rect(f.x() + dl, f.y() + dt, f.width() + dwid, f.height() + dhei));
     }
 }
 
@@ -213,21 +214,21 @@ void View::setAlpha(double alpha) {
     alpha_ = std::clamp(alpha, 0.0, 1.0);
 }
 
-Color View::tintColor() const {
+graphics::Color View::tintColor() const {
     for (const View* v = this; v != nullptr; v = v->superview_) {
         if (v->tintColor_) {
             return *v->tintColor_;
         }
     }
-    return Color::systemBlue();
+    return graphics::Color::systemBlue();
 }
 
-void View::setTintColor(std::optional<Color> color) {
+void View::setTintColor(std::optional<graphics::Color> color) {
     tintColor_ = std::move(color);
     tintColorDidChange();
 }
 
-void View::pinToSuperview(std::optional<EdgeInsets> insets) {
+void View::pinToSuperview(std::optional<graphics::EdgeInsets> insets) {
     pinnedInsets_ = insets;
     if (auto parent = superview()) {
         parent->setNeedsLayout();
@@ -246,7 +247,7 @@ std::optional<double> View::constraintConstant(const std::string& name) const {
     return std::nullopt;
 }
 
-EdgeInsets View::safeAreaInsets() const {
+graphics::EdgeInsets View::safeAreaInsets() const {
     if (safeAreaInsets_) {
         return *safeAreaInsets_;
     }
@@ -254,15 +255,15 @@ EdgeInsets View::safeAreaInsets() const {
     if (parent == nullptr) {
         return {};
     }
-    const EdgeInsets outer = parent->safeAreaInsets();
-    const Rect pb = parent->bounds();
+    const graphics::EdgeInsets outer = parent->safeAreaInsets();
+    const graphics::Rect pb = parent->bounds();
     return {std::max(0.0, outer.top - (frame_.minY() - pb.minY())),
             std::max(0.0, outer.left - (frame_.minX() - pb.minX())),
             std::max(0.0, outer.bottom - (pb.maxY() - frame_.maxY())),
             std::max(0.0, outer.right - (pb.maxX() - frame_.maxX()))};
 }
 
-void View::setSafeAreaInsets(const EdgeInsets& insets) {
+void View::setSafeAreaInsets(const graphics::EdgeInsets& insets) {
     safeAreaInsets_ = insets;
     setNeedsLayout();
 }
@@ -289,22 +290,22 @@ void View::layoutIfNeeded() {
     }
 }
 
-Size View::sizeThatFits(Size) const {
+graphics::Size View::sizeThatFits(graphics::Size) const {
     return bounds_.size;
 }
 
 void View::sizeToFit() {
-    const Size fitted = sizeThatFits({frame_.width(), frame_.height()});
-    setFrame(Rect(frame_.origin, fitted));
+    const graphics::Size fitted = sizeThatFits({frame_.width(), frame_.height()});
+    setFrame(graphics::Rect(frame_.origin, fitted));
 }
 
-TraitCollection View::traitCollection() const {
-    TraitCollection traits = TraitCollection::current();
+graphics::TraitCollection View::traitCollection() const {
+    graphics::TraitCollection traits = graphics::TraitCollection::current();
     if (auto w = window()) {
         traits = w->windowTraits();
     }
     for (const View* v = this; v != nullptr; v = v->superview_) {
-        if (v->overrideStyle_ != UserInterfaceStyle::unspecified) {
+        if (v->overrideStyle_ != graphics::UserInterfaceStyle::unspecified) {
             traits.userInterfaceStyle = v->overrideStyle_;
             break;
         }
@@ -312,9 +313,9 @@ TraitCollection View::traitCollection() const {
     return traits;
 }
 
-void View::traitCollectionDidChange(const std::optional<TraitCollection>&) {}
+void View::traitCollectionDidChange(const std::optional<graphics::TraitCollection>&) {}
 
-void View::draw(GraphicsContext&, const Rect&) {}
+void View::draw(graphics::GraphicsContext&, const graphics::Rect&) {}
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
     if (!recognizer) {
@@ -331,18 +332,18 @@ void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& rec
     }
 }
 
-bool View::pointInside(Point point) const {
+bool View::pointInside(graphics::Point point) const {
     return bounds_.contains(point);
 }
 
-std::shared_ptr<View> View::hitTest(Point point) {
+std::shared_ptr<View> View::hitTest(graphics::Point point) {
     if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_ || !pointInside(point)) {
         return nullptr;
     }
     for (auto it = subviews_.rbegin(); it != subviews_.rend(); ++it) {
         const auto& sub = *it;
-        const Point local{point.x - sub->frame_.x() + sub->bounds_.x(),
-                          point.y - sub->frame_.y() + sub->bounds_.y()};
+        const graphics::Point local{point.x - sub->frame_.x() + sub->bounds_.x(),
+                                    point.y - sub->frame_.y() + sub->bounds_.y()};
         if (auto hit = sub->hitTest(local)) {
             return hit;
         }
@@ -350,10 +351,10 @@ std::shared_ptr<View> View::hitTest(Point point) {
     return weak_from_this().lock();
 }
 
-Point View::convertToWindow(Point point) const {
+graphics::Point View::convertToWindow(graphics::Point point) const {
     // A point in a view's bounds space lies at (p - bounds.origin + frame.origin) in its
     // superview's bounds space.
-    Point p = point;
+    graphics::Point p = point;
     for (const View* v = this; v->superview_ != nullptr; v = v->superview_) {
         p.x += v->frame_.x() - v->bounds_.x();
         p.y += v->frame_.y() - v->bounds_.y();
@@ -361,18 +362,18 @@ Point View::convertToWindow(Point point) const {
     return p;
 }
 
-Point View::convertFromWindow(Point point) const {
-    const Point origin = convertToWindow({0, 0});
+graphics::Point View::convertFromWindow(graphics::Point point) const {
+    const graphics::Point origin = convertToWindow({0, 0});
     return {point.x - origin.x, point.y - origin.y};
 }
 
-Point View::convert(Point point, const View* to) const {
-    const Point inWindow = convertToWindow(point);
+graphics::Point View::convert(graphics::Point point, const View* to) const {
+    const graphics::Point inWindow = convertToWindow(point);
     return to != nullptr ? to->convertFromWindow(inWindow) : inWindow;
 }
 
-Rect View::convert(const Rect& rect, const View* to) const {
-    return Rect(convert(rect.origin, to), rect.size);
+graphics::Rect View::convert(const graphics::Rect& rect, const View* to) const {
+    return graphics::Rect(convert(rect.origin, to), rect.size);
 }
 
 void View::describe(ViewDescription& out) const {
@@ -391,7 +392,7 @@ void View::describe(ViewDescription& out) const {
     }
     if (layer_.borderWidth > 0) {
         out.set("borderWidth", layer_.borderWidth);
-        out.set("borderColor", layer_.borderColor.value_or(Color::black()));
+        out.set("borderColor", layer_.borderColor.value_or(graphics::Color::black()));
     }
     if (layer_.cornerRadius > 0) {
         out.set("cornerRadius", layer_.cornerRadius);

@@ -7,17 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/geometry.hpp"
+#include "platform/graphics/trait_collection.hpp"
 #include "platform/ui/accessibility.hpp"
-#include "platform/ui/color.hpp"
-#include "platform/ui/geometry.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/layer.hpp"
-#include "platform/ui/trait_collection.hpp"
 #include "platform/ui/view_description.hpp"
+
+namespace platform::graphics {
+class GraphicsContext;
+}
 
 namespace platform::ui {
 
-class GraphicsContext;
 class ViewController;
 class Window;
 
@@ -61,7 +64,7 @@ enum class TintAdjustmentMode { automatic, normal, dimmed };
 class View : public std::enable_shared_from_this<View> {
   public:
     View();
-    explicit View(const Rect& frame);
+    explicit View(const graphics::Rect& frame);
     virtual ~View();
     View(const View&) = delete;
     View& operator=(const View&) = delete;
@@ -70,16 +73,16 @@ class View : public std::enable_shared_from_this<View> {
     virtual std::string className() const;
 
     // Geometry -------------------------------------------------------------------------
-    Rect frame() const { return frame_; }
+    graphics::Rect frame() const { return frame_; }
     /// Moves and resizes; a new size resizes autoresizing subviews and asks for layout.
-    void setFrame(const Rect& frame);
-    Rect bounds() const { return bounds_; }
-    void setBounds(const Rect& bounds);
-    Point center() const { return frame_.center(); }
-    void setCenter(Point center);
+    void setFrame(const graphics::Rect& frame);
+    graphics::Rect bounds() const { return bounds_; }
+    void setBounds(const graphics::Rect& bounds);
+    graphics::Point center() const { return frame_.center(); }
+    void setCenter(graphics::Point center);
     /// Drawn around the centre; frames and conversions ignore it.
-    const AffineTransform& transform() const { return transform_; }
-    void setTransform(const AffineTransform& transform) { transform_ = transform; }
+    const graphics::AffineTransform& transform() const { return transform_; }
+    void setTransform(const graphics::AffineTransform& transform) { transform_ = transform; }
 
     // Hierarchy ------------------------------------------------------------------------
     /// Null also while the superview is still being constructed.
@@ -106,8 +109,10 @@ class View : public std::enable_shared_from_this<View> {
     std::shared_ptr<ViewController> owningViewController() const { return controller_.lock(); }
 
     // Appearance -----------------------------------------------------------------------
-    const std::optional<Color>& backgroundColor() const { return backgroundColor_; }
-    void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
+    const std::optional<graphics::Color>& backgroundColor() const { return backgroundColor_; }
+    void setBackgroundColor(std::optional<graphics::Color> color) {
+        backgroundColor_ = std::move(color);
+    }
     bool isHidden() const { return hidden_; }
     void setHidden(bool hidden) { hidden_ = hidden; }
     double alpha() const { return alpha_; }
@@ -122,9 +127,9 @@ class View : public std::enable_shared_from_this<View> {
     const Layer& layer() const { return layer_; }
 
     /// The tint in effect: this view's own, else the nearest ancestor's, else system blue.
-    Color tintColor() const;
-    const std::optional<Color>& ownTintColor() const { return tintColor_; }
-    void setTintColor(std::optional<Color> color);
+    graphics::Color tintColor() const;
+    const std::optional<graphics::Color>& ownTintColor() const { return tintColor_; }
+    void setTintColor(std::optional<graphics::Color> color);
     TintAdjustmentMode tintAdjustmentMode() const { return tintAdjustmentMode_; }
     void setTintAdjustmentMode(TintAdjustmentMode mode) { tintAdjustmentMode_ = mode; }
     virtual void tintColorDidChange() {}
@@ -169,14 +174,14 @@ class View : public std::enable_shared_from_this<View> {
     unsigned autoresizingMask() const { return autoresizingMask_; }
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     /// Keeps the frame equal to the superview's bounds less the insets (none: stop).
-    void pinToSuperview(std::optional<EdgeInsets> insets = EdgeInsets{});
-    const std::optional<EdgeInsets>& pinnedInsets() const { return pinnedInsets_; }
+    void pinToSuperview(std::optional<graphics::EdgeInsets> insets = graphics::EdgeInsets{});
+    const std::optional<graphics::EdgeInsets>& pinnedInsets() const { return pinnedInsets_; }
     /// Constants of layout constraints that screens name and change ("bottomSpace").
     void setConstraintConstant(const std::string& name, double value);
     std::optional<double> constraintConstant(const std::string& name) const;
     const std::map<std::string, double>& constraintConstants() const { return constraints_; }
-    EdgeInsets safeAreaInsets() const;
-    void setSafeAreaInsets(const EdgeInsets& insets);
+    graphics::EdgeInsets safeAreaInsets() const;
+    void setSafeAreaInsets(const graphics::EdgeInsets& insets);
 
     void setNeedsLayout() { needsLayout_ = true; }
     bool needsLayout() const { return needsLayout_; }
@@ -185,22 +190,24 @@ class View : public std::enable_shared_from_this<View> {
     /// Positions subviews; the default does nothing (pins and autoresizing apply anyway).
     virtual void layoutSubviews() {}
     /// The size that fits within `size`; by default the current size.
-    virtual Size sizeThatFits(Size size) const;
+    virtual graphics::Size sizeThatFits(graphics::Size size) const;
     void sizeToFit();
     /// The natural size of the content; -1 for a dimension without one.
-    virtual Size intrinsicContentSize() const { return {-1, -1}; }
+    virtual graphics::Size intrinsicContentSize() const { return {-1, -1}; }
 
     // Traits ---------------------------------------------------------------------------
     /// The window's traits (or the current ones), with this view's style override.
-    TraitCollection traitCollection() const;
-    UserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
-    void setOverrideUserInterfaceStyle(UserInterfaceStyle style) { overrideStyle_ = style; }
-    virtual void traitCollectionDidChange(const std::optional<TraitCollection>& previous);
+    graphics::TraitCollection traitCollection() const;
+    graphics::UserInterfaceStyle overrideUserInterfaceStyle() const { return overrideStyle_; }
+    void setOverrideUserInterfaceStyle(graphics::UserInterfaceStyle style) {
+        overrideStyle_ = style;
+    }
+    virtual void traitCollectionDidChange(const std::optional<graphics::TraitCollection>& previous);
 
     // Drawing --------------------------------------------------------------------------
     /// Draws the view's own content in its bounds; background, border and subviews are
     /// drawn around it by the renderer.
-    virtual void draw(GraphicsContext& context, const Rect& rect);
+    virtual void draw(graphics::GraphicsContext& context, const graphics::Rect& rect);
     void setNeedsDisplay() { ++displayRequests_; }
     int displayRequestCount() const { return displayRequests_; }
 
@@ -210,15 +217,15 @@ class View : public std::enable_shared_from_this<View> {
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
         return gestureRecognizers_;
     }
-    virtual bool pointInside(Point point) const;
+    virtual bool pointInside(graphics::Point point) const;
     /// The deepest visible, interactive view under the point (in this view's bounds).
-    virtual std::shared_ptr<View> hitTest(Point point);
+    virtual std::shared_ptr<View> hitTest(graphics::Point point);
 
     // Coordinates (transforms are not taken into account) -------------------------------
-    Point convertToWindow(Point point) const;
-    Point convertFromWindow(Point point) const;
-    Point convert(Point point, const View* to) const;
-    Rect convert(const Rect& rect, const View* to) const;
+    graphics::Point convertToWindow(graphics::Point point) const;
+    graphics::Point convertFromWindow(graphics::Point point) const;
+    graphics::Point convert(graphics::Point point, const View* to) const;
+    graphics::Rect convert(const graphics::Rect& rect, const View* to) const;
 
     // Dump -----------------------------------------------------------------------------
     /// Adds this view's properties to its dump entry; subclasses call the base first.
@@ -253,27 +260,27 @@ class View : public std::enable_shared_from_this<View> {
   private:
     friend class ViewController;
     friend class Window;
-    void resizeSubviews(Size oldSize);
+    void resizeSubviews(graphics::Size oldSize);
     void insertSubviewNextTo(const std::shared_ptr<View>& view,
                              const std::shared_ptr<View>& sibling, std::size_t offset);
     void notifyMovedToWindow();
     void detachFromSuperview();
 
-    Rect frame_;
-    Rect bounds_;
-    AffineTransform transform_;
+    graphics::Rect frame_;
+    graphics::Rect bounds_;
+    graphics::AffineTransform transform_;
     View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<ViewController> controller_;
 
-    std::optional<Color> backgroundColor_;
+    std::optional<graphics::Color> backgroundColor_;
     bool hidden_ = false;
     double alpha_ = 1.0;
     bool opaque_ = false;
     bool clipsToBounds_ = false;
     ContentMode contentMode_ = ContentMode::scaleToFill;
     Layer layer_;
-    std::optional<Color> tintColor_;
+    std::optional<graphics::Color> tintColor_;
     TintAdjustmentMode tintAdjustmentMode_ = TintAdjustmentMode::automatic;
     int tag_ = 0;
     bool userInteractionEnabled_ = true;
@@ -287,12 +294,12 @@ class View : public std::enable_shared_from_this<View> {
     std::uint64_t accessibilityTraits_ = accessibilityTraitNone;
 
     unsigned autoresizingMask_ = autoresizingNone;
-    std::optional<EdgeInsets> pinnedInsets_;
+    std::optional<graphics::EdgeInsets> pinnedInsets_;
     std::map<std::string, double> constraints_;
-    std::optional<EdgeInsets> safeAreaInsets_;
+    std::optional<graphics::EdgeInsets> safeAreaInsets_;
     bool needsLayout_ = true;
 
-    UserInterfaceStyle overrideStyle_ = UserInterfaceStyle::unspecified;
+    graphics::UserInterfaceStyle overrideStyle_ = graphics::UserInterfaceStyle::unspecified;
     int displayRequests_ = 0;
     std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
 };

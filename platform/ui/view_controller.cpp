@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "platform/core/log.hpp"
+#include "platform/graphics/screen.hpp"
 #include "platform/ui/class_name.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/presentation_controller.hpp"
-#include "platform/ui/screen.hpp"
 #include "platform/ui/sheet_presentation_controller.hpp"
 #include "platform/ui/split_view_controller.hpp"
 #include "platform/ui/storyboard.hpp"
@@ -55,7 +55,7 @@ std::shared_ptr<View> ViewController::view() {
         loadingView_ = true;
         loadView();
         if (!view_) {
-            setView(std::make_shared<View>(Screen::main().bounds));
+            setView(std::make_shared<View>(graphics::Screen::main().bounds));
         }
         loadingView_ = false;
         viewDidLoad();
@@ -74,16 +74,16 @@ void ViewController::setView(std::shared_ptr<View> view) {
 }
 
 void ViewController::loadView() {
-    auto root = std::make_shared<View>(Screen::main().bounds);
-    root->setBackgroundColor(Color::systemBackground());
+    auto root = std::make_shared<View>(graphics::Screen::main().bounds);
+    root->setBackgroundColor(graphics::Color::systemBackground());
     setView(root);
 }
 
-TraitCollection ViewController::traitCollection() const {
+graphics::TraitCollection ViewController::traitCollection() const {
     if (view_) {
         return view_->traitCollection();
     }
-    return TraitCollection::current();
+    return graphics::TraitCollection::current();
 }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
@@ -135,7 +135,8 @@ void ViewController::didLayoutView() {
     viewDidLayoutSubviews();
 }
 
-void ViewController::propagateTraitChange(const std::optional<TraitCollection>& previous) {
+void ViewController::propagateTraitChange(
+    const std::optional<graphics::TraitCollection>& previous) {
     traitCollectionDidChange(previous);
     for (const auto& child : std::vector(children_)) {
         child->propagateTraitChange(previous);
@@ -177,7 +178,7 @@ void ViewController::setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>>
     }
 }
 
-void ViewController::setPreferredContentSize(Size size) {
+void ViewController::setPreferredContentSize(graphics::Size size) {
     preferredContentSize_ = size;
     if (auto p = parent()) {
         p->preferredContentSizeDidChange(*this);
@@ -298,38 +299,41 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
     return presentationHost()->presenting_.lock();
 }
 
-Rect ViewController::presentedFrame(ViewController& presented, ModalPresentationStyle style,
-                                    const Rect& window) {
-    const bool tablet = traitCollection().horizontalSizeClass == SizeClass::regular;
+graphics::Rect ViewController::presentedFrame(ViewController& presented,
+                                              ModalPresentationStyle style,
+                                              const graphics::Rect& window) {
+    const bool tablet = traitCollection().horizontalSizeClass == graphics::SizeClass::regular;
     switch (style) {
         case ModalPresentationStyle::popover: {
-            Size content = presented.preferredContentSize();
+            graphics::Size content = presented.preferredContentSize();
             if (content.width <= 0 || content.height <= 0) {
                 content = {320, 480};
             }
             if (auto popover = presented.popoverPresentationController()) {
                 return popover->frameInWindow(content, window);
             }
-            return Rect(window.midX() - content.width / 2, window.midY() - content.height / 2,
-                        content.width, content.height);
+            return graphics::Rect(window.midX() - content.width / 2,
+                                  window.midY() - content.height / 2, content.width,
+                                  content.height);
         }
         case ModalPresentationStyle::formSheet:
             if (tablet) {
-                Size content = presented.preferredContentSize();
+                graphics::Size content = presented.preferredContentSize();
                 if (content.width <= 0 || content.height <= 0) {
                     content = {540, 620};
                 }
-                return Rect(window.midX() - content.width / 2, window.midY() - content.height / 2,
-                            content.width, content.height);
+                return graphics::Rect(window.midX() - content.width / 2,
+                                      window.midY() - content.height / 2, content.width,
+                                      content.height);
             }
             [[fallthrough]];
         case ModalPresentationStyle::automatic:
         case ModalPresentationStyle::pageSheet:
             if (tablet) {
                 const double width = std::min(704.0, window.width());
-                return Rect(window.midX() - width / 2, 40, width, window.height() - 40);
+                return graphics::Rect(window.midX() - width / 2, 40, width, window.height() - 40);
             }
-            return Rect(0, 57, window.width(), window.height() - 57);
+            return graphics::Rect(0, 57, window.width(), window.height() - 57);
         default:
             return window;
     }
@@ -355,13 +359,13 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     auto pc = controller->presentationController();
     pc->presenting_ = host;
     ModalPresentationStyle style = controller->modalStyle_;
-    const TraitCollection traits = host->traitCollection();
+    const graphics::TraitCollection traits = host->traitCollection();
     if (auto popover = std::dynamic_pointer_cast<PopoverPresentationController>(pc)) {
         if (auto d = pc->delegate()) {
             d->prepareForPopoverPresentation(*popover);
         }
     }
-    if (traits.horizontalSizeClass == SizeClass::compact &&
+    if (traits.horizontalSizeClass == graphics::SizeClass::compact &&
         (style == ModalPresentationStyle::popover || style == ModalPresentationStyle::formSheet)) {
         ModalPresentationStyle adapted = ModalPresentationStyle::automatic;
         if (auto d = pc->delegate()) {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/graphics/trait_collection.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/modal_presentation_style.hpp"
 #include "platform/ui/navigation_item.hpp"
 #include "platform/ui/storyboard_segue.hpp"
 #include "platform/ui/tab_bar_item.hpp"
-#include "platform/ui/trait_collection.hpp"
 #include "platform/ui/view.hpp"
 
 namespace platform::ui {
@@ -77,11 +77,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
     virtual void viewSafeAreaInsetsDidChange() {}
-    virtual void traitCollectionDidChange(const std::optional<TraitCollection>& /*previous*/) {}
+    virtual void traitCollectionDidChange(
+        const std::optional<graphics::TraitCollection>& /*previous*/) {}
     virtual void didReceiveMemoryWarning() {}
 
     /// The traits of the view's window, else the current ones.
-    TraitCollection traitCollection() const;
+    graphics::TraitCollection traitCollection() const;
     AppearState appearState() const { return appearState_; }
     bool isBeingPresented() const { return beingPresented_; }
     bool isBeingDismissed() const { return beingDismissed_; }
@@ -105,8 +106,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
         return toolbarItems_;
     }
     void setToolbarItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool animated = false);
-    Size preferredContentSize() const { return preferredContentSize_; }
-    void setPreferredContentSize(Size size);
+    graphics::Size preferredContentSize() const { return preferredContentSize_; }
+    void setPreferredContentSize(graphics::Size size);
     virtual void preferredContentSizeDidChange(ViewController& /*child*/) {}
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
@@ -206,11 +207,11 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     friend class PresentationController;
     void willLayoutView();
     void didLayoutView();
-    void propagateTraitChange(const std::optional<TraitCollection>& previous);
+    void propagateTraitChange(const std::optional<graphics::TraitCollection>& previous);
     std::shared_ptr<ViewController> presentationHost() const;
     void dismissPresented(bool animated);
-    Rect presentedFrame(ViewController& presented, ModalPresentationStyle style,
-                        const Rect& window);
+    graphics::Rect presentedFrame(ViewController& presented, ModalPresentationStyle style,
+                                  const graphics::Rect& window);
     std::optional<SegueDefinition> findSegue(const std::string& identifier) const;
 
     std::shared_ptr<View> view_;
@@ -227,7 +228,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     NavigationItem navigationItem_;
     std::shared_ptr<TabBarItem> tabBarItem_;
     std::vector<std::shared_ptr<BarButtonItem>> toolbarItems_;
-    Size preferredContentSize_;
+    graphics::Size preferredContentSize_;
     bool hidesBottomBarWhenPushed_ = false;
 
     std::weak_ptr<ViewController> parent_;

@@ -27,16 +27,16 @@ void ViewDescription::set(std::string_view key, int value) {
 void ViewDescription::set(std::string_view key, bool value) {
     impl_->json[std::string(key)] = value;
 }
-void ViewDescription::set(std::string_view key, const Rect& value) {
+void ViewDescription::set(std::string_view key, const graphics::Rect& value) {
     impl_->json[std::string(key)] = {value.x(), value.y(), value.width(), value.height()};
 }
-void ViewDescription::set(std::string_view key, const Size& value) {
+void ViewDescription::set(std::string_view key, const graphics::Size& value) {
     impl_->json[std::string(key)] = {value.width, value.height};
 }
-void ViewDescription::set(std::string_view key, const Color& value) {
+void ViewDescription::set(std::string_view key, const graphics::Color& value) {
     impl_->json[std::string(key)] = value.description();
 }
-void ViewDescription::set(std::string_view key, const Font& value) {
+void ViewDescription::set(std::string_view key, const graphics::Font& value) {
     impl_->json[std::string(key)] = value.description();
 }
 void ViewDescription::set(std::string_view key, const std::vector<std::string>& values) {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ui/color.hpp"
-#include "platform/ui/font.hpp"
-#include "platform/ui/geometry.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/font.hpp"
+#include "platform/graphics/geometry.hpp"
 
 namespace platform::ui {
 
@@ -26,11 +26,11 @@ class ViewDescription {
     void set(std::string_view key, double value);
     void set(std::string_view key, int value);
     void set(std::string_view key, bool value);
-    void set(std::string_view key, const Rect& value);
-    void set(std::string_view key, const Size& value);
+    void set(std::string_view key, const graphics::Rect& value);
+    void set(std::string_view key, const graphics::Size& value);
     /// The colour's name, or "#RRGGBBAA".
-    void set(std::string_view key, const Color& value);
-    void set(std::string_view key, const Font& value);
+    void set(std::string_view key, const graphics::Color& value);
+    void set(std::string_view key, const graphics::Font& value);
     void set(std::string_view key, const std::vector<std::string>& values);
     /// A nested object (e.g. a bar item).
     void set(std::string_view key, ViewDescription&& nested);

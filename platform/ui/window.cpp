@@ -1,12 +1,12 @@
 #include "platform/ui/window.hpp"
 
-#include "platform/ui/screen.hpp"
+#include "platform/graphics/screen.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace platform::ui {
 namespace {
 
-void notifyViews(View& view, const TraitCollection& previous) {
+void notifyViews(View& view, const graphics::TraitCollection& previous) {
     view.traitCollectionDidChange(previous);
     for (const auto& sub : std::vector(view.subviews())) {
         notifyViews(*sub, previous);
@@ -15,17 +15,18 @@ void notifyViews(View& view, const TraitCollection& previous) {
 
 }  // namespace
 
-Window::Window() : Window(Screen::main().bounds) {}
+Window::Window() : Window(graphics::Screen::main().bounds) {}
 
-Window::Window(const Rect& frame)
-    : View(frame), traits_(TraitCollection::forIdiom(core::PlatformSettings::current().idiom)) {
-    traits_.displayScale = Screen::main().scale;
+Window::Window(const graphics::Rect& frame)
+    : View(frame),
+      traits_(graphics::TraitCollection::forIdiom(core::PlatformSettings::current().idiom)) {
+    traits_.displayScale = graphics::Screen::main().scale;
     if (traits_.idiom == core::DeviceIdiom::tablet) {
         setSafeAreaInsets({24, 0, 20, 0});
     } else {
         setSafeAreaInsets({47, 0, 34, 0});
     }
-    setBackgroundColor(Color::black());
+    setBackgroundColor(graphics::Color::black());
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
@@ -73,11 +74,11 @@ void Window::makeKeyAndVisible() {
     layoutIfNeeded();
 }
 
-void Window::setWindowTraits(const TraitCollection& traits) {
+void Window::setWindowTraits(const graphics::TraitCollection& traits) {
     if (traits == traits_) {
         return;
     }
-    const TraitCollection previous = traits_;
+    const graphics::TraitCollection previous = traits_;
     traits_ = traits;
     if (root_) {
         root_->propagateTraitChange(previous);
@@ -86,8 +87,8 @@ void Window::setWindowTraits(const TraitCollection& traits) {
     setNeedsLayout();
 }
 
-void Window::setUserInterfaceStyle(UserInterfaceStyle style) {
-    TraitCollection traits = traits_;
+void Window::setUserInterfaceStyle(graphics::UserInterfaceStyle style) {
+    graphics::TraitCollection traits = traits_;
     traits.userInterfaceStyle = style;
     setWindowTraits(traits);
 }

@@ -15,7 +15,7 @@ class Window : public View {
   public:
     /// A window of the main screen's size.
     Window();
-    explicit Window(const Rect& frame);
+    explicit Window(const graphics::Rect& frame);
 
     std::shared_ptr<ViewController> rootViewController() const { return root_; }
     /// Replaces the root: the old one disappears and the new one appears (when visible).
@@ -24,10 +24,10 @@ class Window : public View {
     bool isKeyWindow() const { return key_; }
     bool isVisible() const { return visible_ && !isHidden(); }
 
-    TraitCollection windowTraits() const { return traits_; }
+    graphics::TraitCollection windowTraits() const { return traits_; }
     /// Sets new traits and tells every controller and view whose traits changed.
-    void setWindowTraits(const TraitCollection& traits);
-    void setUserInterfaceStyle(UserInterfaceStyle style);
+    void setWindowTraits(const graphics::TraitCollection& traits);
+    void setUserInterfaceStyle(graphics::UserInterfaceStyle style);
 
     /// The last controller of the root's presentation chain (the root when none).
     std::shared_ptr<ViewController> topPresentedViewController() const;
@@ -38,7 +38,7 @@ class Window : public View {
 
   private:
     std::shared_ptr<ViewController> root_;
-    TraitCollection traits_;
+    graphics::TraitCollection traits_;
     bool key_ = false;
     bool visible_ = false;
 };

@@ -5,28 +5,29 @@
 #include "app/ad_cell.hpp"
 #include "app/launch_map_viewer_controller.hpp"
 #include "app_ui_fixture.hpp"
-#include "platform/ui/image_context.hpp"
+#include "platform/graphics/image_context.hpp"
 #include "tests/support/gif_builder.hpp"
 #include "tests/support/scripted_url_session.hpp"
 
 namespace riri {
 namespace {
 
+namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 using Colour = testing::GifFrameSpec::Colour;
 using testing::ScriptedReply;
 
-ui::Image pixel() {
-    return *ui::ImageContext::render({1, 1}, true, 1, [](ui::GraphicsContext& g) {
-        g.setFillColor(ui::Color::red());
+graphics::Image pixel() {
+    return *graphics::ImageContext::render({1, 1}, true, 1, [](graphics::GraphicsContext& g) {
+        g.setFillColor(graphics::Color::red());
         g.fillRect({0, 0, 1, 1});
     });
 }
 
 /// A frame with GIF properties holding the two delays (none: the property is missing).
-ui::ImageSource::Frame frame(std::optional<double> unclamped, std::optional<double> delay) {
-    ui::ImageFrameProperties properties;
-    properties.gif = ui::GifFrameProperties{delay, unclamped};
+graphics::ImageSource::Frame frame(std::optional<double> unclamped, std::optional<double> delay) {
+    graphics::ImageFrameProperties properties;
+    properties.gif = graphics::GifFrameProperties{delay, unclamped};
     return {pixel(), properties};
 }
 
@@ -35,13 +36,13 @@ class LaunchMapViewerTest : public testing::AppUiTest {};
 TEST_F(LaunchMapViewerTest, FramesAreRepeatedOncePerHundredthOfTheirDisplayTime) {
     struct Case {
         const char* name;
-        std::vector<ui::ImageSource::Frame> frames;
+        std::vector<graphics::ImageSource::Frame> frames;
         std::size_t copies;
         double duration;
     };
-    ui::ImageSource::Frame noGif{pixel(), ui::ImageFrameProperties{}};
-    ui::ImageSource::Frame noProperties{pixel(), std::nullopt};
-    ui::ImageSource::Frame noImage{std::nullopt, ui::ImageFrameProperties{}};
+    graphics::ImageSource::Frame noGif{pixel(), graphics::ImageFrameProperties{}};
+    graphics::ImageSource::Frame noProperties{pixel(), std::nullopt};
+    graphics::ImageSource::Frame noImage{std::nullopt, graphics::ImageFrameProperties{}};
     const Case cases[] = {
         {"0.07 s and 0.5 s", {frame(0.07, 0.07), frame(0.5, 0.5)}, 57, 0.57},
         {"unclamped 0, delay 0.2", {frame(0, 0.2), frame(0.1, 0.1)}, 30, 0.3},
@@ -51,14 +52,15 @@ TEST_F(LaunchMapViewerTest, FramesAreRepeatedOncePerHundredthOfTheirDisplayTime)
         {"frames without GIF properties", {noGif, noProperties, noImage}, 0, 0},
     };
     for (const auto& c : cases) {
-        auto image = LaunchMapViewerController::animatedImage(ui::ImageSource("gif", c.frames));
+        auto image =
+            LaunchMapViewerController::animatedImage(graphics::ImageSource("gif", c.frames));
         ASSERT_TRUE(image) << c.name;
         EXPECT_TRUE(image->isAnimated()) << c.name;
         EXPECT_EQ(image->frames().size(), c.copies) << c.name;
         EXPECT_NEAR(image->duration(), c.duration, 1e-12) << c.name;
     }
     EXPECT_FALSE(
-        LaunchMapViewerController::animatedImage(ui::ImageSource("gif", {frame(0.1, 0.1)})));
+        LaunchMapViewerController::animatedImage(graphics::ImageSource("gif", {frame(0.1, 0.1)})));
 }
 
 TEST_F(LaunchMapViewerTest, BytesGiveAnAnimationAStillImageOrNothing) {
@@ -106,7 +108,7 @@ TEST_F(LaunchMapViewerScreenTest, ShowsTheDownloadedImageOnBlackWhateverTheStatu
     auto imageView = screen->imageView();
     ASSERT_TRUE(imageView);
     EXPECT_EQ(imageView->superview(), screen->view());
-    EXPECT_EQ(imageView->frame(), ui::Rect(10, 10, 300, 300));
+    EXPECT_EQ(imageView->frame(), graphics::Rect(10, 10, 300, 300));
     EXPECT_EQ(imageView->contentMode(), ui::ContentMode::scaleAspectFit);
     ASSERT_TRUE(imageView->image());
     EXPECT_TRUE(imageView->image()->isAnimated());

@@ -11,6 +11,7 @@
 namespace riri {
 namespace {
 
+namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 namespace components = platform::components;
 using components::Permission;
@@ -39,7 +40,7 @@ TEST_F(PermissionPrimerTest, ConfiguresTheDialogAndSuppliesEveryText) {
               "Please grant the above permissions for a better user experience. You can always "
               "turn them off in Settings.");
     EXPECT_EQ(dialog->textColor()->name(), "darkLabel");
-    EXPECT_EQ(*dialog->textFont(), ui::Font::boldSystemFont(18));
+    EXPECT_EQ(*dialog->textFont(), graphics::Font::boldSystemFont(18));
     EXPECT_EQ(dialog->dataSource(), primer);
     EXPECT_EQ(dialog->delegate(), primer);
     EXPECT_FALSE(dialog->locationAnswered());

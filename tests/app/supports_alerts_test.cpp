@@ -10,6 +10,7 @@
 namespace riri {
 namespace {
 
+namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 namespace components = platform::components;
 using platform::core::Error;
@@ -96,10 +97,12 @@ TEST_F(SupportsAlertsTest, OnATabletAToastAtTheBottomOfTheWindowRootForThreeSeco
     auto toast = components::Toast::activeToast(*root->view());
     ASSERT_TRUE(toast);
     EXPECT_EQ(toast->messageLabel()->text(), "first");
-    EXPECT_EQ(toast->messageLabel()->font(), ui::Font::systemFont(18, ui::FontWeight::medium));
+    EXPECT_EQ(toast->messageLabel()->font(),
+              graphics::Font::systemFont(18, graphics::FontWeight::medium));
     EXPECT_EQ(toast->messageLabel()->textColor().name(), "toastMessage");
     EXPECT_EQ(toast->backgroundColor()->name(), "toastErrorBackground");
-    EXPECT_EQ(toast->style().titleFont, ui::Font::systemFont(22, ui::FontWeight::semibold));
+    EXPECT_EQ(toast->style().titleFont,
+              graphics::Font::systemFont(22, graphics::FontWeight::semibold));
     EXPECT_EQ(toast->position(), components::ToastPosition::bottom);
     EXPECT_DOUBLE_EQ(toast->duration(), 3.0);
     EXPECT_EQ(errorHaptics(), 2u);

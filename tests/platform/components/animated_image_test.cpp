@@ -2,7 +2,7 @@
 #include "platform/components/animated_image.hpp"
 #include "components_fixture.hpp"
 #include "platform/components/animated_image_view.hpp"
-#include "platform/ui/image_context.hpp"
+#include "platform/graphics/image_context.hpp"
 #include "tests/support/gif_builder.hpp"
 
 namespace platform::components {
@@ -24,7 +24,7 @@ TEST_F(AnimatedImageTest, GifFramesKeepTheirDelaysAndLoop) {
     EXPECT_DOUBLE_EQ(image->frames()[1].delay, 0.5);
     EXPECT_DOUBLE_EQ(image->frames()[2].delay, 0.1);  // no delay written: players use 0.1 s
     EXPECT_DOUBLE_EQ(image->duration(), 0.67);
-    EXPECT_EQ(image->size(), (ui::Size{6, 4}));
+    EXPECT_EQ(image->size(), (graphics::Size{6, 4}));
 
     struct Case {
         double elapsed;
@@ -37,8 +37,8 @@ TEST_F(AnimatedImageTest, GifFramesKeepTheirDelaysAndLoop) {
 }
 
 TEST_F(AnimatedImageTest, StillImagesAndOtherBytes) {
-    auto png = ui::ImageContext::render({3, 2}, true, 1, [](ui::GraphicsContext& c) {
-        c.setFillColor(ui::Color::red());
+    auto png = graphics::ImageContext::render({3, 2}, true, 1, [](graphics::GraphicsContext& c) {
+        c.setFillColor(graphics::Color::red());
         c.fillRect({0, 0, 3, 2});
     });
     ASSERT_TRUE(png);
@@ -53,14 +53,14 @@ TEST_F(AnimatedImageTest, StillImagesAndOtherBytes) {
     EXPECT_FALSE(AnimatedImage::fromData(std::string_view()));
 
     // A platform animated image: its frames share its duration evenly.
-    auto even = AnimatedImage::fromImage(ui::Image::animated({*png, *png, *png, *png}, 1.0));
+    auto even = AnimatedImage::fromImage(graphics::Image::animated({*png, *png, *png, *png}, 1.0));
     ASSERT_TRUE(even);
     EXPECT_DOUBLE_EQ(even->frames()[3].delay, 0.25);
-    EXPECT_FALSE(AnimatedImage::fromImage(ui::Image::animated({}, 1.0)));
+    EXPECT_FALSE(AnimatedImage::fromImage(graphics::Image::animated({}, 1.0)));
 }
 
 TEST_F(AnimatedImageTest, TheViewShowsTheFrameOfTheClock) {
-    auto view = std::make_shared<AnimatedImageView>(ui::Rect(0, 0, 60, 40));
+    auto view = std::make_shared<AnimatedImageView>(graphics::Rect(0, 0, 60, 40));
     view->setAnimatedImage(
         AnimatedImage::fromData(makeGif({{Colour::red, 10}, {Colour::green, 20}})));
     EXPECT_TRUE(view->isAnimating());

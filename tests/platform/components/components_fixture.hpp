@@ -10,7 +10,7 @@
 #include "platform/components/system_permissions.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/core/platform_settings.hpp"
-#include "platform/ui/bitmap.hpp"
+#include "platform/graphics/bitmap.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
 #include "tests/platform/ui/ui_test_fixture.hpp"
@@ -61,8 +61,8 @@ class ComponentsTest : public riri::testing::MainQueueTest {
 };
 
 /// More than one distinct pixel value: something was drawn over the background.
-inline bool hasVariedPixels(const ui::Image& image) {
-    const ui::Bitmap bitmap = ui::Bitmap::fromImage(image);
+inline bool hasVariedPixels(const graphics::Image& image) {
+    const graphics::Bitmap bitmap = graphics::Bitmap::fromImage(image);
     std::set<std::uint32_t> values;
     for (std::size_t i = 0; i + 3 < bitmap.data().size() && values.size() < 2; i += 4) {
         const auto* p = &bitmap.data()[i];

@@ -27,21 +27,21 @@ TEST_F(ComponentsRenderTest, EveryKindRendersToAPngOfItsSize) {
     const std::vector<Case> cases = {
         {"toast",
          [] {
-             auto host = std::make_shared<ui::View>(ui::Rect(0, 0, 300, 200));
-             host->setBackgroundColor(ui::Color::white());
+             auto host = std::make_shared<ui::View>(graphics::Rect(0, 0, 300, 200));
+             host->setBackgroundColor(graphics::Color::white());
              Toast::show(host, "A short message", 3.0, ToastPosition::center);
              return host;
          }},
         {"activity toast",
          [] {
-             auto host = std::make_shared<ui::View>(ui::Rect(0, 0, 200, 200));
+             auto host = std::make_shared<ui::View>(graphics::Rect(0, 0, 200, 200));
              Toast::makeActivity(host);
              return host;
          }},
         {"banner",
          [] {
              auto banner = BannerView::make("Error", "Something failed", BannerStyle::error);
-             banner->setFrame(ui::Rect(0, 0, 390, BannerView::height));
+             banner->setFrame(graphics::Rect(0, 0, 390, BannerView::height));
              return banner;
          }},
         {"permission dialog",
@@ -57,8 +57,8 @@ TEST_F(ComponentsRenderTest, EveryKindRendersToAPngOfItsSize) {
          [session, this] {
              session->enqueue(riri::testing::ScriptedReply::http(
                  200, "<title>Help</title><p>Some text of the page.</p>"));
-             auto view =
-                 std::make_shared<WebView>(ui::Rect(0, 0, 320, 240), WebViewConfiguration{session});
+             auto view = std::make_shared<WebView>(graphics::Rect(0, 0, 320, 240),
+                                                   WebViewConfiguration{session});
              view->load(core::URLRequest(*core::URL::fromString("https://orvandi.example/")));
              session->drain();
              runUntilIdle();
@@ -67,7 +67,7 @@ TEST_F(ComponentsRenderTest, EveryKindRendersToAPngOfItsSize) {
         {"animated image",
          [] {
              using Colour = riri::testing::GifFrameSpec::Colour;
-             auto view = std::make_shared<AnimatedImageView>(ui::Rect(0, 0, 80, 60));
+             auto view = std::make_shared<AnimatedImageView>(graphics::Rect(0, 0, 80, 60));
              view->setAnimatedImage(AnimatedImage::fromData(
                  riri::testing::makeGif({{Colour::red, 10}, {Colour::blue, 10}})));
              return view;
@@ -78,7 +78,8 @@ TEST_F(ComponentsRenderTest, EveryKindRendersToAPngOfItsSize) {
         auto image = ui::Renderer::render(*view, 2);
         ASSERT_TRUE(image) << c.name;
         const auto png = image->pngData();
-        auto decoded = ui::Image::fromData(std::span<const std::uint8_t>(png.data(), png.size()));
+        auto decoded =
+            graphics::Image::fromData(std::span<const std::uint8_t>(png.data(), png.size()));
         ASSERT_TRUE(decoded) << c.name;
         EXPECT_EQ(decoded->pixelWidth(), static_cast<int>(view->bounds().width() * 2)) << c.name;
         EXPECT_EQ(decoded->pixelHeight(), static_cast<int>(view->bounds().height() * 2)) << c.name;

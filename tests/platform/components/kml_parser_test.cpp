@@ -21,8 +21,8 @@ std::string document(const std::string& body) {
            body + "</Document></kml>";
 }
 
-ui::Rgba rgba(const std::optional<ui::Color>& color) {
-    return color ? color->lightValue() : ui::Rgba{-1, -1, -1, -1};
+graphics::Rgba rgba(const std::optional<graphics::Color>& color) {
+    return color ? color->lightValue() : graphics::Rgba{-1, -1, -1, -1};
 }
 
 TEST(KMLParserTest, ReadsThePlateBoundaryFile) {
@@ -53,7 +53,7 @@ TEST(KMLParserTest, ReadsThePlateBoundaryFile) {
     auto firstRenderer =
         std::dynamic_pointer_cast<map::PolylineRenderer>(parser.rendererForOverlay(first));
     ASSERT_TRUE(firstRenderer);
-    const ui::Rgba ridge = rgba(firstRenderer->strokeColor);
+    const graphics::Rgba ridge = rgba(firstRenderer->strokeColor);
     EXPECT_DOUBLE_EQ(ridge.red, 1.0);
     EXPECT_DOUBLE_EQ(ridge.green, 0xa5 / 255.0);
     EXPECT_DOUBLE_EQ(ridge.blue, 0.0);
@@ -110,7 +110,7 @@ TEST(KMLParserTest, StylesGeometriesAndDefaults) {
     auto mapped =
         std::dynamic_pointer_cast<map::PolygonRenderer>(parser.rendererForOverlay(polygon));
     ASSERT_TRUE(mapped);
-    EXPECT_EQ(rgba(mapped->fillColor), (ui::Rgba{0, 1, 0, 0x7f / 255.0}));
+    EXPECT_EQ(rgba(mapped->fillColor), (graphics::Rgba{0, 1, 0, 0x7f / 255.0}));
     EXPECT_FALSE(mapped->strokeColor);  // outline 0
 
     auto ownLine =
@@ -118,7 +118,7 @@ TEST(KMLParserTest, StylesGeometriesAndDefaults) {
     ASSERT_TRUE(ownLine);
     EXPECT_EQ(overlays[1]->title(), "own style wins");
     EXPECT_EQ(ownLine->lineWidth, 4);
-    EXPECT_EQ(rgba(ownLine->strokeColor), (ui::Rgba{0, 0, 1, 0x80 / 255.0}));
+    EXPECT_EQ(rgba(ownLine->strokeColor), (graphics::Rgba{0, 0, 1, 0x80 / 255.0}));
     auto ownPolygon =
         std::dynamic_pointer_cast<map::PolygonRenderer>(parser.rendererForOverlay(overlays[2]));
     ASSERT_TRUE(ownPolygon);
@@ -132,7 +132,7 @@ TEST(KMLParserTest, StylesGeometriesAndDefaults) {
     auto defaults =
         std::dynamic_pointer_cast<map::PolylineRenderer>(parser.rendererForOverlay(plain));
     ASSERT_TRUE(defaults);
-    EXPECT_EQ(rgba(defaults->strokeColor), (ui::Rgba{1, 1, 1, 1}));
+    EXPECT_EQ(rgba(defaults->strokeColor), (graphics::Rgba{1, 1, 1, 1}));
     EXPECT_EQ(defaults->lineWidth, 1);
 }
 
@@ -164,8 +164,8 @@ TEST(KMLParserTest, FailuresLeaveNoOverlays) {
 }
 
 TEST(KMLParserTest, ColoursAreAlphaBlueGreenRed) {
-    EXPECT_EQ(KMLParser::colorFromKML("ff0000ff")->lightValue(), (ui::Rgba{1, 0, 0, 1}));
-    EXPECT_EQ(KMLParser::colorFromKML(" 00FF0000 ")->lightValue(), (ui::Rgba{0, 0, 1, 0}));
+    EXPECT_EQ(KMLParser::colorFromKML("ff0000ff")->lightValue(), (graphics::Rgba{1, 0, 0, 1}));
+    EXPECT_EQ(KMLParser::colorFromKML(" 00FF0000 ")->lightValue(), (graphics::Rgba{0, 0, 1, 0}));
     EXPECT_FALSE(KMLParser::colorFromKML("ff0000"));
     EXPECT_FALSE(KMLParser::colorFromKML("gg0000ff"));
     EXPECT_FALSE(KMLParser::colorFromKML(""));

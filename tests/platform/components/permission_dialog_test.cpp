@@ -58,13 +58,13 @@ TEST_F(PermissionDialogTest, ShowsOneRowPerPermissionWithTheDataSourcesTexts) {
     SystemPermissions::shared().setStatus(Permission::notifications, PermissionStatus::authorized);
     dialog->setHeaderText("Header");
     dialog->setFooterText("Footer");
-    dialog->setTextStyle(ui::Color::named("darkLabel"), ui::Font::boldSystemFont(18));
+    dialog->setTextStyle(graphics::Color::named("darkLabel"), graphics::Font::boldSystemFont(18));
     dialog->presentOver(screen);
 
     EXPECT_EQ(screen->presentedViewController(), dialog);
     EXPECT_TRUE(dialog->titleLabel()->isHidden());
     EXPECT_EQ(dialog->headerLabel()->text(), "Header");
-    EXPECT_EQ(dialog->headerLabel()->font(), ui::Font::boldSystemFont(18));
+    EXPECT_EQ(dialog->headerLabel()->font(), graphics::Font::boldSystemFont(18));
     EXPECT_EQ(dialog->headerLabel()->textColor().name(), "darkLabel");
     EXPECT_EQ(dialog->footerLabel()->text(), "Footer");
     const auto rows = dialog->rows();

@@ -15,7 +15,7 @@ class ToastTest : public ComponentsTest {
   protected:
     void SetUp() override {
         ComponentsTest::SetUp();
-        host = std::make_shared<ui::View>(ui::Rect(0, 0, 390, 844));
+        host = std::make_shared<ui::View>(graphics::Rect(0, 0, 390, 844));
     }
 
     bool hosts(const std::shared_ptr<ui::View>& view) const {
@@ -28,17 +28,18 @@ class ToastTest : public ComponentsTest {
 
 TEST_F(ToastTest, ShowsAtTheBottomInItsStyleAndLeavesAfterItsDuration) {
     ToastStyle style;
-    style.messageFont = ui::Font::systemFont(18, ui::FontWeight::medium);
-    style.titleFont = ui::Font::systemFont(22, ui::FontWeight::semibold);
-    style.backgroundColor = *ui::Color::named("toastErrorBackground");
-    style.messageColor = *ui::Color::named("toastMessage");
+    style.messageFont = graphics::Font::systemFont(18, graphics::FontWeight::medium);
+    style.titleFont = graphics::Font::systemFont(22, graphics::FontWeight::semibold);
+    style.backgroundColor = *graphics::Color::named("toastErrorBackground");
+    style.messageColor = *graphics::Color::named("toastMessage");
     Toast::show(host, "No connection", 3.0, ToastPosition::bottom, style);
 
     auto toast = Toast::activeToast(*host);
     ASSERT_TRUE(toast);
     EXPECT_TRUE(hosts(toast));
     EXPECT_EQ(toast->messageLabel()->text(), "No connection");
-    EXPECT_EQ(toast->messageLabel()->font(), ui::Font::systemFont(18, ui::FontWeight::medium));
+    EXPECT_EQ(toast->messageLabel()->font(),
+              graphics::Font::systemFont(18, graphics::FontWeight::medium));
     EXPECT_EQ(toast->messageLabel()->textColor().name(), "toastMessage");
     EXPECT_EQ(toast->backgroundColor()->name(), "toastErrorBackground");
     EXPECT_FALSE(toast->titleLabel());
@@ -120,10 +121,10 @@ TEST_F(BannerTest, ErrorBannerShowsAcrossTheTopOfTheScreenForItsDuration) {
 
     EXPECT_TRUE(banner->isDisplaying());
     EXPECT_EQ(banner->superview(), screen->view());
-    EXPECT_EQ(banner->frame(), ui::Rect(0, 0, screen->view()->bounds().width(), 64));
+    EXPECT_EQ(banner->frame(), graphics::Rect(0, 0, screen->view()->bounds().width(), 64));
     EXPECT_EQ(banner->backgroundColor()->name(), "bannerError");
     EXPECT_EQ(banner->titleLabel()->text(), "Could not load");
-    EXPECT_EQ(banner->titleLabel()->font(), ui::Font::boldSystemFont(17));
+    EXPECT_EQ(banner->titleLabel()->font(), graphics::Font::boldSystemFont(17));
     EXPECT_TRUE(banner->subtitleLabel()->isHidden());
     const std::string dump = ui::ViewDump::json(*screen->view(), -1);
     EXPECT_NE(dump.find(R"("bannerStyle":"error")"), std::string::npos) << dump;

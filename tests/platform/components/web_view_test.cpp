@@ -66,8 +66,8 @@ class WebViewTest : public ComponentsTest {
     void SetUp() override {
         ComponentsTest::SetUp();
         session = std::make_shared<ScriptedURLSession>();
-        webView =
-            std::make_shared<WebView>(ui::Rect(0, 0, 390, 600), WebViewConfiguration{session});
+        webView = std::make_shared<WebView>(graphics::Rect(0, 0, 390, 600),
+                                            WebViewConfiguration{session});
         recorder = std::make_shared<Recorder>();
         webView->setNavigationDelegate(recorder);
     }
@@ -204,7 +204,8 @@ TEST_F(WebViewTest, FetchesFromAServerWithARealSession) {
     server.route("GET", "/page.html",
                  riri::testing::ScriptedResponse::text(200, kPage, "text/html; charset=utf-8"));
     auto real = std::make_shared<NotifyingSession>();
-    auto view = std::make_shared<WebView>(ui::Rect(0, 0, 320, 480), WebViewConfiguration{real});
+    auto view =
+        std::make_shared<WebView>(graphics::Rect(0, 0, 320, 480), WebViewConfiguration{real});
     view->setNavigationDelegate(recorder);
 
     view->load(core::URLRequest(server.url("/page.html")));

@@ -40,8 +40,8 @@ TEST_F(ApplicationTest, DeviceFactsComeFromThePlatformSettings) {
     EXPECT_TRUE(app.isSystemVersionAtLeast(15));
     EXPECT_TRUE(app.isSystemVersionAtLeast(15, 4));
     EXPECT_FALSE(app.isSystemVersionAtLeast(16));
-    EXPECT_EQ(app.keyWindow()->bounds().size, (Size{820, 1180}));
-    EXPECT_EQ(app.keyWindow()->windowTraits().horizontalSizeClass, SizeClass::regular);
+    EXPECT_EQ(app.keyWindow()->bounds().size, (graphics::Size{820, 1180}));
+    EXPECT_EQ(app.keyWindow()->windowTraits().horizontalSizeClass, graphics::SizeClass::regular);
 }
 
 TEST_F(ApplicationTest, BadgeStateAndActivityFlagsAreKept) {

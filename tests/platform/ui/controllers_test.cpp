@@ -39,8 +39,9 @@ class Recorder : public ViewController {
     }
     void viewDidDisappear(bool) override { add("didDisappear"); }
     void viewDidLayoutSubviews() override { ++layouts; }
-    void traitCollectionDidChange(const std::optional<TraitCollection>& previous) override {
-        add(previous && previous->userInterfaceStyle == UserInterfaceStyle::light
+    void traitCollectionDidChange(
+        const std::optional<graphics::TraitCollection>& previous) override {
+        add(previous && previous->userInterfaceStyle == graphics::UserInterfaceStyle::light
                 ? "traits(from light)"
                 : "traits");
     }
@@ -154,7 +155,7 @@ TEST_F(ControllersTest, ChildrenPresentFromTheirContainer) {
 class PopoverDelegate : public PresentationControllerDelegate {
   public:
     ModalPresentationStyle adaptivePresentationStyle(PresentationController&,
-                                                     const TraitCollection&) override {
+                                                     const graphics::TraitCollection&) override {
         return answer;
     }
     bool presentationControllerShouldDismiss(PresentationController&) override { return allow; }
@@ -167,7 +168,7 @@ class PopoverDelegate : public PresentationControllerDelegate {
 TEST_F(ControllersTest, PopoversAdaptOnPhonesUnlessTheDelegateKeepsThem) {
     auto a = make("A");
     auto window = show(a);
-    auto source = std::make_shared<View>(Rect(100, 200, 40, 30));
+    auto source = std::make_shared<View>(graphics::Rect(100, 200, 40, 30));
     a->view()->addSubview(source);
     auto delegate = std::make_shared<PopoverDelegate>();
 
@@ -183,7 +184,7 @@ TEST_F(ControllersTest, PopoversAdaptOnPhonesUnlessTheDelegateKeepsThem) {
     a->present(kept, true);
     EXPECT_EQ(popover->adaptivePresentationStyle(), ModalPresentationStyle::popover);
     EXPECT_EQ(popover->arrowDirection(), popoverArrowUp);
-    EXPECT_EQ(kept->view()->frame().size, (Size{200, 100}));
+    EXPECT_EQ(kept->view()->frame().size, (graphics::Size{200, 100}));
     EXPECT_GE(kept->view()->frame().y(), 230);  // below its source
     kept->dismiss(false);
 
@@ -321,8 +322,8 @@ TEST_F(ControllersTest, SplitViewShowsDetailBesideOnTabletsAndPushesWhenCollapse
     EXPECT_EQ(master->appearState(), AppearState::disappeared);
 
     // A compact width collapses to the primary stack.
-    TraitCollection compact = window->windowTraits();
-    compact.horizontalSizeClass = SizeClass::compact;
+    graphics::TraitCollection compact = window->windowTraits();
+    compact.horizontalSizeClass = graphics::SizeClass::compact;
     window->setWindowTraits(compact);
     EXPECT_TRUE(split->isCollapsed());
     auto other = make("Other");
@@ -371,19 +372,19 @@ TEST_F(ControllersTest, TraitChangesReachEveryController) {
     auto b = make("B");
     nav->present(b, false);
     log->clear();
-    window->setUserInterfaceStyle(UserInterfaceStyle::dark);
+    window->setUserInterfaceStyle(graphics::UserInterfaceStyle::dark);
     EXPECT_EQ(*log, (Log{"A.traits(from light)", "B.traits(from light)"}));
-    EXPECT_EQ(a->traitCollection().userInterfaceStyle, UserInterfaceStyle::dark);
+    EXPECT_EQ(a->traitCollection().userInterfaceStyle, graphics::UserInterfaceStyle::dark);
 }
 
 TEST_F(ControllersTest, BarAppearanceProxiesApplyToNewBarsAndItemAppearanceWins) {
-    NavigationBar::appearance().barTintColor = Color::named("navBarTint");
+    NavigationBar::appearance().barTintColor = graphics::Color::named("navBarTint");
     auto nav = NavigationController::create(make("A"));
     EXPECT_EQ(nav->navigationBar()->barTintColor()->name(), "navBarTint");
     EXPECT_EQ(nav->navigationBar()->effectiveAppearance().backgroundColor->name(), "navBarTint");
     NavigationBarAppearance look;
     look.configureWithOpaqueBackground();
-    look.backgroundColor = Color::named("whiteOrBlack");
+    look.backgroundColor = graphics::Color::named("whiteOrBlack");
     nav->topViewController()->navigationItem().standardAppearance = look;
     nav->refreshBars();
     EXPECT_EQ(nav->navigationBar()->effectiveAppearance().backgroundColor->name(), "whiteOrBlack");

@@ -4,9 +4,9 @@
 #include <set>
 
 #include "platform/core/json_value.hpp"
+#include "platform/graphics/bitmap.hpp"
 #include "platform/ui/activity_indicator.hpp"
 #include "platform/ui/alert_controller.hpp"
-#include "platform/ui/bitmap.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/label.hpp"
@@ -29,8 +29,8 @@ using testing::UiTest;
 class RenderTest : public UiTest {};
 
 /// More than one distinct pixel value: something was drawn over the background.
-bool hasVariedPixels(const Image& image) {
-    const Bitmap bitmap = Bitmap::fromImage(image);
+bool hasVariedPixels(const graphics::Image& image) {
+    const graphics::Bitmap bitmap = graphics::Bitmap::fromImage(image);
     std::set<std::uint32_t> values;
     for (std::size_t i = 0; i + 3 < bitmap.data().size() && values.size() < 2; i += 4) {
         const auto* p = &bitmap.data()[i];
@@ -62,32 +62,32 @@ TEST_F(RenderTest, EveryViewKindRendersToAPngOfItsSize) {
     const std::vector<Case> cases = {
         {"view with border and corners",
          [] {
-             auto v = std::make_shared<View>(Rect(0, 0, 60, 40));
-             v->setBackgroundColor(Color::named("toastBackground"));
+             auto v = std::make_shared<View>(graphics::Rect(0, 0, 60, 40));
+             v->setBackgroundColor(graphics::Color::named("toastBackground"));
              v->layer().cornerRadius = 8;
              v->layer().borderWidth = 2;
-             v->layer().borderColor = Color::red();
+             v->layer().borderColor = graphics::Color::red();
              return v;
          }},
         {"label",
          [] {
-             auto l = std::make_shared<Label>(Rect(0, 0, 120, 30));
+             auto l = std::make_shared<Label>(graphics::Rect(0, 0, 120, 30));
              l->setText("M 4.5 Italy");
-             l->setFont(*Font::named("HelveticaNeue-Bold", 14));
-             l->setTextColor(*Color::named("darkLabel"));
-             l->setTextAlignment(TextAlignment::center);
+             l->setFont(*graphics::Font::named("HelveticaNeue-Bold", 14));
+             l->setTextColor(*graphics::Color::named("darkLabel"));
+             l->setTextAlignment(graphics::TextAlignment::center);
              return l;
          }},
         {"image view",
          [] {
-             auto v = std::make_shared<ImageView>(Rect(0, 0, 32, 22));
-             v->setImage(Image::named("it"));
+             auto v = std::make_shared<ImageView>(graphics::Rect(0, 0, 32, 22));
+             v->setImage(graphics::Image::named("it"));
              v->setContentMode(ContentMode::scaleAspectFit);
              return v;
          }},
         {"button",
          [] {
-             auto b = std::make_shared<Button>(Rect(0, 0, 100, 44));
+             auto b = std::make_shared<Button>(graphics::Rect(0, 0, 100, 44));
              b->setTitle("Allow");
              return b;
          }},
@@ -117,7 +117,7 @@ TEST_F(RenderTest, EveryViewKindRendersToAPngOfItsSize) {
          }},
         {"table",
          [&] {
-             auto t = std::make_shared<TableView>(Rect(0, 0, 320, 200));
+             auto t = std::make_shared<TableView>(graphics::Rect(0, 0, 320, 200));
              t->registerCellClass<TableViewCell>("Cell", TableViewCellStyle::subtitle);
              t->setDataSource(tableSource);
              return t;
@@ -150,9 +150,9 @@ TEST_F(RenderTest, AWholeScreenWithBarsAndAnAlertRendersToAFile) {
 
     const auto path = std::filesystem::temp_directory_path() / "riri-ui-screen.png";
     ASSERT_TRUE(Renderer::writePNG(*window, path, 1));
-    auto image = Image::fromFile(path);
+    auto image = graphics::Image::fromFile(path);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->size(), (Size{390, 844}));
+    EXPECT_EQ(image->size(), (graphics::Size{390, 844}));
     EXPECT_TRUE(hasVariedPixels(*image));
     std::filesystem::remove(path);
 }
@@ -161,13 +161,13 @@ TEST_F(RenderTest, DumpNamesClassesTextsColoursAndControllers) {
     auto controller = std::make_shared<ViewController>();
     auto window = std::make_shared<Window>();
     window->setRootViewController(controller);
-    auto label = std::make_shared<Label>(Rect(10, 20, 200, 30));
+    auto label = std::make_shared<Label>(graphics::Rect(10, 20, 200, 30));
     label->setText("Magnitude 4.5");
-    label->setTextColor(*Color::named("darkLabel"));
-    label->setFont(Font::systemFont(18, FontWeight::medium));
+    label->setTextColor(*graphics::Color::named("darkLabel"));
+    label->setFont(graphics::Font::systemFont(18, graphics::FontWeight::medium));
     label->setAccessibilityLanguage("it-IT");
     label->setAccessibilityHint("Opens the event");
-    auto hidden = std::make_shared<Button>(Rect(0, 0, 10, 10));
+    auto hidden = std::make_shared<Button>(graphics::Rect(0, 0, 10, 10));
     hidden->setHidden(true);
     hidden->setTag(4);
     controller->view()->addSubview(label);

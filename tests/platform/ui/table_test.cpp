@@ -60,7 +60,7 @@ class TableTest : public UiTest {
   protected:
     void SetUp() override {
         UiTest::SetUp();
-        table = std::make_shared<TableView>(Rect(0, 0, 320, 1000));
+        table = std::make_shared<TableView>(graphics::Rect(0, 0, 320, 1000));
         table->registerCellClass<TableViewCell>("Cell", TableViewCellStyle::subtitle);
         table->setDataSource(source);
         table->setDelegate(source);
@@ -72,12 +72,12 @@ class TableTest : public UiTest {
 TEST_F(TableTest, SectionsRowsHeadersAndHeightsAreLaidOutTopDown) {
     EXPECT_EQ(table->numberOfSections(), 2u);
     EXPECT_EQ(table->numberOfRows(1), 2u);
-    EXPECT_EQ(table->rectForHeader(0), Rect(0, 0, 320, 28));
-    EXPECT_EQ(table->rectForRow({0, 0}), Rect(0, 28, 320, 44));
-    EXPECT_EQ(table->rectForRow({1, 0}), Rect(0, 28 + 3 * 44, 320, 80));
+    EXPECT_EQ(table->rectForHeader(0), graphics::Rect(0, 0, 320, 28));
+    EXPECT_EQ(table->rectForRow({0, 0}), graphics::Rect(0, 28, 320, 44));
+    EXPECT_EQ(table->rectForRow({1, 0}), graphics::Rect(0, 28 + 3 * 44, 320, 80));
     EXPECT_EQ(table->contentSize().height, 28 + 3 * 44 + 2 * 80);
     EXPECT_EQ(table->indexPathForRow({10, 28 + 44 + 1}), (IndexPath{0, 1}));
-    EXPECT_EQ(table->rectForRow({5, 0}), Rect());
+    EXPECT_EQ(table->rectForRow({5, 0}), graphics::Rect());
 
     auto cells = table->visibleCells();
     ASSERT_EQ(cells.size(), 5u);
@@ -91,7 +91,7 @@ TEST_F(TableTest, SectionsRowsHeadersAndHeightsAreLaidOutTopDown) {
 }
 
 TEST_F(TableTest, OnlyRowsInTheVisibleRectGetCellsAndScrolledOffCellsAreReused) {
-    table->setFrame(Rect(0, 0, 320, 100));  // header and about two rows
+    table->setFrame(graphics::Rect(0, 0, 320, 100));  // header and about two rows
     EXPECT_EQ(table->indexPathsForVisibleRows(), (std::vector<IndexPath>{{0, 0}, {0, 1}}));
     EXPECT_EQ(table->cellsCreated(), 2u);
     EXPECT_FALSE(table->cellForRow({1, 1}));
@@ -162,7 +162,7 @@ TEST_F(TableTest, StaticCellsAreOneInstancePerRowAndNeverReused) {
           std::nullopt,
           {std::make_shared<TableViewCell>(TableViewCellStyle::defaultStyle, "about")}}});
     auto tableView = controller->tableView();
-    tableView->setFrame(Rect(0, 0, 320, 600));
+    tableView->setFrame(graphics::Rect(0, 0, 320, 600));
     EXPECT_EQ(tableView->numberOfSections(), 2u);
     EXPECT_EQ(tableView->cellForRow({0, 0}), notifications);
     EXPECT_EQ(tableView->cellForRow({0, 0})->reuseIdentifier(), "switchCell");
@@ -170,7 +170,7 @@ TEST_F(TableTest, StaticCellsAreOneInstancePerRowAndNeverReused) {
     EXPECT_EQ(tableView->cellForRow({0, 0}), notifications);
     EXPECT_FALSE(tableView->dequeueReusableCell("switchCell"));
     EXPECT_EQ(tableView->rectForHeader(0).height(), 38);  // grouped style with a title
-    EXPECT_EQ(notifications->detailTextLabel()->textAlignment(), TextAlignment::right);
+    EXPECT_EQ(notifications->detailTextLabel()->textAlignment(), graphics::TextAlignment::right);
 
     // A selection is cleared when the table comes back on screen.
     tableView->selectRow(IndexPath{0, 0}, false);

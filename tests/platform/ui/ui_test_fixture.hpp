@@ -4,30 +4,19 @@
 
 #include "platform/core/platform_settings.hpp"
 #include "platform/ui/application.hpp"
-#include "platform/ui/color_catalog.hpp"
-#include "platform/ui/font_catalog.hpp"
-#include "platform/ui/image.hpp"
 #include "platform/ui/navigation_bar.hpp"
-#include "platform/ui/resource_locator.hpp"
-#include "platform/ui/screen.hpp"
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/storyboard.hpp"
 #include "platform/ui/tab_bar.hpp"
 #include "platform/ui/toolbar.hpp"
-#include "platform/ui/trait_collection.hpp"
+#include "tests/platform/graphics/graphics_test_fixture.hpp"
 
 namespace platform::ui::testing {
 
-/// Every process-wide piece of the interface layer back to its fresh state, with the
-/// repository's resources (the platform settings are the caller's).
+/// Every process-wide piece of the interface layer, drawing included, back to its fresh
+/// state, with the repository's resources (the platform settings are the caller's).
 inline void resetInterfaceLayer() {
-    ResourceLocator::setResourcesDirectory(RIRI_RESOURCES);
-    ResourceLocator::setFlagsDirectory({});
-    ColorCatalog::shared().reload();
-    FontCatalog::shared().reload();
-    Image::clearNamedCache();
-    Screen::overrideMain(std::nullopt);
-    TraitCollection::setCurrent(std::nullopt);
+    graphics::testing::resetDrawingLayer();
     Application::shared().reset();
     SideEffects::shared().clear();
     Storyboard::reset();

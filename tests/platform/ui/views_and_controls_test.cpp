@@ -21,16 +21,16 @@ using testing::UiTest;
 class ViewsTest : public UiTest {};
 
 TEST_F(ViewsTest, HierarchyTagsAndRemoval) {
-    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
-    auto a = std::make_shared<View>(Rect(10, 10, 50, 50));
-    auto b = std::make_shared<Label>(Rect(5, 5, 10, 10));
+    auto root = std::make_shared<View>(graphics::Rect(0, 0, 100, 100));
+    auto a = std::make_shared<View>(graphics::Rect(10, 10, 50, 50));
+    auto b = std::make_shared<Label>(graphics::Rect(5, 5, 10, 10));
     b->setTag(7);
     root->addSubview(a);
     a->addSubview(b);
     EXPECT_EQ(root->viewWithTag(7), b);
     EXPECT_EQ(b->superview(), a);
     EXPECT_TRUE(b->isDescendant(*root));
-    EXPECT_EQ(b->convert(Point{1, 1}, root.get()), (Point{16, 16}));
+    EXPECT_EQ(b->convert(graphics::Point{1, 1}, root.get()), (graphics::Point{16, 16}));
 
     // Moving a view takes it from its old superview; a view cannot contain its ancestor.
     root->addSubview(b);
@@ -55,7 +55,7 @@ TEST_F(ViewsTest, SubviewsAddedWhileAViewIsMadeBelongToIt) {
     auto badge = std::make_shared<Badge>();
     EXPECT_EQ(badge->label->superview(), badge);
     window->addSubview(badge);
-    badge->setTintColor(Color::named("tabTint"));
+    badge->setTintColor(graphics::Color::named("tabTint"));
     EXPECT_EQ(badge->label->window(), window);
     EXPECT_EQ(badge->label->tintColor().name(), "tabTint");
 
@@ -75,17 +75,17 @@ TEST_F(ViewsTest, SubviewsAddedWhileAViewIsMadeBelongToIt) {
 }
 
 TEST_F(ViewsTest, AutoresizingPinsAndConstraintConstantsFollowTheSuperview) {
-    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
-    auto stretchy = std::make_shared<View>(Rect(10, 10, 80, 20));
+    auto root = std::make_shared<View>(graphics::Rect(0, 0, 100, 100));
+    auto stretchy = std::make_shared<View>(graphics::Rect(10, 10, 80, 20));
     stretchy->setAutoresizingMask(flexibleWidth);
     auto pinned = std::make_shared<View>();
-    pinned->pinToSuperview(EdgeInsets{1, 2, 3, 4});
+    pinned->pinToSuperview(graphics::EdgeInsets{1, 2, 3, 4});
     root->addSubview(stretchy);
     root->addSubview(pinned);
-    root->setFrame(Rect(0, 0, 200, 50));
+    root->setFrame(graphics::Rect(0, 0, 200, 50));
     root->layoutIfNeeded();
-    EXPECT_EQ(stretchy->frame(), Rect(10, 10, 180, 20));
-    EXPECT_EQ(pinned->frame(), Rect(2, 1, 194, 46));
+    EXPECT_EQ(stretchy->frame(), graphics::Rect(10, 10, 180, 20));
+    EXPECT_EQ(pinned->frame(), graphics::Rect(2, 1, 194, 46));
 
     root->setConstraintConstant("bottomSpace", 12);
     EXPECT_EQ(root->constraintConstant("bottomSpace"), 12);
@@ -93,9 +93,9 @@ TEST_F(ViewsTest, AutoresizingPinsAndConstraintConstantsFollowTheSuperview) {
 }
 
 TEST_F(ViewsTest, HitTestSkipsHiddenAndNonInteractiveViews) {
-    auto root = std::make_shared<View>(Rect(0, 0, 100, 100));
-    auto button = std::make_shared<Button>(Rect(10, 10, 40, 40));
-    auto cover = std::make_shared<View>(Rect(0, 0, 100, 100));
+    auto root = std::make_shared<View>(graphics::Rect(0, 0, 100, 100));
+    auto button = std::make_shared<Button>(graphics::Rect(10, 10, 40, 40));
+    auto cover = std::make_shared<View>(graphics::Rect(0, 0, 100, 100));
     root->addSubview(button);
     root->addSubview(cover);
     EXPECT_EQ(root->hitTest({20, 20}), cover);
@@ -113,19 +113,19 @@ TEST_F(ViewsTest, TintAndTraitsComeFromAncestorsAndTheWindow) {
     window->addSubview(parent);
     parent->addSubview(child);
     EXPECT_EQ(child->tintColor().name(), "systemBlue");
-    parent->setTintColor(Color::named("tabTint"));
+    parent->setTintColor(graphics::Color::named("tabTint"));
     EXPECT_EQ(child->tintColor().name(), "tabTint");
-    window->setUserInterfaceStyle(UserInterfaceStyle::dark);
-    EXPECT_EQ(child->traitCollection().userInterfaceStyle, UserInterfaceStyle::dark);
-    child->setOverrideUserInterfaceStyle(UserInterfaceStyle::light);
-    EXPECT_EQ(child->traitCollection().userInterfaceStyle, UserInterfaceStyle::light);
+    window->setUserInterfaceStyle(graphics::UserInterfaceStyle::dark);
+    EXPECT_EQ(child->traitCollection().userInterfaceStyle, graphics::UserInterfaceStyle::dark);
+    child->setOverrideUserInterfaceStyle(graphics::UserInterfaceStyle::light);
+    EXPECT_EQ(child->traitCollection().userInterfaceStyle, graphics::UserInterfaceStyle::light);
     EXPECT_EQ(child->window(), window);
 }
 
 TEST_F(ViewsTest, StackViewArrangesVisibleViewsOnly) {
-    auto a = std::make_shared<View>(Rect(0, 0, 30, 10));
-    auto b = std::make_shared<View>(Rect(0, 0, 30, 10));
-    auto c = std::make_shared<View>(Rect(0, 0, 30, 10));
+    auto a = std::make_shared<View>(graphics::Rect(0, 0, 30, 10));
+    auto b = std::make_shared<View>(graphics::Rect(0, 0, 30, 10));
+    auto c = std::make_shared<View>(graphics::Rect(0, 0, 30, 10));
     auto stack = std::make_shared<StackView>();
     stack->axis = LayoutAxis::vertical;
     stack->spacing = 5;
@@ -134,10 +134,10 @@ TEST_F(ViewsTest, StackViewArrangesVisibleViewsOnly) {
         stack->addArrangedSubview(v);
     }
     b->setHidden(true);
-    stack->setFrame(Rect(0, 0, 40, 105));
+    stack->setFrame(graphics::Rect(0, 0, 40, 105));
     stack->layoutIfNeeded();
-    EXPECT_EQ(a->frame(), Rect(0, 0, 40, 50));
-    EXPECT_EQ(c->frame(), Rect(0, 55, 40, 50));
+    EXPECT_EQ(a->frame(), graphics::Rect(0, 0, 40, 50));
+    EXPECT_EQ(c->frame(), graphics::Rect(0, 55, 40, 50));
 }
 
 struct ActionCounter {
@@ -226,17 +226,17 @@ TEST_F(ViewsTest, ActivityIndicatorHidesWhenStopped) {
 TEST_F(ViewsTest, LabelsMeasureTheirText) {
     Label label;
     label.setText("Earthquake");
-    label.setFont(Font::systemFont(17));
-    const Size one = label.intrinsicContentSize();
+    label.setFont(graphics::Font::systemFont(17));
+    const graphics::Size one = label.intrinsicContentSize();
     EXPECT_GT(one.width, 40);
     label.setNumberOfLines(0);
     label.setText("Earthquake Earthquake Earthquake Earthquake");
-    const Size wrapped = label.sizeThatFits({100, 1000});
+    const graphics::Size wrapped = label.sizeThatFits({100, 1000});
     EXPECT_LE(wrapped.width, 100);
     EXPECT_GT(wrapped.height, one.height * 2);
-    AttributedString rich("M ");
-    TextAttributes bold;
-    bold.font = Font::boldSystemFont(17);
+    graphics::AttributedString rich("M ");
+    graphics::TextAttributes bold;
+    bold.font = graphics::Font::boldSystemFont(17);
     rich.append("4.5", bold);
     label.setAttributedText(rich);
     EXPECT_EQ(label.text(), "M 4.5");

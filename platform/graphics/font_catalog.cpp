@@ -1,0 +1,100 @@
+#include "platform/graphics/font_catalog.hpp"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/log.hpp"
+#include "platform/graphics/resource_locator.hpp"
+
+namespace platform::graphics {
+
+FontCatalog& FontCatalog::shared() {
+    static FontCatalog catalog;
+    return catalog;
+}
+
+std::optional<FontFace> FontCatalog::face(std::string_view name) {
+    std::lock_guard lock(mutex_);
+    loadIfNeeded();
+    if (auto it = faces_.find(name); it != faces_.end()) {
+        return it->second;
+    }
+    return std::nullopt;
+}
+
+std::string FontCatalog::systemFamily() {
+    std::lock_guard lock(mutex_);
+    loadIfNeeded();
+    return system_;
+}
+
+std::string FontCatalog::monospacedFamily() {
+    std::lock_guard lock(mutex_);
+    loadIfNeeded();
+    return monospaced_;
+}
+
+bool FontCatalog::reload(const std::filesystem::path& file) {
+    std::lock_guard lock(mutex_);
+    loaded_ = true;
+    return loadLocked(file);
+}
+
+void FontCatalog::loadIfNeeded() {
+    if (!loaded_) {
+        loaded_ = true;
+        loadLocked({});
+    }
+}
+
+bool FontCatalog::loadLocked(const std::filesystem::path& file) {
+    faces_.clear();
+    system_ = "Liberation Sans";
+    monospaced_ = "Liberation Mono";
+    std::filesystem::path path = file;
+    if (path.empty()) {
+        auto found = ResourceLocator::resource("fonts.json");
+        if (!found) {
+            core::logWarning("ui", "fonts map fonts.json not found");
+            return false;
+        }
+        path = *found;
+    }
+    std::ifstream in(path);
+    const auto json = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
+    if (!json.is_object()) {
+        core::logWarning("ui", "fonts map ", path, " is not a JSON object");
+        return false;
+    }
+    auto familyOf = [&](const char* key, std::string& target) {
+        if (json.contains(key) && json[key].is_object() && json[key].contains("family") &&
+            json[key]["family"].is_string()) {
+            target = json[key]["family"].get<std::string>();
+        }
+    };
+    familyOf("system", system_);
+    familyOf("monospaced", monospaced_);
+    bool allGood = true;
+    if (json.contains("faces") && json["faces"].is_object()) {
+        for (const auto& [name, entry] : json["faces"].items()) {
+            if (!entry.is_object() || !entry.contains("family") || !entry["family"].is_string()) {
+                core::logWarning("ui", "font \"", name, "\" has no family");
+                allGood = false;
+                continue;
+            }
+            FontFace face;
+            face.family = entry["family"].get<std::string>();
+            if (entry.contains("weight") && entry["weight"].is_string()) {
+                face.weight = fontWeightFromName(entry["weight"].get<std::string>())
+                                  .value_or(FontWeight::regular);
+            }
+            face.italic = entry.value("italic", false);
+            face.condensed = entry.value("condensed", false);
+            faces_.emplace(name, std::move(face));
+        }
+    }
+    return allGood;
+}
+
+}  // namespace platform::graphics
