@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
+#include <utility>
 
 namespace platform::core {
 
@@ -104,17 +106,43 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     return true;
 }
 
-std::optional<std::string> readFileContents(const std::string& path, FileIdentity* identity) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::string_view fileReadFailureText(FileReadFailure failure) {
+    switch (failure) {
+        case FileReadFailure::none:
+            return "read";
+        case FileReadFailure::missing:
+            return "missing";
+        case FileReadFailure::notRegularFile:
+            return "not a regular file";
+        case FileReadFailure::tooLarge:
+            return "larger than the limit";
+        case FileReadFailure::unreadable:
+            return "unreadable";
+    }
+    return "unreadable";
+}
+
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
+    FileRead result;
+    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one for ever.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
-        return std::nullopt;
+        result.failure = errno == ENOENT ? FileReadFailure::missing : FileReadFailure::unreadable;
+        return result;
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return std::nullopt;
+    if (::fstat(fd.get(), &info) != 0) {
+        result.failure = FileReadFailure::unreadable;
+        return result;
     }
-    if (identity != nullptr) {
-        *identity = identityOf(info);
+    result.identity = identityOf(info);
+    if (!S_ISREG(info.st_mode)) {
+        result.failure = FileReadFailure::notRegularFile;
+        return result;
+    }
+    if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        result.failure = FileReadFailure::tooLarge;
+        return result;
     }
     std::string contents;
     contents.reserve(static_cast<std::size_t>(info.st_size));
@@ -125,14 +153,28 @@ std::optional<std::string> readFileContents(const std::string& path, FileIdentit
             if (errno == EINTR) {
                 continue;
             }
-            return std::nullopt;
+            result.failure = FileReadFailure::unreadable;
+            return result;
         }
         if (count == 0) {
             break;
         }
+        if (static_cast<std::size_t>(count) > maxBytes - contents.size()) {
+            result.failure = FileReadFailure::tooLarge;  // grew while being read
+            return result;
+        }
         contents.append(buffer, static_cast<std::size_t>(count));
     }
-    return contents;
+    result.contents = std::move(contents);
+    return result;
+}
+
+std::optional<std::string> readFileContents(const std::string& path, FileIdentity* identity) {
+    auto read = readRegularFile(path, std::numeric_limits<std::size_t>::max());
+    if (read.contents && identity != nullptr && read.identity) {
+        *identity = *read.identity;
+    }
+    return std::move(read.contents);
 }
 
 }  // namespace platform::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,8 +28,28 @@ struct FileIdentity {
 /// The identity of the file at `path`; none when there is no such file.
 std::optional<FileIdentity> fileIdentity(const std::string& path);
 
-/// The whole contents of a regular file; none when it is missing, not a regular file or
-/// unreadable. `identity`, when given, receives the identity of the version read.
+/// Why `readRegularFile` gave no contents.
+enum class FileReadFailure { none, missing, notRegularFile, tooLarge, unreadable };
+
+/// A short English text for logs: "not a regular file", "larger than the limit", ...
+std::string_view fileReadFailureText(FileReadFailure failure);
+
+struct FileRead {
+    /// None on failure.
+    std::optional<std::string> contents;
+    FileReadFailure failure = FileReadFailure::none;
+    /// The identity of what was opened, also when it was refused; none when nothing was.
+    std::optional<FileIdentity> identity;
+};
+
+/// The whole contents of the regular file at `path` when it holds at most `maxBytes`.
+/// The file is opened without blocking and checked on the open descriptor before anything is
+/// read, so a FIFO or device put at the path cannot hang the caller, and an oversized file
+/// costs no read (nor does one that grows past the limit while it is read).
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
+
+/// The whole contents of a regular file of any size; none when it is missing, not a regular
+/// file or unreadable. `identity`, when given, receives the identity of the version read.
 std::optional<std::string> readFileContents(const std::string& path,
                                             FileIdentity* identity = nullptr);
 

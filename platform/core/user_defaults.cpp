@@ -4,7 +4,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -12,6 +16,8 @@
 #include <system_error>
 
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 
 namespace platform::core {
@@ -19,6 +25,26 @@ namespace platform::core {
 namespace {
 
 constexpr const char* kApplicationIdentifier = "org.orvandi.Riridodori";
+
+/// Settings files hold a few kilobytes; anything far bigger is not ours, and reading it at
+/// every refresh would stall every access.
+constexpr std::size_t kLargestSuiteFile = 16 * 1024 * 1024;
+
+/// "<path>.unreadable-20261212T214800Z", with "-2", "-3", ... when that name is taken.
+std::string unusedAsideName(const std::string& path, Date when) {
+    const auto seconds = static_cast<std::time_t>(std::floor(when.secondsSince1970));
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+    const std::string base = path + ".unreadable-" + stamp;
+    std::string name = base;
+    for (int attempt = 2; std::filesystem::exists(std::filesystem::symlink_status(name));
+         ++attempt) {
+        name = base + "-" + std::to_string(attempt);
+    }
+    return name;
+}
 
 /// An exclusive advisory lock on "<folder>/.<file>.lock", held while a writer reads, changes
 /// and replaces the suite file, so that two processes never drop each other's changes.
@@ -80,6 +106,10 @@ struct UserDefaults::Impl {
     /// A write failed: `values` holds changes that the file lacks.
     bool dirty = false;
 
+    /// The file found at the path that could not be taken in (not a regular file, too large,
+    /// unreadable or not a dictionary); it is moved aside before a write replaces it.
+    std::optional<FileIdentity> unreadable;
+
     /// Takes in the file when another process replaced or removed it.
     void refreshLocked() {
         if (dirty) {
@@ -91,26 +121,60 @@ struct UserDefaults::Impl {
                 values.clear();  // removed behind our back
                 identity.reset();
             }
+            unreadable.reset();
             return;
         }
         if (identity && *identity == *current) {
             return;
         }
-        FileIdentity readIdentity;
-        auto contents = readFileContents(filePath, &readIdentity);
-        if (!contents) {
-            return;
+        auto read = readRegularFile(filePath, kLargestSuiteFile);
+        if (read.failure == FileReadFailure::missing) {
+            return;  // removed since the look above; the next access sees it gone
         }
-        identity = readIdentity;
-        auto parsed = plistFromBytes(*contents);
-        if (parsed && parsed->get<PlistDictionary>() != nullptr) {
-            values = *parsed->get<PlistDictionary>();
+        std::string_view reason = fileReadFailureText(read.failure);
+        if (read.contents) {
+            auto parsed = plistFromBytes(*read.contents);
+            if (parsed && parsed->get<PlistDictionary>() != nullptr) {
+                values = std::move(*parsed->get<PlistDictionary>());
+                identity = read.identity;
+                unreadable.reset();
+                return;
+            }
+            reason = "not a property-list dictionary";
         }
-        // An unreadable file leaves what we knew; the next write replaces it.
+        // Keep what we knew, and remember this version so that it is neither read again at
+        // every access nor replaced unseen by the next write.
+        identity = read.identity ? read.identity : current;
+        unreadable = identity;
+        logWarning("defaults", filePath, " cannot be taken in (", reason,
+                   "); it will be moved aside before the next change is written");
+    }
+
+    /// Renames the unreadable file to "<file>.unreadable-<UTC time>" so that the next write
+    /// keeps it for inspection instead of dropping its keys. Called under the suite's lock.
+    bool moveUnreadableAsideLocked() {
+        if (!unreadable) {
+            return true;
+        }
+        const auto current = fileIdentity(filePath);
+        if (!current || *current != *unreadable) {
+            unreadable.reset();  // gone or replaced since; nothing of it to keep
+            return true;
+        }
+        const std::string aside = unusedAsideName(filePath, now());
+        if (::rename(filePath.c_str(), aside.c_str()) != 0) {
+            logError("defaults", "cannot move ", filePath, " aside to ", aside, ": ",
+                     std::strerror(errno), "; the change stays unsaved");
+            return false;
+        }
+        logWarning("defaults", "moved the unreadable ", filePath, " aside to ", aside);
+        unreadable.reset();
+        return true;
     }
 
     bool writeLocked() {
-        if (!writePlistFileAtomically(filePath, PlistValue(values))) {
+        if (!moveUnreadableAsideLocked() ||
+            !writePlistFileAtomically(filePath, PlistValue(values))) {
             dirty = true;
             return false;
         }

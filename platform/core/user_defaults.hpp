@@ -21,6 +21,9 @@ namespace platform::core {
 /// advisory lock shared by the processes that use the suite, after taking in what they wrote.
 /// Every access first checks whether the file was replaced (inode, size and times) and reads
 /// it again if so. When a write fails the change stays in memory and `synchronize` retries.
+/// A file that cannot be taken in (not a regular file, over 16 MiB, unreadable or not a
+/// dictionary) is logged once and leaves the values known so far; before the next write
+/// replaces it, it is renamed to "<file>.unreadable-<UTC time>", so no key is lost unseen.
 /// Every member may be called from any thread.
 ///
 /// Typed reads give false, 0 or none when the key is absent or holds another kind, with

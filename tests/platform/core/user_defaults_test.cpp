@@ -1,15 +1,20 @@
 #include "platform/core/user_defaults.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <thread>
 
+#include "platform/core/atomic_file.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
 
@@ -188,11 +193,92 @@ TEST_F(UserDefaultsTest, FailedWriteIsKeptAndRetriedBySynchronize) {
     EXPECT_EQ(readPlistFile(defaults.filePath()), PlistValue(PlistDictionary{{"k", "v"}}));
 }
 
-TEST_F(UserDefaultsTest, CorruptFileReadsEmptyAndIsReplacedByTheNextWrite) {
-    std::string path = preferencesDirectory() + "/org.orvandi.Riridodori.plist";
-    { std::ofstream(path) << "<plist><dict><key>half"; }
+namespace {
+
+/// Files in `folder` whose names start with `prefix`.
+std::vector<std::filesystem::path> filesStartingWith(const std::string& folder,
+                                                     const std::string& prefix) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(UserDefaultsTest, FilesThatCannotBeTakenInAreRefusedAndMovedAsideBeforeTheNextWrite) {
+    Clock::install(std::make_shared<ManualClock>(Date{1'700'000'000.0}));
+    struct RestoreClock {
+        ~RestoreClock() { Clock::install(nullptr); }
+    } restoreClock;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::filesystem::file_type kept;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a FIFO, which would block a plain open for ever",
+         [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         std::filesystem::file_type::fifo, "not a regular file"},
+        {"a 600 MB file (sparse), far beyond any settings file",
+         [](const std::string& path) {
+             std::ofstream(path) << "x";
+             std::filesystem::resize_file(path, 600u * 1024 * 1024);
+         },
+         std::filesystem::file_type::regular, "larger than the limit"},
+        {"a cut property list",
+         [](const std::string& path) { std::ofstream(path) << "<plist><dict><key>half"; },
+         std::filesystem::file_type::regular, "not a property-list dictionary"},
+        {"a property list that is not a dictionary",
+         [](const std::string& path) {
+             ASSERT_TRUE(writePlistFileAtomically(path, PlistArray{"a"}));
+         },
+         std::filesystem::file_type::regular, "not a property-list dictionary"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(preferencesDirectory());
+        UserDefaults::resetSharedInstancesForTesting();
+        const std::string folder = preferencesDirectory();
+        const std::string path = folder + "/org.orvandi.Riridodori.plist";
+        c.make(path);
+
+        ScopedLogCapture log;
+        auto defaults = UserDefaults::standard();
+        EXPECT_FALSE(defaults->contains("k"));
+        EXPECT_FALSE(defaults->contains("k"));
+        EXPECT_EQ(log.records().size(), 1u) << "one warning, not one per access";
+        EXPECT_TRUE(log.contains(path, LogLevel::warning));
+        EXPECT_TRUE(log.contains(c.reason, LogLevel::warning));
+
+        defaults->set("k", true);
+        EXPECT_EQ(readPlistFile(path), PlistValue(PlistDictionary{{"k", true}}));
+        const auto aside =
+            filesStartingWith(folder, "org.orvandi.Riridodori.plist.unreadable-20231114T221320Z");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(std::filesystem::symlink_status(aside[0]).type(), c.kept);
+        EXPECT_TRUE(log.contains(aside[0].string(), LogLevel::warning));
+    }
+}
+
+TEST_F(UserDefaultsTest, AFileBrokenBehindOurBackKeepsTheKeysKnownAndIsKeptAside) {
     auto defaults = UserDefaults::standard();
-    EXPECT_FALSE(defaults->contains("half"));
-    defaults->set("k", true);
-    EXPECT_EQ(readPlistFile(path), PlistValue(PlistDictionary{{"k", true}}));
+    defaults->set("a", 1);
+    defaults->set("b", 2);
+    const std::string path = defaults->filePath();
+    // Another process (or a disk fault) leaves a file that does not parse.
+    ASSERT_TRUE(writeFileAtomically(path, "bplist00 torn"));
+
+    ScopedLogCapture log;
+    EXPECT_EQ(defaults->integer("a"), 1) << "what was known stays readable";
+    defaults->set("c", 3);
+    EXPECT_EQ(readPlistFile(path), PlistValue(PlistDictionary{{"a", 1}, {"b", 2}, {"c", 3}}));
+    const auto aside =
+        filesStartingWith(preferencesDirectory(), "org.orvandi.Riridodori.plist.unreadable-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readFileContents(aside[0].string()), "bplist00 torn");
 }
