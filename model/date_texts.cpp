@@ -249,7 +249,8 @@ std::string stringForDisplayFromDate(Date date, bool prefixed) {
     const core::Calendar calendar = currentCalendar();
     const Date now = core::now();
     std::string pattern;
-    if (date >= calendar.startOfDay(now)) {
+    // Strictly later: midnight itself already reads as the day, not as a time of it.
+    if (date > calendar.startOfDay(now)) {
         pattern = prefixed ? "'at' h:mm a" : "h:mm a";
     } else {
         if (date > now.addingSeconds(-7 * kSecondsPerDay)) {

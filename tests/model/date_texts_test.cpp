@@ -175,7 +175,9 @@ TEST(DisplayTexts, ShortDisplayTextByAge) {
     };
     const Case cases[] = {
         {"en_US", "2024-03-05 08:15:00", "8:15 AM", "at 8:15 AM"},
-        {"en_US", "2024-03-05 00:00:00", "12:00 AM", "at 12:00 AM"},
+        // Midnight itself is not later than midnight: the day's name, one second on the time.
+        {"en_US", "2024-03-05 00:00:00", "Tuesday", "on Tuesday"},
+        {"en_US", "2024-03-05 00:00:01", "12:00 AM", "at 12:00 AM"},
         {"en_US", "2024-03-03 09:00:00", "Sunday", "on Sunday"},
         {"en_US", "2024-02-20 09:00:00", "Feb 20", "on Feb 20"},
         // The calendar year: 2023-12-31 already belongs to week-year 2024.
