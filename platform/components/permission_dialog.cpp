@@ -198,8 +198,6 @@ void PermissionDialogController::viewDidDisappear(bool) {
         if (auto d = delegate()) {
             d->didHide();
         }
-        keptDataSource_.reset();
-        keptDelegate_.reset();
     }
 }
 
@@ -207,13 +205,11 @@ void PermissionDialogController::presentOver(const std::shared_ptr<ui::ViewContr
     if (!on) {
         return;
     }
-    keptDataSource_ = dataSource();
-    keptDelegate_ = delegate();
+    auto source = dataSource();
+    auto delegate = this->delegate();
     on->present(shared_from_this(), true);
-    if (presentingViewController() == nullptr) {
-        keptDataSource_.reset();  // the presentation was refused
-        keptDelegate_.reset();
-    }
+    keepWhilePresented(std::move(source));  // nothing is kept when it was refused
+    keepWhilePresented(std::move(delegate));
 }
 
 void PermissionDialogController::hide() {

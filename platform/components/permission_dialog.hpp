@@ -107,8 +107,10 @@ class PermissionDialogController : public ui::ViewController {
     void setLocationAnswered(bool answered) { locationAnswered_ = answered; }
 
     /// Presents the dialog over `on` (over the full screen, the screen beneath staying).
-    /// While it is on show the dialog keeps its data source and delegate alive, so that a
-    /// caller may let go of them once the dialog is up; it lets go when it has gone.
+    /// While it is on show its data source and delegate stay alive, so that a caller may let
+    /// go of them once the dialog is up. The presentation keeps them, not the dialog: they
+    /// often own the dialog, which only points back to them, so they go with the
+    /// presentation, also when its presenter goes without dismissing it.
     void presentOver(const std::shared_ptr<ui::ViewController>& on);
     /// Dismisses the dialog (the delegate hears didHide).
     void hide();
@@ -152,8 +154,6 @@ class PermissionDialogController : public ui::ViewController {
     std::shared_ptr<ui::Label> footerLabel_;
     std::shared_ptr<ui::Button> closeButton_;
     std::vector<std::shared_ptr<PermissionRowView>> rows_;
-    std::shared_ptr<PermissionDialogDataSource> keptDataSource_;
-    std::shared_ptr<PermissionDialogDelegate> keptDelegate_;
 };
 
 }  // namespace platform::components

@@ -442,6 +442,18 @@ void ViewController::dismissPresented(bool animated) {
         endAppearanceTransition();
     }
     presented->beingDismissed_ = false;
+    // Last, so that what the presented controller kept outlives its disappearance callbacks.
+    const auto kept = std::move(keptWithPresented_);
+    keptWithPresented_.clear();
+}
+
+bool ViewController::keepWhilePresented(std::shared_ptr<const void> object) {
+    auto presenter = presentingViewController();
+    if (!presenter || presenter->presented_ != presentationHost()) {
+        return false;
+    }
+    presenter->keptWithPresented_.push_back(std::move(object));
+    return true;
 }
 
 void ViewController::dismiss(bool animated, Completion completion) {

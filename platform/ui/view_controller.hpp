@@ -152,6 +152,12 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     std::shared_ptr<ViewController> presentedViewController() const;
     /// The controller that presented this one or its nearest presented ancestor.
     std::shared_ptr<ViewController> presentingViewController() const;
+    /// Keeps `object` alive for as long as this controller stays presented (false, keeping
+    /// nothing, when it is not presented). The presenting side holds it beside this
+    /// controller, so an object this controller needs on show may own the controller in turn
+    /// (a delegate owning its dialog) without a reference cycle: it goes when the presentation
+    /// ends, after viewDidDisappear, or with the presenter.
+    bool keepWhilePresented(std::shared_ptr<const void> object);
     /// The presentation controller for the current style (created on first access).
     std::shared_ptr<PresentationController> presentationController();
     /// Non-null only while the style is `popover`.
@@ -239,6 +245,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     bool modalInPresentation_ = false;
     bool definesPresentationContext_ = false;
     std::shared_ptr<ViewController> presented_;
+    std::vector<std::shared_ptr<const void>> keptWithPresented_;
     std::weak_ptr<ViewController> presenting_;
     std::shared_ptr<PresentationController> presentationController_;
 

@@ -191,5 +191,23 @@ TEST_F(PermissionPrimerTest, ADialogOnShowKeepsAPrimerThatNobodyElseHolds) {
     EXPECT_TRUE(weak.expired());
 }
 
+TEST_F(PermissionPrimerTest, ADialogLeftOnShowGoesWithItsScreen) {
+    std::weak_ptr<PermissionPrimer> primer;
+    std::weak_ptr<components::PermissionDialogController> dialog;
+    {
+        auto root = std::make_shared<ui::ViewController>();
+        showWindow(root);
+        auto made = PermissionPrimer::create();
+        made->controller()->presentOver(root);
+        primer = made;
+        dialog = made->controller();
+    }
+    ASSERT_FALSE(primer.expired());  // the window's screen presents the dialog
+    ui::Application::shared().setWindow(nullptr);
+    // Nobody dismissed the dialog: the primer owns it and the presentation kept the primer.
+    EXPECT_TRUE(primer.expired());
+    EXPECT_TRUE(dialog.expired());
+}
+
 }  // namespace
 }  // namespace riri
