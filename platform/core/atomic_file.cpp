@@ -1,13 +1,22 @@
 #include "platform/core/atomic_file.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <ctime>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <utility>
+
+#include "platform/core/log.hpp"
 
 namespace platform::core {
 
@@ -71,6 +80,82 @@ FileIdentity identityOf(const struct stat& info) {
     return identity;
 }
 
+/// A temporary older than this is abandoned whoever wrote it: a write of ours lasts
+/// milliseconds. The age covers what the process id cannot: a writer that died whose id now
+/// belongs to another process, and temporaries named before writers put their id in the name.
+constexpr std::time_t kAbandonedAfterSeconds = 60 * 60;
+
+/// The six characters that mkostemp puts in place of "XXXXXX".
+bool isUniqueSuffix(std::string_view text) {
+    return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) {
+               return std::isalnum(static_cast<unsigned char>(c)) != 0;
+           });
+}
+
+/// What the name of a possible temporary says: whether it is one, and its writer's id when
+/// it carries one (0 otherwise).
+struct TemporaryName {
+    bool isTemporary = false;
+    pid_t writer = 0;
+};
+
+/// The temporaries of one target are ".<name>.<writer's pid>.<6 characters>"; the older
+/// ".<name>.<6 characters>" has no writer. `rest` is what follows ".<name>.".
+TemporaryName parseTemporaryName(std::string_view rest) {
+    if (isUniqueSuffix(rest)) {
+        return {true, 0};
+    }
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos || !isUniqueSuffix(rest.substr(dot + 1))) {
+        return {};
+    }
+    pid_t pid = 0;
+    const auto digits = rest.substr(0, dot);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    if (error != std::errc() || end != digits.data() + digits.size() || pid <= 0) {
+        return {};  // also keeps pid 0 and negatives away from kill()
+    }
+    return {true, pid};
+}
+
+bool processIsGone(pid_t pid) {
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+/// Removes the temporaries of `name` left in `directory` by writers that died before their
+/// rename: those whose writer process is gone, and any older than kAbandonedAfterSeconds.
+/// One of a live writer (this process included) is never touched, so its rename still finds
+/// it. Costs one read of the folder per write, small beside the write's fsync.
+void removeStaleTemporaries(const std::string& directory, const std::string& name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(directory.c_str()), ::closedir);
+    if (!folder) {
+        return;
+    }
+    const std::string prefix = "." + name + ".";
+    // File times are wall-clock times, so this compares with the system's time, not Clock.
+    const std::time_t current = std::time(nullptr);
+    while (const dirent* entry = ::readdir(folder.get())) {
+        const std::string_view entryName = entry->d_name;
+        if (entryName.size() <= prefix.size() || entryName.substr(0, prefix.size()) != prefix) {
+            continue;
+        }
+        const auto temporary = parseTemporaryName(entryName.substr(prefix.size()));
+        if (!temporary.isTemporary) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(::dirfd(folder.get()), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode)) {
+            continue;
+        }
+        const bool abandoned = current - info.st_mtim.tv_sec > kAbandonedAfterSeconds;
+        if ((abandoned || (temporary.writer > 0 && processIsGone(temporary.writer))) &&
+            ::unlinkat(::dirfd(folder.get()), entry->d_name, 0) == 0) {
+            logInfo("files", "removed the stale temporary ", directory, "/", entryName);
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<FileIdentity> fileIdentity(const std::string& path) {
@@ -90,8 +175,11 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     if (directory.empty()) {
         directory = ".";
     }
-    // mkostemp fills in the X's of the name in place.
-    std::string temporary = directory + "/." + target.filename().string() + ".XXXXXX";
+    const std::string name = target.filename().string();
+    removeStaleTemporaries(directory, name);
+    // The process id lets a later writer tell a dead writer's temporary from a live one's;
+    // mkostemp fills in the X's in place.
+    std::string temporary = directory + "/." + name + "." + std::to_string(::getpid()) + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0) {
         return false;

@@ -12,6 +12,10 @@ namespace platform::core {
 /// which is flushed to disk and renamed over the target, so readers (also in other processes)
 /// see either the old or the new contents, never a mix. The folder must exist. Returns false
 /// on failure, leaving the old file as it was. New files are readable by the owner only.
+///
+/// The temporary is ".<name>.<pid>.<6 characters>". Each write first removes the temporaries
+/// of the same target that writers killed mid-write left behind: those whose process is gone,
+/// and any older than an hour (a reused process id, or a name without one).
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
 /// What tells one version of a file from another: a file replaced by a rename has a new
