@@ -5,6 +5,7 @@
 
 #include "platform/core/app_notifications.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 #include "platform/core/property_list.hpp"
 
@@ -71,7 +72,27 @@ struct UrlCacheSingleton::Store {
                 expiry.emplace(key, *date);
             }
         }
+        dropUnpairedLocked();
         purgeExpiredLocked(core::now());
+    }
+
+    /// A crash between the two file writes leaves values without an expiry instant (never
+    /// purged, so kept for ever) or instants without a value; only pairs are kept.
+    void dropUnpairedLocked() {
+        std::size_t droppedValues = std::erase_if(
+            values, [&](const auto& entry) { return expiry.count(entry.first) == 0; });
+        std::size_t droppedExpiries = std::erase_if(
+            expiry, [&](const auto& entry) { return values.count(entry.first) == 0; });
+        if (droppedValues > 0) {
+            needsCacheRewrite = true;
+        }
+        if (droppedExpiries > 0) {
+            needsExpirationRewrite = true;
+        }
+        if (droppedValues + droppedExpiries > 0) {
+            core::logInfo("url cache", "dropped ", droppedValues, " values without an expiry and ",
+                          droppedExpiries, " expiries without a value from ", *paths.values);
+        }
     }
 
     void removeLocked(const std::string& key) {

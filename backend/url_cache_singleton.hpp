@@ -28,6 +28,8 @@ inline constexpr const char* URLSINGLETON_CACHE_WRITTEN = "URLSINGLETON_CACHE_WR
 /// adds, the others see, and a write by any of them never drops entries of another. The
 /// files are read when the first object for them is made and written (atomically) by
 /// writeToDisk(), which each object runs when the application ends or goes to the background.
+/// Loading keeps only keys found in both files (a crash between the two writes leaves strays
+/// that nothing would ever purge) and drops the expired ones; what it drops is written back.
 /// `defaultTTL` and `persistent` belong to each object. Every member may be called from any
 /// thread.
 class UrlCacheSingleton {

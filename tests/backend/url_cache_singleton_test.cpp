@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/core/app_notifications.hpp"
@@ -150,6 +151,26 @@ TEST_F(UrlCacheTest, ValuesFileWithoutExpiryFileStartsEmpty) {
     UrlCacheSingleton cache;
     EXPECT_TRUE(cache.urlCache().empty());
     EXPECT_TRUE(cache.urlCache_expire().empty());
+}
+
+TEST_F(UrlCacheTest, LoadKeepsOnlyValuesPairedWithAnExpiry) {
+    // As left by a crash between the two file writes, plus entries of the wrong kind.
+    const core::Date later = core::now().addingSeconds(3600);
+    ASSERT_TRUE(core::writePlistFileAtomically(
+        UrlCacheSingleton::cacheFilePath(),
+        core::PlistDictionary{{"paired", "v"}, {"noExpiry", "v"}, {"badExpiry", "v"}}));
+    ASSERT_TRUE(core::writePlistFileAtomically(
+        UrlCacheSingleton::cacheExpireFilePath(),
+        core::PlistDictionary{{"paired", later}, {"noValue", later}, {"badExpiry", "soon"}}));
+
+    UrlCacheSingleton cache;
+    EXPECT_EQ(cache.urlCache(), (std::map<std::string, UrlCacheSingleton::Value>{{"paired", "v"}}));
+    EXPECT_EQ(cache.urlCache_expire(), (std::map<std::string, core::Date>{{"paired", later}}));
+    ASSERT_TRUE(cache.writeToDisk()) << "both files are rewritten without the strays";
+    EXPECT_EQ(readDictionary(UrlCacheSingleton::cacheFilePath()),
+              (core::PlistDictionary{{"paired", "v"}}));
+    EXPECT_EQ(readDictionary(UrlCacheSingleton::cacheExpireFilePath()),
+              (core::PlistDictionary{{"paired", later}}));
 }
 
 TEST_F(UrlCacheTest, WriteOfExpiryOnlyWritesOneFileAndPostsNothing) {
