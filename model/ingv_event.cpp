@@ -1,12 +1,6 @@
 #include "model/ingv_event.hpp"
 
-#include <unicode/calendar.h>
-#include <unicode/gregocal.h>
 #include <unicode/locid.h>
-#include <unicode/parsepos.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-#include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <array>
@@ -14,6 +8,7 @@
 #include <mutex>
 
 #include "model/json_number.hpp"
+#include "platform/core/date_formatting.hpp"
 #include "platform/core/platform_settings.hpp"
 
 namespace riri {
@@ -393,98 +388,6 @@ unsigned trackUserLocationRequests(const JsonValue& payload) {
     return requests;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Origin-time parsing
-
-icu::UnicodeString unicodeOf(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-}
-
-/// The three formatters of one thread, for one time zone. ICU formatters keep parse state in
-/// their calendar, so each thread has its own.
-struct DateParsers {
-    std::string timeZoneIdentifier;
-    std::array<std::unique_ptr<icu::SimpleDateFormat>, 3> formats;
-};
-
-std::unique_ptr<icu::SimpleDateFormat> makeStrictFormat(const char* pattern,
-                                                        const std::string& timeZoneIdentifier) {
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Locale posix("en_US_POSIX");
-    auto format = std::make_unique<icu::SimpleDateFormat>(icu::UnicodeString(pattern, -1, US_INV),
-                                                          posix, status);
-    if (U_FAILURE(status)) {
-        return nullptr;
-    }
-    std::unique_ptr<icu::TimeZone> zone(
-        icu::TimeZone::createTimeZone(unicodeOf(timeZoneIdentifier)));
-    auto calendar = std::make_unique<icu::GregorianCalendar>(zone->clone(), posix, status);
-    if (U_FAILURE(status)) {
-        return nullptr;
-    }
-    format->adoptCalendar(calendar.release());
-    format->adoptTimeZone(zone.release());
-    format->setLenient(false);
-    format->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
-    format->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
-    format->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
-    format->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
-    if (U_FAILURE(status)) {
-        return nullptr;
-    }
-    return format;
-}
-
-DateParsers& dateParsersFor(const std::string& timeZoneIdentifier) {
-    thread_local DateParsers parsers;
-    if (!parsers.formats[0] || parsers.timeZoneIdentifier != timeZoneIdentifier) {
-        parsers.timeZoneIdentifier = timeZoneIdentifier;
-        parsers.formats[0] = makeStrictFormat("yyyy-MM-dd'T'HH:mm:ss.SSSZ", timeZoneIdentifier);
-        parsers.formats[1] = makeStrictFormat("yyyy-MM-dd'T'HH:mm:SSSZ", timeZoneIdentifier);
-        parsers.formats[2] = makeStrictFormat("yyyy-MM-dd", timeZoneIdentifier);
-    }
-    return parsers;
-}
-
-/// False for texts that ICU must not see: blanks, which ICU skips before a field even when
-/// strict (none of the patterns has one), and runs of ten digits or more. ICU 72 reads a number
-/// field into a 32-bit integer, so such a run gives a wrong value, and in the fractional seconds
-/// it can crash the process with a division fault. No field of the patterns needs more than
-/// nine digits. Digits of every script count, since ICU's number parser reads them all.
-bool isPlainMachineText(const icu::UnicodeString& text) {
-    constexpr int kLongestField = 9;
-    int run = 0;
-    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
-        const UChar32 c = text.char32At(i);
-        if (u_isUWhiteSpace(c)) {
-            return false;
-        }
-        run = u_isdigit(c) ? run + 1 : 0;
-        if (run > kLongestField) {
-            return false;
-        }
-    }
-    return true;
-}
-
-/// The whole of `text` read with `format`, or none.
-std::optional<Date> parseWhole(icu::SimpleDateFormat* format, std::string_view text) {
-    if (format == nullptr || text.empty()) {
-        return std::nullopt;
-    }
-    const icu::UnicodeString unicode = unicodeOf(text);
-    if (!isPlainMachineText(unicode)) {
-        return std::nullopt;
-    }
-    icu::ParsePosition position(0);
-    const UDate millis = format->parse(unicode, position);
-    if (position.getErrorIndex() != -1 || position.getIndex() != unicode.length()) {
-        return std::nullopt;
-    }
-    return Date::fromIcuMillis(millis);
-}
-
 }  // namespace
 
 // -------------------------------------------------------------------------------------------------
@@ -570,14 +473,14 @@ void INGVEvent::applyReviewCode(std::string_view code) {
 
 std::optional<Date> INGVEvent::parseDate(std::string_view text) {
     const std::string zone = platform::core::PlatformSettings::current().timeZoneIdentifier;
-    DateParsers& parsers = dateParsersFor(zone);
-    if (auto date = parseWhole(parsers.formats[0].get(), text)) {
+    using platform::core::parseMachineDate;
+    if (auto date = parseMachineDate(text, "yyyy-MM-dd'T'HH:mm:ss.SSSZ", zone)) {
         return date;
     }
-    if (auto date = parseWhole(parsers.formats[1].get(), text)) {
+    if (auto date = parseMachineDate(text, "yyyy-MM-dd'T'HH:mm:SSSZ", zone)) {
         return date;
     }
-    return parseWhole(parsers.formats[2].get(), text.substr(0, text.find('T')));
+    return parseMachineDate(text.substr(0, text.find('T')), "yyyy-MM-dd", zone);
 }
 
 // -------------------------------------------------------------------------------------------------

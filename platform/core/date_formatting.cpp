@@ -4,13 +4,16 @@
 #include <unicode/datefmt.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
+#include <unicode/stringpiece.h>
 #include <unicode/timezone.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/core/platform_settings.hpp"
 
@@ -100,6 +103,31 @@ int longestDigitRun(const icu::DateFormat& format) {
     return longest;
 }
 
+/// Whether the pattern has white space of its own (outside fields, quoted or not).
+bool patternHasBlank(const icu::DateFormat& format) {
+    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(&format);
+    if (simple == nullptr) {
+        return true;
+    }
+    icu::UnicodeString pattern;
+    simple->toPattern(pattern);
+    for (int32_t i = 0; i < pattern.length(); i = pattern.moveIndex32(i, 1)) {
+        if (u_isUWhiteSpace(pattern.char32At(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool hasBlank(const icu::UnicodeString& text) {
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        if (u_isUWhiteSpace(text.char32At(i))) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool hasDigitRunLongerThan(const icu::UnicodeString& text, int limit) {
     int run = 0;
     for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
@@ -173,7 +201,15 @@ DateFormatter::~DateFormatter() = default;
 
 void DateFormatter::setStrictParsing() {
     format_->setLenient(false);
+    // Without these ICU still takes a number for a month name, a prefix of a literal, or
+    // another width of a field.
+    UErrorCode status = U_ZERO_ERROR;
+    format_->setBooleanAttribute(UDAT_PARSE_ALLOW_WHITESPACE, false, status);
+    format_->setBooleanAttribute(UDAT_PARSE_ALLOW_NUMERIC, false, status);
+    format_->setBooleanAttribute(UDAT_PARSE_PARTIAL_LITERAL_MATCH, false, status);
+    format_->setBooleanAttribute(UDAT_PARSE_MULTIPLE_PATTERNS_FOR_MATCH, false, status);
     strict_ = true;
+    patternHasBlank_ = patternHasBlank(*format_);
 }
 
 std::string DateFormatter::format(Date date) const {
@@ -182,10 +218,13 @@ std::string DateFormatter::format(Date date) const {
     return toUtf8(out);
 }
 
-std::optional<Date> DateFormatter::parse(const std::string& text) const {
-    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
-    // ICU skips leading white space even when strict; a machine text has none.
-    if (strict_ && !input.isEmpty() && u_isUWhiteSpace(input.char32At(0))) {
+std::optional<Date> DateFormatter::parse(std::string_view text) const {
+    const icu::UnicodeString input = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    // ICU skips white space before a field even when strict; a machine text has none but
+    // what its pattern writes.
+    if (strict_ && !input.isEmpty() &&
+        (u_isUWhiteSpace(input.char32At(0)) || (!patternHasBlank_ && hasBlank(input)))) {
         return std::nullopt;
     }
     if (hasDigitRunLongerThan(input, longestDigitRun(*format_))) {
@@ -228,15 +267,38 @@ std::string formatMachineDate(Date date, const std::string& pattern,
     return formatDate(date, pattern, DateFormatContext::posix(timeZoneIdentifier));
 }
 
-std::optional<Date> parseMachineDate(const std::string& text, const std::string& pattern,
+std::optional<Date> parseMachineDate(std::string_view text, const std::string& pattern,
                                      const std::string& timeZoneIdentifier) {
-    try {
-        DateFormatter formatter(pattern, DateFormatContext::posix(timeZoneIdentifier));
-        formatter.setStrictParsing();
-        return formatter.parse(text);
-    } catch (const std::invalid_argument&) {
+    // ICU formatters are costly to build and not safe across threads: each thread keeps the
+    // few it uses (a record decoder tries three patterns per text, in one zone).
+    struct Cached {
+        std::string pattern;
+        std::string timeZoneIdentifier;
+        std::optional<DateFormatter> formatter;  // none: ICU refused the pattern
+    };
+    constexpr std::size_t kCachedFormatters = 8;
+    thread_local std::vector<Cached> cache;
+    auto found = std::find_if(cache.begin(), cache.end(), [&](const Cached& cached) {
+        return cached.pattern == pattern && cached.timeZoneIdentifier == timeZoneIdentifier;
+    });
+    if (found == cache.end()) {
+        if (cache.size() == kCachedFormatters) {
+            cache.erase(cache.begin());
+        }
+        Cached made{pattern, timeZoneIdentifier, std::nullopt};
+        try {
+            made.formatter.emplace(pattern, DateFormatContext::posix(timeZoneIdentifier));
+            made.formatter->setStrictParsing();
+        } catch (const std::invalid_argument&) {
+            made.formatter.reset();
+        }
+        cache.push_back(std::move(made));
+        found = std::prev(cache.end());
+    }
+    if (!found->formatter) {
         return std::nullopt;
     }
+    return found->formatter->parse(text);
 }
 
 Calendar::Calendar(const DateFormatContext& context) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <unicode/uversion.h>
 
@@ -54,17 +55,20 @@ class DateFormatter {
     DateFormatter& operator=(DateFormatter&&) noexcept;
     ~DateFormatter();
 
-    /// Parsing is lenient unless this is called: then the whole text must match the pattern
-    /// and every field must be in range.
+    /// Parsing is lenient unless this is called: then the whole text must match the pattern,
+    /// every field must be in range, and white space is refused at the start and, where the
+    /// pattern has none, anywhere.
     void setStrictParsing();
 
     std::string format(Date date) const;
     /// None when the text does not match (or, with strict parsing, has anything left over).
-    std::optional<Date> parse(const std::string& text) const;
+    /// A run of digits longer than any field of the pattern is refused before ICU reads it.
+    std::optional<Date> parse(std::string_view text) const;
 
   private:
     std::unique_ptr<icu::DateFormat> format_;
     bool strict_ = false;
+    bool patternHasBlank_ = false;
 };
 
 /// The empty text for a pattern that ICU refuses.
@@ -76,8 +80,9 @@ std::string formatDate(Date date, DateFormatStyle dateStyle, DateFormatStyle tim
 std::string formatMachineDate(Date date, const std::string& pattern,
                               const std::string& timeZoneIdentifier);
 /// Strict parse of a machine text: the whole text must match and every field be in range;
-/// none also for a pattern that ICU refuses.
-std::optional<Date> parseMachineDate(const std::string& text, const std::string& pattern,
+/// none also for a pattern that ICU refuses. Each thread keeps the formatters of the last few
+/// patterns and zones, so this is cheap enough to call per record.
+std::optional<Date> parseMachineDate(std::string_view text, const std::string& pattern,
                                      const std::string& timeZoneIdentifier);
 
 /// Calendar arithmetic in one calendar and time zone. Copyable; methods are const and may be

@@ -103,6 +103,60 @@ TEST(DateFormatting, MachineTextsIgnoreTheUsersLocaleAndCalendar) {
     }
 }
 
+TEST(DateFormatting, StrictMachineParsingRefusesBlanksTheProseFormsAndOtherWidths) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool parses;
+    };
+    const Case cases[] = {
+        {"2024-03-05T10:20:30+0000", "yyyy-MM-dd'T'HH:mm:ssZ", true},
+        // ICU skips blanks before a field even when strict; a pattern without any refuses them.
+        {"2024-03-05T10:20:30 +0000", "yyyy-MM-dd'T'HH:mm:ssZ", false},
+        {"2024-03-05T 10:20:30+0000", "yyyy-MM-dd'T'HH:mm:ssZ", false},
+        {"2024-03-05\t", "yyyy-MM-dd", false},
+        {"\u00a02024-03-05", "yyyy-MM-dd", false},
+        {"2024-03-05\u2003", "yyyy-MM-dd", false},
+        // A pattern with a blank keeps its own, but never one at the start.
+        {"2024-03-05 10:20:30", "yyyy-MM-dd HH:mm:ss", true},
+        {" 2024-03-05 10:20:30", "yyyy-MM-dd HH:mm:ss", false},
+        // A month name where one is written, a number where a number is written.
+        {"05 Mar 2024", "dd MMM yyyy", true},
+        {"05 03 2024", "dd MMM yyyy", false},
+        {"05 March 2024", "dd MMM yyyy", false},
+        {"2024-03-05T10:20:30", "yyyy-MM-dd'T'HH:mm:ss", true},
+        {"2024-03-05 10:20:30", "yyyy-MM-dd'T'HH:mm:ss", false},
+        // Digits of every script count towards a run that ICU's fields cannot hold.
+        {"2024-03-05T10:20:30.123+\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668"
+         "\u0669\u0660",
+         "yyyy-MM-dd'T'HH:mm:ss.SSSZ", false},
+        {"2024-03-05T10:20:30.123456789+0000", "yyyy-MM-dd'T'HH:mm:ss.SSSZ", true},
+        {"2024-03-05T10:20:30.1234567890+0000", "yyyy-MM-dd'T'HH:mm:ss.SSSZ", false},
+        {"anything", "yyyy-MM-dd'", false},  // a pattern ICU refuses
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::core::parseMachineDate(c.text, c.pattern, "UTC").has_value(), c.parses)
+            << c.text << " / " << c.pattern;
+    }
+}
+
+TEST(DateFormatting, MachineParsingKeepsPatternsAndZonesApartOnOneThread) {
+    // More pattern and zone pairs than a thread keeps formatters for, asked in turn: each
+    // answer is that of its own pair.
+    const char* zones[] = {"UTC", "Europe/Rome", "Asia/Tokyo", "America/New_York", "Etc/GMT+5"};
+    const double offsets[] = {0, -3600, -9 * 3600, 5 * 3600, 5 * 3600};
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < std::size(zones); ++i) {
+            EXPECT_EQ(platform::core::parseMachineDate("2024-03-05", "yyyy-MM-dd", zones[i]),
+                      Date{1709596800.0 + offsets[i]})
+                << zones[i];
+            EXPECT_EQ(platform::core::parseMachineDate("05.03.2024", "dd.MM.yyyy", zones[i]),
+                      Date{1709596800.0 + offsets[i]})
+                << zones[i];
+        }
+    }
+}
+
 TEST(DateFormatting, LocaleContextsComeFromPlatformSettings) {
     PlatformSettings settings;
     settings.localeIdentifier = "it_IT";
