@@ -11,6 +11,7 @@
 #include "platform/components/kml_parser.hpp"
 #include "platform/core/bundle.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/host_and_port.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/user_defaults.hpp"
@@ -35,39 +36,11 @@ constexpr std::string_view kPopulationRequest =
 /// names another.
 constexpr std::string_view kDefaultPopulationHost = "sedac.ciesin.columbia.edu";
 
-bool isPlainHost(std::string_view text) {
-    const auto colon = text.find(':');
-    const std::string_view host = text.substr(0, colon);
-    if (host.empty() || host.front() == '.' || host.front() == '-') {
-        return false;
-    }
-    for (char c : host) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                        (c >= '0' && c <= '9') || c == '.' || c == '-';
-        if (!ok) {
-            return false;
-        }
-    }
-    if (colon == std::string_view::npos) {
-        return true;
-    }
-    const std::string_view port = text.substr(colon + 1);
-    if (port.empty() || port.size() > 5) {
-        return false;
-    }
-    for (char c : port) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string populationHost() {
     const char* configured = std::getenv("RIRIDODORI_POPULATION_HOST");
     if (configured != nullptr && *configured != '\0') {
-        if (isPlainHost(configured)) {
-            return configured;
+        if (const auto parts = core::HostAndPort::parse(configured)) {
+            return parts->authority();
         }
         platform::core::logWarning("settings", "RIRIDODORI_POPULATION_HOST \"", configured,
                                    "\" is not a host; using ", kDefaultPopulationHost);

@@ -1,12 +1,9 @@
 #include "model/constants.hpp"
 
-#include <arpa/inet.h>
-
-#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 
+#include "platform/core/host_and_port.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/string_table.hpp"
@@ -15,106 +12,6 @@
 namespace riri {
 
 namespace {
-
-bool isHostNameCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.';
-}
-
-bool isPort(std::string_view text) {
-    if (text.empty() || text.size() > 5 ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return false;
-    }
-    const long port = std::strtol(std::string(text).c_str(), nullptr, 10);
-    return port >= 1 && port <= 65535;
-}
-
-bool isIPv6(std::string_view text) {
-    in6_addr address{};
-    return inet_pton(AF_INET6, std::string(text).c_str(), &address) == 1;
-}
-
-struct HostParts {
-    std::string host;  ///< without brackets
-    std::string port;  ///< empty when none
-};
-
-/// "host", "host:port", "[v6]", "[v6]:port" or a bare IPv6 address; none for anything else
-/// (schemes, paths, user names, blanks).
-std::optional<HostParts> splitHost(std::string_view value) {
-    if (value.empty()) {
-        return std::nullopt;
-    }
-    if (value.front() == '[') {
-        const auto close = value.find(']');
-        if (close == std::string_view::npos) {
-            return std::nullopt;
-        }
-        HostParts parts{std::string(value.substr(1, close - 1)), {}};
-        const std::string_view rest = value.substr(close + 1);
-        if (!rest.empty()) {
-            if (rest.front() != ':' || !isPort(rest.substr(1))) {
-                return std::nullopt;
-            }
-            parts.port = std::string(rest.substr(1));
-        }
-        if (!isIPv6(parts.host)) {
-            return std::nullopt;
-        }
-        return parts;
-    }
-    if (std::count(value.begin(), value.end(), ':') > 1) {
-        if (!isIPv6(value)) {
-            return std::nullopt;
-        }
-        return HostParts{std::string(value), {}};
-    }
-    HostParts parts;
-    const auto colon = value.find(':');
-    std::string_view host = value.substr(0, colon);
-    if (colon != std::string_view::npos) {
-        if (!isPort(value.substr(colon + 1))) {
-            return std::nullopt;
-        }
-        parts.port = std::string(value.substr(colon + 1));
-    }
-    if (host.empty() || host.front() == '.' || host.front() == '-' ||
-        !std::all_of(host.begin(), host.end(), isHostNameCharacter)) {
-        return std::nullopt;
-    }
-    parts.host = std::string(host);
-    return parts;
-}
-
-/// The host and port as they stand in a URL (IPv6 addresses in brackets).
-std::string urlAuthority(const HostParts& parts) {
-    std::string authority =
-        parts.host.find(':') != std::string::npos ? "[" + parts.host + "]" : parts.host;
-    if (!parts.port.empty()) {
-        authority += ":" + parts.port;
-    }
-    return authority;
-}
-
-bool isLoopback(const std::string& host) {
-    std::string lower = host;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    if (lower == "localhost") {
-        return true;
-    }
-    in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) {
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    }
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
-        return std::memcmp(&v6, &in6addr_loopback, sizeof v6) == 0;
-    }
-    return false;
-}
 
 std::string rootFor(BackendHost host) {
     const std::string authority = configuredHost(host);
@@ -169,8 +66,8 @@ std::string configuredHost(BackendHost host) {
     if (value == nullptr || *value == '\0') {
         return std::string(defaultBackendHost);
     }
-    if (const auto parts = splitHost(value)) {
-        return urlAuthority(*parts);
+    if (const auto parts = platform::core::HostAndPort::parse(value)) {
+        return parts->authority();
     }
     platform::core::logWarning("settings", "ignoring ", variable, "=\"", value,
                                "\": expected a host name or address with an optional port; using ",
@@ -179,8 +76,8 @@ std::string configuredHost(BackendHost host) {
 }
 
 std::string schemeForHost(std::string_view hostAndPort) {
-    const auto parts = splitHost(hostAndPort);
-    return parts && isLoopback(parts->host) ? "http" : "https";
+    const auto parts = platform::core::HostAndPort::parse(hostAndPort);
+    return parts && parts->isLoopback() ? "http" : "https";
 }
 
 std::string backendBaseURL() {

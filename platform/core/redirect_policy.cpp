@@ -1,5 +1,10 @@
 #include "platform/core/redirect_policy.hpp"
 
+#include <arpa/inet.h>
+
+#include <cstring>
+#include <string>
+
 #include "platform/core/http_headers.hpp"
 
 namespace platform::core {
@@ -19,8 +24,14 @@ std::string_view explicitScheme(std::string_view reference) {
 }  // namespace
 
 bool isLoopbackHost(std::string_view host) {
-    return HTTPHeaders::namesEqual(host, "localhost") || host == "::1" ||
-           (host.starts_with("127.") && isIPv4(host));
+    if (HTTPHeaders::namesEqual(host, "localhost") || (host.starts_with("127.") && isIPv4(host))) {
+        return true;
+    }
+    // ::1 in any of its spellings ("0:0:0:0:0:0:0:1", "::0001").
+    in6_addr address{};
+    return host.find(':') != std::string_view::npos &&
+           inet_pton(AF_INET6, std::string(host).c_str(), &address) == 1 &&
+           std::memcmp(&address, &in6addr_loopback, sizeof address) == 0;
 }
 
 bool redirectMayFollow(const URL& from, std::string_view location) {

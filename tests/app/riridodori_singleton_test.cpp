@@ -417,6 +417,8 @@ TEST_F(StoreTest, PopulationOverlayIsOneSharedLayer) {
     for (const Case& c : {Case{nullptr, "https://sedac.ciesin.columbia.edu/geoserver/wms?"},
                           Case{"tiles.example.org", "https://tiles.example.org/geoserver/wms?"},
                           Case{"127.0.0.1:8700", "http://127.0.0.1:8700/geoserver/wms?"},
+                          Case{"[::1]:8700", "http://[::1]:8700/geoserver/wms?"},
+                          Case{"tiles.example.org:99999", "https://sedac.ciesin.columbia.edu/"},
                           Case{"evil.example/x?", "https://sedac.ciesin.columbia.edu/"}}) {
         if (c.host != nullptr) {
             ::setenv("RIRIDODORI_POPULATION_HOST", c.host, 1);
