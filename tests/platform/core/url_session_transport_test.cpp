@@ -88,9 +88,10 @@ TEST(URLSessionReplies, NumbersBeyondAnyBoundAreNeverTakenAsNumbers) {
         // The length is then unknown, and the body runs to the end of the connection.
         {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999999\r\n\r\nok", false},
     };
-    for (const auto& [reply, fails] : cases) {
-        SCOPED_TRACE(reply);
-        RawHTTPServer server([&](const std::string&) { return reply; });
+    for (const auto& testCase : cases) {
+        const bool fails = testCase.fails;
+        SCOPED_TRACE(testCase.reply);
+        RawHTTPServer server([&](const std::string&) { return testCase.reply; });
         core::URLSession session;
         CompletionProbe probe;
         session.dataTask(core::URLRequest(server.url("/")), probe.handler(session))->resume();
