@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "backend/request_path.hpp"
 #include "model/constants.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/main_queue.hpp"
@@ -30,62 +31,6 @@ constexpr float kProgressBeforeEnd = 0.8f;
 constexpr float kProgressStarted = 0.00001f;
 /// A Content-Length above this is not trusted for reserving the buffer up front.
 constexpr std::int64_t kLargestReservation = 64 * 1024 * 1024;
-
-/// A request path in two forms: as sent (values from outside encoded as one segment each)
-/// and as written, for the error text when it cannot be sent. Numbers without a form in the
-/// path grammar (before 1970, negative or not finite) make it unusable.
-class RequestPath {
-  public:
-    RequestPath& literal(std::string_view text) {
-        encoded_ += text;
-        written_ += text;
-        return *this;
-    }
-    RequestPath& segment(std::string_view value) {
-        written_ += value;
-        if (auto encoded = platform::core::safePathSegment(value)) {
-            encoded_ += *encoded;
-        } else {
-            valid_ = false;
-        }
-        return *this;
-    }
-    RequestPath& magnitude(float value) {
-        if (!std::isfinite(value)) {
-            valid_ = false;
-        }
-        return literal(platform::core::shortestDecimalText(value));
-    }
-    RequestPath& degrees(double value) {
-        if (!std::isfinite(value)) {
-            valid_ = false;
-        }
-        return literal(platform::core::shortestDecimalText(value));
-    }
-    /// Whole seconds since 1970, the fraction cut off.
-    RequestPath& seconds(Date date) { return whole(date.secondsSince1970); }
-    /// Whole kilometres, the fraction cut off.
-    RequestPath& kilometres(double metres) { return whole(metres / 1000.0); }
-    RequestPath& count(std::uint64_t value) { return literal(std::to_string(value)); }
-
-    bool valid() const { return valid_; }
-    const std::string& encoded() const { return encoded_; }
-    const std::string& written() const { return written_; }
-
-  private:
-    RequestPath& whole(double value) {
-        if (!std::isfinite(value) || value < 0.0 ||
-            value >= static_cast<double>(std::numeric_limits<std::uint64_t>::max())) {
-            valid_ = false;
-            return literal(platform::core::shortestDecimalText(value));
-        }
-        return literal(std::to_string(static_cast<std::uint64_t>(std::trunc(value))));
-    }
-
-    std::string encoded_;
-    std::string written_;
-    bool valid_ = true;
-};
 
 /// A decoded reply with the backend error of its code, if any.
 void deliverCodeChecked(std::optional<BackendResponse> response,
@@ -261,19 +206,6 @@ std::optional<std::string> RiridodoriService::pathWithSegment(std::string_view p
 // Searches and single requests
 
 namespace {
-
-/// Posts the path, or reports at once the path that forms no request URL.
-void postPath(
-    RiridodoriService& service, const RequestPath& path,
-    std::optional<RequestParameters> parameters, BackendCompletion completion,
-    RiridodoriService::ReplyDecoding decoding = RiridodoriService::ReplyDecoding::envelope) {
-    if (!path.valid()) {
-        completion(std::nullopt, ServiceError(WebService::badRequestURLError(path.written())));
-        return;
-    }
-    service.postWithCommonParameters(path.encoded(), std::move(parameters), std::move(completion),
-                                     decoding);
-}
 
 RequestParameters limitParameter(std::uint64_t limit) {
     return {{"limit", std::to_string(limit)}};

@@ -8,10 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "backend/device_registration.hpp"
 #include "backend/web_service.hpp"
 #include "model/backend_response.hpp"
 #include "model/riridodori_configuration.hpp"
 #include "platform/core/date.hpp"
+#include "platform/location/coordinate.hpp"
 
 namespace riri {
 
@@ -75,6 +77,32 @@ class RiridodoriService final : public WebService {
     void fetchEvent(const std::string& eventId, BackendCompletion completion);
     /// "feltMap/<id>": the whole reply object, its code not examined.
     void fetchFeltMap(const std::string& eventId, BackendCompletion completion);
+
+    // Device registration and push settings: requests of the device's push profile.
+
+    /// "u/register": the whole push profile (the body of registrationParameters).
+    void registerDevice(const DeviceRegistration& registration, BackendCompletion completion);
+    /// "u/setFilter/<zone>": the zone's settings, each key under its rule.
+    void setFilter(std::int64_t zone, std::optional<float> magnitude,
+                   std::optional<bool> isCritical, std::optional<std::string> place,
+                   std::optional<platform::location::Coordinate> coordinate,
+                   std::optional<std::int64_t> distance, BackendCompletion completion);
+    /// "u/unregister" with "apnToken" (the text "null" without a token).
+    void unregister(const std::optional<std::string>& apnToken, BackendCompletion completion);
+    /// "u/appLaunch" with the position moved by up to 500 m each way and cut to six
+    /// decimals; the common pairs only without a position or at 0, 0.
+    void reportAppLaunch(std::optional<platform::location::Coordinate> coordinate,
+                         BackendCompletion completion);
+    /// "u/setAlertTone/<tone>". A tone that is not one plain path segment (a character that
+    /// would need encoding, "." or "..") is refused with the -1000 error before anything is
+    /// sent, so no tone text can turn the request into another.
+    void setAlertTone(const std::string& tone, BackendCompletion completion);
+    /// "u/setCriticalAlertVolume/<volume>", a volume not greater than 0 sent as 0.2.
+    void setCriticalAlertVolume(float volume, BackendCompletion completion);
+    /// "u/testNotification".
+    void sendTestNotification(BackendCompletion completion);
+    /// "u/clearbadge".
+    void clearBadge(BackendCompletion completion);
 
     /// Posts `parameters` with the common pairs "app", "os", "ver" and "udid" (the caller's
     /// value wins on a shared key) and decodes the reply as `decoding` says.

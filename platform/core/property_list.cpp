@@ -238,4 +238,27 @@ std::optional<PlistValue> readPlistFile(const std::string& path) {
     return plistFromBytes(*contents);
 }
 
+std::optional<double> plistNumber(const PlistValue& value) {
+    if (const auto* real = value.get<double>()) {
+        return *real;
+    }
+    if (const auto* whole = value.get<std::int64_t>()) {
+        return static_cast<double>(*whole);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> plistWholeNumber(const PlistValue& value) {
+    if (const auto* whole = value.get<std::int64_t>()) {
+        return *whole;
+    }
+    if (const auto* real = value.get<double>()) {
+        constexpr double kLimit = 9223372036854775808.0;  // 2^63, exactly
+        if (std::isfinite(*real) && *real > -kLimit && *real < kLimit) {
+            return static_cast<std::int64_t>(std::trunc(*real));
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace platform::core

@@ -75,4 +75,10 @@ bool writePlistFileAtomically(const std::string& path, const PlistValue& value,
 /// Reads a property-list file; none when it is missing or unreadable.
 std::optional<PlistValue> readPlistFile(const std::string& path);
 
+/// A number of the value (an integer or a real) as a double; none for any other kind.
+std::optional<double> plistNumber(const PlistValue& value);
+/// A number of the value as a whole number (a finite real within range truncated toward
+/// zero); none for any other kind or a real out of range.
+std::optional<std::int64_t> plistWholeNumber(const PlistValue& value);
+
 }  // namespace platform::core

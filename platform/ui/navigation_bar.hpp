@@ -72,6 +72,11 @@ class NavigationBar : public View {
     void setBackgroundImage(std::optional<graphics::Image> image) {
         backgroundImage_ = std::move(image);
     }
+    /// The image of the back button's chevron; none for the standard one.
+    const std::optional<graphics::Image>& backIndicatorImage() const { return backIndicatorImage_; }
+    void setBackIndicatorImage(std::optional<graphics::Image> image) {
+        backIndicatorImage_ = std::move(image);
+    }
 
     /// The item on show and the title of the back button (none at the root).
     void showItem(std::weak_ptr<ViewController> top, std::optional<std::string> backTitle);
@@ -101,6 +106,7 @@ class NavigationBar : public View {
     std::optional<NavigationBarAppearance> compact_;
     std::optional<graphics::Image> shadowImage_;
     std::optional<graphics::Image> backgroundImage_;
+    std::optional<graphics::Image> backIndicatorImage_;
     std::weak_ptr<ViewController> top_;
     std::optional<std::string> backTitle_;
 };

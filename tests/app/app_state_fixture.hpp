@@ -1,0 +1,104 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/app_singleton.hpp"
+#include "platform/core/error.hpp"
+#include "tests/app/app_ui_fixture.hpp"
+#include "tests/support/scripted_url_session.hpp"
+#include "tools/backend-sim/backend_simulator.hpp"
+
+namespace riri::testing {
+
+/// The application state on a fresh home, talking to the backend stand-in. Its client's
+/// sessions are scripted sessions that pass every request on to the stand-in, so a test
+/// can wait for every reply (`settle()`) instead of for time, and compare what the state
+/// wrote with what the stand-in keeps.
+class AppStateTest : public AppUiTest {
+  protected:
+    static constexpr const char* kVendorId = "6F1C2A3B-0000-4000-8000-00000000CAFE";
+
+    void SetUp() override {
+        AppUiTest::SetUp();
+        ASSERT_TRUE(backend_.start());
+        AppSingleton::Environment environment;
+        environment.apiRoot = backend_.apiRootURL();
+        environment.vendorIdentifier = [] { return std::optional<std::string>(kVendorId); };
+        environment.serviceOptions.sessionFactory =
+            [this](std::weak_ptr<platform::core::URLSessionDataDelegate> delegate) {
+                auto session = std::make_shared<ScriptedURLSession>(std::move(delegate));
+                session->setHandler(
+                    [this](const platform::core::URLRequest& request) { return forward(request); });
+                std::lock_guard lock(mutex_);
+                sessions_.push_back(session);
+                return session;
+            };
+        AppSingleton::resetSharedForTesting(environment);
+    }
+
+    void TearDown() override {
+        settle();
+        AppSingleton::resetSharedForTesting();
+        backend_.stop();
+        AppUiTest::TearDown();
+    }
+
+    AppSingleton& state() { return AppSingleton::shared(); }
+    platform::core::UserDefaults& defaults() { return *state().defaults; }
+
+    /// Waits for every request sent so far and the replies' handlers, then runs the main
+    /// queue; again while handlers sent further requests.
+    void settle() {
+        for (int round = 0; round < 10; ++round) {
+            std::vector<std::shared_ptr<ScriptedURLSession>> sessions;
+            {
+                std::lock_guard lock(mutex_);
+                sessions = sessions_;
+            }
+            std::size_t before = backend_.requests().size();
+            for (const auto& session : sessions) {
+                session->drain();
+            }
+            runUntilIdle();
+            if (backend_.requests().size() == before) {
+                return;
+            }
+        }
+    }
+
+    /// The requests the stand-in received whose path starts with the API root and `path`.
+    std::vector<sim::RecordedRequest> requestsTo(const std::string& path) {
+        return backend_.requestsTo(std::string(sim::BackendSimulator::kApiRoot) + path);
+    }
+
+    sim::BackendSimulator backend_;
+
+  private:
+    ScriptedReply forward(const platform::core::URLRequest& request) {
+        const std::string& url = request.url.absoluteString();
+        const std::string root = backend_.baseURL();
+        const std::string target =
+            url.compare(0, root.size(), root) == 0 ? url.substr(root.size()) : url;
+        httplib::Client client("127.0.0.1", backend_.port());
+        httplib::Headers headers;
+        if (auto agent = request.value("User-Agent")) {
+            headers.emplace("User-Agent", *agent);
+        }
+        auto reply =
+            client.Post(target, headers, request.httpBody.value_or(""), "application/json");
+        if (!reply) {
+            return ScriptedReply::failure(platform::core::url_error::networkConnectionLost);
+        }
+        return ScriptedReply::http(reply->status, reply->body);
+    }
+
+    std::mutex mutex_;
+    std::vector<std::shared_ptr<ScriptedURLSession>> sessions_;
+};
+
+}  // namespace riri::testing
