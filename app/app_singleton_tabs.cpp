@@ -3,6 +3,8 @@
 #include "app/app_singleton.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/string_table.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/image.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -14,6 +16,7 @@
 namespace riri {
 
 namespace ui = platform::ui;
+namespace graphics = platform::graphics;
 
 namespace {
 
@@ -30,18 +33,18 @@ void styleMoreNavigationBar(ui::TabBarController& tabs,
                             const std::optional<std::string>& backIndicatorImage) {
     auto more = tabs.moreNavigationController();
     auto bar = more->navigationBar();
-    bar->setTintColor(ui::Color::white());
+    bar->setTintColor(graphics::Color::white());
     bar->setBarStyle(ui::BarStyle::defaultStyle);
     bar->setTranslucent(false);
-    bar->setBarTintColor(ui::Color::named("navBarTint"));
-    ui::TextAttributes title;
-    title.foregroundColor = ui::Color::white();
+    bar->setBarTintColor(graphics::Color::named("navBarTint"));
+    graphics::TextAttributes title;
+    title.foregroundColor = graphics::Color::white();
     bar->setTitleTextAttributes(title);
     if (backIndicatorImage) {
-        bar->setBackIndicatorImage(ui::Image::named(*backIndicatorImage));
+        bar->setBackIndicatorImage(graphics::Image::named(*backIndicatorImage));
     }
     if (auto top = more->topViewController()) {
-        top->view()->setTintColor(ui::Color::named("tabTint"));
+        top->view()->setTintColor(graphics::Color::named("tabTint"));
         top->navigationItem().title = "";
     }
 }
@@ -67,7 +70,7 @@ void AppSingleton::insertTab(const std::string& identifier, const std::string& t
     }
     auto item = std::make_shared<ui::TabBarItem>();
     item->title = platform::core::localized(title);
-    item->image = ui::Image::named(imageName);
+    item->image = graphics::Image::named(imageName);
     item->tag = tag;
     controller->setTabBarItem(item);
     controllers.insert(controllers.begin() + static_cast<std::ptrdiff_t>(kInsertedTabIndex),
