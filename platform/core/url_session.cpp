@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/curl_url_error.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/redirect_policy.hpp"
 
 namespace platform::core {
@@ -27,6 +28,21 @@ std::uint64_t URLSessionDataTask::nextIdentifier() {
 namespace detail {
 
 class DataTaskImpl;
+
+constexpr std::string_view kLogCategory = "url session";
+
+/// Scheme, host and port only, for logs: a path or query may carry identifiers.
+std::string originText(const URL& url) {
+    std::string host = url.host().value_or("");
+    if (host.find(':') != std::string::npos) {
+        host = "[" + host + "]";
+    }
+    std::string text = url.scheme() + "://" + host;
+    if (url.port()) {
+        text += ":" + std::to_string(*url.port());
+    }
+    return text;
+}
 
 /// Keeps the connections of one session: they close when the session ends, so a server is
 /// not left holding idle keep-alive connections of a client that is gone. Touched only on
@@ -323,6 +339,8 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
     }
     if (const auto location = transfer.followedLocation(*reply)) {
         if (!redirectMayFollow(reply->url(), *location)) {
+            logWarning(kLogCategory, "refused a redirection from ", originText(reply->url()),
+                       " to plain http off this machine");
             transfer.failure = url_error::appTransportSecurityRequiresSecureConnection;
             return 0;
         }
@@ -355,6 +373,8 @@ std::size_t onBody(char* buffer, std::size_t size, std::size_t count, void* user
     // Counted after decoding: a small compressed reply may inflate without end.
     transfer.bodyLength += length;
     if (transfer.bodyLength > transfer.maximumBodyLength) {
+        logWarning(kLogCategory, "a reply from ", originText(transfer.task->originalRequest().url),
+                   " passed the body limit of ", transfer.maximumBodyLength, " bytes");
         transfer.failure = url_error::dataLengthExceedsMaximum;
         return 0;
     }
@@ -400,13 +420,14 @@ long curlTime(double seconds, double unitsPerSecond) {
 struct PreparedTransfer {
     std::unique_ptr<Transfer> transfer;
     long errorCode = 0;
+    CURLcode curlCode = CURLE_OK;  // the step that failed
 };
 
 PreparedTransfer makeTransfer(const std::shared_ptr<DataTaskImpl>& task,
                               const URLSessionConfiguration& configuration, CURLSH* connections) {
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
-        return {nullptr, url_error::unknown};
+        return {nullptr, url_error::unknown, CURLE_FAILED_INIT};
     }
     auto transfer =
         std::make_unique<Transfer>(task, easy, connections, configuration.maximumBodyLength);
@@ -415,8 +436,9 @@ PreparedTransfer makeTransfer(const std::shared_ptr<DataTaskImpl>& task,
     std::string address = request.url.absoluteString();
     address = address.substr(0, address.find('#'));
     // curl refuses some addresses that are URLs all the same (longer than it takes).
-    if (curl_easy_setopt(easy, CURLOPT_URL, address.c_str()) != CURLE_OK) {
-        return {nullptr, url_error::badURL};
+    if (const CURLcode code = curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+        code != CURLE_OK) {
+        return {nullptr, url_error::badURL, code};
     }
     SetupResult result;
     result(curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https"));
@@ -480,9 +502,9 @@ PreparedTransfer makeTransfer(const std::shared_ptr<DataTaskImpl>& task,
     result(curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get()));
     result(curl_easy_setopt(easy, CURLOPT_PRIVATE, transfer.get()));
     if (result.code() != CURLE_OK) {
-        return {nullptr, urlErrorCodeForCurl(result.code(), 0)};
+        return {nullptr, urlErrorCodeForCurl(result.code(), 0), result.code()};
     }
-    return {std::move(transfer), 0};
+    return {std::move(transfer), 0, CURLE_OK};
 }
 
 // ---------------------------------------------------------------------------------------
@@ -525,7 +547,9 @@ void Network::send(Command command) {
     commandArrived_.notify_one();
     if (multi_ != nullptr && curl_multi_wakeup(multi_) != CURLM_OK) {
         // The loop then no longer counts on being woken: it polls briefly from now on.
-        wakeupFailed_.store(true);
+        if (!wakeupFailed_.exchange(true)) {
+            logWarning(kLogCategory, "cannot wake the network thread; it polls from now on");
+        }
     }
 }
 
@@ -550,6 +574,7 @@ void Network::loop() {
         const CURLMcode performed = curl_multi_perform(multi_, &running);
         if (performed != CURLM_OK) {
             // The transfers' state is unknown: each ends with an error rather than wait.
+            logError(kLogCategory, "transfers failed: ", curl_multi_strerror(performed));
             failAll(url_error::unknown);
         }
         std::vector<std::pair<CURL*, CURLcode>> finished;
@@ -566,7 +591,9 @@ void Network::loop() {
             continue;  // removing handles may have let others proceed
         }
         const int waitMilliseconds = wakeupFailed_.load() ? 100 : 10000;
-        if (curl_multi_poll(multi_, nullptr, 0, waitMilliseconds, nullptr) != CURLM_OK) {
+        if (const CURLMcode polled = curl_multi_poll(multi_, nullptr, 0, waitMilliseconds, nullptr);
+            polled != CURLM_OK) {
+            logError(kLogCategory, "waiting for the network failed: ", curl_multi_strerror(polled));
             failAll(url_error::unknown);
             // Wait for the next command rather than spin on a poll that fails at once.
             std::unique_lock lock(mutex_);
@@ -585,6 +612,8 @@ void Network::apply(Command& command) {
             if (multi_ == nullptr ||
                 curl_easy_setopt(easy, CURLOPT_SHARE, transfer->connections) != CURLE_OK ||
                 curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+                logError(kLogCategory, "cannot start a transfer to ",
+                         originText(transfer->task->originalRequest().url));
                 fail(std::move(transfer), url_error::unknown);
                 break;
             }
@@ -603,6 +632,10 @@ void Network::apply(Command& command) {
             const CURLcode resumed = curl_easy_pause(it->second->easy, CURLPAUSE_CONT);
             if (resumed != CURLE_OK) {
                 // A transfer left paused would wait for ever.
+                if (!it->second->failure) {
+                    logError(kLogCategory,
+                             "cannot resume a transfer: ", curl_easy_strerror(resumed));
+                }
                 std::unique_ptr<Transfer> transfer = std::move(it->second);
                 transfers_.erase(it);
                 detach(*transfer);
@@ -712,6 +745,8 @@ void DataTaskImpl::resume() {
     }
     auto prepared = makeTransfer(shared_from_this(), core_->configuration, core_->connections);
     if (!prepared.transfer) {
+        logWarning(kLogCategory, "cannot set up a transfer to ", originText(url), ": ",
+                   curl_easy_strerror(prepared.curlCode));
         finishLocked(Outcome{urlError(prepared.errorCode, url), std::nullopt, std::nullopt});
         return;
     }
@@ -830,10 +865,8 @@ void DataTaskImpl::finishLocked(Outcome outcome) {
     core_->forget(taskIdentifier());
     // Posted under the task's lock, so it follows every chunk already handed over.
     std::function<void(URLSessionProtocol&)> block =
-        [self = shared_from_this(),
-         outcome = std::move(outcome)](URLSessionProtocol& session) mutable {
-            self->deliverCompletion(session, outcome);
-        };
+        [self = shared_from_this(), outcome = std::move(outcome)](
+            URLSessionProtocol& session) mutable { self->deliverCompletion(session, outcome); };
     core_->post(block);
 }
 
@@ -851,8 +884,7 @@ void DataTaskImpl::deliverCompletion(URLSessionProtocol& session, Outcome& outco
             delegate->didCompleteWithError(session, *this, outcome.error);
         }
     } else if (completion) {
-        completion(std::move(outcome.body), std::move(outcome.response),
-                   std::move(outcome.error));
+        completion(std::move(outcome.body), std::move(outcome.response), std::move(outcome.error));
     }
 }
 

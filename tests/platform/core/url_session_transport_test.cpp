@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/log.hpp"
 #include "platform/core/redirect_policy.hpp"
 #include "platform/core/url_session.hpp"
 #include "tests/platform/core/url_session_probes.hpp"
@@ -128,15 +129,19 @@ TEST(URLSessionBodyLimit, AnInflatingBodyStopsAtTheLimitInBothForms) {
     server.route("GET", "/bomb", ScriptedResponse::gzip(std::string(64u << 20, '\0')));
     server.route("GET", "/full", ScriptedResponse::gzip(std::string(kLimit, 'a')));
 
+    core::ScopedLogCapture log;
     core::URLSession session(limitedTo(kLimit));
     CompletionProbe bomb;
-    session.dataTask(core::URLRequest(server.url("/bomb")), bomb.handler(session))->resume();
+    session.dataTask(core::URLRequest(server.url("/bomb?token=secret")), bomb.handler(session))
+        ->resume();
     const auto bombCall = bomb.wait();
     ASSERT_TRUE(bombCall.error);
     EXPECT_EQ(bombCall.error->code, core::url_error::dataLengthExceedsMaximum);
     EXPECT_FALSE(bombCall.data);
     ASSERT_TRUE(bombCall.response);
     EXPECT_EQ(bombCall.response->statusCode(), 200);
+    EXPECT_TRUE(log.contains("body limit", core::LogLevel::warning));
+    EXPECT_FALSE(log.contains("secret")) << "a query may carry identifiers";
 
     CompletionProbe full;
     session.dataTask(core::URLRequest(server.url("/full")), full.handler(session))->resume();
@@ -203,6 +208,7 @@ TEST(URLSessionSetup, ARequestCurlRefusesCompletesOnceWithAnError) {
     // Longer than curl takes for an address.
     const auto url = core::URL::fromString(server.baseURL() + "/" + std::string(9'000'000, 'a'));
     ASSERT_TRUE(url);
+    core::ScopedLogCapture log;
     core::URLSession session;
     CompletionProbe probe;
     auto task = session.dataTask(core::URLRequest(*url), probe.handler(session));
@@ -214,4 +220,5 @@ TEST(URLSessionSetup, ARequestCurlRefusesCompletesOnceWithAnError) {
     EXPECT_EQ(probe.count(), 1u);
     EXPECT_EQ(task->state(), core::URLSessionDataTask::State::completed);
     EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(log.contains("cannot set up", core::LogLevel::warning));
 }
