@@ -1,6 +1,9 @@
 #pragma once
 
+#include <limits>
+
 #include "platform/location/coordinate.hpp"
+#include "platform/map/coordinate_region.hpp"
 
 namespace platform::map {
 
@@ -29,8 +32,26 @@ struct MapRect {
 
     /// The whole world.
     static constexpr MapRect world() { return {{0, 0}, {kMapWorldSize, kMapWorldSize}}; }
-    /// The smallest rectangle that holds both.
+    /// The empty rectangle that a union starts from: it adds nothing to a union.
+    static constexpr MapRect null() {
+        return {{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()},
+                {0, 0}};
+    }
+    constexpr bool isNull() const {
+        return origin.x == std::numeric_limits<double>::infinity() ||
+               origin.y == std::numeric_limits<double>::infinity();
+    }
+    /// The smallest rectangle that holds both (a null rectangle counts for nothing).
     MapRect unionWith(const MapRect& other) const;
+    /// The rectangle with `point` added.
+    MapRect unionWith(MapPoint point) const { return unionWith(MapRect{point, {0, 0}}); }
+    /// Whether the two overlap or touch.
+    bool intersects(const MapRect& other) const;
+    /// Grown by `dx` and `dy` on each side (shrunk for negative values).
+    MapRect insetBy(double dx, double dy) const {
+        return {{origin.x + dx, origin.y + dy}, {size.width - 2 * dx, size.height - 2 * dy}};
+    }
+    MapRect offsetBy(double dx, double dy) const { return {{origin.x + dx, origin.y + dy}, size}; }
 
     constexpr double minX() const { return origin.x; }
     constexpr double minY() const { return origin.y; }
@@ -47,7 +68,15 @@ struct MapRect {
 
 /// The map point of a coordinate; latitudes beyond the map's edges are clamped to them.
 MapPoint mapPointForCoordinate(location::Coordinate coordinate);
-/// The coordinate of a map point.
+/// The coordinate of a map point. Longitudes are taken into -180...180 (the map repeats east
+/// and west); a point above or below the map gives a latitude towards the pole.
 location::Coordinate coordinateForMapPoint(MapPoint point);
+
+/// The rectangle whose corners are the region's corners.
+MapRect mapRectForCoordinateRegion(const CoordinateRegion& region);
+/// The region whose centre is the rectangle's centre and whose span covers the rectangle.
+CoordinateRegion coordinateRegionForMapRect(const MapRect& rect);
+/// Map points per metre along the ground at a latitude.
+double mapPointsPerMeterAtLatitude(double latitude);
 
 }  // namespace platform::map

@@ -1,25 +1,43 @@
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "platform/graphics/color.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/map/map_projection.hpp"
 #include "platform/map/overlay.hpp"
+#include "platform/map/tile_overlay.hpp"
+
+namespace platform::graphics {
+class GraphicsContext;
+}
 
 namespace platform::map {
 
-/// How the map draws one overlay: a description that the map (and its renderer to PNG)
-/// reads; it draws nothing by itself.
+/// How the map draws one overlay. The map asks its delegate for one renderer per overlay
+/// and calls draw() for every frame (once per world copy the overlay meets).
 class OverlayRenderer {
   public:
     explicit OverlayRenderer(std::shared_ptr<Overlay> overlay) : overlay_(std::move(overlay)) {}
     virtual ~OverlayRenderer() = default;
+    OverlayRenderer(const OverlayRenderer&) = delete;
+    OverlayRenderer& operator=(const OverlayRenderer&) = delete;
 
     const std::shared_ptr<Overlay>& overlay() const { return overlay_; }
     /// Opacity of the whole drawing, 0...1.
     double alpha() const { return alpha_; }
     void setAlpha(double alpha) { alpha_ = alpha; }
+
+    /// Draws the overlay in the map view's space; the base draws nothing.
+    virtual void draw(graphics::GraphicsContext& context, const MapProjection& projection);
+    /// Whether everything the visible area needs has been drawn (tiles still loading: no).
+    virtual bool isComplete() const { return true; }
 
   private:
     std::shared_ptr<Overlay> overlay_;
@@ -42,24 +60,92 @@ class OverlayPathRenderer : public OverlayRenderer {
     LineJoin lineJoin = LineJoin::round;
     /// Alternating dash and gap lengths in points; empty for a solid line.
     std::vector<double> lineDashPattern;
+
+    void draw(graphics::GraphicsContext& context, const MapProjection& projection) override;
+
+  protected:
+    /// Adds the shape's path to the context; returns false when there is nothing to draw.
+    virtual bool addPath(graphics::GraphicsContext& context,
+                         const MapProjection& projection) const = 0;
+    /// Whether the path is filled (lines are only stroked).
+    virtual bool fills() const { return true; }
 };
 
 /// Draws a Polyline.
 class PolylineRenderer : public OverlayPathRenderer {
   public:
     using OverlayPathRenderer::OverlayPathRenderer;
+
+  protected:
+    bool addPath(graphics::GraphicsContext& context,
+                 const MapProjection& projection) const override;
+    bool fills() const override { return false; }
 };
 
 /// Draws a Polygon (holes left open).
 class PolygonRenderer : public OverlayPathRenderer {
   public:
     using OverlayPathRenderer::OverlayPathRenderer;
+
+  protected:
+    bool addPath(graphics::GraphicsContext& context,
+                 const MapProjection& projection) const override;
 };
 
-/// Draws the tiles of a TileOverlay.
+/// Draws every line of a MultiPolyline.
+class MultiPolylineRenderer : public OverlayPathRenderer {
+  public:
+    using OverlayPathRenderer::OverlayPathRenderer;
+
+  protected:
+    bool addPath(graphics::GraphicsContext& context,
+                 const MapProjection& projection) const override;
+    bool fills() const override { return false; }
+};
+
+/// Draws every area of a MultiPolygon.
+class MultiPolygonRenderer : public OverlayPathRenderer {
+  public:
+    using OverlayPathRenderer::OverlayPathRenderer;
+
+  protected:
+    bool addPath(graphics::GraphicsContext& context,
+                 const MapProjection& projection) const override;
+};
+
+/// Draws the tiles of a TileOverlay at the zoom that fits the frame. Missing tiles are
+/// asked for while drawing; each one that arrives (on any thread) is kept on the main queue
+/// and announced through onTileLoaded, so the map draws again.
 class TileOverlayRenderer : public OverlayRenderer {
   public:
-    using OverlayRenderer::OverlayRenderer;
+    explicit TileOverlayRenderer(std::shared_ptr<Overlay> overlay);
+
+    void draw(graphics::GraphicsContext& context, const MapProjection& projection) override;
+    bool isComplete() const override { return state_->pending.empty(); }
+    /// Called on the main queue when a requested tile has arrived (or failed).
+    void setOnTileLoaded(std::function<void()> callback) {
+        state_->onTileLoaded = std::move(callback);
+    }
+    /// Screen scale the tiles are asked for at.
+    double contentScaleFactor = 1;
+
+    using TileKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+    /// Tiles kept, by (x, y, z); a tile that came back empty is kept as none.
+    const std::map<TileKey, std::optional<graphics::Image>>& tiles() const { return state_->tiles; }
+    /// The zoom level whose tiles fit a frame: a tile's pixels about one device pixel.
+    static std::int64_t zoomLevel(const MapProjection& projection, double tileSize,
+                                  std::int64_t minimumZ, std::int64_t maximumZ);
+
+  private:
+    /// Shared with the loads in flight, which may end after the renderer is gone.
+    struct State {
+        std::map<TileKey, std::optional<graphics::Image>> tiles;
+        std::set<TileKey> pending;
+        std::function<void()> onTileLoaded;
+    };
+    void request(const TileKey& key);
+
+    std::shared_ptr<State> state_;
 };
 
 }  // namespace platform::map

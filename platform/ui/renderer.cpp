@@ -74,7 +74,10 @@ void Renderer::drawView(graphics::GraphicsContext& context, View& view, bool isR
     context.saveGState();
     view.draw(context, bounds);
     context.restoreGState();
-    std::vector<std::shared_ptr<View>> subviews = view.subviews();
+    std::vector<std::shared_ptr<View>> subviews;
+    if (!view.drawsOwnSubviews()) {
+        subviews = view.subviews();
+    }
     std::stable_sort(subviews.begin(), subviews.end(), [](const auto& a, const auto& b) {
         return a->layer().zPosition < b->layer().zPosition;
     });

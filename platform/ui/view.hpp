@@ -209,6 +209,9 @@ class View : public std::enable_shared_from_this<View> {
     /// drawn around it by the renderer.
     virtual void draw(graphics::GraphicsContext& context, const graphics::Rect& rect);
     void setNeedsDisplay() { ++displayRequests_; }
+    /// Whether draw() also draws the subviews (a map blitting thousands of markers), so the
+    /// renderer does not walk them.
+    virtual bool drawsOwnSubviews() const { return false; }
     int displayRequestCount() const { return displayRequests_; }
 
     // Events ---------------------------------------------------------------------------

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+
+#include "model/ingv_event.hpp"
+#include "model/tsunami_statement.hpp"
+#include "platform/map/annotation.hpp"
+
+namespace riri {
+
+/// A record placed on a map at its coordinate, with its title and subtitle. The map keeps
+/// annotation objects by identity; the record itself stays shared with the stores and lists.
+template <class Record>
+class RecordAnnotation : public platform::map::Annotation {
+  public:
+    explicit RecordAnnotation(std::shared_ptr<Record> record) : record_(std::move(record)) {}
+
+    const std::shared_ptr<Record>& record() const { return record_; }
+    platform::location::Coordinate coordinate() const override { return record_->coordinate; }
+    std::optional<std::string> title() const override { return record_->title(); }
+    std::optional<std::string> subtitle() const override { return record_->subtitle(); }
+
+  private:
+    std::shared_ptr<Record> record_;
+};
+
+/// An event on a map.
+using EventAnnotation = RecordAnnotation<INGVEvent>;
+/// A tsunami statement on a map.
+using TsunamiAnnotation = RecordAnnotation<TsunamiStatement>;
+
+/// The event record of an annotation; null when it is not one.
+inline std::shared_ptr<INGVEvent> eventOf(const platform::map::Annotation* annotation) {
+    const auto* placed = dynamic_cast<const EventAnnotation*>(annotation);
+    return placed != nullptr ? placed->record() : nullptr;
+}
+
+/// The tsunami statement of an annotation; null when it is not one.
+inline std::shared_ptr<TsunamiStatement> statementOf(const platform::map::Annotation* annotation) {
+    const auto* placed = dynamic_cast<const TsunamiAnnotation*>(annotation);
+    return placed != nullptr ? placed->record() : nullptr;
+}
+
+}  // namespace riri

@@ -1,0 +1,55 @@
+#include "platform/map/annotation_view.hpp"
+
+#include "platform/graphics/graphics_context.hpp"
+
+namespace platform::map {
+
+AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation,
+                               std::optional<std::string> reuseIdentifier)
+    : annotation_(std::move(annotation)),
+      reuseIdentifier_(std::move(reuseIdentifier)),
+      rootLayer_(graphics::AnimationLayer::make()) {}
+
+AnnotationView::~AnnotationView() = default;
+
+void AnnotationView::setAnnotation(std::shared_ptr<Annotation> annotation) {
+    annotation_ = std::move(annotation);
+}
+
+void AnnotationView::setImage(std::optional<graphics::Image> image) {
+    image_ = std::move(image);
+    invalidateMarkerImage();
+    const graphics::Point middle = center();
+    const graphics::Size size = image_ ? image_->size() : graphics::Size{};
+    setFrame({middle.x - size.width / 2, middle.y - size.height / 2, size.width, size.height});
+}
+
+void AnnotationView::setSelected(bool selected, bool) {
+    selected_ = selected;
+}
+
+void AnnotationView::drawLayers(graphics::GraphicsContext& context, core::Date time) const {
+    if (rootLayer_->sublayers().empty()) {
+        return;
+    }
+    for (const auto& sublayer : rootLayer_->sublayers()) {
+        sublayer->draw(context, time);
+    }
+}
+
+void AnnotationView::describe(ui::ViewDescription& out) const {
+    View::describe(out);
+    if (reuseIdentifier_) {
+        out.set("reuseIdentifier", *reuseIdentifier_);
+    }
+    out.set("zPriority", static_cast<double>(zPriority_));
+    if (clusteringIdentifier_) {
+        out.set("clusteringIdentifier", *clusteringIdentifier_);
+    }
+    if (image_ && image_->name()) {
+        out.set("image", *image_->name());
+    }
+    out.set("selected", selected_);
+}
+
+}  // namespace platform::map

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/date.hpp"
+#include "platform/graphics/animation_layer.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/map/annotation.hpp"
+#include "platform/ui/view.hpp"
+
+namespace platform::map {
+
+/// The view that shows an annotation on the map: an image centred on the annotation's
+/// point (moved by centerOffset), a callout with its accessories, priorities for drawing
+/// order and clustering. Views are reused per reuse identifier (MapView::dequeue...).
+///
+/// The map draws its markers itself, from each view's markerImage() (made once and kept),
+/// and then the layers added to rootLayer() (halos, pulses), sampled at the frame's time.
+class AnnotationView : public ui::View {
+  public:
+    static constexpr float zPriorityMin = 0;
+    static constexpr float zPriorityDefaultUnselected = 500;
+    static constexpr float zPriorityDefaultSelected = 1000;
+    static constexpr float zPriorityMax = 1000;
+    static constexpr float displayPriorityRequired = 1000;
+    static constexpr float displayPriorityDefaultHigh = 750;
+    static constexpr float displayPriorityDefaultLow = 250;
+
+    AnnotationView(std::shared_ptr<Annotation> annotation,
+                   std::optional<std::string> reuseIdentifier);
+    ~AnnotationView() override;
+    std::string className() const override { return "AnnotationView"; }
+
+    const std::shared_ptr<Annotation>& annotation() const { return annotation_; }
+    virtual void setAnnotation(std::shared_ptr<Annotation> annotation);
+    const std::optional<std::string>& reuseIdentifier() const { return reuseIdentifier_; }
+
+    const std::optional<graphics::Image>& image() const { return image_; }
+    /// Sets the image and sizes the view to it, keeping its centre.
+    virtual void setImage(std::optional<graphics::Image> image);
+    graphics::Point centerOffset() const { return centerOffset_; }
+    void setCenterOffset(graphics::Point offset) { centerOffset_ = offset; }
+    graphics::Point calloutOffset() const { return calloutOffset_; }
+    void setCalloutOffset(graphics::Point offset) { calloutOffset_ = offset; }
+
+    bool canShowCallout() const { return canShowCallout_; }
+    void setCanShowCallout(bool shows) { canShowCallout_ = shows; }
+    const std::shared_ptr<ui::View>& rightCalloutAccessoryView() const { return rightAccessory_; }
+    void setRightCalloutAccessoryView(std::shared_ptr<ui::View> view) {
+        rightAccessory_ = std::move(view);
+    }
+    const std::shared_ptr<ui::View>& leftCalloutAccessoryView() const { return leftAccessory_; }
+    void setLeftCalloutAccessoryView(std::shared_ptr<ui::View> view) {
+        leftAccessory_ = std::move(view);
+    }
+
+    /// Drawing order among markers: higher above; the selected view uses selectedZPriority.
+    float zPriority() const { return zPriority_; }
+    void setZPriority(float priority) { zPriority_ = priority; }
+    float selectedZPriority() const { return selectedZPriority_; }
+    void setSelectedZPriority(float priority) { selectedZPriority_ = priority; }
+    float displayPriority() const { return displayPriority_; }
+    void setDisplayPriority(float priority) { displayPriority_ = priority; }
+    /// Views with the same identifier that overlap are shown as one cluster.
+    const std::optional<std::string>& clusteringIdentifier() const { return clusteringIdentifier_; }
+    void setClusteringIdentifier(std::optional<std::string> identifier) {
+        clusteringIdentifier_ = std::move(identifier);
+    }
+
+    bool isSelected() const { return selected_; }
+    /// The map calls it when the annotation is selected or deselected.
+    virtual void setSelected(bool selected, bool animated);
+    bool isEnabled() const { return enabled_; }
+    void setEnabled(bool enabled) { enabled_ = enabled; }
+
+    /// Called before a dequeued view is handed out again.
+    virtual void prepareForReuse() {}
+
+    /// The view's own layer, which holds the sublayers drawn over the marker (its bounds
+    /// follow the view's).
+    const std::shared_ptr<graphics::AnimationLayer>& rootLayer() const { return rootLayer_; }
+
+    /// What the map blits for this view: by default its image; a subclass that draws
+    /// differently renders it once and keeps it until invalidateMarkerImage().
+    virtual const std::optional<graphics::Image>& markerImage() { return image_; }
+    /// Drops a kept marker image (the look changed).
+    void invalidateMarkerImage() { cachedMarker_.reset(); }
+    /// Draws rootLayer()'s sublayers as they are at `time`, in the view's own space.
+    void drawLayers(graphics::GraphicsContext& context, core::Date time) const;
+
+    void describe(ui::ViewDescription& out) const override;
+
+  protected:
+    /// The kept rendering of markerImage() for subclasses.
+    std::optional<graphics::Image> cachedMarker_;
+
+  private:
+    std::shared_ptr<Annotation> annotation_;
+    std::optional<std::string> reuseIdentifier_;
+    std::optional<graphics::Image> image_;
+    graphics::Point centerOffset_;
+    graphics::Point calloutOffset_;
+    bool canShowCallout_ = false;
+    std::shared_ptr<ui::View> rightAccessory_;
+    std::shared_ptr<ui::View> leftAccessory_;
+    float zPriority_ = zPriorityDefaultUnselected;
+    float selectedZPriority_ = zPriorityDefaultSelected;
+    float displayPriority_ = displayPriorityRequired;
+    std::optional<std::string> clusteringIdentifier_;
+    bool selected_ = false;
+    bool enabled_ = true;
+    std::shared_ptr<graphics::AnimationLayer> rootLayer_;
+};
+
+}  // namespace platform::map

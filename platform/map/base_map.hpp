@@ -1,0 +1,44 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/user_interface_style.hpp"
+#include "platform/map/map_projection.hpp"
+#include "platform/map/map_type.hpp"
+#include "platform/map/polygon.hpp"
+
+namespace platform::graphics {
+class GraphicsContext;
+}
+
+namespace platform::map {
+
+/// The drawn base map: ocean, land and country borders from Natural Earth's polygons
+/// ("land.geojson" and "countries.geojson" of the bundle's "basemap" folder). Without the
+/// files only the ocean is drawn.
+class BaseMap {
+  public:
+    /// The process's base map, read on first use from the folder set, else the bundle.
+    static std::shared_ptr<const BaseMap> shared();
+    /// Reads the two files from `folder` from now on (none: the bundle's); drops the one read.
+    static void setDataDirectory(std::optional<std::string> folder);
+    /// A base map of the two files; a missing or unreadable file gives no shapes of its kind.
+    static std::shared_ptr<const BaseMap> load(const std::string& landPath,
+                                               const std::string& countriesPath);
+
+    const std::vector<std::shared_ptr<Polygon>>& land() const { return land_; }
+    const std::vector<std::shared_ptr<Polygon>>& countries() const { return countries_; }
+
+    /// Fills the frame with the ocean and draws the land and borders of every world copy.
+    void draw(graphics::GraphicsContext& context, const MapProjection& projection, MapType type,
+              graphics::UserInterfaceStyle style) const;
+
+  private:
+    std::vector<std::shared_ptr<Polygon>> land_;
+    std::vector<std::shared_ptr<Polygon>> countries_;
+};
+
+}  // namespace platform::map

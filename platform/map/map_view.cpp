@@ -1,0 +1,932 @@
+#include "platform/map/map_view.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "platform/core/clock.hpp"
+#include "platform/graphics/graphics_context.hpp"
+#include "platform/graphics/screen.hpp"
+#include "platform/map/base_map.hpp"
+#include "platform/map/callout_view.hpp"
+#include "platform/map/marker_annotation_view.hpp"
+#include "platform/ui/control.hpp"
+
+namespace platform::map {
+
+namespace {
+
+/// The closest the map zooms in: a tenth of a map point per view point (zoom level 24).
+constexpr double kMinimumScale = 0.1;
+/// Views are kept this many points beyond the visible edges, so a small pan makes none.
+constexpr double kViewMargin = 64;
+
+/// Holds the annotation views and draws them all at once (from their kept images), so the
+/// renderer does not walk thousands of views.
+class AnnotationContainerView : public ui::View {
+  public:
+    explicit AnnotationContainerView(MapView* map) : map_(map) {}
+    std::string className() const override { return "AnnotationContainerView"; }
+    bool drawsOwnSubviews() const override { return true; }
+    void draw(graphics::GraphicsContext& context, const graphics::Rect&) override {
+        map_->drawAnnotations(context);
+    }
+
+  private:
+    MapView* map_;  // owns this view through its content view
+};
+
+double wrapX(double x) {
+    double wrapped = std::fmod(x, kMapWorldSize);
+    return wrapped < 0 ? wrapped + kMapWorldSize : wrapped;
+}
+
+/// Draws `image` with its top-left corner at `origin` (user space). When the image's pixels
+/// match the device's, the corner is snapped to a device pixel and the pixels are copied
+/// without any scaling, which is the compositor's fastest path.
+void blit(cairo_t* cr, const graphics::Image& image, graphics::Point origin, double deviceScale) {
+    cairo_surface_t* surface = image.surface();
+    if (surface == nullptr) {
+        return;
+    }
+    if (std::abs(image.scale() - deviceScale) < 1e-9) {
+        double x = origin.x;
+        double y = origin.y;
+        cairo_user_to_device(cr, &x, &y);
+        cairo_save(cr);
+        cairo_identity_matrix(cr);
+        cairo_set_source_surface(cr, surface, std::round(x), std::round(y));
+        cairo_paint(cr);
+        cairo_restore(cr);
+        return;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    cairo_scale(cr, 1.0 / image.scale(), 1.0 / image.scale());
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+}  // namespace
+
+MapView::MapView() : MapView(graphics::Rect{}) {}
+
+MapView::MapView(const graphics::Rect& frame)
+    : View(frame),
+      contentView_(std::make_shared<ui::View>()),
+      annotationContainer_(std::make_shared<AnnotationContainerView>(this)) {
+    setClipsToBounds(true);
+    addSubview(contentView_);
+    contentView_->pinToSuperview();
+    contentView_->addSubview(annotationContainer_);
+    annotationContainer_->pinToSuperview();
+    applyRequest();
+}
+
+MapView::~MapView() = default;
+
+// Region ------------------------------------------------------------------------------------
+
+MapRect MapView::fitted(const MapRect& rect) const {
+    const graphics::Size size = bounds().size;
+    if (size.width <= 0 || size.height <= 0 || rect.isNull()) {
+        return rect;
+    }
+    const double maximum = kMapWorldSize / std::max(size.width, size.height);
+    double scale = std::max(rect.size.width / size.width, rect.size.height / size.height);
+    if (!(scale > 0)) {
+        scale = scale_;
+    }
+    scale = std::clamp(scale, kMinimumScale, maximum);
+    const double width = size.width * scale;
+    const double height = size.height * scale;
+    const MapPoint middle = rect.center();
+    const double y = std::clamp(middle.y, height / 2, kMapWorldSize - height / 2);
+    const double x = wrapX(middle.x);
+    return {{x - width / 2, y - height / 2}, {width, height}};
+}
+
+void MapView::applyRequest() {
+    const graphics::Size size = bounds().size;
+    fittedSize_ = size;
+    if (size.width <= 0 || size.height <= 0) {
+        center_ = requested_.center();
+        return;
+    }
+    const MapRect shown = fitted(requested_);
+    center_ = shown.center();
+    scale_ = shown.size.width / size.width;
+}
+
+void MapView::changeRegion(const MapRect& requested, bool animated) {
+    if (auto owner = delegate()) {
+        owner->regionWillChange(*this, animated);
+    }
+    requested_ = requested;
+    applyRequest();
+    setNeedsLayout();
+    updateAnnotationViews();
+    if (auto owner = delegate()) {
+        owner->regionDidChange(*this, animated);
+    }
+}
+
+MapRect MapView::visibleMapRect() const {
+    const graphics::Size size = bounds().size;
+    if (size.width <= 0 || size.height <= 0) {
+        return requested_;
+    }
+    const double width = size.width * scale_;
+    const double height = size.height * scale_;
+    return {{center_.x - width / 2, center_.y - height / 2}, {width, height}};
+}
+
+void MapView::setVisibleMapRect(const MapRect& rect, bool animated) {
+    changeRegion(rect, animated);
+}
+
+void MapView::setVisibleMapRect(const MapRect& rect, const graphics::EdgeInsets& padding,
+                                bool animated) {
+    const graphics::Size size = bounds().size;
+    const double innerWidth = size.width - padding.left - padding.right;
+    const double innerHeight = size.height - padding.top - padding.bottom;
+    if (innerWidth <= 0 || innerHeight <= 0) {
+        changeRegion(rect, animated);
+        return;
+    }
+    const double scale = std::max(rect.size.width / innerWidth, rect.size.height / innerHeight);
+    const MapPoint middle = rect.center();
+    const double dx = (padding.right - padding.left) / 2 * scale;
+    const double dy = (padding.bottom - padding.top) / 2 * scale;
+    const double width = size.width * scale;
+    const double height = size.height * scale;
+    changeRegion({{middle.x + dx - width / 2, middle.y + dy - height / 2}, {width, height}},
+                 animated);
+}
+
+MapRect MapView::mapRectThatFits(const MapRect& rect) const {
+    return fitted(rect);
+}
+
+CoordinateRegion MapView::region() const {
+    return coordinateRegionForMapRect(visibleMapRect());
+}
+
+namespace {
+
+/// The rectangle of a region's size around the map point of its centre (which Mercator
+/// puts off the middle of the region's corners).
+MapRect centredRect(const CoordinateRegion& region) {
+    const MapRect corners = mapRectForCoordinateRegion(region);
+    const MapPoint middle = mapPointForCoordinate(region.center);
+    return {{middle.x - corners.size.width / 2, middle.y - corners.size.height / 2}, corners.size};
+}
+
+}  // namespace
+
+void MapView::setRegion(const CoordinateRegion& region, bool animated) {
+    changeRegion(centredRect(region), animated);
+}
+
+CoordinateRegion MapView::regionThatFits(const CoordinateRegion& region) const {
+    const MapRect asked = centredRect(region);
+    const MapRect shown = fitted(asked);
+    CoordinateRegion result = coordinateRegionForMapRect(shown);
+    // The centre stays the one asked for unless the map had to move it to stay on the world.
+    if (std::abs(shown.center().y - asked.center().y) < 1e-6) {
+        result.center = region.center;
+    }
+    return result;
+}
+
+location::Coordinate MapView::centerCoordinate() const {
+    return coordinateForMapPoint(visibleMapRect().center());
+}
+
+void MapView::setCenterCoordinate(location::Coordinate center, bool animated) {
+    const MapRect shown = visibleMapRect();
+    const MapPoint middle = mapPointForCoordinate(center);
+    changeRegion({{middle.x - shown.size.width / 2, middle.y - shown.size.height / 2}, shown.size},
+                 animated);
+}
+
+double MapView::mapPointsPerPoint() const {
+    const graphics::Size size = bounds().size;
+    return size.width > 0 ? visibleMapRect().size.width / size.width : scale_;
+}
+
+MapProjection MapView::projection() const {
+    return {visibleMapRect(), mapPointsPerPoint(), 0};
+}
+
+// Conversions --------------------------------------------------------------------------------
+
+graphics::Point MapView::pointForMapPoint(MapPoint point) const {
+    const MapRect shown = visibleMapRect();
+    const double scale = mapPointsPerPoint();
+    // The copy of the world nearest the view's centre.
+    double dx = point.x - shown.origin.x;
+    dx -= std::round((dx - shown.size.width / 2) / kMapWorldSize) * kMapWorldSize;
+    return {dx / scale, (point.y - shown.origin.y) / scale};
+}
+
+MapPoint MapView::mapPointForPoint(graphics::Point point) const {
+    const MapRect shown = visibleMapRect();
+    const double scale = mapPointsPerPoint();
+    return {shown.origin.x + point.x * scale, shown.origin.y + point.y * scale};
+}
+
+graphics::Point MapView::convertCoordinate(location::Coordinate coordinate,
+                                           const ui::View* toView) const {
+    const graphics::Point point = pointForMapPoint(mapPointForCoordinate(coordinate));
+    return toView != nullptr && toView != this ? convert(point, toView) : point;
+}
+
+location::Coordinate MapView::convertPoint(graphics::Point point, const ui::View* fromView) const {
+    if (fromView != nullptr && fromView != this) {
+        point = fromView->convert(point, this);
+    }
+    return coordinateForMapPoint(mapPointForPoint(point));
+}
+
+bool MapView::isUserLocationVisible() const {
+    return showsUserLocation_ && userLocation_ &&
+           visibleMapRect().contains(mapPointForCoordinate(*userLocation_));
+}
+
+// Annotations --------------------------------------------------------------------------------
+
+MapView::Entry* MapView::findEntry(const Annotation* annotation) {
+    const auto found = index_.find(annotation);
+    return found == index_.end() ? nullptr : &entries_[found->second];
+}
+
+void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
+    addAnnotations({annotation});
+}
+
+void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    for (const auto& annotation : annotations) {
+        if (!annotation || index_.contains(annotation.get())) {
+            continue;
+        }
+        index_.emplace(annotation.get(), entries_.size());
+        entries_.push_back({annotation, nullptr, nextOrder_++, false});
+    }
+    setNeedsLayout();
+}
+
+void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
+    removeAnnotations({annotation});
+}
+
+void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    std::unordered_set<const Annotation*> gone;
+    for (const auto& annotation : annotations) {
+        if (annotation && index_.contains(annotation.get())) {
+            gone.insert(annotation.get());
+        }
+    }
+    if (gone.empty()) {
+        return;
+    }
+    for (auto& entry : entries_) {
+        if (gone.contains(entry.annotation.get()) && entry.view) {
+            if (callout_ && entry.selected) {
+                hideCallout();
+            }
+            recycle(entry.view);
+            entry.view.reset();
+        }
+    }
+    std::erase_if(entries_,
+                  [&](const Entry& entry) { return gone.contains(entry.annotation.get()); });
+    index_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        index_.emplace(entries_[i].annotation.get(), i);
+    }
+    setNeedsLayout();
+    std::vector<std::shared_ptr<AnnotationView>> added;
+    updateClusters(added);
+}
+
+std::vector<std::shared_ptr<Annotation>> MapView::annotations() const {
+    std::vector<std::shared_ptr<Annotation>> list;
+    list.reserve(entries_.size());
+    for (const auto& entry : entries_) {
+        list.push_back(entry.annotation);
+    }
+    return list;
+}
+
+std::shared_ptr<AnnotationView> MapView::viewForAnnotation(
+    const std::shared_ptr<Annotation>& annotation) const {
+    if (!annotation) {
+        return nullptr;
+    }
+    if (const auto found = index_.find(annotation.get()); found != index_.end()) {
+        return entries_[found->second].view;
+    }
+    for (const auto& cluster : clusters_) {
+        if (cluster.annotation == annotation) {
+            return cluster.view;
+        }
+    }
+    return nullptr;
+}
+
+void MapView::registerAnnotationViewClass(const std::string& reuseIdentifier, ViewFactory factory) {
+    factories_[reuseIdentifier] = std::move(factory);
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationView(
+    const std::string& reuseIdentifier) {
+    auto found = reusable_.find(reuseIdentifier);
+    if (found == reusable_.end() || found->second.empty()) {
+        return nullptr;
+    }
+    auto view = std::move(found->second.back());
+    found->second.pop_back();
+    view->prepareForReuse();
+    return view;
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationView(
+    const std::string& reuseIdentifier, const std::shared_ptr<Annotation>& annotation) {
+    const auto factory = factories_.find(reuseIdentifier);
+    if (factory == factories_.end()) {
+        throw std::logic_error("no annotation view class registered for \"" + reuseIdentifier +
+                               "\"");
+    }
+    if (auto view = dequeueReusableAnnotationView(reuseIdentifier)) {
+        view->setAnnotation(annotation);
+        return view;
+    }
+    return factory->second(annotation, reuseIdentifier);
+}
+
+std::size_t MapView::reusableViewCount(const std::string& reuseIdentifier) const {
+    const auto found = reusable_.find(reuseIdentifier);
+    return found == reusable_.end() ? 0 : found->second.size();
+}
+
+std::shared_ptr<AnnotationView> MapView::makeView(const std::shared_ptr<Annotation>& annotation) {
+    std::shared_ptr<AnnotationView> view;
+    if (auto owner = delegate()) {
+        view = owner->viewForAnnotation(*this, annotation);
+    }
+    if (!view) {
+        auto marker = std::make_shared<MarkerAnnotationView>(annotation, std::nullopt);
+        if (const auto* cluster = dynamic_cast<const ClusterAnnotation*>(annotation.get())) {
+            marker->setGlyphText(std::to_string(cluster->memberAnnotations().size()));
+        }
+        view = marker;
+    }
+    if (view->annotation() != annotation) {
+        view->setAnnotation(annotation);
+    }
+    return view;
+}
+
+void MapView::placeView(AnnotationView& view, location::Coordinate coordinate) const {
+    const graphics::Point at = pointForMapPoint(mapPointForCoordinate(coordinate));
+    const graphics::Size size = view.bounds().size;
+    const graphics::Point offset = view.centerOffset();
+    const graphics::Rect frame(at.x + offset.x - size.width / 2, at.y + offset.y - size.height / 2,
+                               size.width, size.height);
+    if (!(view.frame() == frame)) {
+        view.setFrame(frame);
+    }
+}
+
+void MapView::attachView(Entry& entry, std::shared_ptr<AnnotationView> view,
+                         std::vector<std::shared_ptr<AnnotationView>>& added) {
+    entry.view = std::move(view);
+    annotationContainer_->addSubview(entry.view);
+    added.push_back(entry.view);
+}
+
+void MapView::recycle(const std::shared_ptr<AnnotationView>& view) {
+    if (!view) {
+        return;
+    }
+    view->removeFromSuperview();
+    if (view->isSelected()) {
+        view->setSelected(false, false);
+    }
+    if (view->reuseIdentifier() && !view->reuseIdentifier()->empty()) {
+        reusable_[*view->reuseIdentifier()].push_back(view);
+    }
+}
+
+void MapView::updateAnnotationViews() {
+    if (fittedSize_ != bounds().size) {
+        applyRequest();
+    }
+    const double scale = mapPointsPerPoint();
+    const MapRect area = visibleMapRect().insetBy(-kViewMargin * scale, -kViewMargin * scale);
+    auto inArea = [&](MapPoint point) {
+        if (area.size.width >= kMapWorldSize) {
+            return point.y >= area.minY() && point.y <= area.maxY();
+        }
+        for (const double shift : {0.0, kMapWorldSize, -kMapWorldSize}) {
+            if (area.contains({point.x + shift, point.y})) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<std::shared_ptr<AnnotationView>> added;
+    for (auto& entry : entries_) {
+        const location::Coordinate coordinate = entry.annotation->coordinate();
+        const bool shown = entry.selected || inArea(mapPointForCoordinate(coordinate));
+        if (!shown) {
+            if (entry.view) {
+                recycle(entry.view);
+                entry.view.reset();
+            }
+            continue;
+        }
+        if (!entry.view) {
+            attachView(entry, makeView(entry.annotation), added);
+        }
+        placeView(*entry.view, coordinate);
+    }
+    updateClusters(added);
+    if (callout_ && callout_->superview()) {
+        for (const auto& entry : entries_) {
+            if (entry.selected && entry.view) {
+                callout_->present(*entry.view, entry.view->frame());
+            }
+        }
+    }
+    if (!added.empty()) {
+        if (auto owner = delegate()) {
+            owner->didAddAnnotationViews(*this, added);
+        }
+    }
+}
+
+void MapView::updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added) {
+    // Views of one clustering identifier whose frames overlap are shown as one cluster, made
+    // greedily in the order the annotations were added.
+    struct Group {
+        std::string identifier;
+        graphics::Rect frame;
+        std::vector<Entry*> members;
+    };
+    std::vector<Group> groups;
+    for (auto& entry : entries_) {
+        // A member of a cluster is placed again above; its view is back in the container
+        // only while it stands alone.
+        if (!entry.view || !entry.view->clusteringIdentifier() || entry.selected) {
+            continue;
+        }
+        const graphics::Rect frame = entry.view->frame();
+        Group* joined = nullptr;
+        for (auto& group : groups) {
+            if (group.identifier == *entry.view->clusteringIdentifier() &&
+                group.frame.intersects(frame)) {
+                joined = &group;
+                break;
+            }
+        }
+        if (joined != nullptr) {
+            joined->members.push_back(&entry);
+        } else {
+            groups.push_back({*entry.view->clusteringIdentifier(), frame, {&entry}});
+        }
+    }
+    std::vector<Cluster> kept;
+    for (auto& group : groups) {
+        for (Entry* member : group.members) {
+            const bool alone = group.members.size() < 2;
+            if (alone && member->view->superview() == nullptr) {
+                annotationContainer_->addSubview(member->view);
+            } else if (!alone && member->view->superview() != nullptr) {
+                member->view->removeFromSuperview();
+            }
+        }
+        if (group.members.size() < 2) {
+            continue;
+        }
+        std::vector<std::shared_ptr<Annotation>> members;
+        for (Entry* member : group.members) {
+            members.push_back(member->annotation);
+        }
+        // The same members keep their cluster object (and its view).
+        auto same = std::find_if(clusters_.begin(), clusters_.end(), [&](const Cluster& c) {
+            return c.annotation->memberAnnotations() == members;
+        });
+        Cluster cluster;
+        if (same != clusters_.end()) {
+            cluster = *same;
+            clusters_.erase(same);
+        } else {
+            std::shared_ptr<ClusterAnnotation> annotation;
+            if (auto owner = delegate()) {
+                annotation = owner->clusterAnnotationForMembers(*this, members);
+            }
+            if (!annotation) {
+                annotation = std::make_shared<ClusterAnnotation>(members);
+            }
+            cluster.annotation = annotation;
+            cluster.view = makeView(annotation);
+            annotationContainer_->addSubview(cluster.view);
+            added.push_back(cluster.view);
+        }
+        placeView(*cluster.view, cluster.annotation->coordinate());
+        kept.push_back(cluster);
+    }
+    for (const auto& gone : clusters_) {
+        recycle(gone.view);
+    }
+    clusters_ = std::move(kept);
+}
+
+std::vector<std::shared_ptr<ClusterAnnotation>> MapView::clusterAnnotations() const {
+    std::vector<std::shared_ptr<ClusterAnnotation>> list;
+    for (const auto& cluster : clusters_) {
+        list.push_back(cluster.annotation);
+    }
+    return list;
+}
+
+std::vector<std::shared_ptr<AnnotationView>> MapView::annotationViews() const {
+    std::vector<std::shared_ptr<AnnotationView>> views;
+    views.reserve(annotationContainer_->subviews().size());
+    for (const auto& view : annotationContainer_->subviews()) {
+        if (auto annotationView = std::dynamic_pointer_cast<AnnotationView>(view)) {
+            views.push_back(std::move(annotationView));
+        }
+    }
+    auto priority = [](const AnnotationView& view) {
+        return view.isSelected() ? view.selectedZPriority() : view.zPriority();
+    };
+    // Higher priority above; at equal priority the southern view is above (nearer).
+    std::stable_sort(views.begin(), views.end(), [&](const auto& a, const auto& b) {
+        const float pa = priority(*a);
+        const float pb = priority(*b);
+        return pa != pb ? pa < pb : a->frame().midY() < b->frame().midY();
+    });
+    return views;
+}
+
+void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated) {
+    Entry* entry = annotation ? findEntry(annotation.get()) : nullptr;
+    std::shared_ptr<AnnotationView> clusterView;
+    if (entry == nullptr) {
+        clusterView = viewForAnnotation(annotation);
+        if (!clusterView) {
+            return;
+        }
+    }
+    for (const auto& selected : selectedAnnotations()) {
+        if (selected != annotation) {
+            deselectAnnotation(selected, animated);
+        }
+    }
+    std::shared_ptr<AnnotationView> view = clusterView;
+    if (entry != nullptr) {
+        if (entry->selected) {
+            return;
+        }
+        entry->selected = true;
+        if (!entry->view) {
+            std::vector<std::shared_ptr<AnnotationView>> added;
+            attachView(*entry, makeView(entry->annotation), added);
+            placeView(*entry->view, entry->annotation->coordinate());
+        }
+        view = entry->view;
+    } else {
+        selectedClusterView_ = clusterView;
+    }
+    view->setSelected(true, animated);
+    if (view->canShowCallout() && view->annotation() && view->annotation()->title()) {
+        showCallout(view);
+    }
+    if (auto owner = delegate()) {
+        owner->didSelect(*this, view);
+    }
+}
+
+void MapView::deselectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated) {
+    std::shared_ptr<AnnotationView> view;
+    if (Entry* entry = annotation ? findEntry(annotation.get()) : nullptr) {
+        if (!entry->selected) {
+            return;
+        }
+        entry->selected = false;
+        view = entry->view;
+    } else if (selectedClusterView_ && selectedClusterView_->annotation() == annotation) {
+        view = std::move(selectedClusterView_);
+        selectedClusterView_.reset();
+    }
+    if (!view) {
+        return;
+    }
+    view->setSelected(false, animated);
+    hideCallout();
+    if (auto owner = delegate()) {
+        owner->didDeselect(*this, view);
+    }
+}
+
+std::vector<std::shared_ptr<Annotation>> MapView::selectedAnnotations() const {
+    std::vector<std::shared_ptr<Annotation>> list;
+    for (const auto& entry : entries_) {
+        if (entry.selected) {
+            list.push_back(entry.annotation);
+        }
+    }
+    if (selectedClusterView_) {
+        list.push_back(selectedClusterView_->annotation());
+    }
+    return list;
+}
+
+void MapView::showCallout(const std::shared_ptr<AnnotationView>& view) {
+    if (!callout_) {
+        callout_ = std::make_shared<CalloutView>();
+    }
+    callout_->present(*view, view->frame());
+    addSubview(callout_);
+    std::weak_ptr<AnnotationView> weakView = view;
+    for (const auto& accessory :
+         {view->leftCalloutAccessoryView(), view->rightCalloutAccessoryView()}) {
+        auto control = std::dynamic_pointer_cast<ui::Control>(accessory);
+        if (!control) {
+            continue;
+        }
+        // One forwarding action per control and map, for as long as the map lives.
+        const auto self = std::static_pointer_cast<MapView>(shared_from_this());
+        control->removeTarget(self, ui::controlEventTouchUpInside);
+        std::weak_ptr<MapView> weakMap = self;
+        std::weak_ptr<ui::Control> weakControl = control;
+        control->addTarget(
+            self,
+            [weakMap, weakView, weakControl](ui::Control&) {
+                auto map = weakMap.lock();
+                auto shown = weakView.lock();
+                auto sender = weakControl.lock();
+                if (map && shown && sender) {
+                    if (auto owner = map->delegate()) {
+                        owner->calloutAccessoryControlTapped(*map, shown, sender);
+                    }
+                }
+            },
+            ui::controlEventTouchUpInside);
+    }
+}
+
+void MapView::hideCallout() {
+    if (callout_) {
+        callout_->removeFromSuperview();
+    }
+}
+
+// Overlays -----------------------------------------------------------------------------------
+
+void MapView::addOverlay(const std::shared_ptr<Overlay>& overlay, OverlayLevel level) {
+    addOverlays({overlay}, level);
+}
+
+void MapView::addOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays,
+                          OverlayLevel level) {
+    for (const auto& overlay : overlays) {
+        if (!overlay) {
+            continue;
+        }
+        const bool present = std::any_of(overlays_.begin(), overlays_.end(),
+                                         [&](const auto& e) { return e.overlay == overlay; });
+        if (!present) {
+            overlays_.push_back({overlay, level, nullptr, false});
+        }
+    }
+    setNeedsDisplay();
+}
+
+void MapView::removeOverlay(const std::shared_ptr<Overlay>& overlay) {
+    removeOverlays({overlay});
+}
+
+void MapView::removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays) {
+    std::erase_if(overlays_, [&](const OverlayEntry& entry) {
+        return std::find(overlays.begin(), overlays.end(), entry.overlay) != overlays.end();
+    });
+    setNeedsDisplay();
+}
+
+std::vector<std::shared_ptr<Overlay>> MapView::overlays() const {
+    std::vector<std::shared_ptr<Overlay>> list = overlays(OverlayLevel::aboveRoads);
+    const auto above = overlays(OverlayLevel::aboveLabels);
+    list.insert(list.end(), above.begin(), above.end());
+    return list;
+}
+
+std::vector<std::shared_ptr<Overlay>> MapView::overlays(OverlayLevel level) const {
+    std::vector<std::shared_ptr<Overlay>> list;
+    for (const auto& entry : overlays_) {
+        if (entry.level == level) {
+            list.push_back(entry.overlay);
+        }
+    }
+    return list;
+}
+
+std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(
+    const std::shared_ptr<Overlay>& overlay) {
+    for (auto& entry : overlays_) {
+        if (entry.overlay != overlay) {
+            continue;
+        }
+        if (!entry.asked) {
+            entry.asked = true;
+            if (auto owner = delegate()) {
+                entry.renderer = owner->rendererForOverlay(*this, overlay);
+            }
+            if (auto tiles = std::dynamic_pointer_cast<TileOverlayRenderer>(entry.renderer)) {
+                tiles->contentScaleFactor = graphics::Screen::main().scale;
+                std::weak_ptr<View> weakSelf = weak_from_this();
+                tiles->setOnTileLoaded([weakSelf] {
+                    if (auto self = std::static_pointer_cast<MapView>(weakSelf.lock())) {
+                        self->setNeedsDisplay();
+                        self->scheduleRenderingReport();
+                    }
+                });
+            }
+        }
+        return entry.renderer;
+    }
+    return nullptr;
+}
+
+// The user -----------------------------------------------------------------------------------
+
+void MapView::userTap(graphics::Point point) {
+    if (callout_ && callout_->superview()) {
+        const graphics::Point inCallout = convert(point, callout_.get());
+        if (callout_->pointInside(inCallout)) {
+            for (const auto& accessory : {callout_->leftAccessory(), callout_->rightAccessory()}) {
+                auto control = std::dynamic_pointer_cast<ui::Control>(accessory);
+                if (control && control->frame().contains(inCallout) &&
+                    control->acceptsUserAction()) {
+                    control->sendActions(ui::controlEventTouchUpInside);
+                }
+            }
+            return;
+        }
+    }
+    updateAnnotationViews();
+    const auto views = annotationViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        const auto& view = *it;
+        if (view->isEnabled() && !view->isHidden() && view->frame().contains(point)) {
+            selectAnnotation(view->annotation(), true);
+            return;
+        }
+    }
+    for (const auto& selected : selectedAnnotations()) {
+        deselectAnnotation(selected, true);
+    }
+}
+
+void MapView::userPan(double dx, double dy) {
+    if (!scrollEnabled_) {
+        return;
+    }
+    const MapRect shown = visibleMapRect();
+    const double scale = mapPointsPerPoint();
+    changeRegion(shown.offsetBy(-dx * scale, -dy * scale), false);
+}
+
+void MapView::userZoom(double factor) {
+    if (!zoomEnabled_ || !(factor > 0)) {
+        return;
+    }
+    const MapRect shown = visibleMapRect();
+    const MapPoint middle = shown.center();
+    const MapSize size{shown.size.width / factor, shown.size.height / factor};
+    changeRegion({{middle.x - size.width / 2, middle.y - size.height / 2}, size}, false);
+}
+
+// Drawing ------------------------------------------------------------------------------------
+
+void MapView::layoutSubviews() {
+    updateAnnotationViews();
+}
+
+void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    const MapProjection frame = projection();
+    const graphics::UserInterfaceStyle style = traitCollection().userInterfaceStyle;
+    bool replaced = false;
+    for (const auto& entry : overlays_) {
+        replaced = replaced || entry.overlay->canReplaceMapContent();
+    }
+    if (!replaced) {
+        BaseMap::shared()->draw(context, frame, mapType_, style);
+    }
+    // Tile layers first (they cover areas), then shapes, road level below label level.
+    for (const bool tiles : {true, false}) {
+        for (const OverlayLevel level : {OverlayLevel::aboveRoads, OverlayLevel::aboveLabels}) {
+            for (const auto& overlay : overlays(level)) {
+                if ((dynamic_cast<TileOverlay*>(overlay.get()) != nullptr) != tiles) {
+                    continue;
+                }
+                const auto renderer = rendererForOverlay(overlay);
+                if (!renderer) {
+                    continue;
+                }
+                const MapRect bounds = overlay->boundingMapRect();
+                for (const double offset : frame.worldOffsets()) {
+                    const MapProjection copy = frame.shifted(offset);
+                    if (tiles || bounds.intersects(copy.visibleInWorld())) {
+                        renderer->draw(context, copy);
+                    }
+                }
+            }
+        }
+    }
+    scheduleRenderingReport();
+}
+
+void MapView::drawAnnotations(graphics::GraphicsContext& context) {
+    cairo_t* cr = context.cairo();
+    double deviceScale = 1;
+    double ignored = 0;
+    cairo_user_to_device_distance(cr, &deviceScale, &ignored);
+    deviceScale = std::abs(deviceScale);
+    const core::Date now = core::now();
+    const graphics::Rect visible = bounds();
+    for (const auto& view : annotationViews()) {
+        if (view->isHidden() || view->alpha() <= 0) {
+            continue;
+        }
+        const graphics::Rect frame = view->frame();
+        if (!frame.insetBy(-kViewMargin, -kViewMargin).intersects(visible)) {
+            continue;
+        }
+        if (const auto& image = view->markerImage()) {
+            const graphics::Size size = image->size();
+            const graphics::Point origin{frame.midX() - size.width / 2,
+                                         frame.midY() - size.height / 2};
+            if (view->alpha() < 1) {
+                context.drawImage(*image, {origin, size}, graphics::BlendMode::normal,
+                                  view->alpha());
+            } else {
+                blit(cr, *image, origin, deviceScale);
+            }
+        }
+        if (!view->rootLayer()->sublayers().empty()) {
+            context.saveGState();
+            context.translate(frame.x(), frame.y());
+            view->drawLayers(context, now);
+            context.restoreGState();
+        }
+    }
+    if (showsUserLocation_ && userLocation_) {
+        const graphics::Point at = convertCoordinate(*userLocation_);
+        context.setFillColor(graphics::Color::white());
+        context.fillEllipse({at.x - 9, at.y - 9, 18, 18});
+        context.setFillColor(graphics::Color::systemBlue());
+        context.fillEllipse({at.x - 6, at.y - 6, 12, 12});
+    }
+}
+
+void MapView::scheduleRenderingReport() {
+    if (*reportPending_) {
+        return;
+    }
+    *reportPending_ = true;
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    core::MainQueue::shared().async([weakSelf, pending = reportPending_] {
+        *pending = false;
+        auto self = std::static_pointer_cast<MapView>(weakSelf.lock());
+        if (!self) {
+            return;
+        }
+        bool complete = true;
+        for (const auto& entry : self->overlays_) {
+            complete = complete && (!entry.renderer || entry.renderer->isComplete());
+        }
+        if (auto owner = self->delegate()) {
+            owner->didFinishRenderingMap(*self, complete);
+        }
+    });
+}
+
+void MapView::describe(ui::ViewDescription& out) const {
+    View::describe(out);
+    const CoordinateRegion shown = region();
+    out.set("centerLatitude", shown.center.latitude);
+    out.set("centerLongitude", shown.center.longitude);
+    out.set("latitudeDelta", shown.span.latitudeDelta);
+    out.set("longitudeDelta", shown.span.longitudeDelta);
+    out.set("annotations", static_cast<int>(entries_.size()));
+    out.set("overlays", static_cast<int>(overlays_.size()));
+    out.set("showsUserLocation", showsUserLocation_);
+}
+
+}  // namespace platform::map

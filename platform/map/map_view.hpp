@@ -1,0 +1,239 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/main_queue.hpp"
+#include "platform/location/coordinate.hpp"
+#include "platform/map/annotation.hpp"
+#include "platform/map/annotation_view.hpp"
+#include "platform/map/cluster_annotation.hpp"
+#include "platform/map/coordinate_region.hpp"
+#include "platform/map/map_geometry.hpp"
+#include "platform/map/map_projection.hpp"
+#include "platform/map/map_type.hpp"
+#include "platform/map/map_view_delegate.hpp"
+#include "platform/map/overlay.hpp"
+#include "platform/map/overlay_renderer.hpp"
+#include "platform/ui/view.hpp"
+
+namespace platform::map {
+
+class CalloutView;
+
+/// The map: a view showing a region of the Web-Mercator world with the base map, overlays
+/// drawn by their renderers, annotation views and the user's location.
+///
+/// The region is a centre and a zoom (map points per view point); any rectangle or region
+/// asked for is fitted to the view's aspect, and the map never shows more than the world's
+/// height. It repeats east and west.
+///
+/// Annotation views exist for the annotations in or near the visible area: they are made
+/// (through the delegate) when the map lays itself out, which the renderer does before it
+/// draws, or on updateAnnotationViews(); views that leave the area go to the reuse pool of
+/// their identifier. Views are subviews of an annotation container, two levels below the
+/// map (so the map is a marker's third superview).
+class MapView : public ui::View {
+  public:
+    using ViewFactory = std::function<std::shared_ptr<AnnotationView>(
+        std::shared_ptr<Annotation> annotation, const std::string& reuseIdentifier)>;
+
+    MapView();
+    explicit MapView(const graphics::Rect& frame);
+    ~MapView() override;
+    std::string className() const override { return "MapView"; }
+
+    std::shared_ptr<MapViewDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<MapViewDelegate> delegate) { delegate_ = std::move(delegate); }
+
+    // Region -------------------------------------------------------------------------------
+    MapRect visibleMapRect() const;
+    void setVisibleMapRect(const MapRect& rect, bool animated = false);
+    /// Shows `rect` with at least `padding` points around it.
+    void setVisibleMapRect(const MapRect& rect, const graphics::EdgeInsets& padding, bool animated);
+    /// The rectangle the map would show when asked for `rect`.
+    MapRect mapRectThatFits(const MapRect& rect) const;
+    CoordinateRegion region() const;
+    void setRegion(const CoordinateRegion& region, bool animated = false);
+    /// The region the map would show when asked for `region`: same centre, the span grown
+    /// to the view's aspect.
+    CoordinateRegion regionThatFits(const CoordinateRegion& region) const;
+    location::Coordinate centerCoordinate() const;
+    void setCenterCoordinate(location::Coordinate center, bool animated = false);
+    /// Map points per view point.
+    double mapPointsPerPoint() const;
+    /// The camera's heading in degrees; the map is always drawn north up.
+    double cameraHeading() const { return 0; }
+
+    // Conversions (in the map's space, or another view's) ----------------------------------
+    graphics::Point convertCoordinate(location::Coordinate coordinate,
+                                      const ui::View* toView = nullptr) const;
+    /// Also for points outside the view.
+    location::Coordinate convertPoint(graphics::Point point,
+                                      const ui::View* fromView = nullptr) const;
+    graphics::Point pointForMapPoint(MapPoint point) const;
+    MapPoint mapPointForPoint(graphics::Point point) const;
+    /// How map points land in the view for the current region.
+    MapProjection projection() const;
+
+    // Settings -----------------------------------------------------------------------------
+    MapType mapType() const { return mapType_; }
+    void setMapType(MapType type) { mapType_ = type; }
+    bool isRotateEnabled() const { return rotateEnabled_; }
+    void setRotateEnabled(bool enabled) { rotateEnabled_ = enabled; }
+    bool isZoomEnabled() const { return zoomEnabled_; }
+    void setZoomEnabled(bool enabled) { zoomEnabled_ = enabled; }
+    bool isScrollEnabled() const { return scrollEnabled_; }
+    void setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
+    bool isPitchEnabled() const { return pitchEnabled_; }
+    void setPitchEnabled(bool enabled) { pitchEnabled_ = enabled; }
+    bool showsCompass() const { return showsCompass_; }
+    void setShowsCompass(bool shows) { showsCompass_ = shows; }
+    bool showsScale() const { return showsScale_; }
+    void setShowsScale(bool shows) { showsScale_ = shows; }
+    bool showsUserLocation() const { return showsUserLocation_; }
+    void setShowsUserLocation(bool shows) { showsUserLocation_ = shows; }
+    /// The device's position as the map shows it (the owner feeds it from the location
+    /// manager); drawn as a blue dot when showsUserLocation is on.
+    const std::optional<location::Coordinate>& userLocation() const { return userLocation_; }
+    void setUserLocation(std::optional<location::Coordinate> coordinate) {
+        userLocation_ = coordinate;
+    }
+    bool isUserLocationVisible() const;
+
+    // Annotations --------------------------------------------------------------------------
+    void addAnnotation(const std::shared_ptr<Annotation>& annotation);
+    void addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations);
+    void removeAnnotation(const std::shared_ptr<Annotation>& annotation);
+    void removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations);
+    /// In the order they were added.
+    std::vector<std::shared_ptr<Annotation>> annotations() const;
+    std::size_t annotationCount() const { return entries_.size(); }
+    /// The view shown for an annotation (or a cluster); none when it has none now.
+    std::shared_ptr<AnnotationView> viewForAnnotation(
+        const std::shared_ptr<Annotation>& annotation) const;
+
+    /// Registers how views of an identifier are made, for the dequeue that always answers.
+    void registerAnnotationViewClass(const std::string& reuseIdentifier, ViewFactory factory);
+    /// A view waiting for reuse under the identifier; none when there is none.
+    std::shared_ptr<AnnotationView> dequeueReusableAnnotationView(
+        const std::string& reuseIdentifier);
+    /// A waiting view given the annotation, else a new one of the registered class; throws
+    /// std::logic_error for an identifier that was never registered.
+    std::shared_ptr<AnnotationView> dequeueReusableAnnotationView(
+        const std::string& reuseIdentifier, const std::shared_ptr<Annotation>& annotation);
+    /// Views waiting for reuse under the identifier.
+    std::size_t reusableViewCount(const std::string& reuseIdentifier) const;
+
+    void selectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated);
+    void deselectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated);
+    std::vector<std::shared_ptr<Annotation>> selectedAnnotations() const;
+
+    /// Makes, moves, clusters and recycles annotation views for the current region.
+    void updateAnnotationViews();
+    /// The views shown, in drawing order (bottom first).
+    std::vector<std::shared_ptr<AnnotationView>> annotationViews() const;
+    /// The clusters shown now.
+    std::vector<std::shared_ptr<ClusterAnnotation>> clusterAnnotations() const;
+
+    // Overlays -----------------------------------------------------------------------------
+    void addOverlay(const std::shared_ptr<Overlay>& overlay,
+                    OverlayLevel level = OverlayLevel::aboveLabels);
+    void addOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays,
+                     OverlayLevel level = OverlayLevel::aboveLabels);
+    void removeOverlay(const std::shared_ptr<Overlay>& overlay);
+    void removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays);
+    /// All overlays, the road level first, each level in the order added.
+    std::vector<std::shared_ptr<Overlay>> overlays() const;
+    std::vector<std::shared_ptr<Overlay>> overlays(OverlayLevel level) const;
+    /// The renderer of an overlay of the map (asked of the delegate once); none otherwise.
+    std::shared_ptr<OverlayRenderer> rendererForOverlay(const std::shared_ptr<Overlay>& overlay);
+
+    // The user (simulated) -----------------------------------------------------------------
+    /// A tap: selects the topmost annotation view under the point, else deselects; a tap
+    /// on the callout's accessory control sends it to the delegate.
+    void userTap(graphics::Point point);
+    /// A drag by (dx, dy) points (the map follows the finger).
+    void userPan(double dx, double dy);
+    /// A pinch: zooms in by `factor` (below 1: out) around the centre.
+    void userZoom(double factor);
+
+    // Drawing ------------------------------------------------------------------------------
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
+    void layoutSubviews() override;
+    void describe(ui::ViewDescription& out) const override;
+    /// Draws the annotation views (the container calls it).
+    void drawAnnotations(graphics::GraphicsContext& context);
+    /// The callout shown for the selected view, if any.
+    std::shared_ptr<CalloutView> calloutView() const { return callout_; }
+
+  private:
+    struct Entry {
+        std::shared_ptr<Annotation> annotation;
+        std::shared_ptr<AnnotationView> view;
+        std::uint64_t order = 0;
+        bool selected = false;
+    };
+    struct OverlayEntry {
+        std::shared_ptr<Overlay> overlay;
+        OverlayLevel level = OverlayLevel::aboveLabels;
+        std::shared_ptr<OverlayRenderer> renderer;
+        bool asked = false;
+    };
+
+    void changeRegion(const MapRect& requested, bool animated);
+    MapRect fitted(const MapRect& rect) const;
+    void applyRequest();
+    std::shared_ptr<AnnotationView> makeView(const std::shared_ptr<Annotation>& annotation);
+    void attachView(Entry& entry, std::shared_ptr<AnnotationView> view,
+                    std::vector<std::shared_ptr<AnnotationView>>& added);
+    void recycle(const std::shared_ptr<AnnotationView>& view);
+    void placeView(AnnotationView& view, location::Coordinate coordinate) const;
+    void updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
+    void showCallout(const std::shared_ptr<AnnotationView>& view);
+    void hideCallout();
+    void scheduleRenderingReport();
+    Entry* findEntry(const Annotation* annotation);
+
+    std::weak_ptr<MapViewDelegate> delegate_;
+    MapRect requested_ = MapRect::world();
+    MapPoint center_{kMapWorldSize / 2, kMapWorldSize / 2};
+    double scale_ = 1;
+    graphics::Size fittedSize_;
+
+    MapType mapType_ = MapType::standard;
+    bool rotateEnabled_ = true;
+    bool zoomEnabled_ = true;
+    bool scrollEnabled_ = true;
+    bool pitchEnabled_ = true;
+    bool showsCompass_ = true;
+    bool showsScale_ = false;
+    bool showsUserLocation_ = false;
+    std::optional<location::Coordinate> userLocation_;
+
+    std::vector<Entry> entries_;
+    std::unordered_map<const Annotation*, std::size_t> index_;
+    std::uint64_t nextOrder_ = 0;
+    std::map<std::string, ViewFactory> factories_;
+    std::map<std::string, std::vector<std::shared_ptr<AnnotationView>>> reusable_;
+    struct Cluster {
+        std::shared_ptr<ClusterAnnotation> annotation;
+        std::shared_ptr<AnnotationView> view;
+    };
+    std::vector<Cluster> clusters_;
+    std::shared_ptr<AnnotationView> selectedClusterView_;
+
+    std::vector<OverlayEntry> overlays_;
+
+    std::shared_ptr<ui::View> contentView_;
+    std::shared_ptr<ui::View> annotationContainer_;
+    std::shared_ptr<CalloutView> callout_;
+    std::shared_ptr<bool> reportPending_ = std::make_shared<bool>(false);
+};
+
+}  // namespace platform::map

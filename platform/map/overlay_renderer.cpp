@@ -1,0 +1,228 @@
+#include "platform/map/overlay_renderer.hpp"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/main_queue.hpp"
+#include "platform/graphics/graphics_context.hpp"
+#include "platform/map/multi_polygon.hpp"
+#include "platform/map/multi_polyline.hpp"
+
+namespace platform::map {
+
+namespace {
+
+void addRing(graphics::GraphicsContext& context, const MapProjection& projection,
+             const std::vector<MapPoint>& points, bool close) {
+    if (points.empty()) {
+        return;
+    }
+    context.moveTo(projection.point(points.front()));
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        context.addLineTo(projection.point(points[i]));
+    }
+    if (close) {
+        context.closePath();
+    }
+}
+
+bool addPolygon(graphics::GraphicsContext& context, const MapProjection& projection,
+                const Polygon& polygon) {
+    if (polygon.pointCount() < 3) {
+        return false;
+    }
+    addRing(context, projection, polygon.points(), true);
+    for (const auto& hole : polygon.interiorPolygons()) {
+        if (hole) {
+            addRing(context, projection, hole->points(), true);
+        }
+    }
+    return true;
+}
+
+graphics::LineCap uiCap(LineCap cap) {
+    switch (cap) {
+        case LineCap::butt:
+            return graphics::LineCap::butt;
+        case LineCap::square:
+            return graphics::LineCap::square;
+        case LineCap::round:
+            break;
+    }
+    return graphics::LineCap::round;
+}
+
+graphics::LineJoin uiJoin(LineJoin join) {
+    switch (join) {
+        case LineJoin::miter:
+            return graphics::LineJoin::miter;
+        case LineJoin::bevel:
+            return graphics::LineJoin::bevel;
+        case LineJoin::round:
+            break;
+    }
+    return graphics::LineJoin::round;
+}
+
+}  // namespace
+
+void OverlayRenderer::draw(graphics::GraphicsContext&, const MapProjection&) {}
+
+void OverlayPathRenderer::draw(graphics::GraphicsContext& context,
+                               const MapProjection& projection) {
+    const bool fill = fills() && fillColor.has_value();
+    if ((!fill && !strokeColor) || alpha() <= 0) {
+        return;
+    }
+    context.saveGState();
+    context.setAlpha(alpha());
+    context.beginPath();
+    if (addPath(context, projection)) {
+        cairo_t* cr = context.cairo();
+        if (fill) {
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            const graphics::Rgba c = fillColor->resolved(context.style());
+            cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha());
+            strokeColor ? cairo_fill_preserve(cr) : cairo_fill(cr);
+        }
+        if (strokeColor) {
+            double width = lineWidth;
+            if (width <= 0) {
+                double unit = 1;
+                double ignored = 0;
+                cairo_device_to_user_distance(cr, &unit, &ignored);
+                width = std::abs(unit);  // one device pixel
+            }
+            context.setLineWidth(width);
+            context.setLineCap(uiCap(lineCap));
+            context.setLineJoin(uiJoin(lineJoin));
+            context.setLineDash(lineDashPattern);
+            const graphics::Rgba c = strokeColor->resolved(context.style());
+            cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha * alpha());
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
+    }
+    context.restoreGState();
+}
+
+bool PolylineRenderer::addPath(graphics::GraphicsContext& context,
+                               const MapProjection& projection) const {
+    const auto* line = dynamic_cast<const Polyline*>(overlay().get());
+    if (line == nullptr || line->pointCount() < 2) {
+        return false;
+    }
+    addRing(context, projection, line->points(), false);
+    return true;
+}
+
+bool PolygonRenderer::addPath(graphics::GraphicsContext& context,
+                              const MapProjection& projection) const {
+    const auto* polygon = dynamic_cast<const Polygon*>(overlay().get());
+    return polygon != nullptr && addPolygon(context, projection, *polygon);
+}
+
+bool MultiPolylineRenderer::addPath(graphics::GraphicsContext& context,
+                                    const MapProjection& projection) const {
+    const auto* lines = dynamic_cast<const MultiPolyline*>(overlay().get());
+    bool any = false;
+    if (lines != nullptr) {
+        for (const auto& line : lines->polylines()) {
+            if (line && line->pointCount() >= 2) {
+                addRing(context, projection, line->points(), false);
+                any = true;
+            }
+        }
+    }
+    return any;
+}
+
+bool MultiPolygonRenderer::addPath(graphics::GraphicsContext& context,
+                                   const MapProjection& projection) const {
+    const auto* polygons = dynamic_cast<const MultiPolygon*>(overlay().get());
+    bool any = false;
+    if (polygons != nullptr) {
+        for (const auto& polygon : polygons->polygons()) {
+            any = (polygon && addPolygon(context, projection, *polygon)) || any;
+        }
+    }
+    return any;
+}
+
+TileOverlayRenderer::TileOverlayRenderer(std::shared_ptr<Overlay> overlay)
+    : OverlayRenderer(std::move(overlay)), state_(std::make_shared<State>()) {}
+
+std::int64_t TileOverlayRenderer::zoomLevel(const MapProjection& projection, double tileSize,
+                                            std::int64_t minimumZ, std::int64_t maximumZ) {
+    // At zoom z a tile covers 2^28 / 2^z map points; it fits when that is tileSize points.
+    const double pointsPerTile = tileSize * projection.mapPointsPerPoint;
+    const double z = std::log2(kMapWorldSize / std::max(pointsPerTile, 1e-9));
+    return std::clamp(static_cast<std::int64_t>(std::lround(z)), minimumZ, maximumZ);
+}
+
+void TileOverlayRenderer::request(const TileKey& key) {
+    auto* tileOverlay = dynamic_cast<TileOverlay*>(overlay().get());
+    if (tileOverlay == nullptr || !state_->pending.insert(key).second) {
+        return;
+    }
+    const auto [x, y, z] = key;
+    const double scale = contentScaleFactor;
+    tileOverlay->loadTile(
+        {x, y, z, scale},
+        [state = state_, key, scale](std::optional<std::string> data, std::optional<core::Error>) {
+            std::optional<graphics::Image> image;
+            if (data) {
+                image = graphics::Image::fromData(std::string_view(*data), scale);
+            }
+            core::MainQueue::shared().async([state, key, image = std::move(image)] {
+                state->pending.erase(key);
+                state->tiles.insert_or_assign(key, image);
+                if (state->onTileLoaded) {
+                    state->onTileLoaded();
+                }
+            });
+        });
+}
+
+void TileOverlayRenderer::draw(graphics::GraphicsContext& context,
+                               const MapProjection& projection) {
+    auto* tileOverlay = dynamic_cast<TileOverlay*>(overlay().get());
+    if (tileOverlay == nullptr || alpha() <= 0) {
+        return;
+    }
+    const double pointsPerTile = tileOverlay->tileSize() / std::max(1.0, contentScaleFactor);
+    const std::int64_t z =
+        zoomLevel(projection, pointsPerTile, tileOverlay->minimumZ(), tileOverlay->maximumZ());
+    const double tiles = std::exp2(static_cast<double>(z));
+    const double side = kMapWorldSize / tiles;
+    const MapRect area = projection.visibleInWorld();
+    const auto first = [&](double v) { return static_cast<std::int64_t>(std::floor(v / side)); };
+    const std::int64_t x0 = std::max<std::int64_t>(0, first(area.minX()));
+    const std::int64_t x1 =
+        std::min<std::int64_t>(static_cast<std::int64_t>(tiles) - 1, first(area.maxX()));
+    const std::int64_t y0 = std::max<std::int64_t>(0, first(area.minY()));
+    const std::int64_t y1 =
+        std::min<std::int64_t>(static_cast<std::int64_t>(tiles) - 1, first(area.maxY()));
+    for (std::int64_t y = y0; y <= y1; ++y) {
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            const TileKey key{x, y, z};
+            const auto found = state_->tiles.find(key);
+            if (found == state_->tiles.end()) {
+                request(key);
+                continue;
+            }
+            if (!found->second) {
+                continue;
+            }
+            const graphics::Point origin =
+                projection.point({static_cast<double>(x) * side, static_cast<double>(y) * side});
+            const double edge = projection.points(side);
+            context.drawImage(*found->second, {origin.x, origin.y, edge, edge},
+                              graphics::BlendMode::normal, alpha());
+        }
+    }
+}
+
+}  // namespace platform::map

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include "platform/map/callout_view.hpp"
+#include "platform/map/marker_annotation_view.hpp"
+#include "platform/map/multi_polygon.hpp"
+#include "platform/map/multi_polyline.hpp"
+#include "platform/map/polyline.hpp"
+#include "platform/ui/button.hpp"
+#include "tests/platform/map/map_test_fixture.hpp"
+
+namespace platform::map {
+namespace {
+
+using MapViewAnnotationsTest = testing::MapTest;
+
+/// Hands out views of one reuse identifier through the map's dequeue, as screens do.
+struct PinDelegate : MapViewDelegate {
+    int made = 0;
+    int calloutTaps = 0;
+    std::vector<std::shared_ptr<Overlay>> askedFor;
+    std::shared_ptr<AnnotationView> viewForAnnotation(
+        MapView& map, const std::shared_ptr<Annotation>& annotation) override {
+        if (dynamic_cast<ClusterAnnotation*>(annotation.get()) != nullptr) {
+            return nullptr;
+        }
+        auto view = map.dequeueReusableAnnotationView("pin");
+        if (!view) {
+            ++made;
+            view = std::make_shared<AnnotationView>(annotation, "pin");
+            view->setFrame({0, 0, 10, 10});
+            view->setCanShowCallout(true);
+            view->setRightCalloutAccessoryView(
+                std::make_shared<ui::Button>(ui::ButtonType::detailDisclosure));
+        }
+        view->setAnnotation(annotation);
+        return view;
+    }
+    std::shared_ptr<OverlayRenderer> rendererForOverlay(
+        MapView&, const std::shared_ptr<Overlay>& overlay) override {
+        askedFor.push_back(overlay);
+        if (auto lines = std::dynamic_pointer_cast<MultiPolyline>(overlay)) {
+            return std::make_shared<MultiPolylineRenderer>(lines);
+        }
+        if (auto line = std::dynamic_pointer_cast<Polyline>(overlay)) {
+            return std::make_shared<PolylineRenderer>(line);
+        }
+        return nullptr;
+    }
+    void calloutAccessoryControlTapped(MapView&, const std::shared_ptr<AnnotationView>&,
+                                       const std::shared_ptr<ui::Control>&) override {
+        ++calloutTaps;
+    }
+};
+
+std::shared_ptr<PointAnnotation> pin(double latitude, double longitude) {
+    return std::make_shared<PointAnnotation>(location::Coordinate{latitude, longitude}, "pin");
+}
+
+TEST_F(MapViewAnnotationsTest, ViewsAreMadeForVisibleAnnotationsAndReusedWhenTheyLeave) {
+    auto delegate = std::make_shared<PinDelegate>();
+    auto map = makeMap(200, 200);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {20, 20}});
+    std::vector<std::shared_ptr<Annotation>> pins{pin(0, 0), pin(1, 1), pin(40, 100)};
+    map->addAnnotations(pins);
+    map->addAnnotation(pins[0]);  // already there: kept once
+    EXPECT_EQ(map->annotationCount(), 3u);
+    map->updateAnnotationViews();
+    EXPECT_EQ(delegate->made, 2);
+    EXPECT_TRUE(map->viewForAnnotation(pins[0]));
+    EXPECT_FALSE(map->viewForAnnotation(pins[2]));
+    // The view sits on its point, in a container two levels below the map.
+    const auto view = map->viewForAnnotation(pins[0]);
+    EXPECT_NEAR(view->center().x, 100, 1e-6);
+    EXPECT_NEAR(view->center().y, 100, 1e-6);
+    EXPECT_EQ(view->superview()->superview()->superview(), map);
+
+    map->setCenterCoordinate({40, 100});  // the two near (0, 0) leave, the far one comes
+    EXPECT_EQ(delegate->made, 2);         // made from a reused view
+    EXPECT_EQ(map->reusableViewCount("pin"), 1u);
+    EXPECT_EQ(map->viewForAnnotation(pins[2])->annotation(), pins[2]);
+
+    map->removeAnnotation(pins[2]);
+    EXPECT_EQ(map->reusableViewCount("pin"), 2u);
+    EXPECT_EQ(map->annotations(), (std::vector<std::shared_ptr<Annotation>>{pins[0], pins[1]}));
+}
+
+TEST_F(MapViewAnnotationsTest, DequeueForAnAnnotationUsesTheRegisteredClass) {
+    auto map = makeMap();
+    const auto annotation = pin(0, 0);
+    EXPECT_THROW(map->dequeueReusableAnnotationView("unknown", annotation), std::logic_error);
+    map->registerAnnotationViewClass("marker", [](auto a, const std::string& id) {
+        return std::make_shared<MarkerAnnotationView>(std::move(a), id);
+    });
+    const auto view = map->dequeueReusableAnnotationView("marker", annotation);
+    ASSERT_TRUE(std::dynamic_pointer_cast<MarkerAnnotationView>(view));
+    EXPECT_EQ(view->annotation(), annotation);
+    EXPECT_EQ(view->reuseIdentifier(), "marker");
+    EXPECT_FALSE(map->dequeueReusableAnnotationView("marker"));
+}
+
+TEST_F(MapViewAnnotationsTest, OverlappingViewsOfOneClusteringIdentifierFormACluster) {
+    auto map = makeMap(200, 200);
+    map->setRegion({{0, 0}, {20, 20}});
+    map->registerAnnotationViewClass("m", [](auto a, const std::string& id) {
+        auto view = std::make_shared<MarkerAnnotationView>(std::move(a), id);
+        view->setClusteringIdentifier("events");
+        return view;
+    });
+    struct Clustering : MapViewDelegate {
+        std::shared_ptr<AnnotationView> viewForAnnotation(
+            MapView& map, const std::shared_ptr<Annotation>& annotation) override {
+            if (dynamic_cast<ClusterAnnotation*>(annotation.get()) != nullptr) {
+                return nullptr;  // the map's own cluster marker
+            }
+            return map.dequeueReusableAnnotationView("m", annotation);
+        }
+    };
+    auto delegate = std::make_shared<Clustering>();
+    map->setDelegate(delegate);
+    const auto a = pin(0, 0);
+    const auto b = pin(0.2, 0.2);  // a few points apart: overlaps a
+    const auto c = pin(-8, -8);    // far away
+    map->addAnnotations({a, b, c});
+    map->updateAnnotationViews();
+    ASSERT_EQ(map->clusterAnnotations().size(), 1u);
+    const auto cluster = map->clusterAnnotations().front();
+    EXPECT_EQ(cluster->memberAnnotations(), (std::vector<std::shared_ptr<Annotation>>{a, b}));
+    const auto clusterView =
+        std::dynamic_pointer_cast<MarkerAnnotationView>(map->viewForAnnotation(cluster));
+    ASSERT_TRUE(clusterView);
+    EXPECT_EQ(clusterView->glyphText(), "2");
+    // Members are not shown on their own; the lone annotation is.
+    EXPECT_EQ(map->annotationViews().size(), 2u);
+    EXPECT_FALSE(map->viewForAnnotation(a)->superview());
+    EXPECT_TRUE(map->viewForAnnotation(c)->superview());
+
+    // Zoomed in far enough, the members part and the cluster goes.
+    map->setRegion({{0.1, 0.1}, {0.5, 0.5}});
+    EXPECT_TRUE(map->clusterAnnotations().empty());
+    EXPECT_TRUE(map->viewForAnnotation(a)->superview());
+}
+
+TEST_F(MapViewAnnotationsTest, SelectionShowsTheCalloutWhoseAccessoryReachesTheDelegate) {
+    struct Selections : PinDelegate {
+        int selected = 0;
+        int deselected = 0;
+        void didSelect(MapView&, const std::shared_ptr<AnnotationView>&) override { ++selected; }
+        void didDeselect(MapView&, const std::shared_ptr<AnnotationView>&) override {
+            ++deselected;
+        }
+    };
+    auto delegate = std::make_shared<Selections>();
+    auto map = makeMap(300, 300);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {20, 20}});
+    const auto a = pin(0, 0);
+    const auto b = pin(5, 5);
+    map->addAnnotations({a, b});
+    map->updateAnnotationViews();
+
+    map->userTap(map->convertCoordinate({0, 0}));
+    EXPECT_EQ(map->selectedAnnotations(), std::vector<std::shared_ptr<Annotation>>{a});
+    ASSERT_TRUE(map->calloutView());
+    EXPECT_EQ(map->calloutView()->titleLabel()->text(), "pin");
+    const auto accessory = std::dynamic_pointer_cast<ui::Button>(
+        map->viewForAnnotation(a)->rightCalloutAccessoryView());
+    accessory->tap();
+    accessory->tap();
+    EXPECT_EQ(delegate->calloutTaps, 2);
+
+    map->selectAnnotation(b, false);  // one selection at a time
+    EXPECT_EQ(map->selectedAnnotations(), std::vector<std::shared_ptr<Annotation>>{b});
+    map->userTap({1, 299});  // nothing there
+    EXPECT_TRUE(map->selectedAnnotations().empty());
+    EXPECT_EQ(delegate->selected, 2);
+    EXPECT_EQ(delegate->deselected, 2);
+    EXPECT_FALSE(map->calloutView()->superview());
+}
+
+TEST_F(MapViewAnnotationsTest, EachOverlayGetsItsRendererOnceAndLevelsKeepTheirOrder) {
+    auto delegate = std::make_shared<PinDelegate>();
+    auto map = makeMap();
+    map->setDelegate(delegate);
+    auto line = std::make_shared<Polyline>(std::vector<location::Coordinate>{{0, 0}, {10, 10}});
+    auto lines = std::make_shared<MultiPolyline>(std::vector<std::shared_ptr<Polyline>>{line});
+    auto area = std::make_shared<MultiPolygon>(std::vector<std::shared_ptr<Polygon>>{});
+    line->setTitle("plates");
+    map->addOverlay(lines);
+    map->addOverlay(line, OverlayLevel::aboveRoads);
+    map->addOverlay(area);
+    EXPECT_EQ(map->overlays(), (std::vector<std::shared_ptr<Overlay>>{line, lines, area}));
+    EXPECT_EQ(map->overlays(OverlayLevel::aboveLabels),
+              (std::vector<std::shared_ptr<Overlay>>{lines, area}));
+    EXPECT_TRUE(std::dynamic_pointer_cast<PolylineRenderer>(map->rendererForOverlay(line)));
+    EXPECT_TRUE(std::dynamic_pointer_cast<MultiPolylineRenderer>(map->rendererForOverlay(lines)));
+    EXPECT_FALSE(map->rendererForOverlay(area));
+    EXPECT_FALSE(map->rendererForOverlay(area));
+    EXPECT_EQ(delegate->askedFor.size(), 3u);
+    map->removeOverlay(lines);
+    EXPECT_FALSE(map->rendererForOverlay(lines));
+    EXPECT_EQ(map->overlays().front()->title(), "plates");
+}
+
+}  // namespace
+}  // namespace platform::map

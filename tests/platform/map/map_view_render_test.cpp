@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/graphics/bitmap.hpp"
+#include "platform/graphics/image_context.hpp"
+#include "platform/map/map_snapshotter.hpp"
+#include "platform/map/polyline.hpp"
+#include "platform/ui/renderer.hpp"
+#include "tests/platform/map/map_test_fixture.hpp"
+#include "tests/support/scripted_url_session.hpp"
+
+namespace platform::map {
+namespace {
+
+using MapViewRenderTest = testing::MapTest;
+
+std::size_t distinctColours(const graphics::Image& image) {
+    const graphics::Bitmap bitmap = graphics::Bitmap::fromImage(image);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < bitmap.height(); y += 3) {
+        for (int x = 0; x < bitmap.width(); x += 3) {
+            const auto p = bitmap.pixel(x, y);
+            colours.insert(static_cast<std::uint32_t>(p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3]));
+        }
+    }
+    return colours.size();
+}
+
+TEST_F(MapViewRenderTest, TheBaseMapShowsLandAndOceanAndOnlyOceanWithoutData) {
+    auto map = makeMap(300, 200);
+    map->setRegion({{45, 10}, {30, 40}});  // Europe and the Mediterranean
+    const auto image = ui::Renderer::render(*map, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 300);
+    const graphics::Bitmap bitmap = graphics::Bitmap::fromImage(*image);
+    const auto sea = bitmap.pixel(static_cast<int>(map->convertCoordinate({35, 18}).x),
+                                  static_cast<int>(map->convertCoordinate({35, 18}).y));
+    const auto land = bitmap.pixel(static_cast<int>(map->convertCoordinate({48, 10}).x),
+                                   static_cast<int>(map->convertCoordinate({48, 10}).y));
+    EXPECT_NE(sea, land);
+    EXPECT_GT(sea[2], sea[0]);  // blue water
+
+    BaseMap::setDataDirectory("/nonexistent");
+    const auto oceanOnly = ui::Renderer::render(*map, 1);
+    ASSERT_TRUE(oceanOnly);
+    EXPECT_EQ(distinctColours(*oceanOnly), 1u);
+}
+
+TEST_F(MapViewRenderTest, OverlaysMarkersAndTheUserLocationAreDrawnOnTop) {
+    struct Lines : MapViewDelegate {
+        std::shared_ptr<OverlayRenderer> rendererForOverlay(
+            MapView&, const std::shared_ptr<Overlay>& overlay) override {
+            auto renderer = std::make_shared<PolylineRenderer>(overlay);
+            renderer->strokeColor = graphics::Color::red();
+            renderer->lineWidth = 4;
+            return renderer;
+        }
+        bool finished = false;
+        void didFinishRenderingMap(MapView&, bool fully) override { finished = fully; }
+    };
+    auto delegate = std::make_shared<Lines>();
+    auto map = makeMap(200, 200);
+    map->setDelegate(delegate);
+    map->setRegion({{0, -150}, {40, 40}});  // open Pacific: ocean only
+    map->addOverlay(
+        std::make_shared<Polyline>(std::vector<location::Coordinate>{{0, -170}, {0, -130}}));
+    map->addAnnotation(std::make_shared<PointAnnotation>(location::Coordinate{10, -150}, "x"));
+    map->setShowsUserLocation(true);
+    map->setUserLocation(location::Coordinate{-10, -150});
+
+    const auto image = ui::Renderer::render(*map, 2);
+    ASSERT_TRUE(image);
+    const graphics::Bitmap bitmap = graphics::Bitmap::fromImage(*image);
+    auto at = [&](location::Coordinate c) {
+        const graphics::Point p = map->convertCoordinate(c);
+        return bitmap.pixel(static_cast<int>(p.x * 2), static_cast<int>(p.y * 2));
+    };
+    EXPECT_EQ(at({0, -160})[0], 255);                   // the red line
+    EXPECT_GT(at({10, -150})[0], at({10, -150})[2]);    // the default red marker
+    EXPECT_GT(at({-10, -150})[2], at({-10, -150})[0]);  // the blue dot
+    runUntilIdle();
+    EXPECT_TRUE(delegate->finished);
+}
+
+TEST_F(MapViewRenderTest, TileLayersDrawWhenTheirTilesArriveAndReportCompletion) {
+    auto session = std::make_shared<riri::testing::ScriptedURLSession>();
+    const auto tile =
+        graphics::ImageContext::render({256, 256}, true, 1, [](graphics::GraphicsContext& c) {
+            c.setFillColor(graphics::Color::green());
+            c.fillRect({0, 0, 256, 256});
+        });
+    const auto png = tile->pngData();
+    const std::string body(png.begin(), png.end());
+    session->setHandler(
+        [body](const core::URLRequest&) { return riri::testing::ScriptedReply::http(200, body); });
+    auto layer = std::make_shared<TileOverlay>("https://tiles.test/{z}/{x}/{y}.png");
+    layer->setURLSession(session);
+    struct Tiles : MapViewDelegate {
+        std::vector<bool> reports;
+        std::shared_ptr<OverlayRenderer> rendererForOverlay(
+            MapView&, const std::shared_ptr<Overlay>& overlay) override {
+            auto renderer = std::make_shared<TileOverlayRenderer>(overlay);
+            renderer->setAlpha(1);
+            return renderer;
+        }
+        void didFinishRenderingMap(MapView&, bool fully) override { reports.push_back(fully); }
+    };
+    auto delegate = std::make_shared<Tiles>();
+    auto map = makeMap(100, 100);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {10, 10}});
+    map->addOverlay(layer);
+    ASSERT_TRUE(ui::Renderer::render(*map, 1));
+    session->drain();
+    runUntilIdle();
+    ASSERT_FALSE(delegate->reports.empty());
+    EXPECT_TRUE(delegate->reports.back());  // every tile came and the map was told
+    const auto image = ui::Renderer::render(*map, 1);
+    EXPECT_EQ(graphics::Bitmap::fromImage(*image).pixel(50, 50),
+              (graphics::Bitmap::Pixel{0, 255, 0, 255}));
+}
+
+TEST_F(MapViewRenderTest, ASnapshotDrawsTheRegionAndPlacesCoordinates) {
+    MapSnapshotter::Options options;
+    options.region = {{42, 12}, {20, 20}};
+    options.size = {200, 150};
+    options.scale = 2;
+    MapSnapshotter snapshotter(options);
+    std::optional<MapSnapshot> result;
+    snapshotter.start([&](std::optional<MapSnapshot> snapshot, std::optional<core::Error>) {
+        result = std::move(snapshot);
+    });
+    EXPECT_FALSE(result);  // it answers on a later turn
+    runUntilIdle();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->image.pixelWidth(), 400);
+    EXPECT_GT(distinctColours(result->image), 2u);
+    const graphics::Point middle = result->pointForCoordinate({42, 12});
+    EXPECT_NEAR(middle.x, 100, 0.5);
+    EXPECT_NEAR(middle.y, 75, 0.5);
+}
+
+}  // namespace
+}  // namespace platform::map
