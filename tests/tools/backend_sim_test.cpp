@@ -228,6 +228,13 @@ TEST_F(BackendSimTest, SingleEventComesInTheNestedForm) {
         client().Post("/quakeapi/v3/event/../u/clearbadge", commonBody(), "application/json");
     ASSERT_TRUE(dotted);
     EXPECT_EQ(dotted->status, 400);
+    // A broken escape, or one that decodes to bytes that are not UTF-8, is no path.
+    for (const char* path :
+         {"/quakeapi/v3/event/it%2", "/quakeapi/v3/event/it%zz", "/quakeapi/v3/event/it%FF"}) {
+        auto broken = client().Post(path, commonBody(), "application/json");
+        ASSERT_TRUE(broken) << path;
+        EXPECT_EQ(broken->status, 400) << path;
+    }
 }
 
 TEST_F(BackendSimTest, FeltMapHoldsPointsAroundTheEpicentreAndReportedUse) {

@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/core/percent_encoding.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 #include "tools/backend-sim/builtin_data.hpp"
 #include "tools/backend-sim/event_search.hpp"
@@ -30,44 +31,9 @@ constexpr double kFeltWindowSeconds = 180.0;
 // A JSON text cut short: neither an object nor an array can be read from it.
 constexpr std::string_view kMalformedBody = R"({"error":{"code":0},"result":[{"_id":")";
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-// Percent-decodes one path segment; none for a broken escape.
-std::optional<std::string> decodeSegment(std::string_view segment) {
-    std::string decoded;
-    decoded.reserve(segment.size());
-    for (std::size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] != '%') {
-            decoded.push_back(segment[i]);
-            continue;
-        }
-        if (i + 2 >= segment.size()) {
-            return std::nullopt;
-        }
-        const int high = hexDigit(segment[i + 1]);
-        const int low = hexDigit(segment[i + 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        decoded.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    return decoded;
-}
-
 // The path split at "/" (the leading one dropped), each segment decoded on its own, so that
-// an escaped "/" stays inside its segment. None for a broken escape or a dot segment.
+// an escaped "/" stays inside its segment. None for a broken escape, a segment that is not
+// UTF-8 once decoded, or a dot segment.
 std::optional<std::vector<std::string>> pathSegments(std::string_view path) {
     std::vector<std::string> segments;
     if (path.starts_with('/')) {
@@ -79,7 +45,7 @@ std::optional<std::vector<std::string>> pathSegments(std::string_view path) {
         if (raw == "." || raw == "..") {
             return std::nullopt;
         }
-        auto decoded = decodeSegment(raw);
+        auto decoded = platform::core::removingPercentEncoding(raw);
         if (!decoded) {
             return std::nullopt;
         }
