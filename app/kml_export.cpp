@@ -6,6 +6,7 @@
 #include "model/date_texts.hpp"
 #include "model/location_texts.hpp"
 #include "model/units.hpp"
+#include "platform/core/ascii_text.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/platform_settings.hpp"
@@ -68,15 +69,6 @@ struct LocalizedPieces {
     std::string miles = core::localized("mi");
 };
 
-std::string asciiUppercased(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
 /// What every placemark of one document shares; the formatters are made once per document,
 /// which is most of the cost of a placemark otherwise.
 struct DocumentContext {
@@ -120,7 +112,7 @@ void appendPlacemark(std::string& out, const INGVEvent& event, const DocumentCon
     html += core::formatText(pieces.coordinates,
                              {formatDegreesMinutesSeconds(event.coordinate.latitude),
                               formatDegreesMinutesSeconds(event.coordinate.longitude)});
-    html += core::formatText(pieces.source, {xmlEscaped(asciiUppercased(event.agency))});
+    html += core::formatText(pieces.source, {xmlEscaped(core::asciiUppercased(event.agency))});
     html += "<BR>";
     out += cdataSection(html);
     out += "</description>\n<Point>\n<coordinates>";

@@ -1,8 +1,8 @@
 #include "app/web_view_controller.hpp"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/core/ascii_text.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_bar_appearance.hpp"
@@ -40,8 +40,7 @@ bool WebViewController::isOwnWebHost(std::string_view host) {
     if (!normalized.empty() && normalized.back() == '.') {
         normalized.pop_back();
     }
-    std::transform(normalized.begin(), normalized.end(), normalized.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    normalized = platform::core::asciiLowercased(normalized);
     const auto& domains = ownWebDomains();
     return std::find(domains.begin(), domains.end(), normalized) != domains.end();
 }

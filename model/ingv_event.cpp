@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "model/json_number.hpp"
+#include "platform/core/ascii_text.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/platform_settings.hpp"
 
@@ -59,13 +60,7 @@ bool isAscii(std::string_view text) {
 /// Upper case without regard to the user's language (full case mapping: "ß" becomes "SS").
 std::string upperCased(std::string_view text) {
     if (isAscii(text)) {
-        std::string result(text);
-        for (char& c : result) {
-            if (c >= 'a' && c <= 'z') {
-                c = static_cast<char>(c - 'a' + 'A');
-            }
-        }
-        return result;
+        return platform::core::asciiUppercased(text);
     }
     icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
         icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
@@ -73,20 +68,6 @@ std::string upperCased(std::string_view text) {
     std::string result;
     unicode.toUTF8String(result);
     return result;
-}
-
-std::vector<std::string_view> splitAtCommas(std::string_view text) {
-    std::vector<std::string_view> parts;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = text.find(',', start);
-        if (comma == std::string_view::npos) {
-            parts.push_back(text.substr(start));
-            return parts;
-        }
-        parts.push_back(text.substr(start, comma - start));
-        start = comma + 1;
-    }
 }
 
 /// `rev` of the nested form from its (upper-cased) mode and status.
@@ -545,11 +526,8 @@ std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount&
         event->coordinate = {*latitude, *longitude};
         event->magnitude = *magnitude;
         if (const auto related = scan.text(kRelated)) {
-            std::vector<std::string> identifiers;
-            for (const std::string_view part : splitAtCommas(*related)) {
-                identifiers.emplace_back(part);
-            }
-            event->relatedEvents = std::move(identifiers);
+            const auto parts = platform::core::splitText(*related, ',');
+            event->relatedEvents = std::vector<std::string>(parts.begin(), parts.end());
         }
         scan.copyText(kFe, event->fe);
         scan.setFloat(kMerr, event->merr);

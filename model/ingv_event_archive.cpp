@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ascii_text.hpp"
+
 #include "model/ingv_event.hpp"
 
 namespace riri {
@@ -9,30 +11,6 @@ namespace riri {
 namespace core = platform::core;
 
 namespace {
-
-std::string joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (i > 0) {
-            text += ',';
-        }
-        text += parts[i];
-    }
-    return text;
-}
-
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::string::size_type start = 0;
-    while (true) {
-        const auto comma = text.find(',', start);
-        parts.push_back(text.substr(start, comma - start));
-        if (comma == std::string::npos) {
-            return parts;
-        }
-        start = comma + 1;
-    }
-}
 
 void encodeOptionalText(core::KeyedArchiver& coder, const std::string& key,
                         const std::optional<std::string>& value) {
@@ -78,7 +56,7 @@ void encodeRelatedEvents(core::KeyedArchiver& coder,
             return id.find(',') != std::string::npos;
         });
     if (textCarriesIt) {
-        coder.encodeString(key, joined(*related));
+        coder.encodeString(key, core::joinedText(*related, ","));
     } else {
         coder.encodeStringList(key, *related);
     }
@@ -86,7 +64,8 @@ void encodeRelatedEvents(core::KeyedArchiver& coder,
 
 std::optional<std::vector<std::string>> decodeRelatedEvents(const core::KeyedUnarchiver& coder) {
     if (auto text = coder.decodeString("relatedEvents")) {
-        return splitAtCommas(*text);
+        const auto parts = core::splitText(*text, ',');
+        return std::vector<std::string>(parts.begin(), parts.end());
     }
     return coder.decodeStringList("relatedEvents");
 }

@@ -47,7 +47,7 @@ bool isImageReply(const std::optional<core::URLResponse>& response) {
     }
     const int status = response->statusCode().value_or(0);
     const auto& type = response->mimeType();  // lower case, without parameters
-    return status >= 200 && status <= 299 && type && type->rfind("image/", 0) == 0;
+    return status >= 200 && status <= 299 && type && type->starts_with("image/");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/core/ascii_text.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/map/polygon.hpp"
 #include "platform/map/polyline.hpp"
@@ -16,6 +17,9 @@ namespace platform::components {
 namespace {
 
 using location::Coordinate;
+
+/// XML's white space.
+constexpr std::string_view kBlanks = " \t\r\n";
 
 /// The element's name without a namespace prefix ("kml:Placemark" is "Placemark").
 std::string_view localName(const pugi::xml_node& node) {
@@ -33,21 +37,12 @@ pugi::xml_node child(const pugi::xml_node& node, std::string_view name) {
     return {};
 }
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n";
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 std::string_view textOf(const pugi::xml_node& node) {
-    return trimmed(node.child_value());
+    return core::trimmed(node.child_value(), kBlanks);
 }
 
 std::optional<double> number(std::string_view text) {
-    text = trimmed(text);
+    text = core::trimmed(text, kBlanks);
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
@@ -62,7 +57,6 @@ std::optional<double> number(std::string_view text) {
 /// "lon,lat[,alt]" tuples separated by blanks; tuples that do not read as a position are left out.
 std::vector<Coordinate> coordinates(std::string_view text) {
     std::vector<Coordinate> result;
-    constexpr std::string_view kBlanks = " \t\r\n";
     while (true) {
         const auto start = text.find_first_not_of(kBlanks);
         if (start == std::string_view::npos) {
@@ -248,7 +242,7 @@ class Builder {
 KMLParser::KMLParser(std::string path) : path_(std::move(path)) {}
 
 std::optional<graphics::Color> KMLParser::colorFromKML(std::string_view text) {
-    text = trimmed(text);
+    text = core::trimmed(text, kBlanks);
     if (!text.empty() && text.front() == '#') {
         text.remove_prefix(1);
     }
@@ -270,7 +264,7 @@ std::optional<graphics::Color> KMLParser::colorFromKML(std::string_view text) {
 
 bool KMLParser::parseKML() {
     std::string_view file = path_;
-    if (file.rfind("file://", 0) == 0) {
+    if (file.starts_with("file://")) {
         file.remove_prefix(std::strlen("file://"));
     }
     auto contents = core::readFileContents(std::string(file));

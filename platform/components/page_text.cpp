@@ -1,19 +1,12 @@
 #include "platform/components/page_text.hpp"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/core/ascii_text.hpp"
 
 namespace platform::components {
 
 namespace {
-
-char lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool isSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
 
 /// The position of `needle` in `text` from `from`, ignoring ASCII case; npos when absent.
 std::size_t findNoCase(std::string_view text, std::string_view needle, std::size_t from = 0) {
@@ -23,7 +16,7 @@ std::size_t findNoCase(std::string_view text, std::string_view needle, std::size
     for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
         bool same = true;
         for (std::size_t j = 0; j < needle.size() && same; ++j) {
-            same = lower(text[i + j]) == lower(needle[j]);
+            same = core::asciiLowercase(text[i + j]) == core::asciiLowercase(needle[j]);
         }
         if (same) {
             return i;
@@ -62,7 +55,7 @@ std::string collapseSpaces(std::string_view text) {
     std::string out;
     bool space = false;
     for (char c : text) {
-        if (isSpace(c)) {
+        if (core::isAsciiSpace(c)) {
             space = !out.empty();
         } else {
             if (space) {
@@ -79,18 +72,18 @@ std::string collapseSpaces(std::string_view text) {
 std::optional<std::string> attribute(std::string_view tag, std::string_view name) {
     for (std::size_t at = findNoCase(tag, name); at != std::string_view::npos;
          at = findNoCase(tag, name, at + 1)) {
-        if (at > 0 && !isSpace(tag[at - 1])) {
+        if (at > 0 && !core::isAsciiSpace(tag[at - 1])) {
             continue;
         }
         std::size_t i = at + name.size();
-        while (i < tag.size() && isSpace(tag[i])) {
+        while (i < tag.size() && core::isAsciiSpace(tag[i])) {
             ++i;
         }
         if (i >= tag.size() || tag[i] != '=') {
             continue;
         }
         ++i;
-        while (i < tag.size() && isSpace(tag[i])) {
+        while (i < tag.size() && core::isAsciiSpace(tag[i])) {
             ++i;
         }
         if (i >= tag.size()) {
@@ -102,7 +95,7 @@ std::optional<std::string> attribute(std::string_view tag, std::string_view name
                 i + 1, end == std::string_view::npos ? std::string_view::npos : end - i - 1));
         }
         std::size_t end = i;
-        while (end < tag.size() && !isSpace(tag[end]) && tag[end] != '>') {
+        while (end < tag.size() && !core::isAsciiSpace(tag[end]) && tag[end] != '>') {
             ++end;
         }
         return decodeEntities(tag.substr(i, end - i));
@@ -114,10 +107,10 @@ std::optional<std::string> attribute(std::string_view tag, std::string_view name
 std::string tagName(std::string_view tag) {
     std::string name;
     for (char c : tag) {
-        if (isSpace(c) || c == '>' || (c == '/' && !name.empty())) {
+        if (core::isAsciiSpace(c) || c == '>' || (c == '/' && !name.empty())) {
             break;
         }
-        name += lower(c);
+        name += core::asciiLowercase(c);
     }
     return name;
 }

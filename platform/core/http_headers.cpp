@@ -2,15 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/core/ascii_text.hpp"
+
 namespace platform::core {
-
-namespace {
-
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-}  // namespace
 
 HTTPHeaders::HTTPHeaders(std::initializer_list<Field> fields) {
     for (const auto& [name, value] : fields) {
@@ -19,8 +13,7 @@ HTTPHeaders::HTTPHeaders(std::initializer_list<Field> fields) {
 }
 
 bool HTTPHeaders::namesEqual(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return lower(x) == lower(y); });
+    return equalsIgnoringAsciiCase(a, b);
 }
 
 std::optional<std::string> HTTPHeaders::value(std::string_view name) const {

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/core/ascii_text.hpp"
+
 namespace platform::core {
 
 namespace {
@@ -40,15 +42,6 @@ bool allOf(std::string_view text, bool (*accept)(char)) {
 
 bool isAsciiAlnum(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string trimmed(std::string_view text) {
-    auto begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    auto end = text.find_last_not_of(" \t");
-    return std::string(text.substr(begin, end - begin + 1));
 }
 
 /// "it_IT.UTF-8@euro" -> "it_IT"; none for "C", "POSIX" or anything that is not a locale tag.
@@ -124,7 +117,7 @@ PlatformSettings PlatformSettings::fromEnvironment() {
         std::string_view rest(*languages);
         while (!rest.empty()) {
             auto comma = rest.find(',');
-            std::string item = trimmed(rest.substr(0, comma));
+            std::string item(trimmed(rest.substr(0, comma)));
             if (isLanguageTag(item)) {
                 list.push_back(item);
             }
@@ -150,10 +143,7 @@ PlatformSettings PlatformSettings::fromEnvironment() {
     settings.timeZoneIdentifier = zone.value_or("UTC");
 
     if (auto region = environment("RIRIDODORI_REGION")) {
-        std::string code = *region;
-        std::transform(code.begin(), code.end(), code.begin(), [](char c) {
-            return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        });
+        const std::string code = asciiUppercased(*region);
         if ((code.size() == 2 || code.size() == 3) && allOf(code, isAsciiAlnum)) {
             settings.regionCode = code;
         }

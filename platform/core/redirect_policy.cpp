@@ -5,15 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/ascii_text.hpp"
 #include "platform/core/http_headers.hpp"
 
 namespace platform::core {
 
 namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
-}
 
 /// The scheme that a reference names itself, empty for a relative one.
 std::string_view explicitScheme(std::string_view reference) {
@@ -38,12 +35,7 @@ bool redirectMayFollow(const URL& from, std::string_view location) {
     if (from.scheme() != "https") {
         return true;
     }
-    while (!location.empty() && isSpace(location.front())) {
-        location.remove_prefix(1);
-    }
-    while (!location.empty() && isSpace(location.back())) {
-        location.remove_suffix(1);
-    }
+    location = trimmed(location, kAsciiSpaces);
     if (auto target = URL::resolve(location, from)) {
         if (target->scheme() != "http") {
             return true;  // still https, or a scheme the transport refuses on its own

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "platform/core/ascii_text.hpp"
 #include "platform/core/percent_encoding.hpp"
 
 namespace platform::core {
@@ -259,13 +260,7 @@ std::optional<Reference> parseReference(std::string_view text) {
         if (!isScheme(scheme)) {
             return std::nullopt;
         }
-        std::string lower(scheme);
-        for (char& c : lower) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        ref.scheme = std::move(lower);
+        ref.scheme = asciiLowercased(scheme);
         text.remove_prefix(schemeEnd + 1);
     }
     if (text.substr(0, 2) == "//") {

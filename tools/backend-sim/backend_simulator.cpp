@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "platform/core/ascii_text.hpp"
 #include "platform/core/percent_encoding.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 #include "tools/backend-sim/builtin_data.hpp"
@@ -140,7 +141,7 @@ Fault Fault::drop(std::size_t bytesBeforeDrop) {
 
 std::string RecordedRequest::header(std::string_view name) const {
     for (const auto& [key, value] : headers) {
-        if (equalsIgnoringCase(key, name)) {
+        if (platform::core::equalsIgnoringAsciiCase(key, name)) {
             return value;
         }
     }

@@ -1,23 +1,10 @@
 #include "tools/backend-sim/event_catalogue.hpp"
 
 #include <algorithm>
-#include <sstream>
+
+#include "platform/core/ascii_text.hpp"
 
 namespace riri::sim {
-
-namespace {
-
-std::vector<std::string> splitAtCommas(const std::string& text) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream stream(text);
-    while (std::getline(stream, part, ',')) {
-        parts.push_back(part);
-    }
-    return parts;
-}
-
-}  // namespace
 
 std::optional<CatalogueEvent> CatalogueEvent::fromCompact(const nlohmann::json& object) {
     if (!object.is_object()) {
@@ -57,7 +44,8 @@ std::optional<CatalogueEvent> CatalogueEvent::fromCompact(const nlohmann::json& 
     event.longitude = *lon;
     event.magnitude = *ma;
     if (const std::string* related = text("related")) {
-        event.related = splitAtCommas(*related);
+        const auto parts = platform::core::splitText(*related, ',');
+        event.related.assign(parts.begin(), parts.end());
     }
     return event;
 }

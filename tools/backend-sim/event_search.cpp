@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/core/ascii_text.hpp"
+
 namespace riri::sim {
 
 namespace {
@@ -132,12 +134,6 @@ std::optional<std::uint64_t> parseWhole(std::string_view text) {
     return value;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
 double distanceKm(double latitude1, double longitude1, double latitude2, double longitude2) {
     constexpr double kRadians = std::numbers::pi / 180.0;
     const double dLat = (latitude2 - latitude1) * kRadians;
@@ -217,9 +213,9 @@ bool EventSearch::matches(const CatalogueEvent& event) const {
             return distanceKm(latitude, longitude, event.latitude, event.longitude) <=
                    static_cast<double>(radiusKm);
         case Kind::territory:
-            return equalsIgnoringCase(event.territory, territory);
+            return platform::core::equalsIgnoringAsciiCase(event.territory, territory);
         case Kind::agency:
-            return equalsIgnoringCase(event.agency, agency);
+            return platform::core::equalsIgnoringAsciiCase(event.agency, agency);
         case Kind::bounds: {
             const double south = std::min(topLeftLatitude, bottomRightLatitude);
             const double north = std::max(topLeftLatitude, bottomRightLatitude);

@@ -65,9 +65,6 @@ std::optional<double> parseNumber(std::string_view text);
 /// A whole non-negative number of a path or parameter, digits only; none otherwise.
 std::optional<std::uint64_t> parseWhole(std::string_view text);
 
-/// ASCII case-insensitive equality (territory codes and agency names).
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
 /// Great-circle distance in kilometres on a sphere of the Earth's mean radius.
 double distanceKm(double latitude1, double longitude1, double latitude2, double longitude2);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ascii_text.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 #include "tools/backend-sim/event_search.hpp"
 
@@ -75,7 +76,7 @@ std::string feedBody(const FeedName& name, const EventCatalogue& catalogue,
                 continue;
             }
             if (name.kind == FeedName::Kind::countryWidget &&
-                !equalsIgnoringCase(event.territory, name.country)) {
+                !platform::core::equalsIgnoringAsciiCase(event.territory, name.country)) {
                 continue;
             }
             ++total;

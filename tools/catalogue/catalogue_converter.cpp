@@ -11,41 +11,20 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/core/ascii_text.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/json_value.hpp"
 
 namespace riri::catalogue {
 
+using platform::core::asciiLowercased;
+using platform::core::asciiUppercased;
 using platform::core::JsonValue;
+using platform::core::trimmed;
 
 namespace {
 
 constexpr double kWeek = 7 * 86400.0;
-
-std::string lowerCased(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-    return result;
-}
-
-std::string upperCased(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](char c) {
-        return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    });
-    return result;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto begin = text.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) {
-        return {};
-    }
-    const auto end = text.find_last_not_of(" \t");
-    return text.substr(begin, end - begin + 1);
-}
 
 /// Names of the places that the feed writes without a country.
 constexpr std::array<std::string_view, 51> kUSStates{
@@ -180,7 +159,7 @@ std::optional<std::string> reviewCodeFor(const std::optional<std::string>& statu
     if (!status) {
         return std::nullopt;
     }
-    const std::string lower = lowerCased(*status);
+    const std::string lower = asciiLowercased(*status);
     if (lower == "reviewed") {
         return "0,2";
     }
@@ -193,7 +172,7 @@ std::optional<std::string> reviewCodeFor(const std::optional<std::string>& statu
 nlohmann::json compactEvent(const Feature& feature, unsigned copy, double shift) {
     nlohmann::json event = nlohmann::json::object();
     event["e_id"] = withSuffix(feature.id, copy);
-    event["agency"] = lowerCased(feature.net);
+    event["agency"] = asciiLowercased(feature.net);
     event["p"] = feature.place;
     event["lat"] = feature.latitude;
     event["lon"] = feature.longitude;
@@ -236,9 +215,9 @@ nlohmann::json tsunamiStatement(const Feature& feature, unsigned copy, double sh
     statement["eval"] = 1;
     statement["e_id"] = withSuffix(feature.id, copy);
     statement["cat"] = "information";
-    statement["des"] = "Tsunami flag set in the " + upperCased(feature.net) + " feed";
-    statement["source"] = upperCased(feature.net);
-    statement["agency"] = lowerCased(feature.net);
+    statement["des"] = "Tsunami flag set in the " + asciiUppercased(feature.net) + " feed";
+    statement["source"] = asciiUppercased(feature.net);
+    statement["agency"] = asciiLowercased(feature.net);
     statement["title"] = "M" + magnitudeText(feature.magnitude) + " - " + feature.place;
     statement["loc"] = feature.place;
     statement["lat"] = decimalText(feature.latitude);
