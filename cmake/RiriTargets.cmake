@@ -44,3 +44,33 @@ function(riri_test name)
   riri_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
+
+# riri_plugin(<Name> DEPS <targets...>)
+# A plug-in: every *.cpp of the current folder as the shared library <Name>.so in
+# <build>/plugins, which a host loads. Only its C entry point is exported; the libraries it
+# links stay private to it, so a plug-in never binds to a host's copy of them.
+function(riri_plugin name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} MODULE ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_plugin)
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  riri_warnings(${name})
+endfunction()
+
+# riri_host(<name> DEPS <targets...>)
+# A host executable of every *.cpp of the current folder, in <build>/bin beside the plug-ins'
+# folder <build>/plugins, where it finds them.
+function(riri_host name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_plugin)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  riri_warnings(${name})
+endfunction()

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -167,6 +168,11 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    return writeFileAtomically(path, bytes, FileAttributes{});
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                         const FileAttributes& attributes) {
     if (path.empty()) {
         return false;
     }
@@ -184,7 +190,12 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     if (fd.get() < 0) {
         return false;
     }
-    bool ok = writeAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    bool ok = writeAll(fd.get(), bytes);
+    for (const auto& [name, value] : attributes) {
+        const std::string key = "user." + name;
+        ok = ok && ::fsetxattr(fd.get(), key.c_str(), value.data(), value.size(), 0) == 0;
+    }
+    ok = ok && ::fsync(fd.get()) == 0;
     ok = fd.close() && ok;
     if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
@@ -210,14 +221,16 @@ std::string_view fileReadFailureText(FileReadFailure failure) {
     return "unreadable";
 }
 
-FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+/// Opens without blocking: opening a FIFO without a writer would otherwise wait for one for
+/// ever.
+FileDescriptor openForReading(const std::string& path) {
+    return FileDescriptor(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+}
+
+FileRead readOpenRegularFile(const FileDescriptor& fd, std::size_t maxBytes) {
     FileRead result;
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait for one for ever.
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (fd.get() < 0) {
-        result.failure = errno == ENOENT ? FileReadFailure::missing : FileReadFailure::unreadable;
-        return result;
-    }
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
         result.failure = FileReadFailure::unreadable;
@@ -257,12 +270,56 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
     return result;
 }
 
+std::optional<std::string> attributeOf(const FileDescriptor& fd, const std::string& name) {
+    const std::string key = "user." + name;
+    while (true) {
+        ssize_t size = ::fgetxattr(fd.get(), key.c_str(), nullptr, 0);
+        if (size < 0) {
+            return std::nullopt;
+        }
+        std::string value(static_cast<std::size_t>(size), '\0');
+        ssize_t read = ::fgetxattr(fd.get(), key.c_str(), value.data(), value.size());
+        if (read >= 0) {
+            value.resize(static_cast<std::size_t>(read));
+            return value;
+        }
+        if (errno != ERANGE) {  // ERANGE: it grew in between; ask again
+            return std::nullopt;
+        }
+    }
+}
+
+}  // namespace
+
+FileRead readRegularFile(const std::string& path, std::size_t maxBytes) {
+    FileDescriptor fd = openForReading(path);
+    if (fd.get() < 0) {
+        FileRead result;
+        result.failure = errno == ENOENT ? FileReadFailure::missing : FileReadFailure::unreadable;
+        return result;
+    }
+    return readOpenRegularFile(fd, maxBytes);
+}
+
 std::optional<std::string> readFileContents(const std::string& path, FileIdentity* identity) {
     auto read = readRegularFile(path, std::numeric_limits<std::size_t>::max());
     if (read.contents && identity != nullptr && read.identity) {
         *identity = *read.identity;
     }
     return std::move(read.contents);
+}
+
+std::optional<FileWithAttribute> readFileWithAttribute(const std::string& path,
+                                                       const std::string& attributeName) {
+    FileDescriptor fd = openForReading(path);
+    if (fd.get() < 0) {
+        return std::nullopt;
+    }
+    auto read = readOpenRegularFile(fd, std::numeric_limits<std::size_t>::max());
+    if (!read.contents) {
+        return std::nullopt;
+    }
+    return FileWithAttribute{std::move(*read.contents), attributeOf(fd, attributeName)};
 }
 
 }  // namespace platform::core

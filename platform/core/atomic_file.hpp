@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,15 @@ namespace platform::core {
 /// of the same target that writers killed mid-write left behind: those whose process is gone,
 /// and any older than an hour (a reused process id, or a name without one).
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+/// Extended attributes kept with a file, by name without the "user." namespace.
+using FileAttributes = std::map<std::string, std::string>;
+
+/// As above, and the new file carries `attributes` (user extended attributes, set before the
+/// rename): a reader sees the contents and the attributes of the same version. Fails, leaving
+/// the old file, where the file system keeps no extended attributes.
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                         const FileAttributes& attributes);
 
 /// What tells one version of a file from another: a file replaced by a rename has a new
 /// inode, one rewritten in place a new size or new times.
@@ -56,5 +66,14 @@ FileRead readRegularFile(const std::string& path, std::size_t maxBytes);
 /// file or unreadable. `identity`, when given, receives the identity of the version read.
 std::optional<std::string> readFileContents(const std::string& path,
                                             FileIdentity* identity = nullptr);
+
+/// The contents of a regular file and one of its attributes, both of the same version.
+struct FileWithAttribute {
+    std::string contents;
+    std::optional<std::string> attribute;  ///< none when the file does not carry it
+};
+/// None when the file is missing, not a regular file or unreadable.
+std::optional<FileWithAttribute> readFileWithAttribute(const std::string& path,
+                                                       const std::string& attributeName);
 
 }  // namespace platform::core

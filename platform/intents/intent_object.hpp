@@ -24,6 +24,13 @@ class IntentObject {
     const std::string& displayString() const { return displayString_; }
     const std::optional<std::string>& pronunciationHint() const { return pronunciationHint_; }
     const std::string& className() const { return className_; }
+    /// An object of the named class (as an archive or a host's request names it).
+    static IntentObject ofClass(std::string className, std::optional<std::string> identifier,
+                                std::string displayString,
+                                std::optional<std::string> pronunciationHint = std::nullopt) {
+        return IntentObject(std::move(className), std::move(identifier), std::move(displayString),
+                            std::move(pronunciationHint));
+    }
 
     core::KeyedArchiver archive() const;
     core::PlistData archivedData() const { return archive().finish(); }

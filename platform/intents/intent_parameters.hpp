@@ -24,6 +24,7 @@ class IntentParameters {
                                        const std::string& expectedClass) const;
     bool contains(const std::string& name) const { return values_.count(name) != 0; }
     std::size_t size() const { return values_.size(); }
+    const std::map<std::string, Value>& values() const { return values_; }
 
     void encode(core::KeyedArchiver& archive) const;
     /// The parameters of an archive written by encode(); what cannot be read is left out.

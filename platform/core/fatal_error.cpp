@@ -1,0 +1,16 @@
+#include "platform/core/fatal_error.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace platform::core {
+
+void fatalError(std::string_view message) {
+    const std::string line = "Fatal error: " + std::string(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    std::abort();
+}
+
+}  // namespace platform::core

@@ -1,0 +1,360 @@
+#include "platform/plugin/plugin_process.hpp"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "platform/plugin/plugin_abi.h"
+
+extern char** environ;
+
+namespace platform::plugin {
+
+namespace {
+
+/// The child writes its reply here, apart from stdout, which the plug-in may use itself.
+constexpr int kReplyDescriptor = 3;
+
+/// Exit statuses of the child mode.
+constexpr int kExitReplied = 0;
+constexpr int kExitRefused = 1;
+constexpr int kExitUnloadable = 3;
+
+class Descriptor {
+  public:
+    Descriptor() = default;
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+  private:
+    int fd_ = -1;
+};
+
+/// A pipe whose ends stay clear of the descriptors the child is given (0 to 3) and are closed
+/// on exec, so a dup2 onto them always clears that flag in the child.
+bool makePipe(Descriptor& readEnd, Descriptor& writeEnd) {
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+        return false;
+    }
+    for (int& end : ends) {
+        int moved = ::fcntl(end, F_DUPFD_CLOEXEC, 10);
+        ::close(end);
+        end = moved;
+    }
+    readEnd.reset(ends[0]);
+    writeEnd.reset(ends[1]);
+    return readEnd.valid() && writeEnd.valid();
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+std::string readAll(int fd) {
+    std::string text;
+    std::array<char, 65536> buffer{};
+    while (true) {
+        ssize_t count = ::read(fd, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return text;
+        }
+        text.append(buffer.data(), static_cast<std::size_t>(count));
+    }
+}
+
+std::string executablePath() {
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+/// Moves the request in and the reply and diagnostics out until both outputs end, or the
+/// deadline passes (false).
+bool exchange(Descriptor& input, const std::string& request, Descriptor& reply,
+              Descriptor& diagnostics, PluginCallResult& result, int timeoutSeconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+    std::size_t sent = 0;
+    if (request.empty()) {
+        input.reset();
+    } else {
+        ::fcntl(input.get(), F_SETFL, ::fcntl(input.get(), F_GETFL) | O_NONBLOCK);
+    }
+    std::array<char, 65536> buffer{};
+    while (reply.valid() || diagnostics.valid()) {
+        std::vector<pollfd> watched;
+        if (input.valid()) {
+            watched.push_back({input.get(), POLLOUT, 0});
+        }
+        if (reply.valid()) {
+            watched.push_back({reply.get(), POLLIN, 0});
+        }
+        if (diagnostics.valid()) {
+            watched.push_back({diagnostics.get(), POLLIN, 0});
+        }
+        int waitMilliseconds = -1;
+        if (timeoutSeconds > 0) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                return false;
+            }
+            waitMilliseconds = static_cast<int>(left.count());
+        }
+        int ready = ::poll(watched.data(), watched.size(), waitMilliseconds);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready < 0) {
+            return false;
+        }
+        for (const auto& entry : watched) {
+            if (entry.revents == 0) {
+                continue;
+            }
+            if (input.valid() && entry.fd == input.get()) {
+                ssize_t written =
+                    ::write(input.get(), request.data() + sent, request.size() - sent);
+                if (written > 0) {
+                    sent += static_cast<std::size_t>(written);
+                }
+                if ((written < 0 && errno != EAGAIN && errno != EINTR) || sent == request.size()) {
+                    input.reset();  // the child reads to the end
+                }
+                continue;
+            }
+            Descriptor& source = entry.fd == reply.get() ? reply : diagnostics;
+            std::string& sink = entry.fd == reply.get() ? result.reply : result.diagnostics;
+            ssize_t count = ::read(source.get(), buffer.data(), buffer.size());
+            if (count > 0) {
+                sink.append(buffer.data(), static_cast<std::size_t>(count));
+            } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
+                source.reset();
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> PluginCallResult::fatalMessage() const {
+    const std::string marker = "Fatal error: ";
+    auto at = diagnostics.rfind(marker);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    auto begin = at + marker.size();
+    auto end = diagnostics.find('\n', begin);
+    return diagnostics.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+}
+
+std::string PluginCallResult::summary() const {
+    switch (outcome) {
+        case PluginCallOutcome::replied:
+            return "replied";
+        case PluginCallOutcome::refused:
+            return "refused the call: " + reply;
+        case PluginCallOutcome::unloadable:
+            return "could not be loaded";
+        case PluginCallOutcome::timedOut:
+            return "did not answer in time and was stopped";
+        case PluginCallOutcome::stopped:
+            break;
+    }
+    std::string text = signal != 0 ? "stopped by signal " + std::to_string(signal)
+                                   : "stopped with exit status " + std::to_string(exitStatus);
+    if (auto message = fatalMessage()) {
+        text += ": " + *message;
+    }
+    return text;
+}
+
+std::optional<int> PluginProcess::runChildIfAsked(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], kChildArgument) != 0) {
+        return std::nullopt;
+    }
+    if (argc != 4) {
+        std::fprintf(stderr, "%s needs a library and an operation\n", kChildArgument);
+        return kExitUnloadable;
+    }
+    return runCall(argv[2], argv[3]);
+}
+
+int PluginProcess::runCall(const std::string& libraryPath, const std::string& operation) {
+    // An aborting plug-in leaves no core file behind.
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+
+    const std::string request = readAll(STDIN_FILENO);
+    void* library = ::dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "cannot load plug-in: %s\n", ::dlerror());
+        return kExitUnloadable;
+    }
+    auto entry = reinterpret_cast<RiriPluginEntry>(::dlsym(library, RIRI_PLUGIN_ENTRY_SYMBOL));
+    const RiriPluginInterface* interface = entry != nullptr ? entry() : nullptr;
+    if (interface == nullptr) {
+        std::fprintf(stderr, "%s has no entry point %s\n", libraryPath.c_str(),
+                     RIRI_PLUGIN_ENTRY_SYMBOL);
+        return kExitUnloadable;
+    }
+    if (interface->abiVersion != RIRI_PLUGIN_ABI_VERSION || interface->call == nullptr) {
+        std::fprintf(stderr, "%s has plug-in ABI version %u, this host speaks %u\n",
+                     libraryPath.c_str(), interface->abiVersion, RIRI_PLUGIN_ABI_VERSION);
+        return kExitUnloadable;
+    }
+    std::string reply;
+    const int result = interface->call(
+        operation.c_str(), request.data(), request.size(),
+        [](void* context, const char* bytes, std::size_t length) {
+            static_cast<std::string*>(context)->append(bytes, length);
+        },
+        &reply);
+    writeAll(kReplyDescriptor, reply.data(), reply.size());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Work the plug-in left running (session threads) is not waited for: the call is over.
+    ::_exit(result == 0 ? kExitReplied : kExitRefused);
+}
+
+PluginCallResult PluginProcess::call(const std::string& libraryPath, const std::string& operation,
+                                     const std::string& request, PluginCallOptions options) {
+    PluginCallResult result;
+    Descriptor inputRead, inputWrite, replyRead, replyWrite, diagnosticsRead, diagnosticsWrite;
+    if (!makePipe(inputRead, inputWrite) || !makePipe(replyRead, replyWrite) ||
+        !makePipe(diagnosticsRead, diagnosticsWrite)) {
+        result.diagnostics = "cannot make pipes for the plug-in's process\n";
+        return result;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inputRead.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, diagnosticsWrite.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, diagnosticsWrite.get(), STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, replyWrite.get(), kReplyDescriptor);
+
+    std::string self = executablePath();
+    std::string childArgument = kChildArgument;
+    std::string library = libraryPath;
+    std::string operationName = operation;
+    std::vector<char*> argv{self.data(), childArgument.data(), library.data(), operationName.data(),
+                            nullptr};
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    inputRead.reset();
+    replyWrite.reset();
+    diagnosticsWrite.reset();
+    if (spawned != 0) {
+        result.diagnostics =
+            "cannot start the plug-in's process: " + std::string(std::strerror(spawned)) + "\n";
+        return result;
+    }
+
+    // A child that dies early must not kill the host through a write to its closed pipe.
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    const bool finished =
+        exchange(inputWrite, request, replyRead, diagnosticsRead, result, options.timeoutSeconds);
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    if (!finished) {
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!finished) {
+        result.outcome = PluginCallOutcome::timedOut;
+        return result;
+    }
+    if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+        result.outcome = PluginCallOutcome::stopped;
+        return result;
+    }
+    result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    switch (result.exitStatus) {
+        case kExitReplied:
+            result.outcome = PluginCallOutcome::replied;
+            break;
+        case kExitRefused:
+            result.outcome = PluginCallOutcome::refused;
+            break;
+        case kExitUnloadable:
+            result.outcome = PluginCallOutcome::unloadable;
+            break;
+        default:
+            result.outcome = PluginCallOutcome::stopped;
+            break;
+    }
+    return result;
+}
+
+std::string pluginPath(const std::string& name, const std::optional<std::string>& directory) {
+    std::filesystem::path folder;
+    if (directory && !directory->empty()) {
+        folder = *directory;
+    } else if (const char* fromEnvironment = std::getenv("RIRIDODORI_PLUGINS");
+               fromEnvironment != nullptr && *fromEnvironment != '\0') {
+        folder = fromEnvironment;
+    } else {
+        folder = std::filesystem::path(executablePath()).parent_path().parent_path() / "plugins";
+    }
+    return (folder / (name + ".so")).string();
+}
+
+}  // namespace platform::plugin

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace platform::plugin {
+
+/// How one call of a plug-in ended.
+enum class PluginCallOutcome {
+    replied,     ///< the operation ran and replied
+    refused,     ///< the plug-in refused the operation or its request (reply: {"error": ...})
+    unloadable,  ///< no such library, no entry point, or another ABI version
+    stopped,     ///< the child process ended abnormally (a fatal error, a crash)
+    timedOut,    ///< the call outlived its time and was killed
+};
+
+struct PluginCallResult {
+    PluginCallOutcome outcome = PluginCallOutcome::stopped;
+    std::string reply;        ///< the reply's JSON text (replied, refused)
+    std::string diagnostics;  ///< what the child wrote to stdout and stderr
+    int exitStatus = 0;       ///< the child's exit status when it exited
+    int signal = 0;           ///< the signal that ended it, 0 when it exited
+
+    /// The last "Fatal error: ..." message of the diagnostics, if any.
+    std::optional<std::string> fatalMessage() const;
+    /// One line for a report: "replied", "stopped by signal 6: <message>", ...
+    std::string summary() const;
+};
+
+struct PluginCallOptions {
+    /// Seconds after which the child is killed; 0 waits as long as it takes.
+    int timeoutSeconds = 0;
+};
+
+/// Runs each call of a plug-in in a child process of its own, as the system runs an
+/// extension apart from its host: the host executable starts itself again in child mode,
+/// which loads the library, checks its ABI version and runs one operation. So a fatal error
+/// or a crash of the plug-in ends only that call, and files shared through the app group
+/// really cross processes.
+class PluginProcess {
+  public:
+    /// The argument that starts a host in child mode.
+    static constexpr const char* kChildArgument = "--riri-plugin-child";
+
+    /// Call first in a host's main(): in child mode (argv[1] is kChildArgument) runs the call
+    /// and returns the exit status to return; none otherwise.
+    static std::optional<int> runChildIfAsked(int argc, char** argv);
+
+    /// Runs `operation` of the plug-in at `libraryPath` with a JSON request, in a child.
+    static PluginCallResult call(const std::string& libraryPath, const std::string& operation,
+                                 const std::string& request, PluginCallOptions options = {});
+
+    /// Loads the library and runs the call in this process (the child's part).
+    static int runCall(const std::string& libraryPath, const std::string& operation);
+};
+
+/// The path of the plug-in `name` ("Quendor" -> "<folder>/Quendor.so"): the folder is
+/// `directory` when given, else RIRIDODORI_PLUGINS, else "plugins" beside the folder of the
+/// running executable ("<build>/bin/host" -> "<build>/plugins").
+std::string pluginPath(const std::string& name, const std::optional<std::string>& directory = {});
+
+}  // namespace platform::plugin
