@@ -42,6 +42,20 @@ void deliverCodeChecked(std::optional<BackendResponse> response,
     completion(std::move(response), std::move(backendError));
 }
 
+/// A raw reply as a response that holds only its bytes.
+RawCompletion rawResponse(BackendCompletion completion) {
+    return [completion = std::move(completion)](std::optional<std::string> body,
+                                                std::optional<ServiceError> error) {
+        if (!body) {
+            completion(std::nullopt, std::move(error));
+            return;
+        }
+        BackendResponse response;
+        response.genericRawResponse.emplace(body->begin(), body->end());
+        completion(std::move(response), std::nullopt);
+    };
+}
+
 /// A POST reply as `decoding` says: the envelope with its code checked, or the whole object
 /// (the felt map) unchecked.
 void deliverReply(RiridodoriService::ReplyDecoding decoding, std::optional<JsonValue> object,
@@ -181,6 +195,32 @@ void RiridodoriService::runQuery(BackendCompletion completion) {
     });
 }
 
+void RiridodoriService::runRawQuery(BackendCompletion completion) {
+    const auto& c = configuration_;
+    if (c.search_byTerritoryCode) {
+        const Date start = c.search_byDate ? c.search_byDate->start : catalogStartDate;
+        const Date end = c.search_byDate ? c.search_byDate->end : platform::core::now();
+        requestEventsByTerritory(2.0f, start, end, c.maxResults, *c.search_byTerritoryCode,
+                                 std::move(completion), ReplyDecoding::raw);
+        return;
+    }
+    const bool otherCriteria = c.search_byDate || c.search_byCircularRegion || c.search_byAgency ||
+                               c.search_byMapCoordinates;
+    if (otherCriteria || !c.datafile) {
+        completion(std::nullopt, ServiceError(RiridodoriServiceError::badRequestConfig));
+        return;
+    }
+    const std::string name = c.extendedMode ? extendedFeedName(*c.datafile) : *c.datafile;
+    const std::string rooted = "/" + name;
+    auto encoded =
+        platform::core::addingPercentEncoding(rooted, platform::core::URLCharacterSet::path);
+    if (!encoded) {
+        completion(std::nullopt, ServiceError(badRequestURLError(rooted)));
+        return;
+    }
+    sendRaw(*encoded, "GET", rawResponse(std::move(completion)));
+}
+
 std::string RiridodoriService::extendedFeedName(std::string_view name) {
     const auto slash = name.rfind('/');
     const auto componentStart = slash == std::string_view::npos ? 0 : slash + 1;
@@ -226,11 +266,12 @@ void RiridodoriService::fetchNearbyEvents(float magnitude, Date start, Date end,
 void RiridodoriService::requestEventsByTerritory(float magnitude, Date start, Date end,
                                                  std::uint64_t limit,
                                                  const std::string& territoryCode,
-                                                 BackendCompletion completion) {
+                                                 BackendCompletion completion,
+                                                 ReplyDecoding decoding) {
     RequestPath path;
     path.literal("eventsByTerritory/").magnitude(magnitude).literal("/").seconds(start);
     path.literal(",").seconds(end).literal("/").segment(territoryCode);
-    postPath(*this, path, limitParameter(limit), std::move(completion));
+    postPath(*this, path, limitParameter(limit), std::move(completion), decoding);
 }
 
 void RiridodoriService::requestEventsByAgency(float magnitude, Date start, Date end,
@@ -282,19 +323,21 @@ void RiridodoriService::postWithCommonParameters(const std::string& path,
                                                  std::optional<RequestParameters> parameters,
                                                  BackendCompletion completion,
                                                  ReplyDecoding decoding) {
-    RequestParameters body{{"app", "riridodori"}, {"os", "I"}};
-    body["ver"] = bundleShortVersion();
-    body["udid"] = deviceId();
-    if (parameters) {
-        for (auto& [key, value] : *parameters) {
-            body.insert_or_assign(key, std::move(value));
-        }
+    if (decoding == ReplyDecoding::raw) {
+        postRawWithCommonParameters(path, std::move(parameters), std::move(completion));
+        return;
     }
-    post(path, std::move(body),
+    post(path, commonParameters(std::move(parameters)),
          [completion = std::move(completion), decoding](std::optional<JsonValue> object,
                                                         std::optional<ServiceError> error) {
              deliverReply(decoding, std::move(object), std::move(error), completion);
          });
+}
+
+void RiridodoriService::postRawWithCommonParameters(const std::string& path,
+                                                    std::optional<RequestParameters> parameters,
+                                                    BackendCompletion completion) {
+    postRaw(path, commonParameters(std::move(parameters)), rawResponse(std::move(completion)));
 }
 
 // ---------------------------------------------------------------------------------------------

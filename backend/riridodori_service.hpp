@@ -36,6 +36,7 @@ class RiridodoriService final : public WebService {
     enum class ReplyDecoding {
         envelope,  ///< the envelope, its error code mapped to a RiridodoriBackendError
         whole,     ///< the whole object in genericJsonData, error 0, the code not examined
+        raw,       ///< the body bytes unread in genericRawResponse, error 0
     };
 
     static std::shared_ptr<RiridodoriService> create(RiridodoriConfiguration configuration,
@@ -52,13 +53,21 @@ class RiridodoriService final : public WebService {
     void fetchEvents(BackendCompletion completion) { runQuery(std::move(completion)); }
     void fetchTsunamis(BackendCompletion completion) { runQuery(std::move(completion)); }
 
+    /// The query of the extensions that take the reply unread: a territory search whenever a
+    /// territory code is set (magnitude 2.0; the date interval, or the catalogue's start to
+    /// now), else the feed file as a GET (its "-ext" form in extended mode). Any other
+    /// configuration gets RiridodoriServiceError::badRequestConfig at once. The response holds
+    /// only genericRawResponse.
+    void runRawQuery(BackendCompletion completion);
+
     // The searches. Each posts its path with the one parameter "limit".
     void fetchNearbyEvents(float magnitude, platform::core::Date start, platform::core::Date end,
                            std::uint64_t limit, double latitude, double longitude,
                            double radiusMetres, BackendCompletion completion);
     void requestEventsByTerritory(float magnitude, platform::core::Date start,
                                   platform::core::Date end, std::uint64_t limit,
-                                  const std::string& territoryCode, BackendCompletion completion);
+                                  const std::string& territoryCode, BackendCompletion completion,
+                                  ReplyDecoding decoding = ReplyDecoding::envelope);
     void requestEventsByAgency(float magnitude, platform::core::Date start,
                                platform::core::Date end, std::uint64_t limit,
                                const std::string& agency, BackendCompletion completion);
@@ -110,6 +119,10 @@ class RiridodoriService final : public WebService {
                                   std::optional<RequestParameters> parameters,
                                   BackendCompletion completion,
                                   ReplyDecoding decoding = ReplyDecoding::envelope);
+    /// The same pairs, the reply's body handed back unread (ReplyDecoding::raw).
+    void postRawWithCommonParameters(const std::string& path,
+                                     std::optional<RequestParameters> parameters,
+                                     BackendCompletion completion);
 
     /// Streams "/<name>" from the root of the host as the session's delegate, posting the
     /// configuration's progress notification; the completion receives the top-level JSON

@@ -32,6 +32,19 @@ WebService::DeviceIdProvider& provider() {
 
 constexpr const char* kUnknownDeviceId = "UNKNOWN";
 
+/// The body of a request's parameters; none when a text cannot be written as JSON (not
+/// UTF-8): the request then goes without a body, and the backend reports what it misses.
+std::optional<std::string> jsonBody(const std::optional<RequestParameters>& parameters) {
+    if (!parameters) {
+        return std::nullopt;
+    }
+    try {
+        return nlohmann::json(*parameters).dump();
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<WebService> WebService::create(URL rootURL, WebServiceOptions options) {
@@ -170,15 +183,7 @@ void WebService::post(const std::string& path, std::optional<RequestParameters> 
         completion(std::nullopt, ServiceError(badRequestURLError(path)));
         return;
     }
-    if (parameters) {
-        try {
-            request->httpBody = nlohmann::json(*parameters).dump();
-        } catch (const nlohmann::json::exception&) {
-            // A text that is not UTF-8 cannot be written as JSON: the request goes without a
-            // body, and the backend reports what it misses.
-            request->httpBody.reset();
-        }
-    }
+    request->httpBody = jsonBody(parameters);
     setNetworkActivity(true);
     auto task = session().dataTask(
         std::move(*request), [self = shared_from_this(), completion = std::move(completion)](
@@ -187,6 +192,70 @@ void WebService::post(const std::string& path, std::optional<RequestParameters> 
             self->handleJSONReply(data, response, error, completion);
         });
     task->resume();
+}
+
+RequestParameters WebService::commonParameters(std::optional<RequestParameters> parameters) const {
+    RequestParameters body{{"app", "riridodori"}, {"os", "I"}};
+    body["ver"] = bundleShortVersion();
+    body["udid"] = deviceId();
+    if (parameters) {
+        for (auto& [key, value] : *parameters) {
+            body.insert_or_assign(key, std::move(value));
+        }
+    }
+    return body;
+}
+
+void WebService::sendRaw(const std::string& path, std::string_view method,
+                         RawCompletion completion) {
+    auto request = makeRequest(path, method, false, true);
+    if (!request) {
+        completion(std::nullopt, ServiceError(badRequestURLError(path)));
+        return;
+    }
+    sendRawRequest(std::move(*request), std::move(completion));
+}
+
+void WebService::sendRawRequest(URLRequest request, RawCompletion completion) {
+    setNetworkActivity(true);
+    auto task = session().dataTask(
+        std::move(request), [self = shared_from_this(), completion = std::move(completion)](
+                                std::optional<std::string> data,
+                                std::optional<URLResponse> response, std::optional<Error> error) {
+            self->handleRawReply(std::move(data), response, error, completion);
+        });
+    task->resume();
+}
+
+void WebService::postRaw(const std::string& path, std::optional<RequestParameters> parameters,
+                         RawCompletion completion) {
+    auto request = makeRequest(path, "POST", true, true);
+    if (!request) {
+        completion(std::nullopt, ServiceError(badRequestURLError(path)));
+        return;
+    }
+    request->httpBody = jsonBody(parameters);
+    sendRawRequest(std::move(*request), std::move(completion));
+}
+
+void WebService::handleRawReply(std::optional<std::string> data,
+                                const std::optional<URLResponse>& response,
+                                const std::optional<Error>& error,
+                                const RawCompletion& completion) const {
+    setNetworkActivity(false);
+    if (error) {
+        completion(std::nullopt, ServiceError(*error));
+    } else if (!response) {
+        completion(std::nullopt, ServiceError(WebServiceError::noResponse()));
+    } else if (!response->isHTTP()) {
+        completion(std::nullopt, ServiceError(WebServiceError::badResponse()));
+    } else if (*response->statusCode() != 200) {
+        completion(std::nullopt, ServiceError(WebServiceError::status(*response->statusCode())));
+    } else if (!data) {
+        completion(std::nullopt, ServiceError(WebServiceError::noResponse()));
+    } else {
+        completion(std::move(data), std::nullopt);
+    }
 }
 
 void WebService::handleJSONReply(const std::optional<std::string>& data,

@@ -23,6 +23,9 @@ using RequestParameters = std::map<std::string, std::string>;
 /// Receives a JSON value (an object for a POST, an array for a feed) or an error, never both.
 using JSONCompletion =
     std::function<void(std::optional<platform::core::JsonValue>, std::optional<ServiceError>)>;
+/// Receives a reply's body bytes unread (HTTP 200; also an empty body) or an error, never both.
+using RawCompletion =
+    std::function<void(std::optional<std::string> body, std::optional<ServiceError> error)>;
 /// Makes the session of a service on its first use; the argument is the session's delegate.
 using URLSessionFactory = std::function<std::shared_ptr<platform::core::URLSessionProtocol>(
     std::weak_ptr<platform::core::URLSessionDataDelegate>)>;
@@ -111,6 +114,25 @@ class WebService : public platform::core::URLSessionDataDelegate,
                          const std::optional<platform::core::Error>& error,
                          const JSONCompletion& completion) const;
 
+    /// Sends a request without a body (JSON accepted, no JSON content type) and hands the
+    /// reply's body back unread. The completion runs once, on the session's queue, or at once
+    /// with the -1000 URL error when the path forms no URL.
+    void sendRaw(const std::string& path, std::string_view method, RawCompletion completion);
+    /// Sends a JSON POST (parameters as the body; none when they cannot be written) and hands
+    /// the reply's body back unread, as sendRaw.
+    void postRaw(const std::string& path, std::optional<RequestParameters> parameters,
+                 RawCompletion completion);
+    /// Classifies a raw reply: transport error, no response, not HTTP, a status other than
+    /// 200, 200 without a body, 200 with a body (the only success).
+    void handleRawReply(std::optional<std::string> data,
+                        const std::optional<platform::core::URLResponse>& response,
+                        const std::optional<platform::core::Error>& error,
+                        const RawCompletion& completion) const;
+
+    /// `parameters` with the common pairs "app", "os", "ver" and "udid" of every request
+    /// body; the caller's value wins on a shared key.
+    RequestParameters commonParameters(std::optional<RequestParameters> parameters) const;
+
     /// Bytes to a JSON object / array; none when they are not JSON or of the other shape.
     static std::optional<platform::core::JsonValue> parseJSONObject(std::string_view bytes);
     static std::optional<platform::core::JsonValue> parseJSONArray(std::string_view bytes);
@@ -145,6 +167,9 @@ class WebService : public platform::core::URLSessionDataDelegate,
     JSONCompletion completion_;
 
   private:
+    /// Starts a request whose reply's body goes back unread.
+    void sendRawRequest(platform::core::URLRequest request, RawCompletion completion);
+
     platform::core::URL rootURL_;
     platform::core::NotificationCenter* nc_;
     WebServiceOptions options_;
