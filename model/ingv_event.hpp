@@ -124,6 +124,13 @@ class INGVEvent {
     platform::core::PlistData archivedData() const;
     static std::shared_ptr<INGVEvent> fromArchivedData(const platform::core::PlistData& bytes);
 
+    /// The event of a push notification's payload (ingv_event_payload.cpp): "e_id", "agency",
+    /// "p" (texts), "lat", "lon", "ma", "ot_epoch" (JSON numbers) are required, the others
+    /// optional; `mt` is "" and `depth` 0 when absent. None when a required key is missing or
+    /// of another JSON type; an optional key of another type stays absent.
+    static std::shared_ptr<INGVEvent> fromNotificationPayload(
+        const platform::core::JsonValue& payload);
+
     // Display texts (ingv_event_texts.cpp).
 
     /// "5.0 - Central Italy": the magnitude with one decimal and the place.

@@ -13,6 +13,10 @@ namespace riri {
 class CountryResolutionResult : public platform::intents::ObjectResolutionResult {
   public:
     static CountryResolutionResult successWithResolvedCountry(const Country& resolvedCountry);
+    /// The user is asked for a country.
+    static CountryResolutionResult needsValue() {
+        return CountryResolutionResult(platform::intents::ResolutionKind::needsValue, {});
+    }
     static CountryResolutionResult disambiguationWithCountrysToDisambiguate(
         const std::vector<Country>& countrysToDisambiguate);
     static CountryResolutionResult confirmationRequiredWithCountryToConfirm(

@@ -1,0 +1,103 @@
+#include "extensions/nation_query/intent_handler.hpp"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/platform_settings.hpp"
+#include "platform/core/region_names.hpp"
+
+namespace riri::nationquery {
+
+namespace {
+
+/// The names some regions prefer for a neighbour, read from the current locale each time.
+std::string regionalName(std::string name) {
+    const auto settings = platform::core::PlatformSettings::current();
+    const auto region = settings.effectiveRegionCode();
+    if (!region) {
+        return name;
+    }
+    const bool taiwanLocale = settings.localeIdentifier.find("TW") != std::string::npos;
+    if (name == "Macedonia" && *region == "GR") {
+        name = "F.Y.R.O.M.";
+    }
+    if (name == "台湾" && *region == "CN" && !taiwanLocale) {
+        name = "台湾省 (中华人民共和国)";
+    }
+    if (name == "Taiwan" && *region == "CN" && !taiwanLocale) {
+        name = "Taiwan, Province of China";
+    }
+    return name;
+}
+
+}  // namespace
+
+std::shared_ptr<platform::intents::IntentHandling> IntentHandler::handlerForIntent(
+    const platform::intents::Intent& /*intent*/) {
+    return shared_from_this();
+}
+
+void IntentHandler::resolveCountryForSelectCountry(const SelectNationQuery& intent,
+                                                   ResolutionCompletion completion) {
+    if (auto country = intent.country()) {
+        completion(CountryResolutionResult::successWithResolvedCountry(*country));
+    } else {
+        completion(CountryResolutionResult::needsValue());
+    }
+}
+
+void IntentHandler::provideCountryOptionsCollectionForSelectCountry(
+    const SelectNationQuery& /*intent*/, OptionsCompletion completion) {
+    completion(countryOptions(), std::nullopt);
+}
+
+std::optional<Country> IntentHandler::defaultCountryForSelectCountry(
+    const SelectNationQuery& /*intent*/) {
+    return defaultCountry();
+}
+
+platform::intents::ObjectCollection<Country> IntentHandler::countryOptions() {
+    const auto locale = platform::core::PlatformSettings::current().localeIdentifier;
+    struct Option {
+        std::string code;
+        std::string name;
+        std::string sortKey;  // the NFC form of the name shown
+    };
+    std::vector<Option> options;
+    std::map<std::string, int> namesSeen;
+    for (const auto& code : platform::core::isoCountryCodes()) {
+        auto name = platform::core::localizedRegionName(code, locale);
+        if (!name) {
+            continue;
+        }
+        options.push_back({code, regionalName(std::move(*name)), {}});
+        ++namesSeen[options.back().name];
+    }
+    for (auto& option : options) {
+        if (namesSeen[option.name] > 1) {
+            option.name += " (" + option.code + ")";
+        }
+        option.sortKey = platform::core::normalizedNFC(option.name);
+    }
+    std::sort(options.begin(), options.end(), [](const Option& a, const Option& b) {
+        return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.code < b.code;
+    });
+    std::vector<Country> countries;
+    countries.reserve(options.size());
+    for (auto& option : options) {
+        countries.emplace_back(std::move(option.code), std::move(option.name), std::nullopt);
+    }
+    return platform::intents::ObjectCollection<Country>(std::move(countries));
+}
+
+Country IntentHandler::defaultCountry() {
+    const auto settings = platform::core::PlatformSettings::current();
+    const std::string code = settings.effectiveRegionCode().value_or("US");
+    auto name = platform::core::localizedRegionName(code, settings.localeIdentifier);
+    return Country(code, name.value_or(code), std::nullopt);
+}
+
+}  // namespace riri::nationquery

@@ -1,0 +1,184 @@
+#include "extensions/quendor_ui/siri_event_cell.hpp"
+
+#include <cstdio>
+
+#include "model/event_time_texts.hpp"
+#include "model/place_speech.hpp"
+#include "model/ui/magnitude_color.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/ui/accessibility.hpp"
+#include "platform/ui/color.hpp"
+#include "platform/ui/font.hpp"
+
+namespace riri {
+
+using platform::ui::Color;
+using platform::ui::Font;
+using platform::ui::Label;
+using platform::ui::Rect;
+using platform::ui::View;
+
+namespace {
+
+constexpr double kBarWidth = 4;
+constexpr double kTimeWidth = 76;
+
+Color namedColor(const char* name) {
+    return Color::named(name).value_or(Color::clear());
+}
+
+Font timeFont(bool bold) {
+    return Font::named(bold ? "HelveticaNeue-Bold" : "HelveticaNeue", 11)
+        .value_or(bold ? Font::boldSystemFont(11) : Font::systemFont(11));
+}
+
+std::string upperCased(std::string text) {
+    for (auto& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+template <class T>
+std::shared_ptr<T> addTo(View& parent) {
+    auto view = std::make_shared<T>();
+    parent.addSubview(view);
+    return view;
+}
+
+}  // namespace
+
+SiriEventCell::SiriEventCell(platform::ui::TableViewCellStyle style, std::string reuseIdentifier)
+    : TableViewCell(style, std::move(reuseIdentifier)) {
+    auto& content = *contentView();
+    auto bar = addTo<View>(content);
+    auto bar2 = addTo<View>(content);
+    auto magnitudeLabel = addTo<Label>(content);
+    magnitudeLabel->setFont(Font::boldSystemFont(22));
+    auto place = addTo<Label>(content);
+    place->setFont(Font::systemFont(14, platform::ui::FontWeight::semibold));
+    auto localityLabel = addTo<Label>(content);
+    localityLabel->setFont(Font::systemFont(12));
+    auto time = addTo<Label>(content);
+    time->setTextAlignment(platform::ui::TextAlignment::right);
+    auto age = addTo<Label>(content);
+    age->setTextAlignment(platform::ui::TextAlignment::right);
+    age->setFont(timeFont(false));
+    auto flagView = addTo<platform::ui::ImageView>(content);
+    leftColoredBar = bar;
+    leftColoredBar2 = bar2;
+    magnitude = magnitudeLabel;
+    distretto = place;
+    locality = localityLabel;
+    timestamp = time;
+    timeago = age;
+    flag = flagView;
+    awakeFromNib();
+}
+
+void SiriEventCell::awakeFromNib() {
+    if (auto label = timestamp.lock()) {
+        label->setTextColor(namedColor("darkLabel2"));
+    }
+    if (auto label = timeago.lock()) {
+        label->setTextColor(namedColor("darkLabelSecondary"));
+    }
+    if (auto label = locality.lock()) {
+        label->setTextColor(namedColor("darkLabelSecondary"));
+    }
+}
+
+void SiriEventCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    const double width = bounds().width();
+    const double height = bounds().height();
+    const double textWidth = std::max(0.0, width - 64 - kTimeWidth - 8);
+    auto place = []<class T>(const std::weak_ptr<T>& weak, Rect frame) {
+        if (auto view = weak.lock()) {
+            view->setFrame(frame);
+        }
+    };
+    place(leftColoredBar, Rect(0, 0, kBarWidth, height));
+    place(leftColoredBar2, Rect(kBarWidth, 0, kBarWidth, height));
+    place(magnitude, Rect(14, 5, 46, height - 10));
+    place(distretto, Rect(64, 6, textWidth, 20));
+    place(locality, Rect(64, 26, textWidth, 18));
+    place(timestamp, Rect(width - kTimeWidth - 8, 7, kTimeWidth, 16));
+    place(timeago, Rect(width - kTimeWidth - 8, 26, kTimeWidth, 16));
+    place(flag, Rect(width - kTimeWidth - 30, 8, 16, 11));
+}
+
+void SiriEventCell::setEvent(std::shared_ptr<INGVEvent> event) {
+    event_ = std::move(event);
+    if (event_) {
+        fill(*event_);
+    }
+}
+
+void SiriEventCell::fill(const INGVEvent& event) {
+    if (auto label = distretto.lock()) {
+        label->setText(upperCased(event.distretto));
+    }
+    if (auto label = locality.lock()) {
+        label->setTextColor(namedColor("darkLabel2"));
+        label->setText(event.geocode.value_or(""));
+    }
+    if (auto label = magnitude.lock()) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(event.magnitude));
+        label->setText(std::string(text));
+        label->setTextColor(magnitudeColor(event.magnitude));
+    }
+    const auto now = platform::core::now();
+    if (auto label = timestamp.lock()) {
+        const auto time = eventTimestampText(event.timestamp, now);
+        label->setText(time.text);
+        label->setFont(timeFont(time.bold));
+    }
+    if (auto label = timeago.lock()) {
+        label->setText(eventTimeAgoText(event.timestamp, now));
+    }
+    const bool reviewed = event.rev.value_or(true);
+    const bool atSea = event.onWater.value_or(false);
+    if (auto bar = leftColoredBar.lock()) {
+        bar->setBackgroundColor(!reviewed ? namedColor("unrevLateralBadge")
+                                : atSea   ? namedColor("seaLateralBadge")
+                                          : Color::clear());
+    }
+    if (auto bar = leftColoredBar2.lock()) {
+        bar->setBackgroundColor(!reviewed && atSea ? namedColor("seaLateralBadge")
+                                                   : Color::clear());
+    }
+    setNeedsLayout();
+    applyAccessibility(event);
+}
+
+void SiriEventCell::applyAccessibility(const INGVEvent& event) {
+    auto place = distretto.lock();
+    auto localityLabel = locality.lock();
+    if (!place || !localityLabel) {
+        return;
+    }
+    localityLabel->setAccessibilityLabel(std::nullopt);
+    localityLabel->setAccessibilityLanguage(std::nullopt);
+    // A reused cell must not speak the place of the event it showed before.
+    place->setAccessibilityLabel(std::nullopt);
+    place->setAccessibilityLanguage(std::nullopt);
+    if (!platform::ui::Accessibility::isVoiceOverRunning()) {
+        return;
+    }
+    place->setAccessibilityLanguage(placeLanguageCode(event.agency));
+    if (event.geocode) {
+        localityLabel->setAccessibilityLanguage(event.agency == "ingv" ? "it" : "en");
+    }
+    if (event.agency == "ingv") {
+        if (event.geocode) {
+            localityLabel->setAccessibilityLabel(formatPlaceName(*event.geocode));
+        }
+        place->setAccessibilityLabel(formatPlaceName(event.distretto));
+    }
+}
+
+}  // namespace riri

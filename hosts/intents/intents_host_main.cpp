@@ -1,0 +1,265 @@
+// riri-intents-host: runs an intent through Quendor (resolve, confirm, handle), prints the
+// response code and the names to be spoken, then lets QuendorUI draw its snippet to PNG and
+// JSON. With --country-options, --default-country or --resolve-country it asks NationQuery
+// what the widget's configuration screen would. Each call runs in a child process.
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "platform/plugin/plugin_process.hpp"
+
+namespace {
+
+using nlohmann::json;
+using platform::plugin::PluginCallOutcome;
+using platform::plugin::PluginProcess;
+
+constexpr int kExitUsage = 64;
+constexpr int kExitExtensionFailed = 2;
+
+const char* kUsage =
+    "usage: riri-intents-host [options] --intent JSON | --intent-file FILE\n"
+    "       riri-intents-host [options] --country-options | --default-country |\n"
+    "                         --resolve-country [COUNTRY-JSON]\n"
+    "An intent is {\"class\": \"RecentEventsInNationQuery\", \"parameters\": {\"territoryCode\":\n"
+    "\"IT\", \"countryLocalizedName\": \"Italy\"}} (or RecentEventsNearCityIntent with\n"
+    "\"cityLocalizedName\"). The snippet is written to OUT/snippet.png and OUT/snippet.json.\n"
+    "options: --plugins DIR (the plug-ins' folder), --out DIR (default .), --timeout SECONDS\n"
+    "         (default 60), --no-snippet, --snippet-width POINTS (default 320)\n";
+
+struct Options {
+    std::optional<std::string> pluginDirectory;
+    std::string outputDirectory = ".";
+    int timeoutSeconds = 60;
+    bool snippet = true;
+    double snippetWidth = 320;
+    std::optional<json> intent;
+    std::optional<std::string> nationStep;  // "options", "default", "resolve"
+    json country;                           // the country to resolve (null: none)
+};
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw UsageError("cannot read " + path);
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+json parseJson(const std::string& text, const char* what) {
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& error) {
+        throw UsageError(std::string(what) + " is not JSON: " + error.what());
+    }
+}
+
+Options parseArguments(int argc, char** argv) {
+    Options options;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        auto value = [&]() -> std::string {
+            if (index + 1 >= argc) {
+                throw UsageError(argument + " needs a value");
+            }
+            return argv[++index];
+        };
+        if (argument == "--plugins") {
+            options.pluginDirectory = value();
+        } else if (argument == "--out") {
+            options.outputDirectory = value();
+        } else if (argument == "--timeout") {
+            options.timeoutSeconds = std::stoi(value());
+        } else if (argument == "--no-snippet") {
+            options.snippet = false;
+        } else if (argument == "--snippet-width") {
+            options.snippetWidth = std::stod(value());
+        } else if (argument == "--intent") {
+            options.intent = parseJson(value(), "the intent");
+        } else if (argument == "--intent-file") {
+            options.intent = parseJson(readFile(value()), "the intent file");
+        } else if (argument == "--country-options") {
+            options.nationStep = "options";
+        } else if (argument == "--default-country") {
+            options.nationStep = "default";
+        } else if (argument == "--resolve-country") {
+            options.nationStep = "resolve";
+            if (index + 1 < argc && argv[index + 1][0] != '-') {
+                options.country = parseJson(value(), "the country");
+            }
+        } else if (argument == "--help" || argument == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else {
+            throw UsageError("unknown argument " + argument);
+        }
+    }
+    if (options.intent.has_value() == options.nationStep.has_value()) {
+        throw UsageError("give either an intent or one of the country requests");
+    }
+    return options;
+}
+
+/// One call of a plug-in; a failure is reported and ends the host.
+class ExtensionCaller {
+  public:
+    explicit ExtensionCaller(const Options& options) : options_(options) {}
+
+    std::optional<json> call(const std::string& plugin, const std::string& operation,
+                             const json& request) const {
+        auto result =
+            PluginProcess::call(platform::plugin::pluginPath(plugin, options_.pluginDirectory),
+                                operation, request.dump(), {options_.timeoutSeconds});
+        if (!result.diagnostics.empty()) {
+            std::cerr << result.diagnostics;
+        }
+        if (result.outcome != PluginCallOutcome::replied) {
+            std::cerr << plugin << " (" << operation << ") " << result.summary() << "\n";
+            return std::nullopt;
+        }
+        try {
+            return json::parse(result.reply);
+        } catch (const json::parse_error&) {
+            std::cerr << plugin << " (" << operation << ") replied with text that is not JSON\n";
+            return std::nullopt;
+        }
+    }
+
+  private:
+    const Options& options_;
+};
+
+std::string namesOf(const json& response) {
+    std::string names;
+    const json parameters = response.value("parameters", json::object());
+    for (const auto& [name, value] : parameters.items()) {
+        names += " " + name + "=" + value.dump();
+    }
+    return names;
+}
+
+int runIntent(const Options& options) {
+    const ExtensionCaller caller(options);
+    const json request{{"intent", *options.intent}};
+
+    auto resolved = caller.call("Quendor", "resolve", request);
+    if (!resolved) {
+        return kExitExtensionFailed;
+    }
+    std::cout << "resolve: " << resolved->value("resolutions", json::object()).dump() << "\n";
+
+    auto confirmed = caller.call("Quendor", "confirm", request);
+    if (!confirmed) {
+        return kExitExtensionFailed;
+    }
+    const auto& confirmation = (*confirmed)["response"];
+    std::cout << "confirm: " << confirmation.value("code", 0) << " "
+              << confirmation.value("codeName", "") << "\n";
+    if (confirmation.value("code", 0) != 1) {
+        return 0;  // not ready: the assistant stops here
+    }
+
+    auto handled = caller.call("Quendor", "handle", request);
+    if (!handled) {
+        return kExitExtensionFailed;
+    }
+    const auto& response = (*handled)["response"];
+    std::cout << "handle: " << response.value("code", 0) << " " << response.value("codeName", "")
+              << namesOf(response) << "\n";
+
+    if (!options.snippet || options.intent->value("class", "") != "RecentEventsInNationQuery") {
+        return 0;
+    }
+    std::filesystem::create_directories(options.outputDirectory);
+    const auto png = (std::filesystem::path(options.outputDirectory) / "snippet.png").string();
+    const auto dump = (std::filesystem::path(options.outputDirectory) / "snippet.json").string();
+    json parameters = json::array();
+    const json given = options.intent->value("parameters", json::object());
+    for (const auto& [name, value] : given.items()) {
+        (void)value;
+        parameters.push_back(options.intent->value("class", "") + "." + name);
+    }
+    const json configure{{"intent", *options.intent},
+                         {"response", response},
+                         {"parameters", parameters},
+                         {"maximumSize", {{"width", options.snippetWidth}, {"height", 1000}}},
+                         {"output", {{"png", png}, {"json", dump}}}};
+    auto configured = caller.call("QuendorUI", "configure", configure);
+    if (!configured) {
+        return kExitExtensionFailed;
+    }
+    if (!configured->value("success", false)) {
+        std::cout << "snippet: nothing shown\n";
+        return 0;
+    }
+    const auto& size = (*configured)["size"];
+    std::cout << "snippet: " << size.value("width", 0.0) << "x" << size.value("height", 0.0) << " "
+              << png << " " << dump << "\n";
+    return 0;
+}
+
+int runNationQuery(const Options& options) {
+    const ExtensionCaller caller(options);
+    json parameters = json::object();
+    if (!options.country.is_null()) {
+        parameters["country"] = options.country;
+    }
+    const json request{{"intent", {{"class", "SelectNationQuery"}, {"parameters", parameters}}}};
+    auto reply = caller.call("NationQuery", *options.nationStep, request);
+    if (!reply) {
+        return kExitExtensionFailed;
+    }
+    auto line = [](const json& country) {
+        return country.value("identifier", "") + "\t" + country.value("displayString", "");
+    };
+    if (*options.nationStep == "options") {
+        for (const auto& section : (*reply)["sections"]) {
+            for (const auto& item : section["items"]) {
+                std::cout << line(item) << "\n";
+            }
+        }
+    } else if (*options.nationStep == "default") {
+        const auto& country = (*reply)["country"];
+        std::cout << (country.is_null() ? std::string("none") : line(country)) << "\n";
+    } else {
+        const auto& resolution = (*reply)["resolutions"]["country"];
+        std::cout << resolution.value("kind", "");
+        for (const auto& object : resolution["objects"]) {
+            std::cout << "\t" << line(object);
+        }
+        std::cout << "\n";
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (auto status = PluginProcess::runChildIfAsked(argc, argv)) {
+        return *status;
+    }
+    try {
+        const Options options = parseArguments(argc, argv);
+        return options.intent ? runIntent(options) : runNationQuery(options);
+    } catch (const UsageError& error) {
+        std::cerr << "riri-intents-host: " << error.what() << "\n" << kUsage;
+        return kExitUsage;
+    } catch (const std::exception& error) {
+        std::cerr << "riri-intents-host: " << error.what() << "\n";
+        return kExitUsage;
+    }
+}
