@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/core/log.hpp"
 #include "platform/plugin/plugin_abi.h"
 
 extern char** environ;
@@ -225,7 +226,7 @@ std::optional<int> PluginProcess::runChildIfAsked(int argc, char** argv) {
         return std::nullopt;
     }
     if (argc != 4) {
-        std::fprintf(stderr, "%s needs a library and an operation\n", kChildArgument);
+        core::logError("plug-in", kChildArgument, " needs a library and an operation");
         return kExitUnloadable;
     }
     return runCall(argv[2], argv[3]);
@@ -239,19 +240,18 @@ int PluginProcess::runCall(const std::string& libraryPath, const std::string& op
     const std::string request = readAll(STDIN_FILENO);
     void* library = ::dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
-        std::fprintf(stderr, "cannot load plug-in: %s\n", ::dlerror());
+        core::logError("plug-in", "cannot load plug-in: ", ::dlerror());
         return kExitUnloadable;
     }
     auto entry = reinterpret_cast<RiriPluginEntry>(::dlsym(library, RIRI_PLUGIN_ENTRY_SYMBOL));
     const RiriPluginInterface* interface = entry != nullptr ? entry() : nullptr;
     if (interface == nullptr) {
-        std::fprintf(stderr, "%s has no entry point %s\n", libraryPath.c_str(),
-                     RIRI_PLUGIN_ENTRY_SYMBOL);
+        core::logError("plug-in", libraryPath, " has no entry point ", RIRI_PLUGIN_ENTRY_SYMBOL);
         return kExitUnloadable;
     }
     if (interface->abiVersion != RIRI_PLUGIN_ABI_VERSION || interface->call == nullptr) {
-        std::fprintf(stderr, "%s has plug-in ABI version %u, this host speaks %u\n",
-                     libraryPath.c_str(), interface->abiVersion, RIRI_PLUGIN_ABI_VERSION);
+        core::logError("plug-in", libraryPath, " has plug-in ABI version ", interface->abiVersion,
+                       ", this host speaks ", RIRI_PLUGIN_ABI_VERSION);
         return kExitUnloadable;
     }
     std::string reply;
