@@ -25,7 +25,7 @@ IntentViewController::IntentViewController()
                        : 13) {}
 
 void IntentViewController::loadView() {
-    auto table = std::make_shared<TableView>(platform::ui::Rect(0, 0, 320, 0));
+    auto table = std::make_shared<TableView>(platform::graphics::Rect(0, 0, 320, 0));
     table->rowHeight = SnippetEvents::kRowHeight;
     table->registerCellClass<SiriEventCell>(SiriEventCell::kReuseIdentifier);
     table->registerCellClass<TableViewCell>(kCreditsIdentifier);
@@ -84,7 +84,7 @@ void IntentViewController::configureViewForParameters(
     const double height = rows == 0 ? 0 : SnippetEvents::height(rows);
     if (table) {
         table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
-        table->setFrame(platform::ui::Rect(0, 0, width, height));
+        table->setFrame(platform::graphics::Rect(0, 0, width, height));
         table->reloadData();
     }
     completion(true, parameters, HostedViewSize{width, height});

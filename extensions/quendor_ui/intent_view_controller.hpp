@@ -29,7 +29,7 @@ class IntentViewController : public platform::ui::ViewController,
 
     std::weak_ptr<platform::ui::TableView> eventListTable;
     const std::size_t maxEventRows;
-    std::optional<std::vector<std::shared_ptr<INGVEvent>>> events;
+    std::optional<std::vector<std::shared_ptr<const INGVEvent>>> events;
     std::optional<std::string> datasources;
 
     void loadView() override;

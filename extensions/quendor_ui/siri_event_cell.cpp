@@ -6,16 +6,16 @@
 #include "model/place_speech.hpp"
 #include "model/ui/magnitude_color.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/font.hpp"
 #include "platform/ui/accessibility.hpp"
-#include "platform/ui/color.hpp"
-#include "platform/ui/font.hpp"
 
 namespace riri {
 
-using platform::ui::Color;
-using platform::ui::Font;
+using platform::graphics::Color;
+using platform::graphics::Font;
+using platform::graphics::Rect;
 using platform::ui::Label;
-using platform::ui::Rect;
 using platform::ui::View;
 
 namespace {
@@ -58,13 +58,13 @@ SiriEventCell::SiriEventCell(platform::ui::TableViewCellStyle style, std::string
     auto magnitudeLabel = addTo<Label>(content);
     magnitudeLabel->setFont(Font::boldSystemFont(22));
     auto place = addTo<Label>(content);
-    place->setFont(Font::systemFont(14, platform::ui::FontWeight::semibold));
+    place->setFont(Font::systemFont(14, platform::graphics::FontWeight::semibold));
     auto localityLabel = addTo<Label>(content);
     localityLabel->setFont(Font::systemFont(12));
     auto time = addTo<Label>(content);
-    time->setTextAlignment(platform::ui::TextAlignment::right);
+    time->setTextAlignment(platform::graphics::TextAlignment::right);
     auto age = addTo<Label>(content);
-    age->setTextAlignment(platform::ui::TextAlignment::right);
+    age->setTextAlignment(platform::graphics::TextAlignment::right);
     age->setFont(timeFont(false));
     auto flagView = addTo<platform::ui::ImageView>(content);
     leftColoredBar = bar;
@@ -110,7 +110,7 @@ void SiriEventCell::layoutSubviews() {
     place(flag, Rect(width - kTimeWidth - 30, 8, 16, 11));
 }
 
-void SiriEventCell::setEvent(std::shared_ptr<INGVEvent> event) {
+void SiriEventCell::setEvent(std::shared_ptr<const INGVEvent> event) {
     event_ = std::move(event);
     if (event_) {
         fill(*event_);

@@ -26,8 +26,8 @@ class SiriEventCell : public platform::ui::TableViewCell {
     std::weak_ptr<platform::ui::View> leftColoredBar;
     std::weak_ptr<platform::ui::View> leftColoredBar2;
 
-    const std::shared_ptr<INGVEvent>& event() const { return event_; }
-    void setEvent(std::shared_ptr<INGVEvent> event);
+    const std::shared_ptr<const INGVEvent>& event() const { return event_; }
+    void setEvent(std::shared_ptr<const INGVEvent> event);
 
     /// The label colours of the cell's design.
     void awakeFromNib();
@@ -37,7 +37,7 @@ class SiriEventCell : public platform::ui::TableViewCell {
     void fill(const INGVEvent& event);
     void applyAccessibility(const INGVEvent& event);
 
-    std::shared_ptr<INGVEvent> event_;
+    std::shared_ptr<const INGVEvent> event_;
 };
 
 }  // namespace riri

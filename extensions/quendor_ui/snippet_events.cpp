@@ -5,10 +5,10 @@
 
 namespace riri {
 
-std::vector<std::shared_ptr<INGVEvent>> SnippetEvents::select(
-    const std::vector<std::shared_ptr<INGVEvent>>& events, platform::core::Date now,
+std::vector<std::shared_ptr<const INGVEvent>> SnippetEvents::select(
+    const std::vector<std::shared_ptr<const INGVEvent>>& events, platform::core::Date now,
     std::size_t maxRows) {
-    std::vector<std::shared_ptr<INGVEvent>> recent;
+    std::vector<std::shared_ptr<const INGVEvent>> recent;
     for (const auto& event : events) {
         if (event && now.secondsSince(event->timestamp) < kWindowSeconds) {
             recent.push_back(event);
@@ -21,7 +21,7 @@ std::vector<std::shared_ptr<INGVEvent>> SnippetEvents::select(
                          [](const auto& a, const auto& b) { return a->magnitude > b->magnitude; });
         threshold = byMagnitude[maxRows]->magnitude;
     }
-    std::vector<std::shared_ptr<INGVEvent>> shown;
+    std::vector<std::shared_ptr<const INGVEvent>> shown;
     std::copy_if(recent.begin(), recent.end(), std::back_inserter(shown),
                  [threshold](const auto& event) { return event->magnitude >= threshold; });
     std::stable_sort(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
@@ -31,7 +31,8 @@ std::vector<std::shared_ptr<INGVEvent>> SnippetEvents::select(
 }
 
 std::size_t SnippetEvents::rowCount(
-    const std::optional<std::vector<std::shared_ptr<INGVEvent>>>& events, std::size_t maxRows) {
+    const std::optional<std::vector<std::shared_ptr<const INGVEvent>>>& events,
+    std::size_t maxRows) {
     if (!events) {
         return 0;
     }
@@ -47,7 +48,8 @@ double SnippetEvents::height(std::size_t rows) {
     return height;
 }
 
-std::string SnippetEvents::datasources(const std::vector<std::shared_ptr<INGVEvent>>& events) {
+std::string SnippetEvents::datasources(
+    const std::vector<std::shared_ptr<const INGVEvent>>& events) {
     std::vector<std::string> names;
     for (const auto& event : events) {
         std::string name = event->agency;

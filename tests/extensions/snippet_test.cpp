@@ -12,7 +12,7 @@
 #include "model/intents/recent_events_in_nation_query.hpp"
 #include "model/intents/recent_events_in_nation_query_response.hpp"
 #include "platform/core/json_value.hpp"
-#include "platform/ui/color.hpp"
+#include "platform/graphics/color.hpp"
 #include "tests/extensions/extension_fixture.hpp"
 
 namespace riri {
@@ -42,8 +42,8 @@ nlohmann::json nestedEvent(const std::string& id, double magnitude, double secon
             {"location", {{"p", "Place " + id}, {"coordinates", {13.0, 42.0}}, {"depth", 10.0}}}};
 }
 
-std::vector<std::shared_ptr<INGVEvent>> eventsFrom(const std::vector<float>& magnitudes,
-                                                   double now) {
+std::vector<std::shared_ptr<const INGVEvent>> eventsFrom(const std::vector<float>& magnitudes,
+                                                         double now) {
     nlohmann::json list = nlohmann::json::array();
     double age = 60;
     for (float magnitude : magnitudes) {
@@ -53,7 +53,7 @@ std::vector<std::shared_ptr<INGVEvent>> eventsFrom(const std::vector<float>& mag
     auto response = BackendResponse::fromJson(platform::core::JsonValue::parse(
         nlohmann::json{{"error", {{"code", 0}}}, {"result", list}}.dump()));
     return response && response->events ? *response->events
-                                        : std::vector<std::shared_ptr<INGVEvent>>{};
+                                        : std::vector<std::shared_ptr<const INGVEvent>>{};
 }
 
 /// A subview that the cell owns (a test failure, not a crash, when it is gone).
@@ -69,6 +69,11 @@ T& live(const std::weak_ptr<T>& view) {
 std::string colorName(const std::weak_ptr<platform::ui::View>& view) {
     auto color = live(view).backgroundColor();
     return color ? color->name().value_or("?") : "none";
+}
+
+/// A fresh record of this test, changed before anything shares it.
+std::shared_ptr<INGVEvent> editable(const std::shared_ptr<const INGVEvent>& event) {
+    return std::const_pointer_cast<INGVEvent>(event);
 }
 
 class SnippetTest : public ExtensionTest {
@@ -121,9 +126,9 @@ TEST_F(SnippetTest, WindowRowsAndHeights) {
     const std::vector<std::tuple<std::optional<std::size_t>, std::size_t, double>> rows{
         {std::nullopt, 0, 0}, {0, 0, 0}, {1, 2, 90}, {10, 11, 540}, {12, 11, 540}};
     for (const auto& [count, expectedRows, height] : rows) {
-        std::optional<std::vector<std::shared_ptr<INGVEvent>>> list;
+        std::optional<std::vector<std::shared_ptr<const INGVEvent>>> list;
         if (count) {
-            list = std::vector<std::shared_ptr<INGVEvent>>(*count, mixed.front());
+            list = std::vector<std::shared_ptr<const INGVEvent>>(*count, mixed.front());
         }
         EXPECT_EQ(SnippetEvents::rowCount(list, 10), expectedRows);
         EXPECT_EQ(expectedRows == 0 ? 0.0 : SnippetEvents::height(expectedRows), height);
@@ -134,7 +139,7 @@ TEST_F(SnippetTest, WindowRowsAndHeights) {
 TEST_F(SnippetTest, DatasourcesNameEachAgencyOnce) {
     auto events = eventsFrom({3.0f, 3.1f}, now());
     events.push_back(eventsFrom({3.0f}, now()).front());
-    events[0]->agency = "emsc";
+    editable(events[0])->agency = "emsc";
     const auto text = SnippetEvents::datasources(events);
     EXPECT_TRUE(text == "EMSC, INGV" || text == "INGV, EMSC") << text;
 }
@@ -232,7 +237,7 @@ TEST_F(SnippetViewTest, TabletsListThirteenRows) {
 TEST_F(SnippetViewTest, CellsShowTheEvent) {
     SiriEventCell cell(platform::ui::TableViewCellStyle::defaultStyle,
                        SiriEventCell::kReuseIdentifier);
-    auto event = eventsFrom({4.25f}, now()).front();
+    auto event = editable(eventsFrom({4.25f}, now()).front());
     event->rev = false;
     event->onWater = true;
     event->geocode = "Norcia";
@@ -244,7 +249,7 @@ TEST_F(SnippetViewTest, CellsShowTheEvent) {
     EXPECT_EQ(colorName(cell.leftColoredBar2), "seaLateralBadge");
     EXPECT_EQ(live(cell.timeago).text().value_or("").substr(0, 1), "(");
 
-    auto old = eventsFrom({3.0f}, now() - 400 * 86400.0).front();
+    auto old = editable(eventsFrom({3.0f}, now() - 400 * 86400.0).front());
     old->onWater = true;
     cell.setEvent(old);
     EXPECT_EQ(live(cell.timestamp).text(), "2024");
@@ -258,7 +263,7 @@ TEST_F(SnippetViewTest, VoiceOverSpeaksPlacesInTheAgencysLanguage) {
     platform::ui::Accessibility::setVoiceOverRunning(true);
     SiriEventCell cell(platform::ui::TableViewCellStyle::defaultStyle,
                        SiriEventCell::kReuseIdentifier);
-    auto event = eventsFrom({3.0f}, now()).front();
+    auto event = editable(eventsFrom({3.0f}, now()).front());
     event->distretto = "Norcia (PG), 5 km NW";
     event->geocode = "N Roma (RM)";
     cell.setEvent(event);
@@ -266,7 +271,7 @@ TEST_F(SnippetViewTest, VoiceOverSpeaksPlacesInTheAgencysLanguage) {
     EXPECT_EQ(live(cell.distretto).accessibilityLabel(), "5 km ad nordovest di Norcia");
     EXPECT_EQ(live(cell.locality).accessibilityLabel(), "a nord di Roma");
 
-    auto other = eventsFrom({3.0f}, now()).front();
+    auto other = editable(eventsFrom({3.0f}, now()).front());
     other->agency = "inpres";
     cell.setEvent(other);
     EXPECT_EQ(live(cell.distretto).accessibilityLanguage(), "es");

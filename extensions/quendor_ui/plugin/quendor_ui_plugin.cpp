@@ -48,8 +48,8 @@ std::string configure(const std::string& text) {
     const auto output = request.value("output", json::object());
     if (reply["success"].get<bool>()) {
         auto view = controller->view();
-        view->setFrame(platform::ui::Rect(0, 0, reply["size"]["width"].get<double>(),
-                                          reply["size"]["height"].get<double>()));
+        view->setFrame(platform::graphics::Rect(0, 0, reply["size"]["width"].get<double>(),
+                                                reply["size"]["height"].get<double>()));
         view->layoutIfNeeded();
         if (output.contains("png") && view->bounds().height() > 0) {
             platform::ui::Renderer::writePNG(*view, output["png"].get<std::string>());
