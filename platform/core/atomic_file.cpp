@@ -191,8 +191,8 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes,
         return false;
     }
     bool ok = writeAll(fd.get(), bytes);
-    for (const auto& [name, value] : attributes) {
-        const std::string key = "user." + name;
+    for (const auto& [attribute, value] : attributes) {
+        const std::string key = "user." + attribute;
         ok = ok && ::fsetxattr(fd.get(), key.c_str(), value.data(), value.size(), 0) == 0;
     }
     ok = ok && ::fsync(fd.get()) == 0;
