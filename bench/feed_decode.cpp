@@ -1,93 +1,91 @@
 // Feed decode against the physical limit: a bare simdjson DOM parse of the same bytes.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <simdjson.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "model/backend_response.hpp"
 #include "platform/core/json_value.hpp"
+#include "tests/support/resident_memory.hpp"
 #include "tools/catalogue/catalogue_converter.hpp"
 
 namespace {
 
-// Copies of the week of real events: 6 x 1718 = 10308 events, about the size of a busy feed.
-constexpr unsigned kWeeks = 6;
+using Clock = std::chrono::steady_clock;
+
+// The week of real events has 1,718; copies of it make the larger feeds.
+constexpr unsigned kEventsPerWeek = 1718;
+// Six copies: 10,308 events, about the size of a busy feed.
+constexpr std::size_t kBusyFeed = 6 * kEventsPerWeek;
 
 struct Feed {
-    std::string bytes;
+    std::string bytes;  ///< in a buffer with the parser's padding spare, as the client's
     std::size_t events = 0;
     std::string error;
 };
 
-const Feed& feed() {
-    static const Feed made = [] {
-        Feed result;
-        const char* override = std::getenv("RIRI_SHARED_DATA");
-        const std::string folder = override != nullptr ? override : RIRI_SHARED_DATA;
-        const std::string path = folder + "/catalogue/usgs_all_week_2013-08.geojson";
-        const auto geojson = riri::catalogue::readFile(path);
-        if (!geojson) {
-            result.error = "cannot read " + path;
-            return result;
-        }
-        riri::catalogue::ConvertOptions options;
-        options.copies = kWeeks;
-        auto converted = riri::catalogue::convertFeed(*geojson, options, &result.error);
-        if (converted) {
-            result.bytes = converted->list.dump();
-            result.events = converted->listed;
-        }
+/// The first `events` events of copies of the real week, then {"total": N}, as the backend
+/// client holds such a feed at the end of a download: in a buffer that keeps the parser's
+/// padding spare (the client reserves it as the body arrives), so it is parsed in place.
+const Feed& feed(std::size_t events) {
+    static std::map<std::size_t, Feed> made;
+    auto found = made.find(events);
+    if (found != made.end()) {
+        return found->second;
+    }
+    Feed& result = made[events];
+    const char* override = std::getenv("RIRI_SHARED_DATA");
+    const std::string folder = override != nullptr ? override : RIRI_SHARED_DATA;
+    const std::string path = folder + "/catalogue/usgs_all_week_2013-08.geojson";
+    const auto geojson = riri::catalogue::readFile(path);
+    if (!geojson) {
+        result.error = "cannot read " + path;
         return result;
-    }();
-    return made;
+    }
+    riri::catalogue::ConvertOptions options;
+    options.copies = static_cast<unsigned>((events + kEventsPerWeek - 1) / kEventsPerWeek);
+    auto converted = riri::catalogue::convertFeed(*geojson, options, &result.error);
+    if (!converted || converted->listed < events) {
+        result.error = "the week did not convert: " + result.error;
+        return result;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (std::size_t i = 0; i < events; ++i) {
+        list.push_back(converted->list[i]);
+    }
+    list.push_back({{"total", events}});
+    const std::string text = list.dump();
+    result.bytes.reserve(text.size() + platform::core::JsonValue::kParsePadding);
+    result.bytes = text;
+    result.events = events;
+    return result;
 }
 
-bool ready(benchmark::State& state) {
-    if (feed().bytes.empty()) {
-        state.SkipWithError(feed().error.c_str());
+bool ready(benchmark::State& state, const Feed& input) {
+    if (input.bytes.empty()) {
+        state.SkipWithError(input.error.c_str());
+        return false;
+    }
+    if (input.bytes.capacity() - input.bytes.size() < platform::core::JsonValue::kParsePadding) {
+        state.SkipWithError("the buffer lacks the parser's padding");
         return false;
     }
     return true;
 }
 
-void count(benchmark::State& state) {
+void count(benchmark::State& state, const Feed& input) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(feed().bytes.size()));
+                            static_cast<int64_t>(input.bytes.size()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
-                            static_cast<int64_t>(feed().events));
-    state.counters["events"] = static_cast<double>(feed().events);
-}
-
-void BM_BareSimdjsonParse(benchmark::State& state) {
-    if (!ready(state)) {
-        return;
-    }
-    const simdjson::padded_string padded(feed().bytes);
-    simdjson::dom::parser parser;
-    for (auto _ : state) {
-        simdjson::dom::element root;
-        if (parser.parse(padded).get(root)) {
-            state.SkipWithError("simdjson refused the feed");
-            return;
-        }
-        benchmark::DoNotOptimize(root);
-    }
-    count(state);
-}
-BENCHMARK(BM_BareSimdjsonParse)->Unit(benchmark::kMillisecond);
-
-/// The reply as the backend client holds it at the end of a download: a buffer that keeps the
-/// parser's padding spare (the client reserves it as the body arrives), so it is parsed in place.
-const std::string& downloadBuffer() {
-    static const std::string buffer = [] {
-        std::string made;
-        made.reserve(feed().bytes.size() + platform::core::JsonValue::kParsePadding);
-        made = feed().bytes;
-        return made;
-    }();
-    return buffer;
+                            static_cast<int64_t>(input.events));
+    state.counters["events"] = static_cast<double>(input.events);
 }
 
 /// Bytes to records as the backend client does it (RiridodoriService: parseBuffer on its
@@ -100,81 +98,233 @@ std::optional<riri::BackendResponse> decodeAsClient(const std::string& buffer) {
     return riri::BackendResponse::fromList(array);
 }
 
-bool complete(const std::optional<riri::BackendResponse>& response) {
-    return response && response->events && response->events->size() == feed().events;
+bool complete(const std::optional<riri::BackendResponse>& response, const Feed& input) {
+    return response && response->events && response->events->size() == input.events;
 }
 
-// Everything the client does per feed, including the release of the previous reply (each
-// iteration's reply is released before the next decode starts).
-void BM_FullDecode(benchmark::State& state) {
-    if (!ready(state)) {
+void BM_BareSimdjsonParse(benchmark::State& state) {
+    const Feed& input = feed(kBusyFeed);
+    if (!ready(state, input)) {
         return;
     }
-    const std::string& buffer = downloadBuffer();
-    if (buffer.capacity() - buffer.size() < platform::core::JsonValue::kParsePadding) {
-        state.SkipWithError("the buffer lacks the parser's padding");
+    simdjson::dom::parser parser;
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(input.bytes).get(root)) {
+            state.SkipWithError("simdjson refused the feed");
+            return;
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    count(state, input);
+}
+BENCHMARK(BM_BareSimdjsonParse)->Unit(benchmark::kMillisecond);
+
+// Everything the client does per feed, including the release of the previous reply (each
+// iteration's reply is released before the next decode starts), on a warm heap.
+void BM_FullDecode(benchmark::State& state) {
+    const Feed& input = feed(kBusyFeed);
+    if (!ready(state, input)) {
         return;
     }
     for (auto _ : state) {
-        auto response = decodeAsClient(buffer);
-        if (!complete(response)) {
+        auto response = decodeAsClient(input.bytes);
+        if (!complete(response, input)) {
             state.SkipWithError("the feed did not decode into every event");
             return;
         }
         benchmark::DoNotOptimize(response);
     }
-    count(state);
+    count(state, input);
 }
 BENCHMARK(BM_FullDecode)->Unit(benchmark::kMillisecond);
 
-// The same from bytes without spare room (BackendResponse::fromData): one copy of the feed more.
-void BM_FullDecodeFromBytes(benchmark::State& state) {
-    if (!ready(state)) {
+// The same with the heap shrunk before every reply (malloc_trim, outside the timed part): the
+// state a process is in when little else runs between two feeds.
+void BM_FullDecodeFreshHeap(benchmark::State& state) {
+    const Feed& input = feed(kBusyFeed);
+    if (!ready(state, input)) {
         return;
     }
+    std::optional<riri::BackendResponse> previous;
     for (auto _ : state) {
-        auto response = riri::BackendResponse::fromData(feed().bytes);
-        if (!complete(response)) {
+        state.PauseTiming();
+        previous.reset();
+        ::malloc_trim(0);
+        state.ResumeTiming();
+        previous = decodeAsClient(input.bytes);
+        if (!complete(previous, input)) {
+            state.SkipWithError("the feed did not decode into every event");
+            return;
+        }
+    }
+    count(state, input);
+}
+BENCHMARK(BM_FullDecodeFreshHeap)->Unit(benchmark::kMillisecond);
+
+// The same on a new thread for every reply, as the client decodes on the delegate thread of
+// a session of its own: glibc gives each new thread a heap arena that starts empty. Only the
+// decode and release on that thread are timed.
+void BM_FullDecodeFreshThread(benchmark::State& state) {
+    const Feed& input = feed(kBusyFeed);
+    if (!ready(state, input)) {
+        return;
+    }
+    bool ok = true;
+    for (auto _ : state) {
+        double seconds = 0.0;
+        std::thread([&] {
+            const auto start = Clock::now();
+            {
+                auto response = decodeAsClient(input.bytes);
+                ok = ok && complete(response, input);
+            }
+            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }).join();
+        state.SetIterationTime(seconds);
+    }
+    if (!ok) {
+        state.SkipWithError("the feed did not decode into every event");
+    }
+    count(state, input);
+}
+BENCHMARK(BM_FullDecodeFreshThread)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The decode against the bare parse at feed sizes from 1,000 to 50,000 events: each iteration
+// times one bare parse and one full decode (with the release of the previous reply) in turn,
+// so both see the same machine; the counters give the two times and their ratio.
+void BM_DecodeAgainstParse(benchmark::State& state) {
+    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
+    if (!ready(state, input)) {
+        return;
+    }
+    simdjson::dom::parser parser;
+    std::optional<riri::BackendResponse> previous;
+    double parseSeconds = 0.0;
+    double decodeSeconds = 0.0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        simdjson::dom::element root;
+        if (parser.parse(input.bytes).get(root)) {
+            state.SkipWithError("simdjson refused the feed");
+            return;
+        }
+        benchmark::DoNotOptimize(root);
+        const auto parsed = Clock::now();
+        previous.reset();
+        previous = decodeAsClient(input.bytes);
+        const auto decoded = Clock::now();
+        if (!complete(previous, input)) {
+            state.SkipWithError("the feed did not decode into every event");
+            return;
+        }
+        parseSeconds += std::chrono::duration<double>(parsed - start).count();
+        decodeSeconds += std::chrono::duration<double>(decoded - parsed).count();
+        state.SetIterationTime(std::chrono::duration<double>(decoded - parsed).count());
+    }
+    count(state, input);
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["parse_ms"] = parseSeconds / n * 1e3;
+    state.counters["decode_ms"] = decodeSeconds / n * 1e3;
+    state.counters["ratio"] = decodeSeconds / parseSeconds;
+    state.counters["decode_ns_per_event"] =
+        decodeSeconds / n * 1e9 / static_cast<double>(input.events);
+}
+BENCHMARK(BM_DecodeAgainstParse)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(20000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same from bytes without spare room (BackendResponse::fromData): one copy of the feed more.
+void BM_FullDecodeFromBytes(benchmark::State& state) {
+    const Feed& input = feed(kBusyFeed);
+    if (!ready(state, input)) {
+        return;
+    }
+    const std::string tight(input.bytes);
+    for (auto _ : state) {
+        auto response = riri::BackendResponse::fromData(tight);
+        if (!complete(response, input)) {
             state.SkipWithError("the feed did not decode into every event");
             return;
         }
         benchmark::DoNotOptimize(response);
     }
-    count(state);
+    count(state, input);
 }
 BENCHMARK(BM_FullDecodeFromBytes)->Unit(benchmark::kMillisecond);
 
 // The decode alone: the previous reply is released outside the timed part.
 void BM_FullDecodeWithoutRelease(benchmark::State& state) {
-    if (!ready(state)) {
+    const Feed& input = feed(kBusyFeed);
+    if (!ready(state, input)) {
         return;
     }
-    const std::string& buffer = downloadBuffer();
     std::optional<riri::BackendResponse> previous;
     for (auto _ : state) {
-        auto response = decodeAsClient(buffer);
+        auto response = decodeAsClient(input.bytes);
         benchmark::DoNotOptimize(response);
         state.PauseTiming();
         previous = std::move(response);
         previous.reset();
         state.ResumeTiming();
     }
-    count(state);
+    count(state, input);
 }
 BENCHMARK(BM_FullDecodeWithoutRelease)->Unit(benchmark::kMillisecond);
 
 // The records alone, from an already parsed document: where the decode spends beyond parsing.
 void BM_RecordsFromParsedList(benchmark::State& state) {
-    if (!ready(state)) {
+    const Feed& input = feed(kBusyFeed);
+    if (!ready(state, input)) {
         return;
     }
-    const auto document = platform::core::JsonValue::parse(feed().bytes);
+    const auto document = platform::core::JsonValue::parse(input.bytes);
     for (auto _ : state) {
         auto response = riri::BackendResponse::fromList(document);
         benchmark::DoNotOptimize(response);
     }
-    count(state);
+    count(state, input);
 }
 BENCHMARK(BM_RecordsFromParsedList)->Unit(benchmark::kMillisecond);
+
+// Memory of held events: ten replies of the busy feed decoded as the client does and held
+// (their JSON documents released, as the client releases them), measured as the growth of the
+// process's resident memory (/proc/self/statm) and of glibc's heap in use (mallinfo2), per
+// held event; beside the feed's own bytes per event.
+void BM_HeldEventMemory(benchmark::State& state) {
+    const Feed& input = feed(kBusyFeed);
+    if (!ready(state, input)) {
+        return;
+    }
+    constexpr int kReplies = 10;
+    // One decode first, so that the parser's buffers are not counted as held memory.
+    (void)decodeAsClient(input.bytes);
+    ::malloc_trim(0);
+    for (auto _ : state) {
+        const std::size_t residentBefore = riri::test::residentBytes();
+        const std::size_t heapBefore = ::mallinfo2().uordblks;
+        std::vector<std::optional<riri::BackendResponse>> held;
+        for (int i = 0; i < kReplies; ++i) {
+            held.push_back(decodeAsClient(input.bytes));
+        }
+        const std::size_t residentAfter = riri::test::residentBytes();
+        const std::size_t heapAfter = ::mallinfo2().uordblks;
+        const double events = static_cast<double>(input.events) * kReplies;
+        state.counters["resident_bytes_per_event"] =
+            (static_cast<double>(residentAfter) - static_cast<double>(residentBefore)) / events;
+        state.counters["heap_bytes_per_event"] =
+            (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / events;
+        state.counters["json_bytes_per_event"] =
+            static_cast<double>(input.bytes.size()) / static_cast<double>(input.events);
+        state.counters["record_size"] = static_cast<double>(sizeof(riri::INGVEvent));
+    }
+}
+BENCHMARK(BM_HeldEventMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -68,7 +68,7 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
     std::optional<JsonValue> first;
     bool allObjects = true;
     bool eventList = false;
-    std::vector<std::shared_ptr<const INGVEvent>> events;
+    std::optional<INGVEventList> events;
     INGVEvent::ListCount directives;
     bool countFound = false;
     std::optional<std::int64_t> count;
@@ -84,7 +84,7 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
             first = element;
             eventList = element.contains("ma") || element.contains("ma_low");
             if (eventList) {
-                events.reserve(list->size());
+                events.emplace(list->size());
             }
         }
         if (!eventList) {
@@ -92,9 +92,7 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
         }
         // The event decoder reports "total" as it goes, which saves a second search.
         INGVEvent::ListCount found;
-        if (auto decoded = INGVEvent::fromDict(element, found)) {
-            events.push_back(std::move(decoded));
-        }
+        events->add(element, found);
         directives.trackUserLocation += found.trackUserLocation;
         if (found.present && !countFound) {
             countFound = true;
@@ -108,7 +106,7 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
     bool countSearched = false;
     if (eventList) {
         INGVEvent::applyDirectives(directives);
-        response.events = std::move(events);
+        response.events = events->take();
         response.resultsCount = count;
         countSearched = true;
     }

@@ -3,11 +3,13 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
 
 #include "model/json_number.hpp"
+#include "model/record_memory.hpp"
 #include "platform/core/ascii_text.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/platform_settings.hpp"
@@ -70,9 +72,13 @@ std::string upperCased(std::string_view text) {
     return result;
 }
 
+constexpr std::array<std::string_view, 2> kModeNames{"MANUAL", "AUTOMATIC"};
+constexpr std::array<std::string_view, 5> kStatusNames{"PRELIMINARY", "CONFIRMED", "REVIEWED",
+                                                       "FINAL", "REJECTED"};
+
 /// `rev` of the nested form from its (upper-cased) mode and status.
-std::optional<bool> reviewedFlagFromMode(const std::optional<std::string>& mode,
-                                         const std::optional<std::string>& status) {
+std::optional<bool> reviewedFlagFromMode(const std::optional<std::string_view>& mode,
+                                         const std::optional<std::string_view>& status) {
     if (!mode) {
         if (status == "PRELIMINARY") {
             return false;
@@ -113,20 +119,26 @@ std::optional<std::string_view> modeNameOfPart(std::string_view part) {
 }
 
 std::optional<std::string_view> statusNameOfPart(std::string_view part) {
-    static constexpr std::array<std::string_view, 5> names{"PRELIMINARY", "CONFIRMED", "REVIEWED",
-                                                           "FINAL", "REJECTED"};
     if (part.size() != 1 || part[0] < '0' || part[0] > '4') {
         return std::nullopt;
     }
-    return names[static_cast<std::size_t>(part[0] - '0')];
+    return kStatusNames[static_cast<std::size_t>(part[0] - '0')];
 }
 
-void setName(std::optional<std::string>& field, std::optional<std::string_view> name) {
-    if (name) {
-        field.emplace(*name);
-    } else {
-        field.reset();
+/// The mode of a review code's part: "0" manual, "1" automatic.
+INGVEvent::ReviewMode modeOfPart(std::string_view part) {
+    if (part.size() == 1 && (part[0] == '0' || part[0] == '1')) {
+        return static_cast<INGVEvent::ReviewMode>(part[0] - '0' + 1);
     }
+    return INGVEvent::ReviewMode::none;
+}
+
+/// The status of a review code's part: "0" preliminary ... "4" rejected.
+INGVEvent::ReviewStatus statusOfPart(std::string_view part) {
+    if (part.size() == 1 && part[0] >= '0' && part[0] <= '4') {
+        return static_cast<INGVEvent::ReviewStatus>(part[0] - '0' + 1);
+    }
+    return INGVEvent::ReviewStatus::none;
 }
 
 std::optional<std::string> nameText(std::optional<std::string_view> name) {
@@ -246,10 +258,12 @@ class CompactScan {
         }
         return values_[key].text;
     }
-    /// Sets `field` to the key's text, when it has one (the field stays absent otherwise).
-    void copyText(CompactKey key, std::optional<std::string>& field) const {
+    /// Sets `field` to the key's text, made by `maker`, when it has one (the field stays
+    /// absent otherwise).
+    template <class Maker>
+    void copyText(CompactKey key, OptionalText& field, Maker& maker) const {
         if (auto view = text(key)) {
-            field.emplace(*view);
+            field = maker.text(*view);
         }
     }
     /// Any number; a flag counts as 0 or 1.
@@ -434,22 +448,76 @@ void INGVEvent::applyReviewCode(std::string_view code) {
     // The same as splitting at every comma and reading the first two parts, without building
     // the list: this runs for nearly every event of a feed, whose codes are all of the form
     // "0,2" (a search call would cost more than the code is long).
+    otherReviewMode_.reset();
+    otherReviewStatus_.reset();
     if (code.size() == 3 && code[1] == ',') {
-        setName(evaluationMode, modeNameOfPart(code.substr(0, 1)));
-        setName(evaluationStatus, statusNameOfPart(code.substr(2, 1)));
+        reviewMode_ = modeOfPart(code.substr(0, 1));
+        reviewStatus_ = statusOfPart(code.substr(2, 1));
         rev = reviewedFlag(code);
         return;
     }
     const std::size_t comma = code.find(',');
     if (comma == std::string_view::npos) {
-        setName(evaluationMode, modeNameOfPart(code));
-        evaluationStatus.reset();
+        reviewMode_ = modeOfPart(code);
+        reviewStatus_ = ReviewStatus::none;
     } else {
         const std::string_view rest = code.substr(comma + 1);
-        setName(evaluationMode, modeNameOfPart(code.substr(0, comma)));
-        setName(evaluationStatus, statusNameOfPart(rest.substr(0, rest.find(','))));
+        reviewMode_ = modeOfPart(code.substr(0, comma));
+        reviewStatus_ = statusOfPart(rest.substr(0, rest.find(',')));
     }
     rev = reviewedFlag(code);
+}
+
+namespace {
+
+/// The name of a review value: a known name by its position (after `none`), the kept text of
+/// `other`, or none.
+template <class Value, std::size_t N>
+std::optional<std::string_view> reviewName(Value value, const OptionalText& other,
+                                           const std::array<std::string_view, N>& names) {
+    if (value == Value::none) {
+        return std::nullopt;
+    }
+    if (value == Value::other) {
+        return other.view();
+    }
+    return names[static_cast<std::size_t>(value) - 1];
+}
+
+template <class Value, std::size_t N>
+void setReviewName(Value& value, OptionalText& other, const std::array<std::string_view, N>& names,
+                   std::optional<std::string_view> name) {
+    other.reset();
+    value = Value::none;
+    if (!name) {
+        return;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (*name == names[i]) {
+            value = static_cast<Value>(i + 1);
+            return;
+        }
+    }
+    value = Value::other;
+    other = *name;
+}
+
+}  // namespace
+
+std::optional<std::string_view> INGVEvent::evaluationMode() const {
+    return reviewName(reviewMode_, otherReviewMode_, kModeNames);
+}
+
+std::optional<std::string_view> INGVEvent::evaluationStatus() const {
+    return reviewName(reviewStatus_, otherReviewStatus_, kStatusNames);
+}
+
+void INGVEvent::setEvaluationMode(std::optional<std::string_view> name) {
+    setReviewName(reviewMode_, otherReviewMode_, kModeNames, name);
+}
+
+void INGVEvent::setEvaluationStatus(std::optional<std::string_view> name) {
+    setReviewName(reviewStatus_, otherReviewStatus_, kStatusNames, name);
 }
 
 std::optional<Date> INGVEvent::parseDate(std::string_view text) {
@@ -467,6 +535,93 @@ std::optional<Date> INGVEvent::parseDate(std::string_view text) {
 // -------------------------------------------------------------------------------------------------
 // Compact form
 
+namespace {
+
+/// A record of a list's block; its own type so that the block may make it.
+struct ListedRecord final : INGVEvent {
+    ListedRecord() {}
+};
+
+/// Bytes of texts that a compact event brings on average (identifier, place, link and a few
+/// short codes): the first arena block of a list is sized by it.
+constexpr std::size_t kExpectedTextBytes = 160;
+
+}  // namespace
+
+class INGVEventList::Block {
+  public:
+    explicit Block(std::size_t capacity)
+        : texts(capacity * kExpectedTextBytes),
+          memory_(takeWarmBlock(std::max<std::size_t>(capacity, 1) * sizeof(ListedRecord))),
+          capacity_(std::max<std::size_t>(capacity, 1)) {}
+    ~Block() {
+        auto* records = reinterpret_cast<ListedRecord*>(memory_.bytes.get());
+        for (std::size_t i = 0; i < made_; ++i) {
+            std::destroy_at(records + i);
+        }
+        giveBackWarmBlock(std::move(memory_));
+    }
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+
+    /// A new, empty record; none once the block is full.
+    INGVEvent* make() {
+        if (made_ == capacity_) {
+            return nullptr;
+        }
+        auto* at = reinterpret_cast<ListedRecord*>(memory_.bytes.get()) + made_;
+        ++made_;
+        return std::construct_at(at);
+    }
+
+    TextArena texts;
+
+  private:
+    MemoryBlock memory_;
+    std::size_t capacity_;
+    std::size_t made_ = 0;
+};
+
+/// Where a decoded record and its texts go: a list's block, or a record of its own.
+class INGVEvent::Maker {
+  public:
+    explicit Maker(INGVEventList::Block* block) : block_(block) {}
+
+    INGVEvent* make() {
+        if (block_ != nullptr) {
+            return block_->make();
+        }
+        single = makeEmpty();
+        return single.get();
+    }
+    RecordText text(std::string_view view) {
+        return block_ != nullptr ? block_->texts.text(view) : RecordText(view);
+    }
+
+    std::shared_ptr<INGVEvent> single;  ///< the record made without a block
+
+  private:
+    INGVEventList::Block* block_;
+};
+
+INGVEventList::INGVEventList(std::size_t elements) : block_(std::make_shared<Block>(elements)) {
+    records_.reserve(elements);
+}
+
+INGVEventList::~INGVEventList() = default;
+
+void INGVEventList::add(const JsonValue& dict, INGVEvent::ListCount& count) {
+    INGVEvent::Maker maker(block_.get());
+    if (INGVEvent* record = INGVEvent::decodeCompact(dict, count, maker)) {
+        // Each record shares the ownership of the whole block.
+        records_.emplace_back(block_, record);
+    }
+}
+
+std::vector<std::shared_ptr<const INGVEvent>> INGVEventList::take() {
+    return std::move(records_);
+}
+
 std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict) {
     ListCount count;
     auto event = fromDict(dict, count);
@@ -481,6 +636,12 @@ void INGVEvent::applyDirectives(const ListCount& count) {
 }
 
 std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount& count) {
+    Maker maker(nullptr);
+    decodeCompact(dict, count, maker);
+    return std::move(maker.single);
+}
+
+INGVEvent* INGVEvent::decodeCompact(const JsonValue& dict, ListCount& count, Maker& maker) {
     const CompactScan scan(dict);
     count.present = scan.has(kTotal);
     scan.setInteger(kTotal, count.value);
@@ -501,19 +662,22 @@ std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount&
         return nullptr;
     }
 
-    std::shared_ptr<INGVEvent> event;
+    INGVEvent* event = nullptr;
     if (provisional) {
         const auto low = scan.floatNumber(kMa_low);
         const auto high = scan.floatNumber(kMa_high);
         if (!low || !high) {
             return nullptr;
         }
-        event = makeEmpty();
-        event->eventID = *scan.text(kP_id);
+        event = maker.make();
+        if (event == nullptr) {
+            return nullptr;
+        }
+        event->eventID = maker.text(*scan.text(kP_id));
         event->ma_low.emplace(*low);
         event->ma_high.emplace(*high);
         event->magnitude = *high;
-        scan.copyText(kTweetId, event->tweetId);
+        scan.copyText(kTweetId, event->tweetId, maker);
     } else {
         const auto latitude = scan.number(kLat);
         const auto longitude = scan.number(kLon);
@@ -521,15 +685,18 @@ std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount&
         if (!latitude || !longitude || !magnitude) {
             return nullptr;
         }
-        event = makeEmpty();
-        event->eventID = *scan.text(kE_id);
+        event = maker.make();
+        if (event == nullptr) {
+            return nullptr;
+        }
+        event->eventID = maker.text(*scan.text(kE_id));
         event->coordinate = {*latitude, *longitude};
         event->magnitude = *magnitude;
         if (const auto related = scan.text(kRelated)) {
             const auto parts = platform::core::splitText(*related, ',');
             event->relatedEvents = std::vector<std::string>(parts.begin(), parts.end());
         }
-        scan.copyText(kFe, event->fe);
+        scan.copyText(kFe, event->fe, maker);
         scan.setFloat(kMerr, event->merr);
         scan.setInteger(kDerr, event->derr);
         scan.setInteger(kHerr, event->herr);
@@ -537,18 +704,18 @@ std::shared_ptr<INGVEvent> INGVEvent::fromDict(const JsonValue& dict, ListCount&
         scan.setInteger(kStc, event->stc);
     }
 
-    event->agency = *agency;
-    event->distretto = *place;
+    event->agency = maker.text(*agency);
+    event->distretto = maker.text(*place);
     event->timestamp = Date::fromSecondsSince1970(*originTime);
     if (const auto magnitudeType = scan.text(kMt)) {
-        event->mt = *magnitudeType;
+        event->mt = maker.text(*magnitudeType);
     }
-    scan.copyText(kGeocode, event->geocode);
-    scan.copyText(kCc, event->geocode_cc);
-    scan.copyText(kSt, event->state);
-    scan.copyText(kCnt, event->cnt);
-    scan.copyText(kLink, event->link);
-    scan.copyText(kLaunchmap, event->launchMap);
+    scan.copyText(kGeocode, event->geocode, maker);
+    scan.copyText(kCc, event->geocode_cc, maker);
+    scan.copyText(kSt, event->state, maker);
+    scan.copyText(kCnt, event->cnt, maker);
+    scan.copyText(kLink, event->link, maker);
+    scan.copyText(kLaunchmap, event->launchMap, maker);
     scan.setInteger(kPop100, event->pop100);
     event->onWater.emplace(scan.integer(kOnwater) == 1);
     scan.setNumber(kDepth, event->depth);
@@ -629,12 +796,12 @@ std::shared_ptr<INGVEvent> INGVEvent::fromJson(const JsonValue& json) {
         event->cnt = continentName(*continent);
     }
     if (const auto mode = textOf(at["evaluationMode"])) {
-        event->evaluationMode = upperCased(*mode);
+        event->setEvaluationMode(upperCased(*mode));
     }
     if (const auto status = textOf(at["evaluationStatus"])) {
-        event->evaluationStatus = upperCased(*status);
+        event->setEvaluationStatus(upperCased(*status));
     }
-    event->rev = reviewedFlagFromMode(event->evaluationMode, event->evaluationStatus);
+    event->rev = reviewedFlagFromMode(event->evaluationMode(), event->evaluationStatus());
     event->pop100 = integerOf(at["pop100"]);
     if (const auto onWater = at["onWater"]) {
         if (const auto flag = onWater->asBool()) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/record_text.hpp"
 #include "platform/core/date.hpp"
 #include "platform/core/json_value.hpp"
 #include "platform/core/keyed_archive.hpp"
@@ -26,36 +27,57 @@ class INGVEvent {
     INGVEvent(const INGVEvent&) = delete;
     INGVEvent& operator=(const INGVEvent&) = delete;
 
-    // Stored fields, in declaration order. An optional field may be absent.
+    // Stored fields, in declaration order. An optional field may be absent. Texts are
+    // RecordText / OptionalText: they read like std::string / std::optional<std::string> and
+    // take one pointer each, since a feed holds tens of thousands of records.
     platform::location::Coordinate coordinate;  ///< epicentre; (0, 0) for a provisional event
-    std::string eventID;
+    RecordText eventID;
     platform::core::Date timestamp;  ///< origin time
     float magnitude = 0.0f;
-    std::optional<float> ma_low;         ///< provisional events: lower bound of the magnitude range
-    std::optional<float> ma_high;        ///< provisional events: upper bound of the magnitude range
-    std::optional<std::string> tweetId;  ///< only provisional events; no detail screen then
-    std::string mt;                      ///< magnitude type; "" when unknown
-    std::string distretto;               ///< place description, first part of the title
-    std::optional<std::string> geocode;
-    std::optional<std::string> geocode_cc;
-    std::optional<std::string> state;
-    std::optional<std::string> cnt;  ///< continent tag such as "|Europa"
-    std::optional<std::string> link;
+    std::optional<float> ma_low;   ///< provisional events: lower bound of the magnitude range
+    std::optional<float> ma_high;  ///< provisional events: upper bound of the magnitude range
+    OptionalText tweetId;          ///< only provisional events; no detail screen then
+    RecordText mt;                 ///< magnitude type; "" when unknown
+    RecordText distretto;          ///< place description, first part of the title
+    OptionalText geocode;
+    OptionalText geocode_cc;
+    OptionalText state;
+    OptionalText cnt;  ///< continent tag such as "|Europa"
+    OptionalText link;
     std::optional<std::int64_t> pop100;
     std::optional<std::int64_t> derr;
     std::optional<std::int64_t> herr;
     std::optional<std::int64_t> phc;
     std::optional<std::int64_t> stc;
     std::optional<float> merr;
-    std::optional<std::string> fe;  ///< Flinn-Engdahl region name
-    std::optional<std::string> evaluationMode;
-    std::optional<std::string> evaluationStatus;
+    OptionalText fe;          ///< Flinn-Engdahl region name
     std::optional<bool> rev;  ///< false marks the event as not reviewed
-    std::string agency;       ///< lower case in the backend's data ("ingv", "emsc", ...)
+    RecordText agency;        ///< lower case in the backend's data ("ingv", "emsc", ...)
     std::optional<std::vector<std::string>> relatedEvents;
     std::optional<double> depth;  ///< kilometres
-    std::optional<std::string> launchMap;
+    OptionalText launchMap;
     std::optional<bool> onWater;
+
+    /// Review mode and status ("evaluationMode", "evaluationStatus"): the known names are held
+    /// as these values; a name of another spelling is kept as `other` with its text.
+    enum class ReviewMode : std::uint8_t { none, manual, automatic, other };
+    enum class ReviewStatus : std::uint8_t {
+        none,
+        preliminary,
+        confirmed,
+        reviewed,
+        final,
+        rejected,
+        other
+    };
+    ReviewMode reviewMode() const { return reviewMode_; }
+    ReviewStatus reviewStatus() const { return reviewStatus_; }
+    /// "MANUAL", "AUTOMATIC", another name kept as it came, or none.
+    std::optional<std::string_view> evaluationMode() const;
+    /// "PRELIMINARY", "CONFIRMED", "REVIEWED", "FINAL", "REJECTED", another name, or none.
+    std::optional<std::string_view> evaluationStatus() const;
+    void setEvaluationMode(std::optional<std::string_view> name);
+    void setEvaluationStatus(std::optional<std::string_view> name);
 
     /// Compact form (feed files and list searches). Provisional objects ("p_id") and events
     /// ("e_id") yield a record; a directive object ("payload") applies its directives and,
@@ -151,8 +173,46 @@ class INGVEvent {
     /// A new, empty record for the factories of this class.
     static std::shared_ptr<INGVEvent> makeEmpty();
 
-    /// Sets `evaluationMode`, `evaluationStatus` and `rev` from a review code, also to absent.
+    /// Sets the review mode and status and `rev` from a review code, also to absent.
     void applyReviewCode(std::string_view code);
+
+  private:
+    friend class INGVEventList;
+    class Maker;
+    /// The compact form's decoder behind both `fromDict`s and `INGVEventList`: the record
+    /// comes from `maker` once the required keys have proved present.
+    static INGVEvent* decodeCompact(const platform::core::JsonValue& dict, ListCount& count,
+                                    Maker& maker);
+
+    ReviewMode reviewMode_ = ReviewMode::none;
+    ReviewStatus reviewStatus_ = ReviewStatus::none;
+    OptionalText otherReviewMode_;    ///< the name when reviewMode_ is `other`
+    OptionalText otherReviewStatus_;  ///< the name when reviewStatus_ is `other`
+};
+
+/// The records of one compact list reply, made together: the records in one block of memory
+/// and their texts in one arena, both shared by every record of the list (each record keeps
+/// the whole list's memory alive). A feed of thousands of events thus costs a few allocations
+/// instead of three per event.
+class INGVEventList {
+  public:
+    /// `elements`: the list's length, an upper bound of its records.
+    explicit INGVEventList(std::size_t elements);
+    ~INGVEventList();
+    INGVEventList(const INGVEventList&) = delete;
+    INGVEventList& operator=(const INGVEventList&) = delete;
+
+    /// Decodes one element as `INGVEvent::fromDict(dict, count)` does; its record, if it
+    /// yields one, joins the list.
+    void add(const platform::core::JsonValue& dict, INGVEvent::ListCount& count);
+    /// The records made so far, in order; the list is empty afterwards.
+    std::vector<std::shared_ptr<const INGVEvent>> take();
+
+  private:
+    friend class INGVEvent;
+    class Block;
+    std::shared_ptr<Block> block_;
+    std::vector<std::shared_ptr<const INGVEvent>> records_;
 };
 
 }  // namespace riri

@@ -13,18 +13,18 @@ namespace core = platform::core;
 namespace {
 
 void encodeOptionalText(core::KeyedArchiver& coder, const std::string& key,
-                        const std::optional<std::string>& value) {
+                        const OptionalText& value) {
     if (value) {
-        coder.encodeString(key, *value);
+        coder.encodeString(key, value->str());
     } else {
         coder.encodeNull(key);
     }
 }
 
 void encodeIfPresent(core::KeyedArchiver& coder, const std::string& key,
-                     const std::optional<std::string>& value) {
+                     const std::optional<std::string_view>& value) {
     if (value) {
-        coder.encodeString(key, *value);
+        coder.encodeString(key, std::string(*value));
     }
 }
 
@@ -95,8 +95,8 @@ void INGVEvent::encodeWithCoder(core::KeyedArchiver& coder) const {
     coder.encodeDate("ot", timestamp);
     coder.encodeString("title", title());
     coder.encodeString("subtitle", subtitle());
-    encodeIfPresent(coder, "evaluationMode", evaluationMode);
-    encodeIfPresent(coder, "evaluationStatus", evaluationStatus);
+    encodeIfPresent(coder, "evaluationMode", evaluationMode());
+    encodeIfPresent(coder, "evaluationStatus", evaluationStatus());
     encodeIfPresent(coder, "rev", rev);
     encodeIfPresent(coder, "derr", derr);
     encodeIfPresent(coder, "herr", herr);
@@ -105,7 +105,7 @@ void INGVEvent::encodeWithCoder(core::KeyedArchiver& coder) const {
     if (merr) {
         coder.encodeFloat("merr", *merr);
     }
-    encodeIfPresent(coder, "fe", fe);
+    encodeIfPresent(coder, "fe", fe.view());
 }
 
 std::shared_ptr<INGVEvent> INGVEvent::fromCoder(const core::KeyedUnarchiver& coder) {
@@ -132,8 +132,8 @@ std::shared_ptr<INGVEvent> INGVEvent::fromCoder(const core::KeyedUnarchiver& cod
     event->cnt = coder.decodeString("cnt");
     event->link = coder.decodeString("link");
     event->launchMap = coder.decodeString("launchmap");
-    event->evaluationMode = coder.decodeString("evaluationMode");
-    event->evaluationStatus = coder.decodeString("evaluationStatus");
+    event->setEvaluationMode(coder.decodeString("evaluationMode"));
+    event->setEvaluationStatus(coder.decodeString("evaluationStatus"));
     event->fe = coder.decodeString("fe");
     // Absent numbers and flags stay absent: an absent "rev" means reviewed, and an absent
     // depth is not a depth of 0.

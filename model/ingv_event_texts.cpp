@@ -35,7 +35,7 @@ bool containsAnyWideRegionWord(const std::string& text) {
 }  // namespace
 
 std::string INGVEvent::title() const {
-    return core::formatText("%.1f - %@", {magnitude, distretto});
+    return core::formatText("%.1f - %@", {magnitude, distretto.view()});
 }
 
 std::string INGVEvent::subtitle() const {

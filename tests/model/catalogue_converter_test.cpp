@@ -54,7 +54,7 @@ TEST(CatalogueConverter, RealWeekDecodesIntoEveryEvent) {
     EXPECT_EQ(newest.mt, "Md");
     EXPECT_DOUBLE_EQ(newest.timestamp.secondsSince1970, kNewestInFeed);
     EXPECT_EQ(newest.geocode_cc, "US");
-    EXPECT_EQ(newest.evaluationMode, "AUTOMATIC");
+    EXPECT_EQ(newest.evaluationMode(), "AUTOMATIC");
     EXPECT_EQ(newest.rev, false);
     EXPECT_EQ(newest.link, "http://earthquake.usgs.gov/earthquakes/eventpage/nc72050181");
 

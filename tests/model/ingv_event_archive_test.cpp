@@ -45,8 +45,8 @@ std::shared_ptr<INGVEvent> fullEvent() {
     event->depth = 8.7;
     event->pop100 = 512000;
     event->onWater = true;
-    event->evaluationMode = "MANUAL";
-    event->evaluationStatus = "REVIEWED";
+    event->setEvaluationMode("MANUAL");
+    event->setEvaluationStatus("REVIEWED");
     event->rev = true;
     event->derr = 2;
     event->herr = 1;
@@ -75,8 +75,8 @@ void expectSameFields(const INGVEvent& a, const INGVEvent& b) {
     EXPECT_EQ(a.depth, b.depth);
     EXPECT_EQ(a.pop100, b.pop100);
     EXPECT_EQ(a.onWater, b.onWater);
-    EXPECT_EQ(a.evaluationMode, b.evaluationMode);
-    EXPECT_EQ(a.evaluationStatus, b.evaluationStatus);
+    EXPECT_EQ(a.evaluationMode(), b.evaluationMode());
+    EXPECT_EQ(a.evaluationStatus(), b.evaluationStatus());
     EXPECT_EQ(a.rev, b.rev);
     EXPECT_EQ(a.derr, b.derr);
     EXPECT_EQ(a.herr, b.herr);
@@ -133,7 +133,7 @@ TEST(INGVEventArchive, EveryFieldRoundTripsPresentOrAbsent) {
              e.geocode = "";
              e.link = "";
              e.fe = "";
-             e.evaluationMode = "";
+             e.setEvaluationMode("");
              e.mt = "";
          }},
         {"one empty related identifier", minimalEvent,
@@ -254,7 +254,7 @@ TEST(INGVEventArchive, OptionalKeysOfAnotherKindCountAsMissing) {
     EXPECT_FALSE(event->onWater);
     EXPECT_FALSE(event->merr);
     EXPECT_FALSE(event->fe);
-    EXPECT_FALSE(event->evaluationMode);
+    EXPECT_FALSE(event->evaluationMode());
 
     auto related = decodeEdited([](KeyedArchiver& c) { c.encodeString("relatedEvents", ""); });
     ASSERT_TRUE(related);

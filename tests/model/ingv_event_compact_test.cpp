@@ -61,8 +61,8 @@ TEST(INGVEventCompact, ReadsEveryKeyOfTheEventVariant) {
     EXPECT_EQ(e->pop100, 12000);
     EXPECT_EQ(e->onWater, true);
     EXPECT_EQ(e->depth, 8.5);
-    EXPECT_EQ(e->evaluationMode, "MANUAL");
-    EXPECT_EQ(e->evaluationStatus, "REVIEWED");
+    EXPECT_EQ(e->evaluationMode(), "MANUAL");
+    EXPECT_EQ(e->evaluationStatus(), "REVIEWED");
     EXPECT_EQ(e->rev, true);
     EXPECT_EQ(e->fe, "ADRIATIC");
     EXPECT_EQ(e->merr, 0.2f);
@@ -86,8 +86,8 @@ TEST(INGVEventCompact, MinimalEventLeavesOptionalsAbsent) {
     EXPECT_FALSE(e->depth);
     EXPECT_FALSE(e->relatedEvents);
     EXPECT_FALSE(e->pop100);
-    EXPECT_FALSE(e->evaluationMode);
-    EXPECT_FALSE(e->evaluationStatus);
+    EXPECT_FALSE(e->evaluationMode());
+    EXPECT_FALSE(e->evaluationStatus());
     EXPECT_FALSE(e->rev);
 }
 
@@ -104,7 +104,7 @@ TEST(INGVEventCompact, ProvisionalVariantWinsOverEventIdentifier) {
     EXPECT_EQ(e->ma_low, 3.5f);
     EXPECT_EQ(e->ma_high, 4.0f);
     EXPECT_EQ(e->tweetId, "123");
-    EXPECT_EQ(e->evaluationMode, "AUTOMATIC");
+    EXPECT_EQ(e->evaluationMode(), "AUTOMATIC");
     // Not read by the provisional variant.
     EXPECT_FALSE(e->relatedEvents);
     EXPECT_FALSE(e->fe);
@@ -207,7 +207,7 @@ TEST(INGVEventCompact, MistypedOptionalKeysStayAbsent) {
     EXPECT_FALSE(e->link);
     EXPECT_FALSE(e->launchMap);
     EXPECT_FALSE(e->depth);
-    EXPECT_FALSE(e->evaluationMode);
+    EXPECT_FALSE(e->evaluationMode());
     EXPECT_FALSE(e->fe);
     EXPECT_FALSE(e->merr);
 }

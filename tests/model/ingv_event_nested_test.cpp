@@ -67,8 +67,8 @@ TEST_F(INGVEventNested, ReadsEveryPath) {
     EXPECT_EQ(e->geocode_cc, "IT");
     EXPECT_EQ(e->state, "PG");
     EXPECT_EQ(e->cnt, "|Europa");
-    EXPECT_EQ(e->evaluationMode, "MANUAL");
-    EXPECT_EQ(e->evaluationStatus, "REVIEWED");
+    EXPECT_EQ(e->evaluationMode(), "MANUAL");
+    EXPECT_EQ(e->evaluationStatus(), "REVIEWED");
     EXPECT_EQ(e->rev, true);
     EXPECT_EQ(e->pop100, 321);
     EXPECT_EQ(e->onWater, false);
@@ -188,20 +188,20 @@ TEST_F(INGVEventNested, InferredReviewCodeReplacesAllThreeFields) {
     const std::string location = R"("evaluationMode":"manual","evaluationStatus":"reviewed")";
     auto e = nested(location, R"("inferred":{"rs":"1,0"})");
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->evaluationMode, "AUTOMATIC");
-    EXPECT_EQ(e->evaluationStatus, "PRELIMINARY");
+    EXPECT_EQ(e->evaluationMode(), "AUTOMATIC");
+    EXPECT_EQ(e->evaluationStatus(), "PRELIMINARY");
     EXPECT_EQ(e->rev, false);
 
     e = nested(location, R"("inferred":{"rs":"9"})");
-    EXPECT_FALSE(e->evaluationMode) << "replaced also where the table gives absent";
-    EXPECT_FALSE(e->evaluationStatus);
+    EXPECT_FALSE(e->evaluationMode()) << "replaced also where the table gives absent";
+    EXPECT_FALSE(e->evaluationStatus());
     EXPECT_FALSE(e->rev);
 
     for (const char* ignored :
          {R"("inferred":{"rs":10})", R"("inferred":"1,0")", R"("inferred":[])"}) {
         e = nested(location, ignored);
         ASSERT_TRUE(e) << ignored;
-        EXPECT_EQ(e->evaluationMode, "MANUAL") << ignored;
+        EXPECT_EQ(e->evaluationMode(), "MANUAL") << ignored;
         EXPECT_EQ(e->rev, true) << ignored;
     }
 }

@@ -58,8 +58,8 @@ TEST(ReviewCode, TablesThroughCompactForm) {
             R"("ma":3,"ot_epoch":4,"rs":")" + c.code + R"("})";
         auto event = INGVEvent::fromDict(*platform::core::JsonValue::parse(json));
         ASSERT_TRUE(event) << c.code;
-        EXPECT_EQ(event->evaluationMode, c.mode) << c.code;
-        EXPECT_EQ(event->evaluationStatus, c.status) << c.code;
+        EXPECT_EQ(event->evaluationMode(), c.mode) << c.code;
+        EXPECT_EQ(event->evaluationStatus(), c.status) << c.code;
         EXPECT_EQ(event->rev, c.rev) << c.code;
         EXPECT_EQ(INGVEvent::reviewedFlag(c.code), c.rev) << c.code;
     }

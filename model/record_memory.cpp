@@ -1,0 +1,121 @@
+#include "model/record_memory.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+#include <stdexcept>
+
+namespace riri {
+
+namespace {
+
+class WarmBlocks {
+  public:
+    MemoryBlock take(std::size_t minimumSize) {
+        {
+            std::lock_guard lock(mutex_);
+            // The smallest kept block that fits and is not far larger than asked for, so that
+            // a small reply does not pin a large block while it is held.
+            auto best = idle_.end();
+            for (auto it = idle_.begin(); it != idle_.end(); ++it) {
+                if (it->size >= minimumSize && it->size <= minimumSize * 4 + kSmallBlock &&
+                    (best == idle_.end() || it->size < best->size)) {
+                    best = it;
+                }
+            }
+            if (best != idle_.end()) {
+                MemoryBlock block = std::move(*best);
+                idle_.erase(best);
+                idleBytes_ -= block.size;
+                return block;
+            }
+        }
+        MemoryBlock block;
+        block.size = std::max(minimumSize, kSmallBlock);
+        block.bytes = std::make_unique_for_overwrite<std::byte[]>(block.size);
+        return block;
+    }
+
+    void giveBack(MemoryBlock block) {
+        if (!block.bytes || block.size > kLargestKept) {
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        // The oldest blocks make room for the newest, which match the replies of now.
+        while (!idle_.empty() &&
+               (idle_.size() >= kMaxIdle || idleBytes_ + block.size > kMaxIdleBytes)) {
+            idleBytes_ -= idle_.front().size;
+            retired_.push_back(std::move(idle_.front()));
+            idle_.erase(idle_.begin());
+        }
+        if (idleBytes_ + block.size <= kMaxIdleBytes) {
+            idleBytes_ += block.size;
+            idle_.push_back(std::move(block));
+        }
+        // Freed after the lock would be nicer, but these are rare and few.
+        retired_.clear();
+    }
+
+  private:
+    static constexpr std::size_t kSmallBlock = std::size_t{64} << 10;
+    static constexpr std::size_t kLargestKept = std::size_t{24} << 20;
+    static constexpr std::size_t kMaxIdleBytes = std::size_t{32} << 20;
+    static constexpr std::size_t kMaxIdle = 16;
+
+    std::mutex mutex_;
+    std::vector<MemoryBlock> idle_;
+    std::vector<MemoryBlock> retired_;
+    std::size_t idleBytes_ = 0;
+};
+
+WarmBlocks& warmBlocks() {
+    static WarmBlocks blocks;
+    return blocks;
+}
+
+}  // namespace
+
+MemoryBlock takeWarmBlock(std::size_t minimumSize) {
+    return warmBlocks().take(minimumSize);
+}
+
+void giveBackWarmBlock(MemoryBlock block) {
+    warmBlocks().giveBack(std::move(block));
+}
+
+TextArena::TextArena(std::size_t expectedBytes) : expected_(expectedBytes) {}
+
+TextArena::~TextArena() {
+    for (MemoryBlock& block : blocks_) {
+        giveBackWarmBlock(std::move(block));
+    }
+}
+
+std::byte* TextArena::reserve(std::size_t bytes) {
+    if (bytes > left_) {
+        // Each new block holds at least half of what the arena holds so far: few blocks.
+        const std::size_t wanted = std::max({bytes, expected_, held_ / 2});
+        blocks_.push_back(takeWarmBlock(wanted));
+        next_ = blocks_.back().bytes.get();
+        left_ = blocks_.back().size;
+        held_ += left_;
+    }
+    std::byte* at = next_;
+    next_ += bytes;
+    left_ -= bytes;
+    return at;
+}
+
+RecordText TextArena::text(std::string_view text) {
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() - RecordText::kOverhead) {
+        throw std::length_error("record text too long");
+    }
+    // Stored texts start at even addresses: the low bit of a field marks owned texts.
+    const std::size_t bytes = (RecordText::kOverhead + text.size() + 1) & ~std::size_t{1};
+    std::byte* entry = reserve(bytes);
+    RecordText::write(entry, text);
+    return RecordText::viewing(entry);
+}
+
+}  // namespace riri

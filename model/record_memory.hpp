@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "model/record_text.hpp"
+
+namespace riri {
+
+/// A block of memory that a reply's records or texts are made in.
+struct MemoryBlock {
+    std::unique_ptr<std::byte[]> bytes;
+    std::size_t size = 0;
+};
+
+/// Blocks of released replies are kept (a few, up to a limit) for the next replies, so that a
+/// feed decoded every minute reuses memory that is already mapped instead of growing and
+/// shrinking the heap of whatever thread decodes it. Thread-safe.
+MemoryBlock takeWarmBlock(std::size_t minimumSize);
+void giveBackWarmBlock(MemoryBlock block);
+
+/// The texts of one reply's records, copied one after another into a few large blocks. The
+/// texts it hands out stay valid while the arena lives.
+class TextArena {
+  public:
+    /// `expectedBytes`: a guess of the texts' total size, the size of the first block.
+    explicit TextArena(std::size_t expectedBytes);
+    ~TextArena();
+    TextArena(const TextArena&) = delete;
+    TextArena& operator=(const TextArena&) = delete;
+
+    /// A copy of `text` in the arena.
+    RecordText text(std::string_view text);
+
+  private:
+    std::byte* reserve(std::size_t bytes);
+
+    std::vector<MemoryBlock> blocks_;
+    std::byte* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t held_ = 0;
+    std::size_t expected_;
+};
+
+}  // namespace riri

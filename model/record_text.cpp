@@ -1,0 +1,133 @@
+#include "model/record_text.hpp"
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+
+namespace riri {
+
+namespace {
+
+/// The stored empty text that present empty texts point to, so that no empty text allocates.
+alignas(4) constexpr std::byte kEmptyEntry[RecordText::kOverhead]{};
+
+}  // namespace
+
+void RecordText::write(std::byte* entry, std::string_view text) noexcept {
+    const auto size = static_cast<std::uint32_t>(text.size());
+    std::memcpy(entry, &size, sizeof(size));
+    if (size != 0) {
+        std::memcpy(entry + sizeof(size), text.data(), size);
+    }
+    entry[sizeof(size) + size] = std::byte{0};
+}
+
+RecordText RecordText::viewing(const std::byte* entry) noexcept {
+    RecordText text;
+    text.bits_ = reinterpret_cast<std::uintptr_t>(entry);
+    return text;
+}
+
+RecordText::RecordText(std::string_view text) {
+    if (text.empty()) {
+        bits_ = reinterpret_cast<std::uintptr_t>(&kEmptyEntry[0]);
+        return;
+    }
+    if (text.size() > std::numeric_limits<std::uint32_t>::max() - kOverhead) {
+        throw std::length_error("record text too long");
+    }
+    // Heap blocks are aligned far beyond 2 bytes, which leaves the low bit for the mark.
+    auto block = std::make_unique_for_overwrite<std::byte[]>(kOverhead + text.size());
+    write(block.get(), text);
+    bits_ = reinterpret_cast<std::uintptr_t>(block.release()) | kOwned;
+}
+
+RecordText::RecordText(const RecordText& other) : bits_(other.bits_) {
+    if ((other.bits_ & kOwned) != 0) {
+        bits_ = 0;
+        *this = RecordText(other.view());
+    }
+}
+
+RecordText& RecordText::operator=(const RecordText& other) {
+    if (this != &other) {
+        *this = RecordText(other);
+    }
+    return *this;
+}
+
+RecordText& RecordText::operator=(RecordText&& other) noexcept {
+    if (this != &other) {
+        release();
+        bits_ = other.bits_;
+        other.bits_ = 0;
+    }
+    return *this;
+}
+
+void RecordText::release() noexcept {
+    if ((bits_ & kOwned) != 0) {
+        std::unique_ptr<std::byte[]> owned(
+            reinterpret_cast<std::byte*>(bits_ & ~kOwned));  // freed here
+    }
+    bits_ = 0;
+}
+
+const std::byte* RecordText::entry() const noexcept {
+    return bits_ == 0 ? &kEmptyEntry[0] : reinterpret_cast<const std::byte*>(bits_ & ~kOwned);
+}
+
+std::string_view RecordText::view() const noexcept {
+    const std::byte* at = entry();
+    std::uint32_t size = 0;
+    std::memcpy(&size, at, sizeof(size));
+    return {reinterpret_cast<const char*>(at + sizeof(size)), size};
+}
+
+const char* RecordText::data() const noexcept {
+    return reinterpret_cast<const char*>(entry() + sizeof(std::uint32_t));
+}
+
+std::ostream& operator<<(std::ostream& out, const RecordText& text) {
+    return out << text.view();
+}
+
+OptionalText::OptionalText(RecordText text) noexcept : text_(std::move(text)) {
+    if (text_.isNull()) {
+        text_.bits_ = reinterpret_cast<std::uintptr_t>(&kEmptyEntry[0]);
+    }
+}
+
+OptionalText::OptionalText(const std::optional<std::string>& text) {
+    if (text) {
+        text_ = RecordText(*text);
+    }
+}
+
+OptionalText::OptionalText(const std::optional<std::string_view>& text) {
+    if (text) {
+        text_ = RecordText(*text);
+    }
+}
+
+std::string OptionalText::value_or(std::string_view fallback) const {
+    return std::string(has_value() ? text_.view() : fallback);
+}
+
+std::optional<std::string_view> OptionalText::view() const {
+    if (!has_value()) {
+        return std::nullopt;
+    }
+    return text_.view();
+}
+
+std::ostream& operator<<(std::ostream& out, const OptionalText& text) {
+    if (!text) {
+        return out << "(absent)";
+    }
+    return out << '"' << text->view() << '"';
+}
+
+}  // namespace riri
