@@ -11,6 +11,7 @@
 #include "backend/riridodori_service.hpp"
 #include "model/backend_response.hpp"
 #include "platform/components/keychain.hpp"
+#include "platform/components/store_product_view_controller.hpp"
 #include "platform/core/date.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/core/user_defaults.hpp"
@@ -29,7 +30,8 @@ namespace riri {
 /// Every member may be called from any thread. The fields that change (the switches, the
 /// position and placemark, the time of the last usage report, the build and the watch flag)
 /// are read and written under the object's lock.
-class AppSingleton final : public std::enable_shared_from_this<AppSingleton> {
+class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
+                           public platform::components::StoreProductViewControllerDelegate {
     struct ConstructionKey {
         explicit ConstructionKey() = default;
     };
@@ -141,12 +143,121 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton> {
     /// The "Extras" tab, on a phone, on the main queue.
     void addExtrasTab();
 
+    // -----------------------------------------------------------------------------------------
+    // Device registration and server replies
+
+    /// Sends the whole push profile (token, device facts, tone, volume, switch and the four
+    /// zones) to the backend; the text "(null)" stands for no token. On the way it fills zone 2
+    /// once per installation with the device's country. Returns at once.
+    void registerDevice(const std::optional<std::string>& token);
+    /// Reply of the registration: on success the snapshot of what the backend now knows, on
+    /// failure only "State.failureApnsWS"; then "SETTINGSREFRESH_NOTIFICATION", and the update
+    /// prompt when the reply asks for it.
+    void deviceRegistrationCompleted(const std::optional<BackendResponse>& response,
+                                     const std::optional<ServiceError>& error,
+                                     const std::optional<std::string>& token);
+    /// Writes "State.deviceToken", or removes it without a token.
+    void setDeviceToken(const std::optional<std::string>& token);
+    /// Shows a failure of a backend request with a fixed text on the main queue; nothing for
+    /// connection failures.
+    void handleBackendError(const ServiceError& error);
+    /// The text `handleBackendError` shows; none when it shows nothing.
+    static std::optional<std::string> backendErrorMessage(const ServiceError& error);
+    /// The error display: a bottom toast for 3 s on a tablet, an error banner in the selected
+    /// tab on a phone. Main queue.
+    void showErrorToast(const std::string& message);
+    /// Decides from the remote configuration whether to prompt for an update, 7 s later.
+    void checkForAppUpdate();
+    /// The update alert on the window's root; a forced one has no "Cancel".
+    void showUpdateAlert(bool force);
+    /// The store sheet of the product, or its App Store address when it does not load.
+    void showAppStoreProduct(const std::string& id);
+    void productViewControllerDidFinish(
+        platform::components::StoreProductViewController& controller) override;
+
+    // -----------------------------------------------------------------------------------------
+    // Alert zones and push settings. Every change goes to the backend first: the local key
+    // changes only when the backend accepts it; a failure keeps the old value, sets
+    // "State.failureApnsWS" and shows the error; every outcome posts
+    // "SETTINGSREFRESH_NOTIFICATION" (from the reply's queue). Without "State.deviceToken" a
+    // change only asks for notification authorization.
+
+    /// Called with the answer of a notification authorization request that a change asked
+    /// for (the application delegate installs it; without it the answer is dropped).
+    using AuthorizationHandler = std::function<void(bool granted)>;
+    void setNotificationAuthorizationHandler(AuthorizationHandler handler);
+
+    /// A zone's place: a name and centre, or with no name the zone's removal (the zones
+    /// above move down). The completion gets whether the backend accepted.
+    void saveZonePlace(std::int64_t zone, const std::optional<std::string>& name,
+                       const std::optional<platform::location::Coordinate>& coordinate,
+                       std::function<void(bool)> completion = {});
+    void saveZoneMinMagnitude(std::int64_t zone, float magnitude);
+    void saveZoneCritical(std::int64_t zone, bool isCritical);
+    void saveZoneRadius(std::int64_t zone, std::int64_t radius);
+    /// A whole zone at once (the location handling's automatic zone).
+    void saveZoneUpdate(std::int64_t zone, const AlertZoneSettings& settings);
+    /// Nothing when the tone is the stored one ("w-e_style" when none is stored).
+    void saveAlertTone(const std::string& tone);
+    /// The critical-alert volume (sent as 0.2 when not greater than 0).
+    void saveCriticalAlertVolume(float volume);
+    /// Push alerts off: "u/unregister" while a token is stored.
+    void disablePushNotifications();
+    /// Push alerts on: with a token, marks the backend's copy stale and asks for
+    /// authorization, so that the next token registers everything again.
+    void enablePushNotifications();
+
+    // Reply handlers (also the completions of requests that screens send through quakews).
+    void zonePlaceSaved(std::int64_t zone, const std::optional<std::string>& name,
+                        const std::optional<platform::location::Coordinate>& coordinate,
+                        const std::optional<ServiceError>& error,
+                        const std::function<void(bool)>& completion);
+    void zoneMagnitudeSaved(std::int64_t zone, float magnitude,
+                            const std::optional<ServiceError>& error);
+    void zoneCriticalSaved(std::int64_t zone, bool isCritical,
+                           const std::optional<ServiceError>& error);
+    void zoneRadiusSaved(std::int64_t zone, std::int64_t radius,
+                         const std::optional<ServiceError>& error);
+    void zoneUpdateSaved(std::int64_t zone, const AlertZoneSettings& settings,
+                         const std::optional<ServiceError>& error);
+    void alertToneSaved(const std::string& tone, const std::optional<ServiceError>& error);
+    void criticalVolumeSaved(float volume, const std::optional<ServiceError>& error);
+    void unregisterCompleted(const std::optional<ServiceError>& error);
+
+    // Zone keys.
+    /// The zone as the backend must receive it: name (zone 1 through zone1Name()), centre,
+    /// radius, magnitude (with its default) and critical flag.
+    AlertZoneSettings storedZone(std::int64_t zone);
+    void setZoneName(std::int64_t zone, const std::optional<std::string>& name);
+    void setZoneCoordinate(std::int64_t zone,
+                           const std::optional<platform::location::Coordinate>& coordinate);
+    void setZoneRadius(std::int64_t zone, std::int64_t radius);
+    void setZoneMinMagnitude(std::int64_t zone, float magnitude);
+    void setZoneCritical(std::int64_t zone, bool isCritical);
+    /// Removes the six keys of one zone.
+    void removeZoneKeys(std::int64_t zone);
+    /// Removes zone n: the set zones above it move down by one, zone 4 is emptied.
+    void clearZone(std::int64_t zone);
+
   private:
+    /// Asks for notification authorization (badge, sound, alert, critical alert, in-app
+    /// settings) and hands the answer to the installed handler.
+    void requestAuthorization();
+    /// True with a device token; without one, asks for authorization and is false.
+    bool hasDeviceTokenOrAsk();
+    void sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,
+                        std::function<void(std::optional<ServiceError>)> reply);
+    /// Marks the backend's copy stale and shows the error.
+    void pushSettingFailed(const ServiceError& error);
+    /// A reply of a one-setting change: `write` and the flag cleared after a success, the
+    /// flag set and the error shown after a failure; then "SETTINGSREFRESH_NOTIFICATION".
+    void settingSaved(const std::optional<ServiceError>& error, const std::function<void()>& write);
     void insertTab(const std::string& identifier, const std::string& title,
                    const std::string& imageName, int tag, bool animated,
                    const std::optional<std::string>& backIndicatorImage);
 
     mutable std::mutex mutex_;
+    AuthorizationHandler authorizationHandler_;
     std::string kBuild_;
     std::optional<platform::core::Date> userAppLaunchStored_;
     std::optional<platform::location::Location> gpsLocation_;

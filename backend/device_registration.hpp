@@ -16,6 +16,8 @@ struct AlertZoneSettings {
     std::optional<platform::location::Coordinate> coordinate;
     std::optional<std::int64_t> radius;  ///< kilometres
     std::optional<bool> isCritical;
+
+    friend bool operator==(const AlertZoneSettings&, const AlertZoneSettings&) = default;
 };
 
 /// The device's whole push profile, as "u/register" sends it.

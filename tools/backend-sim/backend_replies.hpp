@@ -11,6 +11,7 @@ namespace riri::sim {
 enum class BackendCode : int {
     ok = 0,
     payload = -1,
+    invalidUdid = -4,
     noData = -5,
     invalidArgs = -6,
     missingArgs = -7,

@@ -158,6 +158,7 @@ struct BackendSimulator::Impl {
     std::vector<ScriptedFault> faults;
     std::deque<RecordedRequest> log;
     std::deque<AppLaunch> appLaunches;
+    DeviceRegistry devices;
     std::function<void(const RecordedRequest&)> observer;
 
     // Starting and stopping; apart from `mutex`, which the handlers take.
@@ -475,14 +476,22 @@ Reply BackendSimulator::Impl::userRequest(const std::vector<std::string>& argume
         return found == parameters.end() || found->second == "0" || found->second == "1";
     };
 
+    // Every device request names its device.
+    const auto udid = parameters.find("udid");
+    if (udid == parameters.end() || udid->second.empty() || udid->second == "UNKNOWN") {
+        return envelopeError(BackendCode::invalidUdid, "invalid udid");
+    }
     if (arguments.size() == 1 && (action == "register" || action == "unregister")) {
         if (!parameters.contains("apnToken")) {
             return envelopeError(BackendCode::missingDeviceToken, "missing device token");
         }
         nlohmann::json reply = okEnvelope();
         if (action == "register") {
+            devices.registerDevice(parameters);
             std::lock_guard lock(mutex);
             reply["upgradable"] = upgradable ? 1 : 0;
+        } else {
+            devices.unregister(udid->second);
         }
         return jsonReply(reply);
     }
@@ -499,6 +508,7 @@ Reply BackendSimulator::Impl::userRequest(const std::vector<std::string>& argume
             distance != parameters.end() && !parseWhole(distance->second)) {
             return envelopeError(BackendCode::invalidArgs, "invalid zone radius");
         }
+        devices.setFilter(udid->second, std::stoi(zone), parameters);
         return jsonReply(okEnvelope());
     }
     if (action == "setCriticalAlertVolume" && arguments.size() == 2) {
@@ -506,12 +516,14 @@ Reply BackendSimulator::Impl::userRequest(const std::vector<std::string>& argume
         if (!volume || *volume <= 0.0 || *volume > 1.0) {
             return envelopeError(BackendCode::invalidArgs, "invalid volume");
         }
+        devices.setCriticalAlertVolume(udid->second, arguments[1]);
         return jsonReply(okEnvelope());
     }
     if (action == "setAlertTone" && arguments.size() == 2) {
         if (arguments[1].empty()) {
             return envelopeError(BackendCode::missingArgs, "missing alert tone");
         }
+        devices.setAlertTone(udid->second, arguments[1]);
         return jsonReply(okEnvelope());
     }
     if (action == "appLaunch" && arguments.size() == 1) {
@@ -689,6 +701,10 @@ void BackendSimulator::clearFaults() {
 std::vector<RecordedRequest> BackendSimulator::requests() const {
     std::lock_guard lock(impl_->mutex);
     return {impl_->log.begin(), impl_->log.end()};
+}
+
+std::optional<DeviceRecord> BackendSimulator::device(const std::string& udid) const {
+    return impl_->devices.device(udid);
 }
 
 std::vector<RecordedRequest> BackendSimulator::requestsTo(std::string_view path) const {

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/backend-sim/device_registry.hpp"
 #include "tools/backend-sim/event_catalogue.hpp"
 #include "tools/backend-sim/feed_files.hpp"
 
@@ -98,6 +99,10 @@ class BackendSimulator {
     /// with the text before it. Faults for the same path are used in the order given.
     void scriptFault(std::string path, Fault fault, int times = 1);
     void clearFaults();
+
+    /// What the stand-in keeps of a device after its registration and push-setting requests;
+    /// none for a device id it never heard of.
+    std::optional<DeviceRecord> device(const std::string& udid) const;
 
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;

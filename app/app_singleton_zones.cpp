@@ -1,0 +1,397 @@
+#include <vector>
+
+#include "app/app_singleton.hpp"
+#include "app/setting_values.hpp"
+#include "app/zone_keys.hpp"
+#include "model/constants.hpp"
+#include "platform/components/permission.hpp"
+#include "platform/components/system_permissions.hpp"
+#include "platform/core/main_queue.hpp"
+
+// Alert zones and push settings, kept in step with the backend's copy: the backend first,
+// the local key after it accepted.
+namespace riri {
+
+namespace components = platform::components;
+using platform::location::Coordinate;
+
+namespace {
+
+constexpr const char* kDefaultAlertTone = "w-e_style";
+/// HTTP status of a zone change refused because the device's pushes are off.
+constexpr int kForbidden = 403;
+
+bool failedWithStatus(const std::optional<ServiceError>& error, int status) {
+    const auto web = errorAs<WebServiceError>(error);
+    return web && web->kind == WebServiceError::Kind::status && web->code == status;
+}
+
+}  // namespace
+
+void AppSingleton::setNotificationAuthorizationHandler(AuthorizationHandler handler) {
+    std::lock_guard lock(mutex_);
+    authorizationHandler_ = std::move(handler);
+}
+
+void AppSingleton::requestAuthorization() {
+    const unsigned options =
+        components::notificationOptionBadge | components::notificationOptionSound |
+        components::notificationOptionAlert | components::notificationOptionCriticalAlert |
+        components::notificationOptionProvidesAppNotificationSettings;
+    components::SystemPermissions::shared().requestNotificationAuthorization(
+        options, [self = shared_from_this()](bool granted, std::optional<platform::core::Error>) {
+            AuthorizationHandler handler;
+            {
+                std::lock_guard lock(self->mutex_);
+                handler = self->authorizationHandler_;
+            }
+            if (handler) {
+                handler(granted);
+            }
+        });
+}
+
+void AppSingleton::pushSettingFailed(const ServiceError& error) {
+    defaults->set("State.failureApnsWS", true);
+    handleBackendError(error);
+}
+
+void AppSingleton::settingSaved(const std::optional<ServiceError>& error,
+                                const std::function<void()>& write) {
+    if (error) {
+        pushSettingFailed(*error);
+    } else {
+        write();
+        defaults->set("State.failureApnsWS", false);
+    }
+    nc.post(SETTINGSREFRESH_NOTIFICATION);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zone keys
+
+namespace {
+
+/// The zone as stored, without writing anything: the name may be absent.
+AlertZoneSettings zoneAsStored(const AppSingleton& state, std::int64_t zone) {
+    const auto& settings = *state.defaults;
+    AlertZoneSettings stored;
+    stored.place = textSetting(settings, zoneKey(zone, ZoneField::zoneName));
+    stored.coordinate =
+        Coordinate{numberSetting(settings, zoneKey(zone, ZoneField::zoneLat)).value_or(0.0),
+                   numberSetting(settings, zoneKey(zone, ZoneField::zoneLon)).value_or(0.0)};
+    stored.radius = wholeNumberSetting(settings, zoneKey(zone, ZoneField::zoneRadius)).value_or(0);
+    stored.magnitude = state.zoneMinMagnitude(zone);
+    stored.isCritical = flagSetting(settings, zoneKey(zone, ZoneField::isCritical));
+    return stored;
+}
+
+}  // namespace
+
+AlertZoneSettings AppSingleton::storedZone(std::int64_t zone) {
+    AlertZoneSettings stored = zoneAsStored(*this, zone);
+    if (zone == 1) {
+        stored.place = zone1Name();
+    }
+    return stored;
+}
+
+void AppSingleton::setZoneName(std::int64_t zone, const std::optional<std::string>& name) {
+    if (name) {
+        defaults->set(zoneKey(zone, ZoneField::zoneName), *name);
+    } else {
+        defaults->remove(zoneKey(zone, ZoneField::zoneName));
+    }
+}
+
+void AppSingleton::setZoneCoordinate(std::int64_t zone,
+                                     const std::optional<Coordinate>& coordinate) {
+    if (coordinate) {
+        defaults->set(zoneKey(zone, ZoneField::zoneLat), coordinate->latitude);
+        defaults->set(zoneKey(zone, ZoneField::zoneLon), coordinate->longitude);
+    } else {
+        defaults->remove(zoneKey(zone, ZoneField::zoneLat));
+        defaults->remove(zoneKey(zone, ZoneField::zoneLon));
+    }
+}
+
+void AppSingleton::setZoneRadius(std::int64_t zone, std::int64_t radius) {
+    defaults->set(zoneKey(zone, ZoneField::zoneRadius), radius);
+}
+
+void AppSingleton::setZoneMinMagnitude(std::int64_t zone, float magnitude) {
+    defaults->set(zoneKey(zone, ZoneField::magnMin), static_cast<double>(magnitude));
+}
+
+void AppSingleton::setZoneCritical(std::int64_t zone, bool isCritical) {
+    defaults->set(zoneKey(zone, ZoneField::isCritical), isCritical);
+}
+
+void AppSingleton::removeZoneKeys(std::int64_t zone) {
+    for (auto field : {ZoneField::zoneName, ZoneField::zoneLat, ZoneField::zoneLon,
+                       ZoneField::zoneRadius, ZoneField::magnMin, ZoneField::isCritical}) {
+        defaults->remove(zoneKey(zone, field));
+    }
+}
+
+void AppSingleton::clearZone(std::int64_t zone) {
+    for (std::int64_t lower = zone; lower < kLastZone; ++lower) {
+        const std::int64_t upper = lower + 1;
+        if (auto name = textSetting(*defaults, zoneKey(upper, ZoneField::zoneName))) {
+            const AlertZoneSettings moved = zoneAsStored(*this, upper);
+            setZoneName(lower, name);
+            setZoneCoordinate(lower, moved.coordinate);
+            setZoneMinMagnitude(lower, *moved.magnitude);
+            setZoneRadius(lower, *moved.radius);
+            setZoneCritical(lower, *moved.isCritical);
+        } else {
+            removeZoneKeys(lower);
+        }
+    }
+    removeZoneKeys(kLastZone);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Zone changes
+
+void AppSingleton::saveZonePlace(std::int64_t zone, const std::optional<std::string>& name,
+                                 const std::optional<Coordinate>& coordinate,
+                                 std::function<void(bool)> completion) {
+    if (!hasDeviceTokenOrAsk()) {
+        if (completion) {
+            completion(false);
+        }
+        return;
+    }
+    // The place and centre come from the caller; zone 1's stored name is not read.
+    AlertZoneSettings sent = zoneAsStored(*this, zone);
+    sent.place = name;
+    sent.coordinate = coordinate;
+    sendZoneFilter(
+        zone, sent,
+        [self = shared_from_this(), zone, name, coordinate, completion = std::move(completion)](
+            auto error) { self->zonePlaceSaved(zone, name, coordinate, error, completion); });
+}
+
+bool AppSingleton::hasDeviceTokenOrAsk() {
+    if (textSetting(*defaults, "State.deviceToken")) {
+        return true;
+    }
+    requestAuthorization();
+    return false;
+}
+
+void AppSingleton::sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,
+                                  std::function<void(std::optional<ServiceError>)> reply) {
+    quakews->setFilter(
+        zone, sent.magnitude, sent.isCritical, sent.place, sent.coordinate, sent.radius,
+        [reply = std::move(reply)](std::optional<BackendResponse>,
+                                   std::optional<ServiceError> error) { reply(std::move(error)); });
+}
+
+void AppSingleton::saveZoneMinMagnitude(std::int64_t zone, float magnitude) {
+    if (!hasDeviceTokenOrAsk()) {
+        return;
+    }
+    AlertZoneSettings sent = storedZone(zone);
+    sent.magnitude = magnitude;
+    sendZoneFilter(zone, sent, [self = shared_from_this(), zone, magnitude](auto error) {
+        self->zoneMagnitudeSaved(zone, magnitude, error);
+    });
+}
+
+void AppSingleton::saveZoneCritical(std::int64_t zone, bool isCritical) {
+    if (!hasDeviceTokenOrAsk()) {
+        return;
+    }
+    AlertZoneSettings sent = storedZone(zone);
+    sent.isCritical = isCritical;
+    sendZoneFilter(zone, sent, [self = shared_from_this(), zone, isCritical](auto error) {
+        self->zoneCriticalSaved(zone, isCritical, error);
+    });
+}
+
+void AppSingleton::saveZoneRadius(std::int64_t zone, std::int64_t radius) {
+    if (!hasDeviceTokenOrAsk()) {
+        return;
+    }
+    AlertZoneSettings sent = storedZone(zone);
+    sent.radius = radius;
+    sendZoneFilter(zone, sent, [self = shared_from_this(), zone, radius](auto error) {
+        self->zoneRadiusSaved(zone, radius, error);
+    });
+}
+
+void AppSingleton::saveZoneUpdate(std::int64_t zone, const AlertZoneSettings& settings) {
+    sendZoneFilter(zone, settings, [self = shared_from_this(), zone, settings](auto error) {
+        self->zoneUpdateSaved(zone, settings, error);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Replies of the zone changes
+
+void AppSingleton::zonePlaceSaved(std::int64_t zone, const std::optional<std::string>& name,
+                                  const std::optional<Coordinate>& coordinate,
+                                  const std::optional<ServiceError>& error,
+                                  const std::function<void(bool)>& completion) {
+    if (error) {
+        pushSettingFailed(*error);
+    } else if (name) {
+        setZoneName(zone, name);
+        setZoneCoordinate(zone, coordinate);
+        defaults->set("State.failureApnsWS", false);
+    } else {
+        // The backend emptied this zone only; the zones above it move down here, so their
+        // new numbers go to the backend too, or it would keep alerting on the removed area
+        // and apply later edits to the wrong zone.
+        std::vector<AlertZoneSettings> before;
+        for (std::int64_t other = zone; other <= kLastZone; ++other) {
+            before.push_back(zoneAsStored(*this, other));
+        }
+        before.front() = AlertZoneSettings{};  // as the backend now has it
+        clearZone(zone);
+        defaults->set("State.failureApnsWS", false);
+        for (std::int64_t other = zone; other <= kLastZone; ++other) {
+            const AlertZoneSettings now = zoneAsStored(*this, other);
+            const AlertZoneSettings& backend = before[static_cast<std::size_t>(other - zone)];
+            if (now.place == backend.place && (!now.place || now == backend)) {
+                continue;
+            }
+            sendZoneFilter(other, now, [self = shared_from_this()](auto failure) {
+                if (failure) {
+                    self->pushSettingFailed(*failure);
+                }
+            });
+        }
+    }
+    if (completion) {
+        completion(!error);
+    }
+    nc.post(SETTINGSREFRESH_NOTIFICATION);
+    nc.post(APNSZONE_NOTIFICATION);
+}
+
+void AppSingleton::zoneMagnitudeSaved(std::int64_t zone, float magnitude,
+                                      const std::optional<ServiceError>& error) {
+    if (error) {
+        pushSettingFailed(*error);
+        if (failedWithStatus(error, kForbidden)) {
+            platform::core::MainQueue::shared().async(
+                [self = shared_from_this()] { self->enablePushNotifications(); });
+        }
+    } else {
+        setZoneMinMagnitude(zone, magnitude);
+        defaults->set("State.failureApnsWS", false);
+    }
+    nc.post(SETTINGSREFRESH_NOTIFICATION);
+}
+
+void AppSingleton::zoneCriticalSaved(std::int64_t zone, bool isCritical,
+                                     const std::optional<ServiceError>& error) {
+    settingSaved(error, [&] { setZoneCritical(zone, isCritical); });
+}
+
+void AppSingleton::zoneRadiusSaved(std::int64_t zone, std::int64_t radius,
+                                   const std::optional<ServiceError>& error) {
+    settingSaved(error, [&] { setZoneRadius(zone, radius); });
+}
+
+void AppSingleton::zoneUpdateSaved(std::int64_t zone, const AlertZoneSettings& settings,
+                                   const std::optional<ServiceError>& error) {
+    if (error) {
+        pushSettingFailed(*error);
+    } else {
+        setZoneName(zone, settings.place);
+        setZoneCoordinate(zone, settings.coordinate);
+        setZoneMinMagnitude(zone,
+                            settings.magnitude.value_or(zone == 1 ? kZone1DefaultMagnitude
+                                                                  : kOtherZoneDefaultMagnitude));
+        setZoneRadius(zone, settings.radius.value_or(0));
+        setZoneCritical(zone, settings.isCritical.value_or(false));
+        defaults->set("State.failureApnsWS", false);
+    }
+    nc.post(SETTINGSREFRESH_NOTIFICATION);
+    nc.post(APNSZONE_NOTIFICATION);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tone, volume and the push switch
+
+void AppSingleton::saveAlertTone(const std::string& tone) {
+    const std::string current =
+        textSetting(*defaults, "State.apns.alertTone").value_or(kDefaultAlertTone);
+    if (tone == current) {
+        return;
+    }
+    if (!hasDeviceTokenOrAsk()) {
+        return;
+    }
+    quakews->setAlertTone(tone,
+                          [self = shared_from_this(), tone](std::optional<BackendResponse>,
+                                                            std::optional<ServiceError> error) {
+                              self->alertToneSaved(tone, error);
+                          });
+}
+
+void AppSingleton::alertToneSaved(const std::string& tone,
+                                  const std::optional<ServiceError>& error) {
+    if (error) {
+        pushSettingFailed(*error);
+    } else {
+        defaults->set("State.apns.alertTone", tone);
+        defaults->set("State.failureApnsWS", false);
+    }
+    nc.post(SETTINGSREFRESH_NOTIFICATION);
+}
+
+void AppSingleton::saveCriticalAlertVolume(float volume) {
+    if (!textSetting(*defaults, "State.deviceToken")) {
+        return;
+    }
+    quakews->setCriticalAlertVolume(
+        volume, [self = shared_from_this(), volume](std::optional<BackendResponse>,
+                                                    std::optional<ServiceError> error) {
+            self->criticalVolumeSaved(volume, error);
+        });
+}
+
+void AppSingleton::criticalVolumeSaved(float volume, const std::optional<ServiceError>& error) {
+    settingSaved(error, [&] {
+        defaults->set("State.apns.criticalAlertVolume", static_cast<double>(volume));
+    });
+}
+
+void AppSingleton::disablePushNotifications() {
+    const auto token = textSetting(*defaults, "State.deviceToken");
+    if (!token) {
+        return;
+    }
+    quakews->unregister(token, [self = shared_from_this()](std::optional<BackendResponse>,
+                                                           std::optional<ServiceError> error) {
+        self->unregisterCompleted(error);
+    });
+}
+
+void AppSingleton::unregisterCompleted(const std::optional<ServiceError>& error) {
+    if (error) {
+        defaults->set("State.failureApnsWS", true);
+        nc.post(SETTINGSREFRESH_NOTIFICATION, true);
+        handleBackendError(*error);
+        return;
+    }
+    defaults->set("Settings.apns.disabled", true);
+    nc.post(SETTINGSREFRESH_NOTIFICATION, false);
+}
+
+void AppSingleton::enablePushNotifications() {
+    if (!textSetting(*defaults, "State.deviceToken")) {
+        nc.post(SETTINGSREFRESH_NOTIFICATION);
+        return;
+    }
+    defaults->set("Settings.apns.disabled", false);
+    defaults->set("State.failureApnsWS", true);
+    requestAuthorization();
+}
+
+}  // namespace riri
