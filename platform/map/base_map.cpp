@@ -43,7 +43,7 @@ std::vector<std::shared_ptr<Polygon>> polygonsOf(const std::string& path) {
         return polygons;
     }
     for (const auto& feature : *features) {
-        for (const auto& shape : feature.shapes) {
+        for (const auto& shape : feature.shapes()) {
             if (auto polygon = std::dynamic_pointer_cast<Polygon>(shape)) {
                 polygons.push_back(std::move(polygon));
             } else if (auto multi = std::dynamic_pointer_cast<MultiPolygon>(shape)) {
