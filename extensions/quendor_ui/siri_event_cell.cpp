@@ -1,11 +1,10 @@
 #include "extensions/quendor_ui/siri_event_cell.hpp"
 
-#include <cstdio>
-
-#include "model/event_time_texts.hpp"
 #include "model/place_speech.hpp"
+#include "model/ui/event_row_labels.hpp"
 #include "model/ui/magnitude_color.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/text_case.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/font.hpp"
 #include "platform/ui/accessibility.hpp"
@@ -22,24 +21,6 @@ namespace {
 
 constexpr double kBarWidth = 4;
 constexpr double kTimeWidth = 76;
-
-Color namedColor(const char* name) {
-    return Color::named(name).value_or(Color::clear());
-}
-
-Font timeFont(bool bold) {
-    return Font::named(bold ? "HelveticaNeue-Bold" : "HelveticaNeue", 11)
-        .value_or(bold ? Font::boldSystemFont(11) : Font::systemFont(11));
-}
-
-std::string upperCased(std::string text) {
-    for (auto& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
 
 template <class T>
 std::shared_ptr<T> addTo(View& parent) {
@@ -65,7 +46,7 @@ SiriEventCell::SiriEventCell(platform::ui::TableViewCellStyle style, std::string
     time->setTextAlignment(platform::graphics::TextAlignment::right);
     auto age = addTo<Label>(content);
     age->setTextAlignment(platform::graphics::TextAlignment::right);
-    age->setFont(timeFont(false));
+    age->setFont(Font::named("HelveticaNeue", 11).value_or(Font::systemFont(11)));
     auto flagView = addTo<platform::ui::ImageView>(content);
     leftColoredBar = bar;
     leftColoredBar2 = bar2;
@@ -80,13 +61,13 @@ SiriEventCell::SiriEventCell(platform::ui::TableViewCellStyle style, std::string
 
 void SiriEventCell::awakeFromNib() {
     if (auto label = timestamp.lock()) {
-        label->setTextColor(namedColor("darkLabel2"));
+        label->setTextColor(catalogColor("darkLabel2"));
     }
     if (auto label = timeago.lock()) {
-        label->setTextColor(namedColor("darkLabelSecondary"));
+        label->setTextColor(catalogColor("darkLabelSecondary"));
     }
     if (auto label = locality.lock()) {
-        label->setTextColor(namedColor("darkLabelSecondary"));
+        label->setTextColor(catalogColor("darkLabelSecondary"));
     }
 }
 
@@ -119,36 +100,30 @@ void SiriEventCell::setEvent(std::shared_ptr<const INGVEvent> event) {
 
 void SiriEventCell::fill(const INGVEvent& event) {
     if (auto label = distretto.lock()) {
-        label->setText(upperCased(event.distretto));
+        label->setText(platform::core::upperCasedText(event.distretto));
     }
     if (auto label = locality.lock()) {
-        label->setTextColor(namedColor("darkLabel2"));
+        label->setTextColor(catalogColor("darkLabel2"));
         label->setText(event.geocode.value_or(""));
     }
     if (auto label = magnitude.lock()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(event.magnitude));
-        label->setText(std::string(text));
+        label->setText(magnitudeText(event.magnitude));
         label->setTextColor(magnitudeColor(event.magnitude));
     }
-    const auto now = platform::core::now();
-    if (auto label = timestamp.lock()) {
-        const auto time = eventTimestampText(event.timestamp, now);
-        label->setText(time.text);
-        label->setFont(timeFont(time.bold));
-    }
-    if (auto label = timeago.lock()) {
-        label->setText(eventTimeAgoText(event.timestamp, now));
+    auto time = timestamp.lock();
+    auto age = timeago.lock();
+    if (time && age) {
+        fillEventTimeLabels(*time, *age, event.timestamp, platform::core::now());
     }
     const bool reviewed = event.rev.value_or(true);
     const bool atSea = event.onWater.value_or(false);
     if (auto bar = leftColoredBar.lock()) {
-        bar->setBackgroundColor(!reviewed ? namedColor("unrevLateralBadge")
-                                : atSea   ? namedColor("seaLateralBadge")
+        bar->setBackgroundColor(!reviewed ? catalogColor("unrevLateralBadge")
+                                : atSea   ? catalogColor("seaLateralBadge")
                                           : Color::clear());
     }
     if (auto bar = leftColoredBar2.lock()) {
-        bar->setBackgroundColor(!reviewed && atSea ? namedColor("seaLateralBadge")
+        bar->setBackgroundColor(!reviewed && atSea ? catalogColor("seaLateralBadge")
                                                    : Color::clear());
     }
     setNeedsLayout();

@@ -1,7 +1,8 @@
 #include "extensions/quendor_ui/snippet_events.hpp"
 
 #include <algorithm>
-#include <cctype>
+
+#include "platform/core/text_case.hpp"
 
 namespace riri {
 
@@ -52,9 +53,7 @@ std::string SnippetEvents::datasources(
     const std::vector<std::shared_ptr<const INGVEvent>>& events) {
     std::vector<std::string> names;
     for (const auto& event : events) {
-        std::string name = event->agency;
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::string name = platform::core::upperCasedText(event->agency);
         if (std::find(names.begin(), names.end(), name) == names.end()) {
             names.push_back(std::move(name));
         }

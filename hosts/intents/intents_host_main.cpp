@@ -7,18 +7,16 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 
+#include "platform/plugin/host_support.hpp"
 #include "platform/plugin/plugin_process.hpp"
 
 namespace {
 
 using nlohmann::json;
-using platform::plugin::PluginCallOutcome;
 using platform::plugin::PluginProcess;
 
 constexpr int kExitUsage = 64;
@@ -45,20 +43,7 @@ struct Options {
     json country;                           // the country to resolve (null: none)
 };
 
-class UsageError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw UsageError("cannot read " + path);
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using UsageError = platform::plugin::HostUsageError;
 
 json parseJson(const std::string& text, const char* what) {
     try {
@@ -91,7 +76,7 @@ Options parseArguments(int argc, char** argv) {
         } else if (argument == "--intent") {
             options.intent = parseJson(value(), "the intent");
         } else if (argument == "--intent-file") {
-            options.intent = parseJson(readFile(value()), "the intent file");
+            options.intent = parseJson(platform::plugin::readHostInput(value()), "the intent file");
         } else if (argument == "--country-options") {
             options.nationStep = "options";
         } else if (argument == "--default-country") {
@@ -121,18 +106,13 @@ class ExtensionCaller {
 
     std::optional<json> call(const std::string& plugin, const std::string& operation,
                              const json& request) const {
-        auto result =
-            PluginProcess::call(platform::plugin::pluginPath(plugin, options_.pluginDirectory),
-                                operation, request.dump(), {options_.timeoutSeconds});
-        if (!result.diagnostics.empty()) {
-            std::cerr << result.diagnostics;
-        }
-        if (result.outcome != PluginCallOutcome::replied) {
-            std::cerr << plugin << " (" << operation << ") " << result.summary() << "\n";
+        auto reply = platform::plugin::callPluginReporting(
+            plugin, operation, request.dump(), options_.pluginDirectory, options_.timeoutSeconds);
+        if (!reply) {
             return std::nullopt;
         }
         try {
-            return json::parse(result.reply);
+            return json::parse(*reply);
         } catch (const json::parse_error&) {
             std::cerr << plugin << " (" << operation << ") replied with text that is not JSON\n";
             return std::nullopt;
