@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "app/app_singleton.hpp"
+#include "model/constants.hpp"
+#include "platform/components/system_permissions.hpp"
+#include "tests/app/app_state_fixture.hpp"
+#include "tests/support/notification_recorder.hpp"
+
+namespace riri {
+namespace {
+
+namespace components = platform::components;
+using platform::location::Coordinate;
+using testing::AppStateTest;
+using testing::NotificationRecorder;
+
+constexpr unsigned kAuthorizationWithCriticalAlerts = 55;
+
+class ZoneSyncTest : public AppStateTest {
+  protected:
+    void SetUp() override {
+        AppStateTest::SetUp();
+        components::SystemPermissions::shared().reset();
+        defaults().set("State.deviceToken", "a1b2c3");
+    }
+
+    void setZone(std::int64_t zone, const std::string& name, double magnitude,
+                 std::int64_t radius) {
+        state().setZoneName(zone, name);
+        state().setZoneCoordinate(zone, Coordinate{10.0 * static_cast<double>(zone), 5.5});
+        state().setZoneMinMagnitude(zone, static_cast<float>(magnitude));
+        state().setZoneRadius(zone, radius);
+        state().setZoneCritical(zone, zone == 3);
+    }
+
+    std::string failPath(const std::string& path) {
+        return std::string(sim::BackendSimulator::kApiRoot) + path;
+    }
+
+    /// Zone number to place, as the application keeps them and as the backend does.
+    std::map<int, std::string> localPlaces() {
+        std::map<int, std::string> places;
+        for (int zone = 1; zone <= 4; ++zone) {
+            const std::string prefix =
+                zone == 1 ? "Settings.apns." : "Settings.apns" + std::to_string(zone) + ".";
+            if (auto name = defaults().string(prefix + "zoneName")) {
+                places[zone] = *name;
+            }
+        }
+        return places;
+    }
+    std::map<int, std::string> backendPlaces() {
+        std::map<int, std::string> places;
+        if (auto device = backend_.device(kVendorId)) {
+            for (const auto& [zone, settings] : device->zones) {
+                places[zone] = settings.at("place");
+            }
+        }
+        return places;
+    }
+};
+
+TEST_F(ZoneSyncTest, WithoutTokenAChangeOnlyAsksForAuthorization) {
+    defaults().remove("State.deviceToken");
+    NotificationRecorder recorder({SETTINGSREFRESH_NOTIFICATION, APNSZONE_NOTIFICATION});
+    std::optional<bool> accepted;
+    state().saveZoneRadius(2, 250);
+    state().saveZonePlace(2, "Roma", Coordinate{41.9, 12.5}, [&](bool ok) { accepted = ok; });
+    state().saveAlertTone("sci-fi_alarm2");
+    settle();
+    EXPECT_TRUE(backend_.requests().empty());
+    EXPECT_FALSE(defaults().contains("Settings.apns2.zoneRadius"));
+    EXPECT_FALSE(defaults().contains("Settings.apns2.zoneName"));
+    EXPECT_EQ(accepted, false);
+    EXPECT_TRUE(recorder.names().empty());
+    EXPECT_EQ(components::SystemPermissions::shared().notificationRequestOptions(),
+              std::vector<unsigned>(3, kAuthorizationWithCriticalAlerts));
+}
+
+TEST_F(ZoneSyncTest, EverySetterWritesOnlyWhatTheBackendAccepted) {
+    struct Case {
+        const char* name;
+        std::string path;
+        std::function<void(AppSingleton&)> save;
+        std::string key;
+        platform::core::PlistValue saved;
+    };
+    const std::vector<Case> cases = {
+        {"radius", "u/setFilter/2", [](auto& s) { s.saveZoneRadius(2, 500); },
+         "Settings.apns2.zoneRadius", std::int64_t{500}},
+        {"magnitude", "u/setFilter/2", [](auto& s) { s.saveZoneMinMagnitude(2, 4.5f); },
+         "Settings.apns2.magnMin", 4.5},
+        {"critical", "u/setFilter/2", [](auto& s) { s.saveZoneCritical(2, true); },
+         "Settings.apns2.isCritical", true},
+        {"place", "u/setFilter/2",
+         [](auto& s) {
+             s.saveZonePlace(2, "Roma", Coordinate{41.9, 12.5});
+         },
+         "Settings.apns2.zoneName", "Roma"},
+        {"tone", "u/setAlertTone/sci-fi_alarm2", [](auto& s) { s.saveAlertTone("sci-fi_alarm2"); },
+         "State.apns.alertTone", "sci-fi_alarm2"},
+        {"volume", "u/setCriticalAlertVolume/0.5", [](auto& s) { s.saveCriticalAlertVolume(0.5f); },
+         "State.apns.criticalAlertVolume", 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setZone(2, "Milano", 3.5, 100);
+        defaults().remove("State.apns.alertTone");
+        defaults().remove("State.apns.criticalAlertVolume");
+        const auto before = defaults().object(c.key);
+
+        // Refused: the old value stays, the backend's copy is marked stale.
+        defaults().set("State.failureApnsWS", false);
+        backend_.scriptFault(failPath(c.path), sim::Fault::withStatus(500));
+        NotificationRecorder refused({SETTINGSREFRESH_NOTIFICATION});
+        c.save(state());
+        settle();
+        EXPECT_EQ(defaults().object(c.key), before);
+        EXPECT_TRUE(defaults().boolean("State.failureApnsWS"));
+        EXPECT_EQ(refused.count(SETTINGSREFRESH_NOTIFICATION), 1u);
+
+        NotificationRecorder accepted({SETTINGSREFRESH_NOTIFICATION});
+        c.save(state());
+        settle();
+        EXPECT_EQ(defaults().object(c.key), c.saved);
+        EXPECT_FALSE(defaults().boolean("State.failureApnsWS"));
+        EXPECT_EQ(accepted.count(SETTINGSREFRESH_NOTIFICATION), 1u);
+    }
+}
+
+TEST_F(ZoneSyncTest, ZoneChangesSendTheWholeZone) {
+    state().saveZoneMinMagnitude(1, 6.1f);
+    settle();
+    const auto first = requestsTo("u/setFilter/1");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].parameters.at("place"), "Mondo");
+    EXPECT_EQ(first[0].parameters.at("magnitude"), "6.1");
+    EXPECT_EQ(defaults().string("Settings.apns.zoneName"), "Mondo");
+
+    setZone(3, "Tokyo", 6.0, 250);
+    state().saveZoneRadius(3, 500);
+    settle();
+    const auto third = requestsTo("u/setFilter/3").back().parameters;
+    EXPECT_EQ(third.at("place"), "Tokyo");
+    EXPECT_EQ(third.at("magnitude"), "6.0");
+    EXPECT_EQ(third.at("iscritical"), "1");
+    EXPECT_EQ(third.at("lat"), "30.0");
+    EXPECT_EQ(third.at("locationdistance"), "500");
+
+    // A place with no centre removes the stored one.
+    state().saveZonePlace(3, "|JP", std::nullopt);
+    settle();
+    EXPECT_FALSE(requestsTo("u/setFilter/3").back().parameters.contains("lat"));
+    EXPECT_FALSE(defaults().contains("Settings.apns3.zoneLat"));
+    EXPECT_FALSE(defaults().contains("Settings.apns3.zoneLon"));
+}
+
+TEST_F(ZoneSyncTest, SameToneSendsNothing) {
+    NotificationRecorder recorder({SETTINGSREFRESH_NOTIFICATION});
+    state().saveAlertTone("w-e_style");
+    defaults().set("State.apns.alertTone", "sci-fi_alarm2");
+    state().saveAlertTone("sci-fi_alarm2");
+    settle();
+    EXPECT_TRUE(backend_.requests().empty());
+    EXPECT_EQ(recorder.count(SETTINGSREFRESH_NOTIFICATION), 0u);
+}
+
+TEST_F(ZoneSyncTest, RemovingAZoneLeavesTheBackendWithTheSameZones) {
+    setZone(2, "Milano", 4.0, 100);
+    setZone(3, "Tokyo", 6.0, 250);
+    setZone(4, "Lima", 5.0, 500);
+    defaults().remove("Settings.apns4.magnMin");
+    state().registerDevice("a1b2c3");
+    settle();
+    ASSERT_EQ(backendPlaces(), localPlaces());
+
+    std::vector<std::string> order;
+    NotificationRecorder recorder({SETTINGSREFRESH_NOTIFICATION, APNSZONE_NOTIFICATION});
+    state().saveZonePlace(2, std::nullopt, std::nullopt,
+                          [&](bool ok) { order.push_back(ok ? "accepted" : "refused"); });
+    settle();
+    EXPECT_EQ(order, std::vector<std::string>{"accepted"});
+    EXPECT_EQ(recorder.names(),
+              (std::vector<std::string>{SETTINGSREFRESH_NOTIFICATION, APNSZONE_NOTIFICATION}));
+
+    const std::map<int, std::string> expected = {{1, "Mondo"}, {2, "Tokyo"}, {3, "Lima"}};
+    EXPECT_EQ(localPlaces(), expected);
+    EXPECT_EQ(backendPlaces(), expected);
+    EXPECT_EQ(defaults().doubleValue("Settings.apns3.magnMin"), 3.5);
+    EXPECT_TRUE(defaults().boolean("Settings.apns2.isCritical"));
+    EXPECT_EQ(backend_.device(kVendorId)->zones.at(2).at("iscritical"), "1");
+    EXPECT_FALSE(defaults().boolean("State.failureApnsWS"));
+
+    // The removal itself asked for zone 2 without a place.
+    const auto removal = requestsTo("u/setFilter/2").front().parameters;
+    EXPECT_FALSE(removal.contains("place"));
+    EXPECT_EQ(removal.at("magnitude"), "4.0");
+}
+
+TEST_F(ZoneSyncTest, RemovalWithAHoleMovesOnlyTheSetZones) {
+    setZone(2, "Milano", 4.0, 100);
+    setZone(4, "Lima", 5.0, 500);
+    state().registerDevice("a1b2c3");
+    settle();
+    state().saveZonePlace(2, std::nullopt, std::nullopt);
+    settle();
+    const std::map<int, std::string> expected = {{1, "Mondo"}, {3, "Lima"}};
+    EXPECT_EQ(localPlaces(), expected);
+    EXPECT_EQ(backendPlaces(), expected);
+}
+
+TEST_F(ZoneSyncTest, FailedMoveAfterARemovalMarksTheBackendsCopyStale) {
+    setZone(2, "Milano", 4.0, 100);
+    setZone(3, "Tokyo", 6.0, 250);
+    state().registerDevice("a1b2c3");
+    settle();
+    backend_.scriptFault(failPath("u/setFilter/3"), sim::Fault::drop());
+    state().saveZonePlace(2, std::nullopt, std::nullopt);
+    settle();
+    EXPECT_TRUE(defaults().boolean("State.failureApnsWS"));
+}
+
+TEST_F(ZoneSyncTest, MagnitudeRefusedWith403TurnsPushesBackOn) {
+    defaults().set("Settings.apns.disabled", true);
+    backend_.scriptFault(failPath("u/setFilter/1"), sim::Fault::withStatus(403));
+    state().saveZoneMinMagnitude(1, 4.0f);
+    settle();
+    EXPECT_FALSE(defaults().boolean("Settings.apns.disabled"));
+    EXPECT_TRUE(defaults().boolean("State.failureApnsWS"));
+    EXPECT_EQ(components::SystemPermissions::shared().notificationRequestOptions(),
+              std::vector<unsigned>{kAuthorizationWithCriticalAlerts});
+}
+
+TEST_F(ZoneSyncTest, PushSwitchOffUnregistersAndReportsTheOutcomeAsObject) {
+    backend_.scriptFault(failPath("u/unregister"), sim::Fault::withStatus(500));
+    NotificationRecorder refused({SETTINGSREFRESH_NOTIFICATION});
+    state().disablePushNotifications();
+    settle();
+    ASSERT_EQ(refused.records().size(), 1u);
+    EXPECT_EQ(refused.records()[0].objectAs<bool>(), true);
+    EXPECT_FALSE(defaults().boolean("Settings.apns.disabled"));
+    EXPECT_TRUE(defaults().boolean("State.failureApnsWS"));
+
+    NotificationRecorder accepted({SETTINGSREFRESH_NOTIFICATION});
+    state().disablePushNotifications();
+    settle();
+    ASSERT_EQ(accepted.records().size(), 1u);
+    EXPECT_EQ(accepted.records()[0].objectAs<bool>(), false);
+    EXPECT_TRUE(defaults().boolean("Settings.apns.disabled"));
+    EXPECT_TRUE(backend_.device(kVendorId)->pushDisabled);
+    EXPECT_EQ(requestsTo("u/unregister").back().parameters.at("apnToken"), "a1b2c3");
+}
+
+}  // namespace
+}  // namespace riri
