@@ -25,18 +25,18 @@ class RecordAnnotation : public platform::map::Annotation {
 };
 
 /// An event on a map.
-using EventAnnotation = RecordAnnotation<INGVEvent>;
+using EventAnnotation = RecordAnnotation<const INGVEvent>;
 /// A tsunami statement on a map.
-using TsunamiAnnotation = RecordAnnotation<TsunamiStatement>;
+using TsunamiAnnotation = RecordAnnotation<const TsunamiStatement>;
 
 /// The event record of an annotation; null when it is not one.
-inline std::shared_ptr<INGVEvent> eventOf(const platform::map::Annotation* annotation) {
+inline std::shared_ptr<const INGVEvent> eventOf(const platform::map::Annotation* annotation) {
     const auto* placed = dynamic_cast<const EventAnnotation*>(annotation);
     return placed != nullptr ? placed->record() : nullptr;
 }
 
 /// The tsunami statement of an annotation; null when it is not one.
-inline std::shared_ptr<TsunamiStatement> statementOf(const platform::map::Annotation* annotation) {
+inline std::shared_ptr<const TsunamiStatement> statementOf(const platform::map::Annotation* annotation) {
     const auto* placed = dynamic_cast<const TsunamiAnnotation*>(annotation);
     return placed != nullptr ? placed->record() : nullptr;
 }

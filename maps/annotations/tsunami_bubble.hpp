@@ -19,7 +19,7 @@ class TsunamiBubbleHost {
 class TsunamiStatementBubble {
   public:
     virtual ~TsunamiStatementBubble() = default;
-    std::shared_ptr<TsunamiStatement> event;
+    std::shared_ptr<const TsunamiStatement> event;
 };
 
 }  // namespace riri

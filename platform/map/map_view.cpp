@@ -11,6 +11,7 @@
 #include "platform/map/base_map.hpp"
 #include "platform/map/callout_view.hpp"
 #include "platform/map/marker_annotation_view.hpp"
+#include "platform/map/marker_compositor.hpp"
 #include "platform/ui/control.hpp"
 
 namespace platform::map {
@@ -40,33 +41,6 @@ class AnnotationContainerView : public ui::View {
 double wrapX(double x) {
     double wrapped = std::fmod(x, kMapWorldSize);
     return wrapped < 0 ? wrapped + kMapWorldSize : wrapped;
-}
-
-/// Draws `image` with its top-left corner at `origin` (user space). When the image's pixels
-/// match the device's, the corner is snapped to a device pixel and the pixels are copied
-/// without any scaling, which is the compositor's fastest path.
-void blit(cairo_t* cr, const graphics::Image& image, graphics::Point origin, double deviceScale) {
-    cairo_surface_t* surface = image.surface();
-    if (surface == nullptr) {
-        return;
-    }
-    if (std::abs(image.scale() - deviceScale) < 1e-9) {
-        double x = origin.x;
-        double y = origin.y;
-        cairo_user_to_device(cr, &x, &y);
-        cairo_save(cr);
-        cairo_identity_matrix(cr);
-        cairo_set_source_surface(cr, surface, std::round(x), std::round(y));
-        cairo_paint(cr);
-        cairo_restore(cr);
-        return;
-    }
-    cairo_save(cr);
-    cairo_translate(cr, origin.x, origin.y);
-    cairo_scale(cr, 1.0 / image.scale(), 1.0 / image.scale());
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
 }
 
 }  // namespace
@@ -273,7 +247,7 @@ void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& ann
             continue;
         }
         index_.emplace(annotation.get(), entries_.size());
-        entries_.push_back({annotation, nullptr, nextOrder_++, false});
+        entries_.push_back({annotation, nullptr, nextOrder_++, false, false, {}, {}});
     }
     setNeedsLayout();
 }
@@ -391,7 +365,11 @@ std::shared_ptr<AnnotationView> MapView::makeView(const std::shared_ptr<Annotati
 }
 
 void MapView::placeView(AnnotationView& view, location::Coordinate coordinate) const {
-    const graphics::Point at = pointForMapPoint(mapPointForCoordinate(coordinate));
+    placeView(view, mapPointForCoordinate(coordinate));
+}
+
+void MapView::placeView(AnnotationView& view, MapPoint point) const {
+    const graphics::Point at = pointForMapPoint(point);
     const graphics::Size size = view.bounds().size;
     const graphics::Point offset = view.centerOffset();
     const graphics::Rect frame(at.x + offset.x - size.width / 2, at.y + offset.y - size.height / 2,
@@ -405,6 +383,7 @@ void MapView::attachView(Entry& entry, std::shared_ptr<AnnotationView> view,
                          std::vector<std::shared_ptr<AnnotationView>>& added) {
     entry.view = std::move(view);
     annotationContainer_->addSubview(entry.view);
+    drawOrderStale_ = true;
     added.push_back(entry.view);
 }
 
@@ -413,6 +392,7 @@ void MapView::recycle(const std::shared_ptr<AnnotationView>& view) {
         return;
     }
     view->removeFromSuperview();
+    drawOrderStale_ = true;
     if (view->isSelected()) {
         view->setSelected(false, false);
     }
@@ -441,7 +421,12 @@ void MapView::updateAnnotationViews() {
     std::vector<std::shared_ptr<AnnotationView>> added;
     for (auto& entry : entries_) {
         const location::Coordinate coordinate = entry.annotation->coordinate();
-        const bool shown = entry.selected || inArea(mapPointForCoordinate(coordinate));
+        if (!entry.placed || !(entry.coordinate == coordinate)) {
+            entry.coordinate = coordinate;
+            entry.point = mapPointForCoordinate(coordinate);
+            entry.placed = true;
+        }
+        const bool shown = entry.selected || inArea(entry.point);
         if (!shown) {
             if (entry.view) {
                 recycle(entry.view);
@@ -452,7 +437,7 @@ void MapView::updateAnnotationViews() {
         if (!entry.view) {
             attachView(entry, makeView(entry.annotation), added);
         }
-        placeView(*entry.view, coordinate);
+        placeView(*entry.view, entry.point);
     }
     updateClusters(added);
     if (callout_ && callout_->superview()) {
@@ -505,8 +490,10 @@ void MapView::updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added
             const bool alone = group.members.size() < 2;
             if (alone && member->view->superview() == nullptr) {
                 annotationContainer_->addSubview(member->view);
+                drawOrderStale_ = true;
             } else if (!alone && member->view->superview() != nullptr) {
                 member->view->removeFromSuperview();
+                drawOrderStale_ = true;
             }
         }
         if (group.members.size() < 2) {
@@ -535,6 +522,7 @@ void MapView::updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added
             cluster.annotation = annotation;
             cluster.view = makeView(annotation);
             annotationContainer_->addSubview(cluster.view);
+            drawOrderStale_ = true;
             added.push_back(cluster.view);
         }
         placeView(*cluster.view, cluster.annotation->coordinate());
@@ -554,23 +542,34 @@ std::vector<std::shared_ptr<ClusterAnnotation>> MapView::clusterAnnotations() co
     return list;
 }
 
+const std::vector<AnnotationView*>& MapView::drawOrder() const {
+    if (drawOrderStale_ || drawOrder_.size() != annotationContainer_->subviews().size()) {
+        drawOrder_.clear();
+        drawOrder_.reserve(annotationContainer_->subviews().size());
+        for (const auto& view : annotationContainer_->subviews()) {
+            // The container holds annotation views only.
+            drawOrder_.push_back(static_cast<AnnotationView*>(view.get()));
+        }
+        drawOrderStale_ = false;
+    }
+    // Higher priority above; at equal priority the southern view is above (nearer). The
+    // order mostly survives from frame to frame, so it is only checked then.
+    const auto below = [](const AnnotationView* a, const AnnotationView* b) {
+        const float pa = a->isSelected() ? a->selectedZPriority() : a->zPriority();
+        const float pb = b->isSelected() ? b->selectedZPriority() : b->zPriority();
+        return pa != pb ? pa < pb : a->frame().midY() < b->frame().midY();
+    };
+    if (!std::is_sorted(drawOrder_.begin(), drawOrder_.end(), below)) {
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), below);
+    }
+    return drawOrder_;
+}
+
 std::vector<std::shared_ptr<AnnotationView>> MapView::annotationViews() const {
     std::vector<std::shared_ptr<AnnotationView>> views;
-    views.reserve(annotationContainer_->subviews().size());
-    for (const auto& view : annotationContainer_->subviews()) {
-        if (auto annotationView = std::dynamic_pointer_cast<AnnotationView>(view)) {
-            views.push_back(std::move(annotationView));
-        }
+    for (AnnotationView* view : drawOrder()) {
+        views.push_back(std::static_pointer_cast<AnnotationView>(view->shared_from_this()));
     }
-    auto priority = [](const AnnotationView& view) {
-        return view.isSelected() ? view.selectedZPriority() : view.zPriority();
-    };
-    // Higher priority above; at equal priority the southern view is above (nearer).
-    std::stable_sort(views.begin(), views.end(), [&](const auto& a, const auto& b) {
-        const float pa = priority(*a);
-        const float pb = priority(*b);
-        return pa != pb ? pa < pb : a->frame().midY() < b->frame().midY();
-    });
     return views;
 }
 
@@ -705,6 +704,7 @@ void MapView::addOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays,
             overlays_.push_back({overlay, level, nullptr, false});
         }
     }
+    invalidateRendering();
     setNeedsDisplay();
 }
 
@@ -716,6 +716,7 @@ void MapView::removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overla
     std::erase_if(overlays_, [&](const OverlayEntry& entry) {
         return std::find(overlays.begin(), overlays.end(), entry.overlay) != overlays.end();
     });
+    invalidateRendering();
     setNeedsDisplay();
 }
 
@@ -752,6 +753,7 @@ std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(
                 std::weak_ptr<View> weakSelf = weak_from_this();
                 tiles->setOnTileLoaded([weakSelf] {
                     if (auto self = std::static_pointer_cast<MapView>(weakSelf.lock())) {
+                        self->invalidateRendering();
                         self->setNeedsDisplay();
                         self->scheduleRenderingReport();
                     }
@@ -818,9 +820,8 @@ void MapView::layoutSubviews() {
     updateAnnotationViews();
 }
 
-void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
-    const MapProjection frame = projection();
-    const graphics::UserInterfaceStyle style = traitCollection().userInterfaceStyle;
+void MapView::drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
+                             graphics::UserInterfaceStyle style) {
     bool replaced = false;
     for (const auto& entry : overlays_) {
         replaced = replaced || entry.overlay->canReplaceMapContent();
@@ -849,18 +850,66 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
             }
         }
     }
+}
+
+void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    const MapProjection frame = projection();
+    const graphics::UserInterfaceStyle style = traitCollection().userInterfaceStyle;
+    cairo_t* cr = context.cairo();
+    double scale = 1;
+    double ignored = 0;
+    cairo_user_to_device_distance(cr, &scale, &ignored);
+    const graphics::Size size = bounds().size;
+    const auto base = BaseMap::shared();
+    const BackgroundKey key{frame.visible, size, scale, mapType_, style, contentVersion_, base};
+    // The base map and the overlays change only with the region and the content: they are
+    // drawn once into a bitmap of the device's pixels, which each frame copies.
+    if (!background_ || backgroundKey_ != key) {
+        const int width = static_cast<int>(std::ceil(size.width * scale));
+        const int height = static_cast<int>(std::ceil(size.height * scale));
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0) {
+            cairo_surface_destroy(surface);
+            background_.reset();
+            drawBackground(context, frame, style);
+            scheduleRenderingReport();
+            return;
+        }
+        cairo_t* offscreen = cairo_create(surface);
+        cairo_scale(offscreen, scale, scale);
+        {
+            graphics::GraphicsContext drawing(offscreen, style);
+            drawBackground(drawing, frame, style);
+        }
+        cairo_destroy(offscreen);
+        cairo_surface_flush(surface);
+        background_.reset(surface, cairo_surface_destroy);
+        backgroundKey_ = key;
+    }
+    double x = 0;
+    double y = 0;
+    cairo_user_to_device(cr, &x, &y);
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, background_.get(), std::round(x), std::round(y));
+    cairo_paint(cr);
+    cairo_restore(cr);
     scheduleRenderingReport();
 }
 
 void MapView::drawAnnotations(graphics::GraphicsContext& context) {
-    cairo_t* cr = context.cairo();
-    double deviceScale = 1;
-    double ignored = 0;
-    cairo_user_to_device_distance(cr, &deviceScale, &ignored);
-    deviceScale = std::abs(deviceScale);
     const core::Date now = core::now();
     const graphics::Rect visible = bounds();
-    for (const auto& view : annotationViews()) {
+    // Markers are blended straight into the bitmap; anything else Cairo draws waits until
+    // the blending so far is handed back to Cairo.
+    std::optional<MarkerCompositor> compositor;
+    compositor.emplace(context.cairo());
+    auto throughCairo = [&](const auto& draw) {
+        compositor.reset();
+        draw();
+        compositor.emplace(context.cairo());
+    };
+    for (AnnotationView* view : drawOrder()) {
         if (view->isHidden() || view->alpha() <= 0) {
             continue;
         }
@@ -873,19 +922,24 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
             const graphics::Point origin{frame.midX() - size.width / 2,
                                          frame.midY() - size.height / 2};
             if (view->alpha() < 1) {
-                context.drawImage(*image, {origin, size}, graphics::BlendMode::normal,
-                                  view->alpha());
+                throughCairo([&] {
+                    context.drawImage(*image, {origin, size}, graphics::BlendMode::normal,
+                                      view->alpha());
+                });
             } else {
-                blit(cr, *image, origin, deviceScale);
+                compositor->draw(*image, origin);
             }
         }
         if (!view->rootLayer()->sublayers().empty()) {
-            context.saveGState();
-            context.translate(frame.x(), frame.y());
-            view->drawLayers(context, now);
-            context.restoreGState();
+            throughCairo([&] {
+                context.saveGState();
+                context.translate(frame.x(), frame.y());
+                view->drawLayers(context, now);
+                context.restoreGState();
+            });
         }
     }
+    compositor.reset();
     if (showsUserLocation_ && userLocation_) {
         const graphics::Point at = convertCoordinate(*userLocation_);
         context.setFillColor(graphics::Color::white());

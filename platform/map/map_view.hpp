@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <cairo.h>
+
 #include "platform/core/main_queue.hpp"
 #include "platform/location/coordinate.hpp"
 #include "platform/map/annotation.hpp"
@@ -83,7 +85,10 @@ class MapView : public ui::View {
 
     // Settings -----------------------------------------------------------------------------
     MapType mapType() const { return mapType_; }
-    void setMapType(MapType type) { mapType_ = type; }
+    void setMapType(MapType type) {
+        mapType_ = type;
+        invalidateRendering();
+    }
     bool isRotateEnabled() const { return rotateEnabled_; }
     void setRotateEnabled(bool enabled) { rotateEnabled_ = enabled; }
     bool isZoomEnabled() const { return zoomEnabled_; }
@@ -167,6 +172,9 @@ class MapView : public ui::View {
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void layoutSubviews() override;
     void describe(ui::ViewDescription& out) const override;
+    /// The base map and the overlays are drawn once per region and kept; a renderer whose
+    /// look changed after it was first drawn asks for a new drawing through this.
+    void invalidateRendering() { ++contentVersion_; }
     /// Draws the annotation views (the container calls it).
     void drawAnnotations(graphics::GraphicsContext& context);
     /// The callout shown for the selected view, if any.
@@ -178,6 +186,10 @@ class MapView : public ui::View {
         std::shared_ptr<AnnotationView> view;
         std::uint64_t order = 0;
         bool selected = false;
+        /// The map point of the coordinate last seen (projected once, not every frame).
+        bool placed = false;
+        location::Coordinate coordinate;
+        MapPoint point;
     };
     struct OverlayEntry {
         std::shared_ptr<Overlay> overlay;
@@ -194,6 +206,9 @@ class MapView : public ui::View {
                     std::vector<std::shared_ptr<AnnotationView>>& added);
     void recycle(const std::shared_ptr<AnnotationView>& view);
     void placeView(AnnotationView& view, location::Coordinate coordinate) const;
+    void placeView(AnnotationView& view, MapPoint point) const;
+    /// The container's views in drawing order, bottom first.
+    const std::vector<AnnotationView*>& drawOrder() const;
     void updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
     void showCallout(const std::shared_ptr<AnnotationView>& view);
     void hideCallout();
@@ -229,11 +244,30 @@ class MapView : public ui::View {
     std::shared_ptr<AnnotationView> selectedClusterView_;
 
     std::vector<OverlayEntry> overlays_;
+    mutable std::vector<AnnotationView*> drawOrder_;
+    mutable bool drawOrderStale_ = true;
 
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<ui::View> annotationContainer_;
     std::shared_ptr<CalloutView> callout_;
     std::shared_ptr<bool> reportPending_ = std::make_shared<bool>(false);
+
+    /// What the kept drawing of the base map and overlays was made for.
+    struct BackgroundKey {
+        MapRect visible;
+        graphics::Size size;
+        double scale = 0;
+        MapType type = MapType::standard;
+        graphics::UserInterfaceStyle style = graphics::UserInterfaceStyle::light;
+        std::uint64_t version = 0;
+        std::shared_ptr<const void> baseMap;  // held, so a new one never takes its address
+        friend bool operator==(const BackgroundKey&, const BackgroundKey&) = default;
+    };
+    void drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
+                        graphics::UserInterfaceStyle style);
+    std::uint64_t contentVersion_ = 0;
+    std::optional<BackgroundKey> backgroundKey_;
+    std::shared_ptr<cairo_surface_t> background_;
 };
 
 }  // namespace platform::map

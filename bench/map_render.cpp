@@ -1,0 +1,216 @@
+// A phone-sized map (390 x 844 points at scale 3) of the whole world holding the shared
+// catalogue's events as markers over the plate boundaries: the full frame as the map draws
+// it (base map, boundaries, markers blitted from their kept icons), the markers alone, and
+// the same markers drawn naively (one Cairo path filled and stroked per marker).
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "maps/annotations/event_annotation.hpp"
+#include "maps/annotations/event_icon_artwork.hpp"
+#include "maps/annotations/event_marker_class.hpp"
+#include "maps/annotations/quake_base_annotation_view.hpp"
+#include "model/backend_response.hpp"
+#include "platform/components/kml_parser.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/graphics/image_context.hpp"
+#include "platform/map/map_view.hpp"
+#include "platform/ui/renderer.hpp"
+#include "tools/catalogue/catalogue_converter.hpp"
+
+namespace {
+
+namespace graphics = platform::graphics;
+namespace map = platform::map;
+
+constexpr double kWidth = 390;
+constexpr double kHeight = 844;
+constexpr double kScale = 3;
+
+struct Catalogue {
+    std::vector<std::shared_ptr<const riri::INGVEvent>> events;
+    std::string error;
+};
+
+/// 30 copies of the real week (51,540 events), the newest event happening now, so that the
+/// markers show every age class.
+const Catalogue& catalogue() {
+    static const Catalogue made = [] {
+        Catalogue result;
+        platform::core::PlatformSettings settings;
+        settings.idiom = platform::core::DeviceIdiom::phone;
+        platform::core::PlatformSettings::set(settings);
+        const char* override = std::getenv("RIRI_SHARED_DATA");
+        const std::string folder = override != nullptr ? override : RIRI_SHARED_DATA;
+        const auto geojson =
+            riri::catalogue::readFile(folder + "/catalogue/usgs_all_week_2013-08.geojson");
+        if (!geojson) {
+            result.error = "cannot read the shared catalogue";
+            return result;
+        }
+        riri::catalogue::ConvertOptions options;
+        options.copies = 30;
+        options.newestAt = platform::core::now().secondsSince1970;
+        const auto text = riri::catalogue::convertFeedToText(*geojson, options, &result.error);
+        auto response = text ? riri::BackendResponse::fromData(*text) : std::nullopt;
+        if (!response || !response->events) {
+            result.error = "the catalogue could not be decoded";
+            return result;
+        }
+        result.events = std::move(*response->events);
+        return result;
+    }();
+    return made;
+}
+
+std::shared_ptr<platform::components::KMLParser> plateBoundaries() {
+    static const auto parser = [] {
+        const char* override = std::getenv("RIRI_SHARED_DATA");
+        const std::string folder = override != nullptr ? override : RIRI_SHARED_DATA;
+        auto made = std::make_shared<platform::components::KMLParser>(
+            folder + "/overlays/plate-boundaries.kml");
+        made->parseKML();
+        return made;
+    }();
+    return parser;
+}
+
+/// Hands out event markers per identifier and the plate boundaries' renderers, as the
+/// events map does.
+class EventsMapDelegate : public map::MapViewDelegate {
+  public:
+    std::shared_ptr<map::AnnotationView> viewForAnnotation(
+        map::MapView& view, const std::shared_ptr<map::Annotation>& annotation) override {
+        const std::string identifier =
+            riri::QuakeBaseAnnotationView::reuseIdentifier(annotation.get());
+        if (auto reused = view.dequeueReusableAnnotationView(identifier)) {
+            reused->setAnnotation(annotation);
+            return reused;
+        }
+        return std::make_shared<riri::QuakeBaseAnnotationView>(annotation);
+    }
+    std::shared_ptr<map::OverlayRenderer> rendererForOverlay(
+        map::MapView&, const std::shared_ptr<map::Overlay>& overlay) override {
+        return plateBoundaries()->rendererForOverlay(overlay);
+    }
+};
+
+struct Scene {
+    std::shared_ptr<map::MapView> view;
+    std::shared_ptr<EventsMapDelegate> delegate;
+};
+
+Scene makeScene(std::size_t count) {
+    Scene scene{std::make_shared<map::MapView>(graphics::Rect(0, 0, kWidth, kHeight)),
+                std::make_shared<EventsMapDelegate>()};
+    scene.view->setDelegate(scene.delegate);
+    // As far out as a phone goes, over the Americas, where most of the week's events are.
+    scene.view->setVisibleMapRect(map::MapRect::world());
+    scene.view->setCenterCoordinate({20, -110});
+    std::vector<std::shared_ptr<map::Annotation>> annotations;
+    for (std::size_t i = 0; i < count && i < catalogue().events.size(); ++i) {
+        annotations.push_back(std::make_shared<riri::EventAnnotation>(catalogue().events[i]));
+    }
+    scene.view->addAnnotations(annotations);
+    scene.view->addOverlays(plateBoundaries()->overlays());
+    platform::ui::Renderer::render(*scene.view, kScale);  // views made, icons loaded
+    return scene;
+}
+
+bool ready(benchmark::State& state) {
+    if (catalogue().events.size() < static_cast<std::size_t>(state.range(0))) {
+        state.SkipWithError(catalogue().error.empty() ? "too few events"
+                                                      : catalogue().error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void BM_MapFrame(benchmark::State& state) {
+    if (!ready(state)) {
+        return;
+    }
+    const auto scene = makeScene(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        scene.view->setNeedsLayout();
+        auto image = platform::ui::Renderer::render(*scene.view, kScale);
+        benchmark::DoNotOptimize(image);
+    }
+    state.counters["markers"] = static_cast<double>(scene.view->annotationViews().size());
+    if (const char* out = std::getenv("RIRI_BENCH_PNG")) {
+        platform::ui::Renderer::writePNG(*scene.view, out, kScale);
+    }
+}
+BENCHMARK(BM_MapFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+/// A frame of a map that moves: the base map and the boundaries are drawn anew each time and
+/// every marker is placed again.
+void BM_MapFramePanning(benchmark::State& state) {
+    if (!ready(state)) {
+        return;
+    }
+    const auto scene = makeScene(static_cast<std::size_t>(state.range(0)));
+    double step = 1;
+    for (auto _ : state) {
+        scene.view->userPan(step, 0);
+        step = -step;
+        auto image = platform::ui::Renderer::render(*scene.view, kScale);
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_MapFramePanning)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_MarkersBlitted(benchmark::State& state) {
+    if (!ready(state)) {
+        return;
+    }
+    const auto scene = makeScene(static_cast<std::size_t>(state.range(0)));
+    graphics::ImageContext context({kWidth, kHeight}, false, kScale);
+    for (auto _ : state) {
+        scene.view->drawAnnotations(context.context());
+    }
+}
+BENCHMARK(BM_MarkersBlitted)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+void BM_MarkersNaive(benchmark::State& state) {
+    if (!ready(state)) {
+        return;
+    }
+    const auto scene = makeScene(static_cast<std::size_t>(state.range(0)));
+    const auto views = scene.view->annotationViews();
+    graphics::ImageContext context({kWidth, kHeight}, false, kScale);
+    cairo_t* cr = context.context().cairo();
+    const auto now = platform::core::now();
+    for (auto _ : state) {
+        for (const auto& view : views) {
+            const auto event = riri::eventOf(view->annotation().get());
+            const graphics::Point at = scene.view->convertCoordinate(event->coordinate);
+            const auto age = riri::eventAgeClass(event->timestamp, now);
+            const double side = riri::eventIconSide(riri::eventMagnitudeClass(event->magnitude));
+            cairo_new_path(cr);
+            cairo_arc(cr, at.x, at.y, side / 2 - 0.5, 0, 2 * std::numbers::pi);
+            if (age == riri::EventAgeClass::recent) {
+                cairo_set_source_rgba(cr, 0.83, 0.14, 0.14, 1);
+            } else if (age == riri::EventAgeClass::past) {
+                cairo_set_source_rgba(cr, 0.96, 0.58, 0.09, 1);
+            } else {
+                cairo_set_source_rgba(cr, 0.50, 0.50, 0.52, 0.85);
+            }
+            cairo_fill_preserve(cr);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+            cairo_set_line_width(cr, 1);
+            cairo_stroke(cr);
+        }
+    }
+}
+BENCHMARK(BM_MarkersNaive)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
