@@ -245,6 +245,9 @@ void UrlCacheSingleton::setContainerName(std::optional<std::string> groupIdentif
     auto store = storeFor(groupIdentifier);
     std::lock_guard lock(handleMutex_);
     containerName_ = std::move(groupIdentifier);
+    if (store != store_) {
+        ownedKeys_.clear();
+    }
     store_ = std::move(store);
 }
 
@@ -320,6 +323,12 @@ bool UrlCacheSingleton::isStillValidInSecs(double seconds, const std::string& ke
 
 void UrlCacheSingleton::addValue(Value value, const std::string& key, double expiresIn) {
     auto cache = store();
+    {
+        std::lock_guard handleLock(handleMutex_);
+        if (cache == store_) {
+            ownedKeys_.insert(key);
+        }
+    }
     std::lock_guard lock(cache->mutex);
     auto existing = cache->values.find(key);
     if (existing == cache->values.end() || existing->second != value) {
@@ -443,7 +452,20 @@ bool UrlCacheSingleton::writeToDisk() {
 
 void UrlCacheSingleton::applicationWillTerminate(const core::Notification& /*notification*/) {
     if (!persistent()) {
-        purge();
+        // The cache is shared by every object of the process: only this object's own
+        // entries go, or a scratch object would empty everyone's cache.
+        std::set<std::string> owned;
+        {
+            std::lock_guard handleLock(handleMutex_);
+            owned.swap(ownedKeys_);
+        }
+        auto cache = store();
+        std::lock_guard lock(cache->mutex);
+        for (const auto& key : owned) {
+            if (cache->values.count(key) != 0 || cache->expiry.count(key) != 0) {
+                cache->removeLocked(key);
+            }
+        }
     }
     writeToDisk();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -30,8 +31,9 @@ inline constexpr const char* URLSINGLETON_CACHE_WRITTEN = "URLSINGLETON_CACHE_WR
 /// writeToDisk(), which each object runs when the application ends or goes to the background.
 /// Loading keeps only keys found in both files (a crash between the two writes leaves strays
 /// that nothing would ever purge) and drops the expired ones; what it drops is written back.
-/// `defaultTTL` and `persistent` belong to each object. Every member may be called from any
-/// thread.
+/// `defaultTTL` and `persistent` belong to each object: an object that is not persistent
+/// removes, when the application ends, the keys that it added itself, never those of the
+/// other objects sharing the cache. Every member may be called from any thread.
 class UrlCacheSingleton {
   public:
     using Data = std::vector<std::uint8_t>;
@@ -116,7 +118,7 @@ class UrlCacheSingleton {
     /// URLSINGLETON_CACHE_WRITTEN after writing the values file. A file that cannot be
     /// written stays marked for writing. False when a write failed.
     bool writeToDisk();
-    /// Purges first when the cache is not persistent, then writes.
+    /// When this object is not persistent, first removes the keys it added; then writes.
     void applicationWillTerminate(const platform::core::Notification& notification);
 
     /// Copies of the two dictionaries.
@@ -147,6 +149,8 @@ class UrlCacheSingleton {
     mutable std::mutex handleMutex_;  // guards containerName_ and store_
     std::optional<std::string> containerName_;
     std::shared_ptr<Store> store_;
+    /// Keys this object added to `store_`, which a non-persistent object takes away again.
+    std::set<std::string> ownedKeys_;
     std::atomic<double> defaultTTL_{kInitialDefaultTTL};
     std::atomic<bool> persistent_{true};
     platform::core::ObservationToken terminateObservation_;

@@ -155,6 +155,16 @@ TEST_F(ZoneSyncTest, ZoneChangesSendTheWholeZone) {
     EXPECT_FALSE(defaults().contains("Settings.apns3.zoneLon"));
 }
 
+TEST_F(ZoneSyncTest, ToneThatFormsNoRequestFailsBeforeTheCallReturns) {
+    NotificationRecorder recorder({SETTINGSREFRESH_NOTIFICATION});
+    state().saveAlertTone("../register");
+    EXPECT_TRUE(defaults().boolean("State.failureApnsWS"));
+    EXPECT_EQ(recorder.count(SETTINGSREFRESH_NOTIFICATION), 1u);
+    EXPECT_FALSE(defaults().contains("State.apns.alertTone"));
+    settle();
+    EXPECT_TRUE(backend_.requests().empty());
+}
+
 TEST_F(ZoneSyncTest, SameToneSendsNothing) {
     NotificationRecorder recorder({SETTINGSREFRESH_NOTIFICATION});
     state().saveAlertTone("w-e_style");

@@ -249,6 +249,24 @@ TEST_F(UrlCacheTest, LifecycleNotificationsWriteAndNonPersistentCachePurges) {
     center.post(core::kApplicationWillTerminateNotification);
 }
 
+TEST_F(UrlCacheTest, NonPersistentObjectTakesAwayOnlyItsOwnEntries) {
+    auto& center = core::NotificationCenter::defaultCenter();
+    auto shared = UrlCacheSingleton::sharedInstance();
+    shared->addStringToCache("kept", "shared", 100);
+    UrlCacheSingleton scratch;
+    scratch.setPersistent(false);
+    scratch.addStringToCache("scratch", "temporary", 100);
+    EXPECT_EQ(shared->cacheStringForKey("temporary"), "scratch");
+
+    center.post(core::kApplicationWillTerminateNotification);
+    EXPECT_EQ(shared->cacheStringForKey("shared"), "kept");
+    EXPECT_FALSE(shared->cacheStringForKey("temporary"));
+    const auto written = readDictionary(UrlCacheSingleton::cacheFilePath());
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_TRUE(written.contains("shared"));
+    EXPECT_EQ(readDictionary(UrlCacheSingleton::cacheExpireFilePath()).size(), 1u);
+}
+
 TEST_F(UrlCacheTest, SharedContainerSingletonKeepsAnExistingInstance) {
     auto first = UrlCacheSingleton::sharedInstance();
     auto second = UrlCacheSingleton::singletonWithSharedContainer(kGroup);
