@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/intents/interaction_donations.hpp"
 #include "platform/plugin/host_support.hpp"
 #include "platform/plugin/plugin_process.hpp"
 
@@ -23,12 +24,15 @@ constexpr int kExitUsage = 64;
 constexpr int kExitExtensionFailed = 2;
 
 const char* kUsage =
-    "usage: riri-intents-host [options] --intent JSON | --intent-file FILE\n"
+    "usage: riri-intents-host [options] --intent JSON | --intent-file FILE | --donated [N]\n"
+    "       riri-intents-host --list-donations\n"
     "       riri-intents-host [options] --country-options | --default-country |\n"
     "                         --resolve-country [COUNTRY-JSON]\n"
     "An intent is {\"class\": \"RecentEventsInNationQuery\", \"parameters\": {\"territoryCode\":\n"
     "\"IT\", \"countryLocalizedName\": \"Italy\"}} (or RecentEventsNearCityIntent with\n"
-    "\"cityLocalizedName\"). The snippet is written to OUT/snippet.png and OUT/snippet.json.\n"
+    "\"cityLocalizedName\"). --donated runs the N-th newest shortcut that the application\n"
+    "donated (1, the newest, by default). The snippet is written to OUT/snippet.png and "
+    "OUT/snippet.json.\n"
     "options: --plugins DIR (the plug-ins' folder), --out DIR (default .), --timeout SECONDS\n"
     "         (default 60), --no-snippet, --snippet-width POINTS (default 320)\n";
 
@@ -77,6 +81,24 @@ Options parseArguments(int argc, char** argv) {
             options.intent = parseJson(value(), "the intent");
         } else if (argument == "--intent-file") {
             options.intent = parseJson(platform::plugin::readHostInput(value()), "the intent file");
+        } else if (argument == "--donated") {
+            std::size_t rank = 1;
+            if (index + 1 < argc && argv[index + 1][0] != '-') {
+                rank = std::stoul(value());
+            }
+            auto donated = rank == 0
+                               ? std::nullopt
+                               : platform::intents::InteractionDonations::donatedIntent(rank - 1);
+            if (!donated) {
+                throw UsageError("the application donated no shortcut " + std::to_string(rank));
+            }
+            options.intent = *donated;
+        } else if (argument == "--list-donations") {
+            std::size_t rank = 0;
+            for (const auto& donated : platform::intents::InteractionDonations::donatedIntents()) {
+                std::cout << ++rank << "\t" << donated.dump() << "\n";
+            }
+            std::exit(0);
         } else if (argument == "--country-options") {
             options.nationStep = "options";
         } else if (argument == "--default-country") {

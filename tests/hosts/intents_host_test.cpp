@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "model/intents/recent_events_in_nation_query.hpp"
+#include "model/intents/recent_events_near_city_intent.hpp"
+#include "platform/intents/interaction_donations.hpp"
 #include "tests/hosts/host_runner.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
@@ -104,6 +107,15 @@ TEST_F(IntentsHostTest, HostileTerritoryAndTheCityIntent) {
         << answered.output;
 }
 
+TEST_F(IntentsHostTest, AnUnreachableBackendAnswersFailure) {
+    backend_.stop();
+    auto result = run({"--intent", countryIntent("IT", "Italy")});
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_NE(result.output.find("handle: 5 failure\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("snippet: nothing shown"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(containerFile()));
+}
+
 TEST_F(IntentsHostTest, AMissingContainerEndsOnlyTheExtensionsProcess) {
     const std::string blocker = home_.path() + "/a-file";
     std::ofstream(blocker) << "not a folder";
@@ -115,6 +127,31 @@ TEST_F(IntentsHostTest, AMissingContainerEndsOnlyTheExtensionsProcess) {
                                  "app group containerURL"),
               std::string::npos)
         << result.errors;
+}
+
+TEST_F(IntentsHostTest, RunsTheShortcutsThatTheApplicationDonated) {
+    {
+        platform::core::testing::ScopedEnvironment here;
+        here.set("RIRIDODORI_HOME", home_.path());
+        RecentEventsInNationQuery japan;
+        japan.setTerritoryCode("JP");
+        japan.setCountryLocalizedName("Japan");
+        ASSERT_TRUE(platform::intents::InteractionDonations::donate(japan));
+        RecentEventsNearCityIntent city;
+        city.setCityLocalizedName("Norcia");
+        ASSERT_TRUE(platform::intents::InteractionDonations::donate(city));
+    }
+    auto listed = run({"--list-donations"});
+    EXPECT_NE(listed.output.find("1\t{\"class\":\"RecentEventsNearCityIntent\""), std::string::npos)
+        << listed.output;
+    auto newest = run({"--donated"});
+    EXPECT_NE(newest.output.find("handle: 4 success cityLocalizedName=\"Norcia\""),
+              std::string::npos)
+        << newest.output << newest.errors;
+    auto second = run({"--donated", "2", "--no-snippet"});
+    EXPECT_NE(second.output.find("countryLocalizedName=\"Japan\""), std::string::npos)
+        << second.output << second.errors;
+    EXPECT_EQ(run({"--donated", "3"}).status, 64);
 }
 
 TEST_F(IntentsHostTest, BadRequestsAreRefusedWithAReason) {
