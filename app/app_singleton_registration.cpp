@@ -15,6 +15,7 @@
 #include "platform/components/toast.hpp"
 #include "platform/core/bundle.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/string_table.hpp"
@@ -189,6 +190,9 @@ void AppSingleton::deviceRegistrationCompleted(const std::optional<BackendRespon
                                                const std::optional<std::string>& token) {
     auto& settings = *defaults;
     if (error) {
+        // Never the token: only what went wrong.
+        core::logInfo("app state", "device registration failed: ",
+                      backendErrorMessage(*error).value_or("not connected"));
         settings.set("State.failureApnsWS", true);
         handleBackendError(*error);
     } else {

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 
 namespace platform::components {
@@ -91,8 +92,13 @@ PlistDictionary readAll(const std::string& path) {
 
 bool writeAll(const std::string& path, const PlistDictionary& items) {
     const auto bytes = core::plistToBinary(PlistValue(items));
-    return core::writeFileAtomically(
+    const bool written = core::writeFileAtomically(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written) {
+        // The path only: item values are secrets.
+        core::logWarning("keychain", "could not write ", path);
+    }
+    return written;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 
 namespace platform::core {
@@ -85,6 +86,7 @@ std::optional<std::string> identifierForVendor() {
     // file is replaced.
     const std::string aside = path + "." + made;
     if (!writeFileAtomically(aside, made + "\n")) {
+        logWarning("device", "no installation identifier can be kept in ", folder);
         return std::nullopt;
     }
     if (readFileContents(path)) {
