@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes through every decoder of backend replies: the JSON parser, both reply
-// forms, and the event and tsunami decoders on the value itself, on its elements and on the
-// elements of its "result".
+// Feeds arbitrary bytes through every decoder of backend replies and push payloads: the JSON
+// parser, both reply forms, and the event (also from a payload) and tsunami decoders on the value
+// itself, on its elements and on the elements of its "result".
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +19,9 @@ void decodeRecords(const JsonValue& value) {
         (void)event->eventID.size();
     }
     if (auto event = riri::INGVEvent::fromJson(value)) {
+        (void)event->eventID.size();
+    }
+    if (auto event = riri::INGVEvent::fromNotificationPayload(value)) {
         (void)event->eventID.size();
     }
     if (auto statement = riri::TsunamiStatement::fromDict(value)) {

@@ -11,6 +11,7 @@
 #include "model/backend_response.hpp"
 #include "model/intents/recent_events_in_nation_query.hpp"
 #include "model/intents/recent_events_in_nation_query_response.hpp"
+#include "model/intents/recent_events_near_city_intent.hpp"
 #include "platform/core/json_value.hpp"
 #include "platform/graphics/color.hpp"
 #include "tests/extensions/extension_fixture.hpp"
@@ -198,6 +199,13 @@ TEST_F(SnippetViewTest, ShowsTheFileOnlyAfterSuccessForTheSameTerritory) {
     }
     EXPECT_FALSE(configure(*controller, "IT", std::nullopt).success);
     EXPECT_FALSE(configure(*controller, "FR", Code::success).success);
+    // Another intent's answer is not this snippet's to show.
+    platform::intents::Interaction city{std::make_shared<RecentEventsNearCityIntent>(), nullptr};
+    bool cityShown = true;
+    controller->configureViewForParameters({}, city, platform::intents::InteractiveBehavior::none,
+                                           {},
+                                           [&](bool success, auto, auto) { cityShown = success; });
+    EXPECT_FALSE(cityShown);
 
     auto shown = configure(*controller, "IT", Code::success);
     EXPECT_TRUE(shown.success);

@@ -41,6 +41,7 @@ void decodeEverything(std::string_view bytes) {
     auto records = [](const JsonValue& value) {
         (void)riri::INGVEvent::fromDict(value);
         (void)riri::INGVEvent::fromJson(value);
+        (void)riri::INGVEvent::fromNotificationPayload(value);
         (void)riri::TsunamiStatement::fromDict(value);
     };
     records(*json);
@@ -84,4 +85,7 @@ TEST(FuzzFixtures, SeedsDecodeIntoRecords) {
     const auto tsunamis = riri::BackendResponse::fromData(contents(seeds / "tsunami_list.json"));
     ASSERT_TRUE(tsunamis && tsunamis->tsunamis);
     EXPECT_EQ(tsunamis->tsunamis->size(), 1u);
+    const auto payload = JsonValue::parse(contents(seeds / "push_payload.json"));
+    ASSERT_TRUE(payload);
+    EXPECT_TRUE(riri::INGVEvent::fromNotificationPayload(*payload));
 }
