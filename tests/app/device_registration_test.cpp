@@ -142,6 +142,34 @@ TEST_F(DeviceRegistrationTest, RegistrationSendsTheStoredProfile) {
     EXPECT_TRUE(defaults().boolean("State.applewatch"));
 }
 
+TEST_F(DeviceRegistrationTest, MistypedSettingsReadAsAbsent) {
+    // A file edited by hand: every key of the wrong kind.
+    defaults().set("Settings.apns.disabled", "yes");
+    defaults().set("Settings.apns.zoneName", std::int64_t{3});
+    defaults().set("Settings.apns.magnMin", "strong");
+    defaults().set("Settings.apns.zoneLat", "north");
+    defaults().set("Settings.apns.zoneRadius", "far");
+    defaults().set("State.apns.alertTone", 12.5);
+    defaults().set("State.apns.criticalAlertVolume", "loud");
+    defaults().set("Settings.apns2.zoneName", core::PlistArray{});
+    state().customKeychainWrapperInstance.set("totalRunCount", "many");
+    state().customKeychainWrapperInstance.set("firstInstallEpoch", "long ago");
+    state().registerDevice("tok");
+    settle();
+
+    const auto body = lastRegistration();
+    EXPECT_EQ(body.at("apnsDisabled"), "0");
+    EXPECT_EQ(body.at("place"), "Mondo");
+    EXPECT_EQ(body.at("magnitude"), "5.8");
+    EXPECT_FALSE(body.contains("lat"));
+    EXPECT_EQ(body.at("apnsAlertTone"), "w-e_style");
+    EXPECT_EQ(body.at("apnsCriticalAlertVolume"), "0.2");
+    EXPECT_EQ(body.at("trc"), "1");
+    EXPECT_EQ(body.at("userSince"), "1700000000");
+    EXPECT_FALSE(body.contains("place2"));
+    EXPECT_EQ(defaults().string("State.deviceToken"), "tok");
+}
+
 TEST_F(DeviceRegistrationTest, ZoneTwoTakesTheDevicesCountryOncePerInstallation) {
     placeInItaly();
     state().registerDevice("tok");
