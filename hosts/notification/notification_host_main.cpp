@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/notify/local_push_channel.hpp"
 #include "platform/plugin/host_support.hpp"
 #include "platform/plugin/plugin_process.hpp"
 
@@ -20,10 +21,11 @@ constexpr int kExitUsage = 64;
 constexpr int kExitExtensionFailed = 2;
 
 const char* kUsage =
-    "usage: riri-notification-host [options] PAYLOAD-FILE...\n"
+    "usage: riri-notification-host [options] PAYLOAD-FILE... | --delivered [N]\n"
     "Each file holds a push payload (a JSON object such as {\"aps\": {...}, \"e_id\": ...,\n"
     "\"ma\": 4.2, ...}) or a list of them; \"-\" reads standard input. The view is written to\n"
-    "OUT/notification.png and OUT/notification.json.\n"
+    "OUT/notification.png and OUT/notification.json. --delivered takes the N newest\n"
+    "notifications (1 by default) of the local push channel, oldest of them first.\n"
     "options: --plugins DIR, --out DIR (default .), --width POINTS (320), --height POINTS\n"
     "         (290), --timeout SECONDS (60)\n";
 
@@ -60,6 +62,19 @@ int main(int argc, char** argv) {
                 height = std::stod(value());
             } else if (argument == "--timeout") {
                 timeoutSeconds = std::stoi(value());
+            } else if (argument == "--delivered") {
+                std::size_t count = 1;
+                if (index + 1 < argc && argv[index + 1][0] != '-') {
+                    count = std::stoul(value());
+                }
+                const auto delivered = platform::notify::LocalPushChannel::delivered();
+                if (delivered.empty()) {
+                    throw UsageError("the local push channel holds no notification");
+                }
+                const std::size_t first = delivered.size() > count ? delivered.size() - count : 0;
+                for (std::size_t at = first; at < delivered.size(); ++at) {
+                    payloads.push_back(json::parse(delivered[at].payload, nullptr, false));
+                }
             } else if (argument == "--help" || argument == "-h") {
                 std::cout << kUsage;
                 return 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/notify/local_push_channel.hpp"
 #include "tests/hosts/host_runner.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
 
@@ -45,6 +46,18 @@ TEST(NotificationHost, DeliversPayloadsToTheContentViewAndWritesIt) {
     std::stringstream text;
     text << dump.rdbuf();
     EXPECT_NE(text.str().find("SVPulsingAnnotationView"), std::string::npos);
+
+    {
+        platform::core::testing::ScopedEnvironment here;
+        here.set("RIRIDODORI_HOME", home.path());
+        ASSERT_TRUE(platform::notify::LocalPushChannel::deliver(
+            R"({"e_id":"pushed","agency":"emsc","p":"Crete","lat":35.2,"lon":25.1,"ma":5.1,)"
+            R"("ot_epoch":1765560000})"));
+    }
+    auto pushed = runHost("riri-notification-host", {"--out", out, "--delivered"}, environment,
+                          home.path() + "/stderr.txt");
+    ASSERT_EQ(pushed.status, 0) << pushed.errors;
+    EXPECT_NE(pushed.output.find("event: pushed"), std::string::npos) << pushed.output;
 
     auto nothing = runHost("riri-notification-host", {"--out", out, broken}, environment,
                            home.path() + "/stderr.txt");
