@@ -32,7 +32,7 @@ struct MapProjection {
         std::vector<double> offsets;
         const double first = std::floor(visible.minX() / kMapWorldSize);
         for (double k = first; k * kMapWorldSize < visible.maxX(); k += 1) {
-            offsets.push_back(-k * kMapWorldSize);
+            offsets.push_back(k * kMapWorldSize);
         }
         return offsets;
     }

@@ -5,9 +5,11 @@
 #include "maps/annotations/tsunami_annotation_view.hpp"
 #include "maps/annotations/tsunami_bubble.hpp"
 #include "platform/core/app_notifications.hpp"
+#include "platform/graphics/bitmap.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
+#include "platform/ui/renderer.hpp"
 #include "platform/ui/split_view_controller.hpp"
 #include "platform/ui/storyboard.hpp"
 #include "platform/ui/window.hpp"
@@ -171,6 +173,31 @@ TEST_F(PulsatorTest, TheMarkerRestartsWhenTheApplicationBecomesActiveUntilItGoes
     EXPECT_EQ(center.observerCount(platform::core::kApplicationDidBecomeActiveNotification),
               observers - 1);
     runUntilIdle();
+}
+
+TEST_F(PulsatorTest, TheMarkersCirclesShowOnTheMap) {
+    auto map = makeMap(200, 200);
+    map->setRegion({{10, 140}, {20, 20}});
+    struct Markers : platform::map::MapViewDelegate {
+        std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(
+            platform::map::MapView&, const std::shared_ptr<platform::map::Annotation>& a) override {
+            return std::make_shared<TsunamiAnnotationView>(a);
+        }
+    };
+    auto delegate = std::make_shared<Markers>();
+    map->setDelegate(delegate);
+    map->addAnnotation(testing::tsunamiAnnotation("warning"));
+    auto render = [&] {
+        const auto image = platform::ui::Renderer::render(*map, 2);
+        return graphics::Bitmap::fromImage(*image);
+    };
+    const auto still = render().pixel(200 + 10, 200);  // 5 points from the point, before
+    advance(3.5);                                      // three circles on their way out
+    const auto pulsing = render();
+    const auto near = pulsing.pixel(200 + 10, 200);
+    EXPECT_NE(near, still);
+    EXPECT_GT(near[0], still[0]);                     // the warning's red over the sea
+    EXPECT_EQ(pulsing.pixel(200 + 180, 200), still);  // 90 points away: beyond every circle
 }
 
 /// The tablet's surroundings of the marker: split view, master list, detail map, bubble.

@@ -47,6 +47,22 @@ TEST_F(MapViewRenderTest, TheBaseMapShowsLandAndOceanAndOnlyOceanWithoutData) {
     EXPECT_EQ(distinctColours(*oceanOnly), 1u);
 }
 
+TEST_F(MapViewRenderTest, AcrossTheDateLineBothSidesOfTheWorldAreDrawn) {
+    auto map = makeMap(300, 200);
+    map->setRegion({{62, 180}, {30, 80}});
+    const auto image = ui::Renderer::render(*map, 1);
+    ASSERT_TRUE(image);
+    const graphics::Bitmap bitmap = graphics::Bitmap::fromImage(*image);
+    auto at = [&](location::Coordinate c) {
+        const graphics::Point p = map->convertCoordinate(c);
+        return bitmap.pixel(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    const auto sea = at({50, 180});  // the Pacific south of the Bering Sea
+    EXPECT_NE(at({64, 170}), sea);   // Chukotka, west of the line
+    EXPECT_NE(at({64, -150}), sea);  // Alaska, east of it
+    EXPECT_EQ(at({64, 170}), at({64, -150}));
+}
+
 TEST_F(MapViewRenderTest, OverlaysMarkersAndTheUserLocationAreDrawnOnTop) {
     struct Lines : MapViewDelegate {
         std::shared_ptr<OverlayRenderer> rendererForOverlay(
