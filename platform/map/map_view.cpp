@@ -31,11 +31,15 @@ class AnnotationContainerView : public ui::View {
     std::string className() const override { return "AnnotationContainerView"; }
     bool drawsOwnSubviews() const override { return true; }
     void draw(graphics::GraphicsContext& context, const graphics::Rect&) override {
-        map_->drawAnnotations(context);
+        if (map_ != nullptr) {
+            map_->drawAnnotations(context);
+        }
     }
+    /// The map is going while someone still holds this view.
+    void detach() { map_ = nullptr; }
 
   private:
-    MapView* map_;  // owns this view through its content view
+    MapView* map_;  // owns this view through its content view; cleared when it goes
 };
 
 double wrapX(double x) {
@@ -59,7 +63,9 @@ MapView::MapView(const graphics::Rect& frame)
     applyRequest();
 }
 
-MapView::~MapView() = default;
+MapView::~MapView() {
+    static_cast<AnnotationContainerView&>(*annotationContainer_).detach();
+}
 
 // Region ------------------------------------------------------------------------------------
 

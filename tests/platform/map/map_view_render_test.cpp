@@ -63,6 +63,17 @@ TEST_F(MapViewRenderTest, AcrossTheDateLineBothSidesOfTheWorldAreDrawn) {
     EXPECT_EQ(at({64, 170}), at({64, -150}));
 }
 
+TEST_F(MapViewRenderTest, AMarkerKeptAfterItsMapIsGoneCanStillBeDrawn) {
+    auto map = makeMap(100, 100);
+    const auto pin = std::make_shared<PointAnnotation>(location::Coordinate{0, 0});
+    map->addAnnotation(pin);
+    map->layoutIfNeeded();
+    const auto marker = map->viewForAnnotation(pin);
+    const auto container = marker->superview();
+    map.reset();
+    EXPECT_TRUE(ui::Renderer::render(*container, 1));
+}
+
 TEST_F(MapViewRenderTest, OverlaysMarkersAndTheUserLocationAreDrawnOnTop) {
     struct Lines : MapViewDelegate {
         std::shared_ptr<OverlayRenderer> rendererForOverlay(
