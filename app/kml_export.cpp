@@ -10,6 +10,7 @@
 #include "platform/core/clock.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/platform_settings.hpp"
+#include "platform/core/repeated_date_formatter.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/core/text_format.hpp"
 #include "platform/core/utf8.hpp"
@@ -64,84 +65,33 @@ struct LocalizedPieces {
     std::string magnitude = core::localized("<BR>magnitude: %.1f %@\n");
     std::string depth = core::localized("<BR>depth: %.1f %@\n");
     std::string coordinates = core::localized("<BR>coordinates: %@  %@");
+    /// Whether the coordinates' wording is some text followed by the two values with two
+    /// spaces between them, as in English: then the values are written straight in.
+    bool coordinatesArePlain =
+        coordinates.ends_with("%@  %@") && coordinates.find('%') == coordinates.size() - 6;
+    std::string coordinatesBefore = coordinates.substr(0, coordinates.size() - 6);
     std::string source = core::localized("<BR><BR><I>source: %@</I>\n");
     std::string kilometres = core::localized("km");
     std::string miles = core::localized("mi");
 };
 
-/// What every placemark of one document shares; the formatters are made once per document,
-/// which is most of the cost of a placemark otherwise.
-struct DocumentContext {
-    LocalizedPieces pieces;
-    core::Date now = core::now();
-    bool metric = usesMetric();
-    /// The text of niceDateNoTZ24 with the current locale's identifier.
-    core::DateFormatter eventTime{
-        core::DateFormatStyle::mediumStyle, core::DateFormatStyle::shortStyle,
-        core::DateFormatContext::forLocale(core::PlatformSettings::current().localeIdentifier)};
-    /// The name of the zone those times are written in.
-    core::DateFormatter zoneName{"zzz", core::DateFormatContext::current()};
-};
-
-void appendPlacemark(std::string& out, const INGVEvent& event, const DocumentContext& context) {
-    const LocalizedPieces& pieces = context.pieces;
-    out += "<Placemark><styleUrl>#";
-    out += kmlStyleId(event.timestamp.secondsSince(context.now), event.magnitude);
-    out += "</styleUrl>\n<name>";
-    out += xmlEscaped(event.title());
-    out += "</name>\n<description>\n";
-
-    // The description is HTML in a CDATA section: texts are escaped for HTML, and the section
-    // is split wherever a translation brings in its end marker.
-    std::string html = "\n<B>";
-    html += xmlEscaped(event.geocode.value_or(""));
-    html += "</B><BR>";
-    html += xmlEscaped(context.eventTime.format(event.timestamp));
-    html += " ";
-    html += xmlEscaped(context.zoneName.format(event.timestamp));
-    html += " (";
-    html += xmlEscaped(timeIntervalWithStartDate_localized(event.timestamp, context.now));
-    html += ")<BR>\n";
-    html += core::formatText(pieces.magnitude, {event.magnitude, xmlEscaped(event.mt)});
-    if (event.depth && *event.depth > 0) {
-        html +=
-            context.metric
-                ? core::formatText(pieces.depth, {*event.depth, pieces.kilometres})
-                : core::formatText(pieces.depth, {*event.depth * kMilesPerKilometre, pieces.miles});
-    }
-    html += core::formatText(pieces.coordinates,
-                             {formatDegreesMinutesSeconds(event.coordinate.latitude),
-                              formatDegreesMinutesSeconds(event.coordinate.longitude)});
-    html += core::formatText(pieces.source, {xmlEscaped(core::asciiUppercased(event.agency))});
-    html += "<BR>";
-    out += cdataSection(html);
-    out += "</description>\n<Point>\n<coordinates>";
-    out += core::formatText("%f,%f", {event.coordinate.longitude, event.coordinate.latitude});
-    out += "</coordinates>\n</Point>\n</Placemark>\n";
-}
-
-}  // namespace
-
-std::string kmlStyleId(double secondsSinceNow, float magnitude) {
-    std::string id = secondsSinceNow < -kSecondsPerDay ? "orange" : "red";
-    if (magnitude >= 5.0f) {
-        id += "5";
-    } else if (magnitude >= 4.0f) {
-        id += "4";
-    } else if (magnitude >= 3.0f) {
-        id += "3";
-    }
-    return id;
-}
-
-std::string formatDegreesMinutesSeconds(double degrees) {
-    return coord2DMS(degrees);
-}
-
-std::string xmlEscaped(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
+/// `text` as XML character data appended to `out` (see xmlEscaped).
+void appendXmlEscaped(std::string& out, std::string_view text) {
     while (!text.empty()) {
+        // Plain printable ASCII, most of any text, goes over in one piece.
+        std::size_t plain = 0;
+        while (plain < text.size()) {
+            const auto byte = static_cast<unsigned char>(text[plain]);
+            if (byte < 0x20 || byte >= 0x7F || byte == '&' || byte == '<' || byte == '>') {
+                break;
+            }
+            ++plain;
+        }
+        out.append(text.substr(0, plain));
+        text.remove_prefix(plain);
+        if (text.empty()) {
+            break;
+        }
         const char c = text.front();
         const auto byte = static_cast<unsigned char>(c);
         if (byte >= 0x80) {
@@ -171,20 +121,16 @@ std::string xmlEscaped(std::string_view text) {
                 out += c;
                 break;
             default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    out += kReplacementCharacter;
-                } else {
-                    out += c;
-                }
+                out += kReplacementCharacter;  // the other control characters
         }
         text.remove_prefix(1);
     }
-    return out;
 }
 
-std::string cdataSection(std::string_view text) {
+/// `text` in CDATA sections appended to `out` (see cdataSection).
+void appendCdataSection(std::string& out, std::string_view text) {
     static constexpr std::string_view kEnd = "]]>";
-    std::string out = "<![CDATA[";
+    out += "<![CDATA[";
     for (std::size_t end = text.find(kEnd); end != std::string_view::npos; end = text.find(kEnd)) {
         // "]]" closes this section; ">" starts the next one.
         out.append(text.substr(0, end + 2));
@@ -193,6 +139,111 @@ std::string cdataSection(std::string_view text) {
     }
     out.append(text);
     out += "]]>";
+}
+
+/// What every placemark of one document shares: the translated wording, the date formatters
+/// (which reuse the texts of months, hours and zone names from one placemark to the next) and
+/// the time-ago texts, all made once per document.
+struct DocumentContext {
+    LocalizedPieces pieces;
+    core::Date now = core::now();
+    bool metric = usesMetric();
+    /// The text of niceDateNoTZ24 with the current locale's identifier.
+    core::RepeatedDateFormatter eventTime{
+        core::DateFormatStyle::mediumStyle, core::DateFormatStyle::shortStyle,
+        core::DateFormatContext::forLocale(core::PlatformSettings::current().localeIdentifier)};
+    /// The name of the zone those times are written in.
+    core::RepeatedDateFormatter zoneName{"zzz", core::DateFormatContext::current()};
+    LocalizedTimeAgoTexts timeAgo{now};
+    /// Scratch space for one date text and one description, kept from one placemark to the next.
+    std::string dateText;
+    std::string html;
+};
+
+void appendDate(std::string& out, core::RepeatedDateFormatter& formatter, core::Date date,
+                std::string& scratch) {
+    scratch.clear();
+    formatter.appendFormatted(scratch, date);
+    appendXmlEscaped(out, scratch);
+}
+
+void appendPlacemark(std::string& out, const INGVEvent& event, DocumentContext& context) {
+    const LocalizedPieces& pieces = context.pieces;
+    out += "<Placemark><styleUrl>#";
+    out += kmlStyleId(event.timestamp.secondsSince(context.now), event.magnitude);
+    out += "</styleUrl>\n<name>";
+    appendXmlEscaped(out, event.title());
+    out += "</name>\n<description>\n";
+
+    // The description is HTML in a CDATA section: texts are escaped for HTML, and the section
+    // is split wherever a translation brings in its end marker.
+    std::string& html = context.html;
+    html = "\n<B>";
+    appendXmlEscaped(html, event.geocode.value_or(""));
+    html += "</B><BR>";
+    appendDate(html, context.eventTime, event.timestamp, context.dateText);
+    html += " ";
+    appendDate(html, context.zoneName, event.timestamp, context.dateText);
+    html += " (";
+    appendXmlEscaped(html, context.timeAgo.text(event.timestamp));
+    html += ")<BR>\n";
+    core::appendFormattedText(html, pieces.magnitude, {event.magnitude, xmlEscaped(event.mt)});
+    if (event.depth && *event.depth > 0) {
+        if (context.metric) {
+            core::appendFormattedText(html, pieces.depth, {*event.depth, pieces.kilometres});
+        } else {
+            core::appendFormattedText(html, pieces.depth,
+                                      {*event.depth * kMilesPerKilometre, pieces.miles});
+        }
+    }
+    if (pieces.coordinatesArePlain) {
+        html += pieces.coordinatesBefore;
+        appendCoord2DMS(html, event.coordinate.latitude);
+        html += "  ";
+        appendCoord2DMS(html, event.coordinate.longitude);
+    } else {
+        core::appendFormattedText(
+            html, pieces.coordinates,
+            {coord2DMS(event.coordinate.latitude), coord2DMS(event.coordinate.longitude)});
+    }
+    core::appendFormattedText(html, pieces.source,
+                              {xmlEscaped(core::asciiUppercased(event.agency))});
+    html += "<BR>";
+    appendCdataSection(out, html);
+    out += "</description>\n<Point>\n<coordinates>";
+    core::appendFormattedText(out, "%f,%f",
+                              {event.coordinate.longitude, event.coordinate.latitude});
+    out += "</coordinates>\n</Point>\n</Placemark>\n";
+}
+
+}  // namespace
+
+std::string kmlStyleId(double secondsSinceNow, float magnitude) {
+    std::string id = secondsSinceNow < -kSecondsPerDay ? "orange" : "red";
+    if (magnitude >= 5.0f) {
+        id += "5";
+    } else if (magnitude >= 4.0f) {
+        id += "4";
+    } else if (magnitude >= 3.0f) {
+        id += "3";
+    }
+    return id;
+}
+
+std::string formatDegreesMinutesSeconds(double degrees) {
+    return coord2DMS(degrees);
+}
+
+std::string xmlEscaped(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    appendXmlEscaped(out, text);
+    return out;
+}
+
+std::string cdataSection(std::string_view text) {
+    std::string out;
+    appendCdataSection(out, text);
     return out;
 }
 
@@ -208,7 +259,7 @@ std::optional<std::string> kmlForEvents(
     if (listed.empty()) {
         return std::nullopt;
     }
-    const DocumentContext context;
+    DocumentContext context;
     const LocalizedPieces& pieces = context.pieces;
 
     std::string out;

@@ -358,4 +358,14 @@ std::string timeIntervalWithStartDate_ITA_long(std::optional<Date> startDate, Da
     return timeAgo(kItalianLong, false, startDate, endDate);
 }
 
+const std::string& LocalizedTimeAgoTexts::text(Date startDate) {
+    const TimeAgoChoice choice = chooseTimeAgo(kEnglishShortLocalized, startDate, endDate_);
+    const std::pair<const char*, int> key{choice.text, choice.count.value_or(0)};
+    if (auto found = written_.find(key); found != written_.end()) {
+        return found->second;
+    }
+    return written_.emplace(key, timeAgo(kEnglishShortLocalized, true, startDate, endDate_))
+        .first->second;
+}
+
 }  // namespace riri

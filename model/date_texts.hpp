@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/date.hpp"
 
@@ -86,5 +88,17 @@ std::string timeIntervalWithStartDate_long(std::optional<Date> startDate, Date e
 std::string timeIntervalWithStartDate_long_localized(std::optional<Date> startDate, Date endDate);
 std::string timeIntervalWithStartDate_ITA(std::optional<Date> startDate, Date endDate);
 std::string timeIntervalWithStartDate_ITA_long(std::optional<Date> startDate, Date endDate);
+
+/// timeIntervalWithStartDate_localized for many start dates against one end date: each text
+/// is looked up and written once, then handed out again (for a document of many events).
+class LocalizedTimeAgoTexts {
+  public:
+    explicit LocalizedTimeAgoTexts(Date endDate) : endDate_(endDate) {}
+    const std::string& text(Date startDate);
+
+  private:
+    Date endDate_;
+    std::map<std::pair<const char*, int>, std::string> written_;
+};
 
 }  // namespace riri

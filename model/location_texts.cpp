@@ -29,12 +29,6 @@ std::string fixed(double value, int precision) {
     return std::string(buffer, result.ptr);
 }
 
-/// At least two digits, as "%02.0f" prints a whole number.
-std::string twoDigits(double wholeNumber) {
-    std::string text = fixed(wholeNumber, 0);
-    return text.size() < 2 ? "0" + text : text;
-}
-
 bool isUnknown(double value) {
     return std::isnan(value) || value < 0;
 }
@@ -52,17 +46,38 @@ std::string positionText(const Location& location) {
 }  // namespace
 
 std::string coord2DMS(double degrees) {
+    std::string text;
+    appendCoord2DMS(text, degrees);
+    return text;
+}
+
+void appendCoord2DMS(std::string& out, double degrees) {
     if (!std::isfinite(degrees)) {
-        return std::string();
+        return;
     }
     // Round once, at the seconds, so that 59.6 seconds become the next minute instead of "60".
     const double totalSeconds = std::nearbyint(std::fabs(degrees) * 3600.0);
     const double wholeDegrees = std::floor(totalSeconds / 3600.0);
     const double minutes = std::floor(std::fmod(totalSeconds, 3600.0) / 60.0);
     const double seconds = std::fmod(totalSeconds, 60.0);
-    const bool negative = degrees < 0 && totalSeconds > 0;
-    return (negative ? "-" : "") + fixed(wholeDegrees, 0) + "°" + twoDigits(minutes) + "'" +
-           twoDigits(seconds) + "\"";
+    if (degrees < 0 && totalSeconds > 0) {
+        out += '-';
+    }
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, wholeDegrees, std::chars_format::fixed, 0);
+    out.append(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    // Minutes and seconds are whole numbers below 60: two digits each.
+    const auto twoDigitsOf = [&out](double value) {
+        const int whole = static_cast<int>(value);
+        out += static_cast<char>('0' + whole / 10);
+        out += static_cast<char>('0' + whole % 10);
+    };
+    out += "\u00B0";
+    twoDigitsOf(minutes);
+    out += '\'';
+    twoDigitsOf(seconds);
+    out += '"';
 }
 
 double getDouble(double value, int /*precision*/) {

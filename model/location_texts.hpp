@@ -15,6 +15,8 @@ using platform::location::Location;
 /// Seconds are rounded to whole seconds, carrying into the minutes and degrees (45.99999 is
 /// 46°00'00"); the sign stays also for values between -1 and 0. Empty for NaN or infinity.
 std::string coord2DMS(double degrees);
+/// coord2DMS's text appended to `out`.
+void appendCoord2DMS(std::string& out, double degrees);
 
 /// The value rounded to six decimal places (the precision argument takes no part).
 double getDouble(double value, int precision);

@@ -2,6 +2,7 @@
 
 #include <unicode/calendar.h>
 #include <unicode/datefmt.h>
+#include <unicode/fpositer.h>
 #include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/stringpiece.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -216,6 +218,40 @@ std::string DateFormatter::format(Date date) const {
     icu::UnicodeString out;
     format_->format(date.icuMillis(), out);
     return toUtf8(out);
+}
+
+std::vector<DateTextPiece> DateFormatter::formatPieces(Date date) const {
+    icu::UnicodeString out;
+    icu::FieldPositionIterator positions;
+    UErrorCode status = U_ZERO_ERROR;
+    format_->format(date.icuMillis(), out, &positions, status);
+    std::vector<DateTextPiece> pieces;
+    if (U_FAILURE(status)) {
+        return pieces;
+    }
+    icu::FieldPosition position;
+    std::int32_t at = 0;
+    while (positions.next(position)) {
+        const std::int32_t begin = position.getBeginIndex();
+        const std::int32_t end = position.getEndIndex();
+        if (begin < at || end < begin || end > out.length()) {
+            return {};  // fields out of order or overlapping: no pieces to speak of
+        }
+        if (begin > at) {
+            pieces.push_back({-1, toUtf8(out.tempSubStringBetween(at, begin))});
+        }
+        pieces.push_back({position.getField(), toUtf8(out.tempSubStringBetween(begin, end))});
+        at = end;
+    }
+    if (at < out.length()) {
+        pieces.push_back({-1, toUtf8(out.tempSubStringBetween(at))});
+    }
+    return pieces;
+}
+
+bool DateFormatter::isGregorian() const {
+    const icu::Calendar* calendar = format_->getCalendar();
+    return calendar != nullptr && std::string_view(calendar->getType()) == "gregorian";
 }
 
 std::optional<Date> DateFormatter::parse(std::string_view text) const {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <unicode/uversion.h>
 
@@ -42,6 +43,13 @@ struct DateFormatContext {
     std::unique_ptr<icu::TimeZone> makeTimeZone() const;
 };
 
+/// One piece of a formatted date: the text of one field of the pattern, with its ICU field
+/// number (UDateFormatField), or, with field -1, the literal text between fields.
+struct DateTextPiece {
+    int field = -1;
+    std::string text;
+};
+
 /// A date formatter with a fixed pattern or fixed styles. Not safe for concurrent use: give
 /// each thread its own (the free functions below make one per call).
 class DateFormatter {
@@ -61,6 +69,11 @@ class DateFormatter {
     void setStrictParsing();
 
     std::string format(Date date) const;
+    /// The same text cut into its fields and the literal text between them, in order; empty
+    /// when ICU does not say where its fields lie.
+    std::vector<DateTextPiece> formatPieces(Date date) const;
+    /// Whether the formatter counts in the Gregorian calendar.
+    bool isGregorian() const;
     /// None when the text does not match (or, with strict parsing, has anything left over).
     /// A run of digits longer than any field of the pattern is refused before ICU reads it.
     std::optional<Date> parse(std::string_view text) const;

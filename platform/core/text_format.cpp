@@ -154,22 +154,22 @@ std::size_t displayLength(std::string_view text) {
     }));
 }
 
-/// Pads `prefix + body` to the width; zero padding goes between them.
-std::string padded(const Directive& directive, std::string_view prefix, std::string_view body,
-                   bool zeroPad) {
-    std::size_t length = displayLength(prefix) + displayLength(body);
-    std::size_t width = static_cast<std::size_t>(directive.width);
-    std::string fill = length < width ? std::string(width - length, zeroPad ? '0' : ' ') : "";
+/// Appends `prefix + body` padded to the width; zero padding goes between them.
+void appendPadded(std::string& out, const Directive& directive, std::string_view prefix,
+                  std::string_view body, bool zeroPad) {
+    const auto width = static_cast<std::size_t>(directive.width);
+    const std::size_t length = width == 0 ? 0 : displayLength(prefix) + displayLength(body);
+    const std::size_t fill = length < width ? width - length : 0;
     if (directive.leftAlign) {
-        return std::string(prefix) + std::string(body) + std::string(fill.size(), ' ');
+        out.append(prefix).append(body).append(fill, ' ');
+    } else if (zeroPad) {
+        out.append(prefix).append(fill, '0').append(body);
+    } else {
+        out.append(fill, ' ').append(prefix).append(body);
     }
-    if (zeroPad) {
-        return std::string(prefix) + fill + std::string(body);
-    }
-    return fill + std::string(prefix) + std::string(body);
 }
 
-std::string formatInteger(const Directive& directive, std::int64_t value) {
+void appendInteger(std::string& out, const Directive& directive, std::int64_t value) {
     char conversion = directive.conversion;
     bool isSigned = conversion == 'd' || conversion == 'i';
     bool negative = isSigned && value < 0;
@@ -209,19 +209,23 @@ std::string formatInteger(const Directive& directive, std::int64_t value) {
         }
     }
     bool zeroPad = directive.zero && !directive.leftAlign && !directive.precision;
-    return padded(directive, prefix, digits, zeroPad);
+    appendPadded(out, directive, prefix, digits, zeroPad);
 }
 
-std::string formatReal(const Directive& directive, double value) {
+void appendReal(std::string& out, const Directive& directive, double value) {
     char conversion = directive.conversion;
     bool upper = conversion == 'F' || conversion == 'E' || conversion == 'G';
     bool negative = std::signbit(value);
-    std::string prefix = negative ? "-" : directive.plus ? "+" : directive.space ? " " : "";
-    std::string body;
+    std::string_view prefix = negative ? "-" : directive.plus ? "+" : directive.space ? " " : "";
     bool finite = std::isfinite(value);
     if (!finite) {
-        body = std::isnan(value) ? "nan" : "inf";
-    } else {
+        std::string_view body =
+            std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+        appendPadded(out, directive, prefix, body, false);
+        return;
+    }
+    std::string body;
+    {
         int precision = directive.precision.value_or(6);
         std::chars_format format = std::chars_format::fixed;
         if (conversion == 'e' || conversion == 'E') {
@@ -230,7 +234,7 @@ std::string formatReal(const Directive& directive, double value) {
             format = std::chars_format::general;
         }
         // Room for 308 integer digits, the fraction and an exponent.
-        std::array<char, 768> buffer{};
+        std::array<char, 768> buffer;
         auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
                                     format, precision);
         body.assign(buffer.data(), result.ptr);
@@ -243,15 +247,12 @@ std::string formatReal(const Directive& directive, double value) {
         std::transform(body.begin(), body.end(), body.begin(),
                        [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
     }
-    bool zeroPad = directive.zero && !directive.leftAlign && finite;
-    return padded(directive, prefix, body, zeroPad);
+    bool zeroPad = directive.zero && !directive.leftAlign;
+    appendPadded(out, directive, prefix, body, zeroPad);
 }
 
-}  // namespace
-
-std::string formatText(std::string_view format, const std::vector<FormatArg>& args) {
-    std::string output;
-    output.reserve(format.size());
+void appendFormattedText(std::string& output, std::string_view format, const FormatArg* args,
+                         std::size_t argCount) {
     std::size_t nextSequential = 0;
     std::size_t i = 0;
     while (i < format.size()) {
@@ -285,26 +286,42 @@ std::string formatText(std::string_view format, const std::vector<FormatArg>& ar
         } else {
             index = nextSequential++;
         }
-        if (index >= args.size()) {
+        if (index >= argCount) {
             output.append(written);
             continue;
         }
         const auto& value = args[index].value();
         if (*kind == ArgKind::text && std::holds_alternative<std::string>(value)) {
-            output += padded(*directive, "", std::get<std::string>(value), false);
+            appendPadded(output, *directive, "", std::get<std::string>(value), false);
         } else if (*kind == ArgKind::integer && std::holds_alternative<std::int64_t>(value)) {
-            output += formatInteger(*directive, std::get<std::int64_t>(value));
+            appendInteger(output, *directive, std::get<std::int64_t>(value));
         } else if (*kind == ArgKind::real && std::holds_alternative<double>(value)) {
-            output += formatReal(*directive, std::get<double>(value));
+            appendReal(output, *directive, std::get<double>(value));
         } else {
             output.append(written);
         }
     }
+}
+
+}  // namespace
+
+std::string formatText(std::string_view format, const std::vector<FormatArg>& args) {
+    std::string output;
+    output.reserve(format.size());
+    appendFormattedText(output, format, args.data(), args.size());
     return output;
 }
 
 std::string formatText(std::string_view format, std::initializer_list<FormatArg> args) {
-    return formatText(format, std::vector<FormatArg>(args));
+    std::string output;
+    output.reserve(format.size());
+    appendFormattedText(output, format, args.begin(), args.size());
+    return output;
+}
+
+void appendFormattedText(std::string& out, std::string_view format,
+                         std::initializer_list<FormatArg> args) {
+    appendFormattedText(out, format, args.begin(), args.size());
 }
 
 }  // namespace platform::core

@@ -46,5 +46,8 @@ class FormatArg {
 /// Surplus arguments are ignored. Nothing ever reaches printf unchecked.
 std::string formatText(std::string_view format, const std::vector<FormatArg>& args);
 std::string formatText(std::string_view format, std::initializer_list<FormatArg> args);
+/// formatText's text appended to `out`.
+void appendFormattedText(std::string& out, std::string_view format,
+                         std::initializer_list<FormatArg> args);
 
 }  // namespace platform::core

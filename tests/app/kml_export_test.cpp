@@ -8,8 +8,13 @@
 
 #include "model/backend_response.hpp"
 #include "model/date_texts.hpp"
+#include "model/location_texts.hpp"
+#include "model/units.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/json_value.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/core/text_format.hpp"
 #include "tests/app/app_test_environment.hpp"
 #include "tools/catalogue/catalogue_converter.hpp"
 
@@ -245,6 +250,93 @@ TEST_F(KMLExportTest, RealCatalogueExportsAsWellFormedKML) {
                   "#" + kmlStyleId(event.timestamp.secondsSince(core::now()), event.magnitude));
     }
     EXPECT_EQ(index, events.size());
+}
+
+/// The document as the export first wrote it, two formatter calls per placemark (the same as
+/// niceDateNoTZ24 in the user's locale, and the zone's name) and one look-up per wording: what
+/// the export must still write, byte for byte.
+std::string plainlyWrittenDocument(const Events& events) {
+    const core::Date now = core::now();
+    const bool metric = usesMetric();
+    const core::DateFormatter eventTime(
+        core::DateFormatStyle::mediumStyle, core::DateFormatStyle::shortStyle,
+        core::DateFormatContext::forLocale(core::PlatformSettings::current().localeIdentifier));
+    const core::DateFormatter zoneName("zzz", core::DateFormatContext::current());
+    const auto text = [](const char* key) { return core::localized(key); };
+    std::string out =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n";
+    out += core::formatText(text("<name>Seismic events from %@ to %@</name>\n"),
+                            {xmlEscaped(numericDateZ(events.back()->timestamp)),
+                             xmlEscaped(numericDateZ(events.front()->timestamp))});
+    const std::string head = kmlForEvents({events.front()}).value();
+    const auto stylesEnd = head.find("<Placemark>");
+    out += head.substr(head.find("<open>"), stylesEnd - head.find("<open>"));
+    for (const auto& event : events) {
+        std::string html = "\n<B>" + xmlEscaped(event->geocode.value_or("")) + "</B><BR>" +
+                           xmlEscaped(eventTime.format(event->timestamp)) + " " +
+                           xmlEscaped(zoneName.format(event->timestamp)) + " (" +
+                           xmlEscaped(timeIntervalWithStartDate_localized(event->timestamp, now)) +
+                           ")<BR>\n";
+        html += core::formatText(text("<BR>magnitude: %.1f %@\n"),
+                                 {event->magnitude, xmlEscaped(event->mt)});
+        if (event->depth && *event->depth > 0) {
+            html +=
+                metric ? core::formatText(text("<BR>depth: %.1f %@\n"), {*event->depth, text("km")})
+                       : core::formatText(text("<BR>depth: %.1f %@\n"),
+                                          {*event->depth * 0.621371192, text("mi")});
+        }
+        html += core::formatText(
+            text("<BR>coordinates: %@  %@"),
+            {coord2DMS(event->coordinate.latitude), coord2DMS(event->coordinate.longitude)});
+        std::string agency = event->agency;
+        for (char& c : agency) {
+            c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+        html += core::formatText(text("<BR><BR><I>source: %@</I>\n"), {xmlEscaped(agency)});
+        html += "<BR>";
+        out +=
+            "<Placemark><styleUrl>#" +
+            kmlStyleId(event->timestamp.secondsSince(now), event->magnitude) +
+            "</styleUrl>\n<name>" + xmlEscaped(event->title()) + "</name>\n<description>\n" +
+            cdataSection(html) + "</description>\n<Point>\n<coordinates>" +
+            core::formatText("%f,%f", {event->coordinate.longitude, event->coordinate.latitude}) +
+            "</coordinates>\n</Point>\n</Placemark>\n";
+    }
+    return out + "</Document></kml>\n";
+}
+
+TEST_F(KMLExportTest, RealCatalogueDocumentIsWhatThePlainWritingGives) {
+    auto feed = catalogue::readFile(std::string(RIRI_SHARED_DATA) +
+                                    "/catalogue/usgs_all_week_2013-08.geojson");
+    ASSERT_TRUE(feed);
+    catalogue::ConvertOptions options;
+    // Three weeks up to 2024-11-10, across the autumn time changes of Europe and America.
+    options.copies = 3;
+    options.newestAt = 1'731'234'000;
+    auto list = catalogue::convertFeedToText(*feed, options);
+    ASSERT_TRUE(list);
+    auto response = BackendResponse::fromData(*list);
+    ASSERT_TRUE(response && response->events && !response->events->empty());
+    const Events events(response->events->begin(), response->events->end());
+
+    struct Setting {
+        const char* locale;
+        const char* zone;
+        const char* units;
+    };
+    for (const Setting& setting : {Setting{"en_US", "Europe/Rome", "metric"},
+                                   Setting{"en_GB", "America/New_York", "imperial"},
+                                   Setting{"it_IT", "Asia/Kolkata", "metric"},
+                                   Setting{"ar_EG", "Australia/Lord_Howe", "metric"}}) {
+        changeSettings([&](core::PlatformSettings& s) {
+            s.localeIdentifier = setting.locale;
+            s.timeZoneIdentifier = setting.zone;
+        });
+        appGroup()->set("State.units", setting.units);
+        EXPECT_EQ(kmlForEvents(events), plainlyWrittenDocument(events))
+            << setting.locale << " " << setting.zone;
+    }
 }
 
 }  // namespace
