@@ -151,7 +151,7 @@ void BM_MapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-/// A frame of a map that moves: the base map and the boundaries are drawn anew each time and
+/// A frame of a map that moves by a point: the kept base map is copied from another place and
 /// every marker is placed again.
 void BM_MapFramePanning(benchmark::State& state) {
     if (!ready(state)) {
@@ -167,6 +167,22 @@ void BM_MapFramePanning(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MapFramePanning)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+/// A frame of a map that zooms: the base map and the boundaries are drawn anew every time.
+void BM_MapFrameZooming(benchmark::State& state) {
+    if (!ready(state)) {
+        return;
+    }
+    const auto scene = makeScene(static_cast<std::size_t>(state.range(0)));
+    double factor = 1.01;
+    for (auto _ : state) {
+        scene.view->userZoom(factor);
+        factor = 1 / factor;
+        auto image = platform::ui::Renderer::render(*scene.view, kScale);
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_MapFrameZooming)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_MarkersBlitted(benchmark::State& state) {
     if (!ready(state)) {

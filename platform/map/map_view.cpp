@@ -866,13 +866,22 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     double ignored = 0;
     cairo_user_to_device_distance(cr, &scale, &ignored);
     const graphics::Size size = bounds().size;
-    const auto base = BaseMap::shared();
-    const BackgroundKey key{frame.visible, size, scale, mapType_, style, contentVersion_, base};
-    // The base map and the overlays change only with the region and the content: they are
-    // drawn once into a bitmap of the device's pixels, which each frame copies.
-    if (!background_ || backgroundKey_ != key) {
-        const int width = static_cast<int>(std::ceil(size.width * scale));
-        const int height = static_cast<int>(std::ceil(size.height * scale));
+    const BackgroundKey key{frame.mapPointsPerPoint, size, scale, mapType_, style, contentVersion_,
+                            BaseMap::shared()};
+    const MapRect& visible = frame.visible;
+    const bool covered =
+        visible.minX() >= backgroundArea_.minX() && visible.maxX() <= backgroundArea_.maxX() &&
+        visible.minY() >= backgroundArea_.minY() && visible.maxY() <= backgroundArea_.maxY();
+    // The base map and the overlays change only with the zoom and the content: they are drawn
+    // once, with a margin of a quarter of the view around it, into a bitmap of the device's
+    // pixels,
+    // which each frame copies from the place the region has moved to.
+    if (!background_ || backgroundKey_ != key || !covered) {
+        const double marginX = visible.size.width / 4;
+        const double marginY = visible.size.height / 4;
+        const MapRect area = visible.insetBy(-marginX, -marginY);
+        const int width = static_cast<int>(std::ceil(size.width * 1.5 * scale));
+        const int height = static_cast<int>(std::ceil(size.height * 1.5 * scale));
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0) {
             cairo_surface_destroy(surface);
@@ -885,15 +894,16 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
         cairo_scale(offscreen, scale, scale);
         {
             graphics::GraphicsContext drawing(offscreen, style);
-            drawBackground(drawing, frame, style);
+            drawBackground(drawing, {area, frame.mapPointsPerPoint, 0}, style);
         }
         cairo_destroy(offscreen);
         cairo_surface_flush(surface);
         background_.reset(surface, cairo_surface_destroy);
         backgroundKey_ = key;
+        backgroundArea_ = area;
     }
-    double x = 0;
-    double y = 0;
+    double x = (backgroundArea_.minX() - visible.minX()) / frame.mapPointsPerPoint;
+    double y = (backgroundArea_.minY() - visible.minY()) / frame.mapPointsPerPoint;
     cairo_user_to_device(cr, &x, &y);
     cairo_save(cr);
     cairo_identity_matrix(cr);

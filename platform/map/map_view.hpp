@@ -254,7 +254,7 @@ class MapView : public ui::View {
 
     /// What the kept drawing of the base map and overlays was made for.
     struct BackgroundKey {
-        MapRect visible;
+        double mapPointsPerPoint = 0;
         graphics::Size size;
         double scale = 0;
         MapType type = MapType::standard;
@@ -267,6 +267,9 @@ class MapView : public ui::View {
                         graphics::UserInterfaceStyle style);
     std::uint64_t contentVersion_ = 0;
     std::optional<BackgroundKey> backgroundKey_;
+    /// The kept drawing covers the visible area and a margin around it, so that a small move
+    /// of the map only copies it from another place.
+    MapRect backgroundArea_;
     std::shared_ptr<cairo_surface_t> background_;
 };
 

@@ -63,6 +63,20 @@ TEST_F(MapViewRenderTest, AcrossTheDateLineBothSidesOfTheWorldAreDrawn) {
     EXPECT_EQ(at({64, 170}), at({64, -150}));
 }
 
+TEST_F(MapViewRenderTest, AMovedMapShowsWhatAFreshMapOfThatRegionShows) {
+    auto moved = makeMap(120, 80);
+    moved->setRegion({{45, 10}, {30, 40}});
+    ASSERT_TRUE(ui::Renderer::render(*moved, 1));  // kept with its margin
+    moved->userPan(-20, 10);
+    const auto kept = ui::Renderer::render(*moved, 1);
+    auto fresh = makeMap(120, 80);
+    fresh->setVisibleMapRect(moved->visibleMapRect());
+    const auto drawn = ui::Renderer::render(*fresh, 1);
+    ASSERT_TRUE(kept && drawn);
+    EXPECT_EQ(graphics::Bitmap::fromImage(*kept).data(),
+              graphics::Bitmap::fromImage(*drawn).data());
+}
+
 TEST_F(MapViewRenderTest, AMarkerKeptAfterItsMapIsGoneCanStillBeDrawn) {
     auto map = makeMap(100, 100);
     const auto pin = std::make_shared<PointAnnotation>(location::Coordinate{0, 0});
