@@ -15,9 +15,6 @@ namespace riri {
 
 namespace core = platform::core;
 
-namespace {
-
-/// The name of a region in the user's locale; the code itself when ICU has none.
 std::string regionName(const std::string& code) {
     const icu::Locale region("", code.c_str());
     const icu::Locale display(core::PlatformSettings::current().localeIdentifier.c_str());
@@ -27,8 +24,6 @@ std::string regionName(const std::string& code) {
     name.toUTF8String(text);
     return text.empty() ? code : text;
 }
-
-}  // namespace
 
 std::pair<std::string, std::string> currentCountry() {
     if (auto shared = core::UserDefaults::suite(appGroupSuiteName)) {

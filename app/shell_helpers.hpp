@@ -15,6 +15,9 @@ namespace riri {
 /// name falls back to the code.
 std::pair<std::string, std::string> currentCountry();
 
+/// The name of a region code in the user's locale; the code itself when there is none.
+std::string regionName(const std::string& code);
+
 /// Whether an error is to be reported as a connection problem: false for every error of the
 /// URL loading domain; for any other domain, true for the codes of a missing or refused
 /// network (-1020, -1019, -1018, -1010, -1009, -1008, -1007, -1006, -1005, -1004, -1003,

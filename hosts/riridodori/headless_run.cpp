@@ -1,0 +1,230 @@
+#include "hosts/riridodori/headless_run.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+
+#include "app/app_delegate.hpp"
+#include "app/riridodori_singleton.hpp"
+#include "platform/core/date_formatting.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/label.hpp"
+#include "platform/ui/renderer.hpp"
+#include "platform/ui/tab_bar_controller.hpp"
+#include "platform/ui/view_dump.hpp"
+#include "platform/ui/view_search.hpp"
+#include "platform/ui/window.hpp"
+
+namespace riri::host {
+
+namespace core = platform::core;
+namespace ui = platform::ui;
+
+namespace {
+
+std::shared_ptr<ui::TabBarController> rootTabs() {
+    auto window = ui::Application::shared().window();
+    return std::dynamic_pointer_cast<ui::TabBarController>(window ? window->rootViewController()
+                                                                  : nullptr);
+}
+
+std::string isoTime(core::Date date) {
+    return core::formatMachineDate(date, "yyyy-MM-dd'T'HH:mm:ss'Z'", "UTC");
+}
+
+}  // namespace
+
+HeadlessRun::HeadlessRun(std::shared_ptr<ui::ApplicationLifecycle> lifecycle, Options options)
+    : lifecycle_(std::move(lifecycle)), options_(std::move(options)) {}
+
+int HeadlessRun::run() {
+    auto& queue = core::MainQueue::shared();
+    queue.adoptCurrentThread();
+    std::error_code error;
+    std::filesystem::create_directories(options_.outputFolder, error);
+    if (error) {
+        std::fprintf(stderr, "riridodori: cannot make the output folder %s: %s\n",
+                     options_.outputFolder.c_str(), error.message().c_str());
+        return 1;
+    }
+    lifecycle_->launch();
+    queue.async([this] { refreshStores(); });
+    queue.run();
+    return status_;
+}
+
+void HeadlessRun::refreshStores() {
+    auto& queue = core::MainQueue::shared();
+    auto pending = std::make_shared<std::atomic<int>>(2);
+    auto worldFailed = std::make_shared<std::atomic<bool>>(false);
+    auto done = [this, pending, worldFailed] {
+        if (--*pending == 0) {
+            core::MainQueue::shared().async(
+                [this, worldFailed] { storesRefreshed(worldFailed->load()); });
+        }
+    };
+    RiridodoriSingleton::worldStore()->refresh([done, worldFailed](auto error) {
+        if (error) {
+            worldFailed->store(true);
+        }
+        done();
+    });
+    RiridodoriSingleton::tsunamiStore()->refresh([done](auto) { done(); });
+    // Nothing is kept of the timer: it is harmless once the refresh has come in.
+    (void)queue.asyncAfter(options_.refreshTimeout, [this] {
+        if (!refreshed_) {
+            std::fprintf(stderr, "riridodori: the stores did not refresh within %.0f s\n",
+                         options_.refreshTimeout);
+            finish(1);
+        }
+    });
+}
+
+void HeadlessRun::storesRefreshed(bool worldFailed) {
+    if (refreshed_) {
+        return;
+    }
+    refreshed_ = true;
+    report();
+    if (worldFailed) {
+        std::fprintf(stderr, "riridodori: the world store's refresh failed\n");
+        status_ = 1;
+    }
+    if (options_.steps.empty()) {
+        options_.steps.push_back({ScriptStep::Kind::shot, "root", 0});
+    }
+    nextStep();
+}
+
+void HeadlessRun::nextStep() {
+    if (next_ >= options_.steps.size()) {
+        finish(status_);
+        return;
+    }
+    const ScriptStep step = options_.steps[next_++];
+    if (step.kind == ScriptStep::Kind::wait) {
+        (void)core::MainQueue::shared().asyncAfter(step.seconds, [this] { nextStep(); });
+        return;
+    }
+    if (!perform(step)) {
+        status_ = 1;
+    }
+    // Let what the step started (presentations, hand-overs) settle before the next one.
+    core::MainQueue::shared().async([this] { nextStep(); });
+}
+
+bool HeadlessRun::perform(const ScriptStep& step) {
+    auto window = ui::Application::shared().window();
+    switch (step.kind) {
+        case ScriptStep::Kind::shot:
+            return writeScreenshot(step.argument);
+        case ScriptStep::Kind::link:
+            if (auto delegate = lifecycle_->delegate()) {
+                delegate->openURL(step.argument);
+                lifecycle_->becomeActive();
+            }
+            return true;
+        case ScriptStep::Kind::tab: {
+            auto tabs = rootTabs();
+            if (!tabs) {
+                break;
+            }
+            const auto& controllers = tabs->viewControllers();
+            for (std::size_t i = 0; i < controllers.size(); ++i) {
+                auto item = controllers[i]->tabBarItem();
+                if (std::to_string(i) == step.argument || (item && item->title == step.argument)) {
+                    tabs->tapTab(i);
+                    return true;
+                }
+            }
+            break;
+        }
+        case ScriptStep::Kind::tap: {
+            if (auto tabs = rootTabs()) {
+                const auto& controllers = tabs->viewControllers();
+                for (std::size_t i = 0; i < controllers.size(); ++i) {
+                    auto item = controllers[i]->tabBarItem();
+                    if (item && item->title == step.argument) {
+                        tabs->tapTab(i);
+                        return true;
+                    }
+                }
+            }
+            if (!window) {
+                break;
+            }
+            for (const auto& button : ui::ViewSearch::all<ui::Button>(window)) {
+                if (button->accessibilityLabel() == step.argument ||
+                    button->currentTitle() == step.argument) {
+                    return button->tap();
+                }
+            }
+            break;
+        }
+        case ScriptStep::Kind::wait:
+            return true;
+    }
+    std::fprintf(stderr, "riridodori: nothing to %s named \"%s\"\n",
+                 step.kind == ScriptStep::Kind::tab ? "select" : "tap", step.argument.c_str());
+    return false;
+}
+
+bool HeadlessRun::writeScreenshot(const std::string& name) {
+    auto window = ui::Application::shared().window();
+    if (!window) {
+        return false;
+    }
+    const auto png = options_.outputFolder / (name + ".png");
+    const auto json = options_.outputFolder / (name + ".json");
+    if (!ui::Renderer::writePNG(*window, png)) {
+        std::fprintf(stderr, "riridodori: cannot write %s\n", png.c_str());
+        return false;
+    }
+    std::ofstream out(json);
+    out << ui::ViewDump::visibleJson(*window) << "\n";
+    if (!out) {
+        std::fprintf(stderr, "riridodori: cannot write %s\n", json.c_str());
+        return false;
+    }
+    std::printf("screenshot %s\n", png.c_str());
+    return true;
+}
+
+void HeadlessRun::report() const {
+    auto store = RiridodoriSingleton::worldStore();
+    const auto events = store->events();
+    const std::size_t count = events ? events->size() : 0;
+    std::printf("world store: %zu events\n", count);
+    if (count > 0) {
+        const INGVEvent* newest = nullptr;
+        for (const auto& event : *events) {
+            if (newest == nullptr || event->timestamp > newest->timestamp) {
+                newest = event.get();
+            }
+        }
+        std::printf("newest event: %s M%.1f %s (%s)\n", newest->eventID.c_str(),
+                    static_cast<double>(newest->magnitude), newest->title().c_str(),
+                    isoTime(newest->timestamp).c_str());
+        for (const auto& event : *events) {
+            std::printf("event %s M%.1f %s\n", event->eventID.c_str(),
+                        static_cast<double>(event->magnitude), event->title().c_str());
+        }
+    }
+    if (auto refreshed = store->lastRefresh()) {
+        std::printf("refreshed at %s\n", isoTime(*refreshed).c_str());
+    }
+    auto tsunamis = RiridodoriSingleton::tsunamiStore()->tsunamis();
+    std::printf("tsunami store: %zu statements\n", tsunamis ? tsunamis->size() : 0);
+    std::fflush(stdout);
+}
+
+void HeadlessRun::finish(int status) {
+    status_ = status;
+    lifecycle_->terminate();
+    core::MainQueue::shared().stop();
+}
+
+}  // namespace riri::host

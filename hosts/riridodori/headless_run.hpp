@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "hosts/riridodori/script.hpp"
+#include "platform/ui/application_lifecycle.hpp"
+
+namespace riri::host {
+
+/// Runs the application without a display: launches it, refreshes the stores, then plays the
+/// script (or, without one, writes the root screen and reports what the world store holds),
+/// and ends the application's life as the system would. Drives the main queue on the calling
+/// thread. Returns the process exit status.
+class HeadlessRun {
+  public:
+    struct Options {
+        std::vector<ScriptStep> steps;
+        std::filesystem::path outputFolder = "riridodori-out";
+        /// Give up on the first refresh after this many seconds of the application's clock.
+        double refreshTimeout = 60;
+    };
+
+    HeadlessRun(std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle, Options options);
+    int run();
+
+  private:
+    void refreshStores();
+    void storesRefreshed(bool worldFailed);
+    void nextStep();
+    bool perform(const ScriptStep& step);
+    bool writeScreenshot(const std::string& name);
+    void report() const;
+    void finish(int status);
+
+    std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle_;
+    Options options_;
+    std::size_t next_ = 0;
+    int status_ = 0;
+    bool refreshed_ = false;
+};
+
+}  // namespace riri::host

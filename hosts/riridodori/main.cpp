@@ -1,0 +1,132 @@
+// riridodori: runs the application. Without a display (or with --headless) it plays a script
+// of steps and writes screenshots; see --help.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "app/app_delegate.hpp"
+#include "hosts/riridodori/headless_run.hpp"
+#include "hosts/riridodori/script.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/location/location_manager.hpp"
+#include "platform/ui/application_lifecycle.hpp"
+
+namespace {
+
+void printUsage(std::ostream& out) {
+    out << "usage: riridodori [--headless] [--idiom phone|pad] [--out DIR]\n"
+           "                  [--script FILE | --steps 'STEP; STEP; ...']\n"
+           "\n"
+           "Runs the application against the backend of RIRIDODORI_CDN_HOST (default the local\n"
+           "backend stand-in at 127.0.0.1:8642). Headless, it refreshes the stores, prints what\n"
+           "the world store holds and plays the steps (default: 'shot root'):\n"
+           "  tap LABEL      tap the button or tab with this title or accessibility label\n"
+           "  tab N|TITLE    select a tab by index or title\n"
+           "  wait SECONDS   let the application's clock run\n"
+           "  shot NAME      write NAME.png and NAME.json into the output folder\n"
+           "  link URL       open a link of the application\n"
+           "Settings: RIRIDODORI_RESOURCES (resource folder; default: resources/ beside the\n"
+           "executable), RIRIDODORI_POSITION (device position 'lat,lon[,accuracy]'),\n"
+           "RIRIDODORI_HOME (moves every per-user folder).\n";
+}
+
+/// The resource folder beside the executable, unless the setting names one.
+void locateResources(const char* argv0) {
+    const char* configured = std::getenv("RIRIDODORI_RESOURCES");
+    if (configured != nullptr && *configured != '\0') {
+        return;
+    }
+    std::error_code error;
+    auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        executable = std::filesystem::absolute(argv0, error);
+    }
+    const auto folder = executable.parent_path() / "resources";
+    if (std::filesystem::is_directory(folder, error)) {
+        ::setenv("RIRIDODORI_RESOURCES", folder.c_str(), 1);
+    } else {
+        std::cerr << "riridodori: no resource folder at " << folder
+                  << "; set RIRIDODORI_RESOURCES\n";
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool headless = false;
+    bool pad = false;
+    std::string scriptText;
+    riri::host::HeadlessRun::Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        auto value = [&]() -> const char* {
+            if (i + 1 >= argc) {
+                std::cerr << "riridodori: " << option << " needs a value\n";
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (option == "--help" || option == "-h") {
+            printUsage(std::cout);
+            return 0;
+        } else if (option == "--headless") {
+            headless = true;
+        } else if (option == "--idiom") {
+            const std::string_view idiom = value();
+            if (idiom != "pad" && idiom != "phone") {
+                std::cerr << "riridodori: --idiom takes phone or pad\n";
+                return 2;
+            }
+            pad = idiom == "pad";
+        } else if (option == "--out") {
+            options.outputFolder = value();
+        } else if (option == "--steps") {
+            scriptText += std::string(value()) + "\n";
+        } else if (option == "--script") {
+            const char* path = value();
+            std::ifstream file(path);
+            if (!file) {
+                std::cerr << "riridodori: cannot read " << path << "\n";
+                return 2;
+            }
+            std::ostringstream text;
+            text << file.rdbuf();
+            scriptText += text.str() + "\n";
+        } else {
+            std::cerr << "riridodori: unknown option " << option << "\n";
+            printUsage(std::cerr);
+            return 2;
+        }
+    }
+    std::string error;
+    auto steps = riri::host::parseScript(scriptText, &error);
+    if (!steps) {
+        std::cerr << "riridodori: " << error << "\n";
+        return 2;
+    }
+    options.steps = std::move(*steps);
+
+    locateResources(argv[0]);
+    auto settings = platform::core::PlatformSettings::fromEnvironment();
+    if (pad) {
+        settings.idiom = platform::core::DeviceIdiom::tablet;
+    }
+    platform::core::PlatformSettings::set(settings);
+    platform::location::LocationManager::configureFromEnvironment();
+
+    if (!headless) {
+        // The window needs SDL2, which this build does not have: run headless instead.
+        std::cerr << "riridodori: no window support in this build; running headless\n";
+    }
+    auto lifecycle =
+        std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
+    return riri::host::HeadlessRun(lifecycle, std::move(options)).run();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace riri::host {
+
+/// One step of a headless run.
+struct ScriptStep {
+    enum class Kind { tap, tab, wait, shot, link };
+    Kind kind = Kind::shot;
+    /// The label or text to tap, the tab (index or title), the screenshot's name, the link,
+    /// or the link.
+    std::string argument;
+    /// Seconds to wait.
+    double seconds = 0;
+};
+
+/// Reads steps, one per line or separated by ";": "tap <label>", "tab <index or title>",
+/// "wait <seconds>", "shot <name>", "link <url>". Blank lines and lines starting with "#" are
+/// skipped. On a bad step: none, with the reason in `error`.
+std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std::string* error);
+
+/// A screenshot name that is safe as a file name: letters, digits, "-", "_" and ".", not
+/// starting with ".", at most 64 characters.
+bool isSafeShotName(const std::string& name);
+
+}  // namespace riri::host

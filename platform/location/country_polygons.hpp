@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/location/coordinate.hpp"
+
+namespace platform::location {
+
+/// Countries as polygons (GeoJSON Polygon and MultiPolygon features with "ISO_A2" or, where
+/// that is "-99", "ISO_A2_EH", and "NAME_EN" or "NAME"), for finding the country of a point.
+class CountryPolygons {
+  public:
+    struct Country {
+        std::string isoCode;
+        std::string name;
+    };
+
+    /// None when the file is missing or holds no usable country.
+    static std::optional<CountryPolygons> load(const std::string& path);
+    static std::optional<CountryPolygons> parse(std::string_view geojson);
+
+    /// The country whose area holds the point (even-odd over its rings, so holes count).
+    std::optional<Country> countryAt(Coordinate point) const;
+    std::size_t size() const { return shapes_.size(); }
+
+  private:
+    struct Ring {
+        std::vector<Coordinate> points;
+    };
+    struct Shape {
+        Country country;
+        std::vector<Ring> rings;
+        double south = 90, north = -90, west = 180, east = -180;
+    };
+    std::vector<Shape> shapes_;
+};
+
+}  // namespace platform::location

@@ -1,0 +1,126 @@
+#include "platform/notify/user_notification_center.hpp"
+
+#include "platform/components/system_permissions.hpp"
+#include "platform/core/main_queue.hpp"
+
+namespace platform::notify {
+
+UserNotificationCenter& UserNotificationCenter::current() {
+    static UserNotificationCenter center;
+    return center;
+}
+
+void UserNotificationCenter::setDelegate(std::weak_ptr<UserNotificationCenterDelegate> delegate) {
+    std::lock_guard lock(mutex_);
+    delegate_ = std::move(delegate);
+}
+
+std::shared_ptr<UserNotificationCenterDelegate> UserNotificationCenter::delegate() const {
+    std::lock_guard lock(mutex_);
+    return delegate_.lock();
+}
+
+void UserNotificationCenter::requestAuthorization(
+    unsigned options, std::function<void(bool, std::optional<core::Error>)> completion) {
+    components::SystemPermissions::shared().requestNotificationAuthorization(options,
+                                                                             std::move(completion));
+}
+
+void UserNotificationCenter::setNotificationCategories(
+    std::vector<NotificationCategory> categories) {
+    std::lock_guard lock(mutex_);
+    categories_ = std::move(categories);
+}
+
+std::vector<NotificationCategory> UserNotificationCenter::notificationCategories() const {
+    std::lock_guard lock(mutex_);
+    return categories_;
+}
+
+void UserNotificationCenter::getNotificationSettings(
+    std::function<void(NotificationSettings)> completion) {
+    if (!completion) {
+        return;
+    }
+    NotificationSettings settings;
+    settings.authorizationStatus = authorizationStatus();
+    core::MainQueue::shared().async(
+        [completion = std::move(completion), settings] { completion(settings); });
+}
+
+void UserNotificationCenter::registerForRemoteNotifications(
+    std::function<void(std::vector<std::uint8_t>)> onToken,
+    std::function<void(core::Error)> onError) {
+    auto token = [this] {
+        std::lock_guard lock(mutex_);
+        return token_;
+    }();
+    core::MainQueue::shared().async(
+        [token, onToken = std::move(onToken), onError = std::move(onError)] {
+            if (token) {
+                if (onToken) {
+                    onToken(*token);
+                }
+            } else if (onError) {
+                onError(core::Error{"NSCocoaErrorDomain",
+                                    3010,
+                                    "remote notifications are not supported here (no push service)",
+                                    {}});
+            }
+        });
+}
+
+AuthorizationStatus UserNotificationCenter::authorizationStatus() const {
+    {
+        std::lock_guard lock(mutex_);
+        if (reported_) {
+            return *reported_;
+        }
+    }
+    switch (components::SystemPermissions::shared().status(components::Permission::notifications)) {
+        case components::PermissionStatus::authorized:
+            return AuthorizationStatus::authorized;
+        case components::PermissionStatus::denied:
+            return AuthorizationStatus::denied;
+        case components::PermissionStatus::notDetermined:
+            break;
+    }
+    return AuthorizationStatus::notDetermined;
+}
+
+void UserNotificationCenter::setReportedStatus(std::optional<AuthorizationStatus> status) {
+    std::lock_guard lock(mutex_);
+    reported_ = status;
+}
+
+void UserNotificationCenter::setDeviceToken(std::optional<std::vector<std::uint8_t>> token) {
+    std::lock_guard lock(mutex_);
+    token_ = std::move(token);
+}
+
+unsigned UserNotificationCenter::deliver(const Notification& notification) {
+    auto target = delegate();
+    if (!target) {
+        return 0;
+    }
+    unsigned chosen = 0;
+    target->willPresentNotification(*this, notification,
+                                    [&chosen](unsigned options) { chosen = options; });
+    return chosen;
+}
+
+void UserNotificationCenter::respond(const NotificationResponse& response) {
+    if (auto target = delegate()) {
+        target->didReceiveNotificationResponse(*this, response, [] {});
+    }
+}
+
+void UserNotificationCenter::resetForTesting() {
+    std::lock_guard lock(mutex_);
+    delegate_.reset();
+    categories_.clear();
+    reported_.reset();
+    token_.reset();
+}
+
+}  // namespace platform::notify

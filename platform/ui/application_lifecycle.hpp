@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/ui/application_delegate.hpp"
+
+namespace platform::ui {
+
+/// Takes the application through its states as the system would: each step sets the
+/// application's state, calls the delegate and posts the matching notification of
+/// core/app_notifications.hpp on the default centre (so caches save themselves on
+/// background and termination). Steps that do not apply in the current state do nothing.
+/// Call on the main queue.
+class ApplicationLifecycle {
+  public:
+    explicit ApplicationLifecycle(std::shared_ptr<ApplicationDelegate> delegate);
+
+    const std::shared_ptr<ApplicationDelegate>& delegate() const { return delegate_; }
+
+    /// Launch: didFinishLaunching (its result is returned), then becoming active.
+    bool launch(const LaunchOptions& options = {});
+    void becomeActive();
+    void resignActive();
+    /// Resigns active first when needed.
+    void enterBackground();
+    /// Back to the front and active.
+    void enterForeground();
+    /// The end of the process: to the background (as a closed window would), then
+    /// termination. Later steps do nothing.
+    void terminate();
+    bool isTerminated() const { return terminated_; }
+
+  private:
+    std::shared_ptr<ApplicationDelegate> delegate_;
+    bool launched_ = false;
+    bool terminated_ = false;
+};
+
+}  // namespace platform::ui

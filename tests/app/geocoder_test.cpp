@@ -1,0 +1,86 @@
+// The offline reverse geocoder on the Natural Earth data.
+
+#include <gtest/gtest.h>
+
+#include "platform/location/geocoder.hpp"
+#include "tests/app/app_test_environment.hpp"
+
+#include <filesystem>
+
+namespace riri::testing {
+namespace {
+
+namespace location = platform::location;
+
+class GeocoderTest : public AppTest {
+  protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        // The data under the names the application's resource folder gives them.
+        folder_ = home_ / "geodata";
+        std::filesystem::create_directories(folder_);
+        const std::filesystem::path basemap = RIRI_SHARED_DATA "/basemap";
+        if (!std::filesystem::exists(basemap / "ne_50m_admin_0_countries.geojson")) {
+            GTEST_SKIP() << "no Natural Earth data";
+        }
+        std::filesystem::copy_file(basemap / "ne_50m_admin_0_countries.geojson",
+                                   folder_ / "countries-geocoder.geojson");
+        std::filesystem::copy_file(basemap / "ne_10m_populated_places_simple.geojson",
+                                   folder_ / "places-geocoder.geojson");
+        location::Geocoder::setDataFolder(folder_.string());
+    }
+    void TearDown() override {
+        location::Geocoder::setDataFolder(std::nullopt);
+        AppTest::TearDown();
+    }
+
+    static std::vector<location::Placemark> at(double lat, double lon) {
+        location::Location where;
+        where.coordinate = {lat, lon};
+        return location::Geocoder::placemarksAt(where);
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(GeocoderTest, CountryAndNearbyLocality) {
+    auto rome = at(41.9, 12.5);
+    ASSERT_EQ(rome.size(), 1U);
+    EXPECT_EQ(rome[0].isoCountryCode, "IT");
+    EXPECT_EQ(rome[0].country, "Italy");
+    EXPECT_EQ(rome[0].locality, "Rome");
+
+    auto taiwan = at(23.7, 121.0);
+    ASSERT_EQ(taiwan.size(), 1U);
+    EXPECT_EQ(taiwan[0].isoCountryCode, "TW");
+}
+
+TEST_F(GeocoderTest, FarFromAnyPlaceThereIsNoLocality) {
+    auto sahara = at(23.0, 12.0);
+    ASSERT_EQ(sahara.size(), 1U);
+    EXPECT_TRUE(sahara[0].isoCountryCode.has_value());
+    EXPECT_EQ(sahara[0].locality, std::nullopt);
+}
+
+TEST_F(GeocoderTest, OpenSeaAndMissingDataGiveNoPlacemark) {
+    EXPECT_TRUE(at(0.0, -140.0).empty());
+    location::Geocoder::setDataFolder((folder_ / "missing").string());
+    EXPECT_TRUE(at(41.9, 12.5).empty());
+}
+
+TEST_F(GeocoderTest, AnswerComesOnTheMainQueue) {
+    bool answered = false;
+    location::Location where;
+    where.coordinate = {41.9, 12.5};
+    location::Geocoder().reverseGeocodeLocation(where, [&](auto placemarks, auto error) {
+        answered = true;
+        EXPECT_TRUE(placemarks && placemarks->size() == 1);
+        EXPECT_FALSE(error);
+    });
+    EXPECT_FALSE(answered);
+    runUntilIdle();
+    EXPECT_TRUE(answered);
+}
+
+}  // namespace
+}  // namespace riri::testing

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "app/app_delegate.hpp"
+#include "platform/location/geocoder.hpp"
+#include "platform/location/location_manager.hpp"
+#include "platform/notify/user_notification_center.hpp"
+#include "platform/ui/application_lifecycle.hpp"
+#include "platform/ui/tab_bar_controller.hpp"
+#include "platform/watch/watch_session.hpp"
+#include "tests/app/app_state_fixture.hpp"
+
+namespace riri::testing {
+
+/// The application state against the stand-in, plus an application delegate with its
+/// lifecycle and fresh platform stand-ins (no position, no token, no watch).
+class ShellTest : public AppStateTest {
+  protected:
+    void SetUp() override {
+        AppStateTest::SetUp();
+        resetPlatform();
+        delegate_ = std::make_shared<AppDelegate>();
+        lifecycle_ = std::make_shared<platform::ui::ApplicationLifecycle>(delegate_);
+    }
+
+    void TearDown() override {
+        lifecycle_.reset();
+        delegate_.reset();
+        runUntilIdle();
+        resetPlatform();
+        AppStateTest::TearDown();
+    }
+
+    static void resetPlatform() {
+        platform::location::LocationManager::resetForTesting();
+        platform::notify::UserNotificationCenter::current().resetForTesting();
+        platform::watch::WatchSession::defaultSession().resetForTesting();
+        platform::location::Geocoder::setDataFolder(RIRI_SHARED_DATA "/basemap-missing");
+    }
+
+    /// Launches and lets everything the launch queued (not the delayed work) run.
+    bool launch(const platform::ui::LaunchOptions& options = {}) {
+        const bool result = lifecycle_->launch(options);
+        runUntilIdle();
+        return result;
+    }
+
+    std::size_t selectedTab() const {
+        auto tabs = std::dynamic_pointer_cast<platform::ui::TabBarController>(
+            delegate_->window->rootViewController());
+        if (!tabs) {
+            ADD_FAILURE() << "root is not a tab bar controller";
+        }
+        return tabs ? tabs->selectedIndex() : platform::ui::TabBarController::kNotFound;
+    }
+
+    std::shared_ptr<AppDelegate> delegate_;
+    std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle_;
+};
+
+}  // namespace riri::testing

@@ -1,0 +1,142 @@
+// The application's executable, run headless against the backend stand-in.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "tools/backend-sim/backend_simulator.hpp"
+#include "tools/backend-sim/catalogue_source.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+/// Runs the executable with `arguments` (already quoted for the shell) and the environment
+/// prefix `environment`; collects standard output.
+RunResult runApplication(const std::string& environment, const std::string& arguments) {
+    const std::string command =
+        environment + " '" + RIRI_APP_EXECUTABLE + "' " + arguments + " 2>&1";
+    RunResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    std::size_t read = 0;
+    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.output.append(buffer, read);
+    }
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+/// Number of distinct colours among a sample of pixels: 1 for a blank image.
+int distinctColours(const fs::path& png) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return 0;
+    }
+    cairo_surface_flush(surface);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::set<std::uint32_t> colours;
+    for (int y = 0; y < height; y += 7) {
+        for (int x = 0; x < width; x += 7) {
+            std::uint32_t pixel = 0;
+            std::memcpy(&pixel, data + y * stride + x * 4, sizeof pixel);
+            colours.insert(pixel);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return static_cast<int>(colours.size());
+}
+
+class RiridodoriHeadlessTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "riri-host-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        std::string error;
+        auto catalogue = riri::sim::loadCatalogueFolder(RIRI_SHARED_DATA, &error);
+        if (catalogue) {
+            catalogue->shiftNewestTo(simulator_.now() - 120);
+            simulator_.setCatalogue(std::move(*catalogue));
+        }
+        ASSERT_TRUE(simulator_.start(0, "127.0.0.1", &error)) << error;
+    }
+
+    void TearDown() override {
+        simulator_.stop();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    std::string environment() const {
+        return "RIRIDODORI_HOME='" + (folder_ / "home").string() +
+               "' RIRIDODORI_CDN_HOST=127.0.0.1:" + std::to_string(simulator_.port()) +
+               " RIRIDODORI_PRODUCT_HOST=127.0.0.1:" + std::to_string(simulator_.port()) +
+               " RIRIDODORI_POSITION=41.9,12.5,30";
+    }
+
+    riri::sim::BackendSimulator simulator_;
+    fs::path folder_;
+};
+
+TEST_F(RiridodoriHeadlessTest, ScriptNamesTheCatalogueAndWritesScreens) {
+    const auto out = folder_ / "out";
+    auto run =
+        runApplication(environment(), "--headless --out '" + out.string() +
+                                          "' --steps 'shot first; tab Map; wait 0.1; shot map'");
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const auto catalogue = simulator_.catalogue();
+    ASSERT_FALSE(catalogue.empty());
+    EXPECT_NE(run.output.find("world store: "), std::string::npos) << run.output;
+    int named = 0;
+    for (const auto& event : catalogue.events()) {
+        named += run.output.find("event " + event.id + " ") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_GT(named, 0) << run.output.substr(0, 2000);
+
+    for (const char* name : {"first", "map"}) {
+        EXPECT_TRUE(fs::exists(out / (std::string(name) + ".json"))) << name;
+        EXPECT_GT(distinctColours(out / (std::string(name) + ".png")), 1) << name;
+    }
+    // The application asked the backend through the stand-in, carrying its device id.
+    EXPECT_FALSE(simulator_.requests().empty());
+}
+
+TEST_F(RiridodoriHeadlessTest, WithoutScriptWritesTheRootScreen) {
+    const auto out = folder_ / "out";
+    auto run = runApplication(environment(), "--headless --out '" + out.string() + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("newest event: "), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("refreshed at "), std::string::npos) << run.output;
+    EXPECT_GT(distinctColours(out / "root.png"), 1);
+}
+
+TEST_F(RiridodoriHeadlessTest, BadStepIsRefusedBeforeLaunch) {
+    auto run = runApplication(environment(), "--headless --steps 'shot ../escape'");
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_EQ(simulator_.requests().size(), 0U);
+}
+
+}  // namespace
