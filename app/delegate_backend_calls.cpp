@@ -3,23 +3,29 @@
 #include "app/app_delegate.hpp"
 #include "app/app_singleton.hpp"
 #include "app/generic_app_delegate.hpp"
-#include "platform/core/log.hpp"
 
 namespace riri {
 
+namespace {
+constexpr float kAutomaticZoneMagnitude = 3.5f;
+constexpr std::int64_t kAutomaticZoneRadius = 100;
+}  // namespace
+
 void GenericAppDelegate::registerDeviceWithBackend(const std::optional<std::string>& token) {
-    platform::core::logInfo("push", "device registration ", token ? "with" : "without",
-                            " a token is not wired to the application state yet");
+    AppSingleton::shared().registerDevice(token);
 }
 
 void GenericAppDelegate::saveAutomaticZone(const std::string& place) {
-    platform::core::logInfo("push", "automatic zone ", place,
-                            " is not wired to the application state yet");
+    AlertZoneSettings zone;
+    zone.place = place;
+    zone.magnitude = kAutomaticZoneMagnitude;
+    zone.isCritical = false;
+    zone.radius = kAutomaticZoneRadius;
+    AppSingleton::shared().saveZoneUpdate(2, zone);
 }
 
 void AppDelegate::saveZoneCritical(std::int64_t zone) {
-    platform::core::logInfo("push", "critical alerts of zone ", zone,
-                            " are not wired to the application state yet");
+    AppSingleton::shared().saveZoneCritical(zone, true);
 }
 
 }  // namespace riri

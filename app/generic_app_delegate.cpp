@@ -109,6 +109,11 @@ bool GenericAppDelegate::launchSetup() {
                 self->notificationAuthorizationCompleted(granted, error);
             }
         });
+    app.setNotificationAuthorizationHandler([weak = weak_from_this()](bool granted) {
+        if (auto self = weak.lock()) {
+            self->notificationAuthorizationCompleted(granted, std::nullopt);
+        }
+    });
     platform::notify::UserNotificationCenter::current().setDelegate(weak_from_this());
 
     auto& keychain = app.customKeychainWrapperInstance;

@@ -140,7 +140,8 @@ void GenericAppDelegate::didReceiveNotificationResponse(
     notify::UserNotificationCenter& /*center*/, const notify::NotificationResponse& response,
     std::function<void()> completion) {
     handleNotificationResponse(response.notification.request.content.userInfo,
-                               response.notification.request.content.categoryIdentifier, response.actionIdentifier);
+                               response.notification.request.content.categoryIdentifier,
+                               response.actionIdentifier);
     if (completion) {
         completion();
     }

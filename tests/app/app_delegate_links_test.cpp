@@ -14,8 +14,8 @@ namespace notify = platform::notify;
 
 /// A notification of the category with the payload's other top-level fields (JSON members).
 notify::Notification pushed(const std::string& category, const std::string& fields = "") {
-    const std::string payload = R"({"aps":{"category":")" + category + "\"}" +
-                                (fields.empty() ? "" : "," + fields) + "}";
+    const std::string payload =
+        R"({"aps":{"category":")" + category + "\"}" + (fields.empty() ? "" : "," + fields) + "}";
     return *notify::Notification::fromPayload(payload, "n", platform::core::Date{});
 }
 

@@ -120,8 +120,25 @@ TEST_F(RiridodoriHeadlessTest, ScriptNamesTheCatalogueAndWritesScreens) {
         EXPECT_TRUE(fs::exists(out / (std::string(name) + ".json"))) << name;
         EXPECT_GT(distinctColours(out / (std::string(name) + ".png")), 1) << name;
     }
-    // The application asked the backend through the stand-in, carrying its device id.
-    EXPECT_FALSE(simulator_.requests().empty());
+}
+
+TEST_F(RiridodoriHeadlessTest, RegistrationCarriesTheDeviceIdInUserAgentAndBody) {
+    // The first launch leaves the permissions to the primer; the second asks for them, and the
+    // answer leads to the device registration.
+    const std::string out = " --out '" + (folder_ / "out").string() + "'";
+    ASSERT_EQ(runApplication(environment(), "--headless" + out).status, 0);
+    auto run = runApplication(environment(), "--headless --steps 'wait 2'" + out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto registrations = simulator_.requestsTo("/quakeapi/v3/u/register");
+    ASSERT_FALSE(registrations.empty()) << run.output;
+    const std::string agent = registrations.front().header("User-Agent");
+    const auto marker = agent.rfind("/I/");
+    ASSERT_NE(marker, std::string::npos) << agent;
+    const std::string deviceId = agent.substr(marker + 3);
+    EXPECT_NE(deviceId, "UNKNOWN");
+    EXPECT_EQ(deviceId.size(), 36U) << deviceId;
+    EXPECT_NE(registrations.front().body.find(deviceId), std::string::npos)
+        << registrations.front().body;
 }
 
 TEST_F(RiridodoriHeadlessTest, WithoutScriptWritesTheRootScreen) {
