@@ -178,6 +178,52 @@ TEST_F(MapViewAnnotationsTest, SelectionShowsTheCalloutWhoseAccessoryReachesTheD
     EXPECT_FALSE(map->calloutView()->superview());
 }
 
+TEST_F(MapViewAnnotationsTest, ViewsDrawByPriorityThenSouthernAbove) {
+    auto map = makeMap(200, 200);
+    map->setRegion({{0, 0}, {20, 20}});
+    map->registerAnnotationViewClass("v", [](auto a, const std::string& id) {
+        return std::make_shared<AnnotationView>(std::move(a), id);
+    });
+    struct Views : MapViewDelegate {
+        std::shared_ptr<AnnotationView> viewForAnnotation(
+            MapView& map, const std::shared_ptr<Annotation>& annotation) override {
+            return map.dequeueReusableAnnotationView("v", annotation);
+        }
+    };
+    auto delegate = std::make_shared<Views>();
+    map->setDelegate(delegate);
+    const auto north = pin(5, 0);
+    const auto south = pin(-5, 0);
+    const auto high = pin(8, 1);
+    map->addAnnotations({south, north, high});
+    map->updateAnnotationViews();
+    map->viewForAnnotation(high)->setZPriority(AnnotationView::zPriorityMax);
+    auto order = [&] {
+        std::vector<std::shared_ptr<Annotation>> list;
+        for (const auto& view : map->annotationViews()) {
+            list.push_back(view->annotation());
+        }
+        return list;
+    };
+    EXPECT_EQ(order(), (std::vector<std::shared_ptr<Annotation>>{north, south, high}));
+    map->viewForAnnotation(high)->setZPriority(AnnotationView::zPriorityMin);
+    map->selectAnnotation(north, false);  // selected: its selected priority (1000) counts
+    EXPECT_EQ(order(), (std::vector<std::shared_ptr<Annotation>>{high, south, north}));
+}
+
+TEST_F(MapViewAnnotationsTest, PaddingKeepsARectangleClearOfTheEdges) {
+    auto map = makeMap(200, 100);
+    const MapRect rect{{1'000'000, 1'000'000}, {1'000, 1'000}};
+    map->setVisibleMapRect(rect, {10, 20, 30, 40}, false);
+    const graphics::Point topLeft = map->pointForMapPoint(rect.origin);
+    const graphics::Point bottomRight = map->pointForMapPoint({rect.maxX(), rect.maxY()});
+    EXPECT_GE(topLeft.x, 20 - 1e-9);
+    EXPECT_GE(topLeft.y, 10 - 1e-9);
+    EXPECT_LE(bottomRight.x, 200 - 40 + 1e-9);
+    EXPECT_LE(bottomRight.y, 100 - 30 + 1e-9);
+    EXPECT_NEAR(bottomRight.y - topLeft.y, 60, 1e-6);  // the height decides: 100 - 10 - 30
+}
+
 TEST_F(MapViewAnnotationsTest, EachOverlayGetsItsRendererOnceAndLevelsKeepTheirOrder) {
     auto delegate = std::make_shared<PinDelegate>();
     auto map = makeMap();
