@@ -95,6 +95,12 @@ Color Color::systemPink() {
 Color Color::systemGray() {
     return system("systemGray", rgb255(142, 142, 147), rgb255(142, 142, 147));
 }
+Color Color::systemGray6() {
+    return system("systemGray6", rgb255(242, 242, 247), rgb255(28, 28, 30));
+}
+Color Color::systemBrown() {
+    return system("systemBrown", rgb255(162, 132, 94), rgb255(172, 142, 104));
+}
 Color Color::label() {
     return system("label", rgb255(0, 0, 0), rgb255(255, 255, 255));
 }

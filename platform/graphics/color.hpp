@@ -61,6 +61,8 @@ class Color {
     static Color systemPurple();
     static Color systemPink();
     static Color systemGray();
+    static Color systemGray6();
+    static Color systemBrown();
     static Color label();
     static Color secondaryLabel();
     static Color tertiaryLabel();

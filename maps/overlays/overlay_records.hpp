@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/core/json_value.hpp"
+
+// The "properties" of the overlay files' features. Field names are the files' own keys; each
+// record is made only by decode(), which gives none for an object that breaks the record's
+// rules (see OverlayPropertyReader).
+namespace riri {
+
+/// An orogen ("orogens"); only decoded to validate the feature.
+struct Tesmor_Orogens {
+    std::optional<std::string> LAYER;
+    std::optional<std::string> Name;
+    std::optional<std::string> Source;
+
+    static std::optional<Tesmor_Orogens> decode(const platform::core::JsonValue& properties);
+};
+
+/// A plate-boundary segment ("boundaries"); only decoded to validate the feature.
+struct Tesmor_Boundaries {
+    std::optional<std::string> LAYER;
+    std::optional<std::string> Name;
+    std::optional<std::string> Source;
+    std::optional<std::string> PlateA;
+    std::optional<std::string> PlateB;
+    std::optional<std::string> type;
+
+    static std::optional<Tesmor_Boundaries> decode(const platform::core::JsonValue& properties);
+};
+
+/// A volcano of the two volcano files; kept as the point's properties.
+struct Volcanoes_Smithsonian {
+    std::int64_t Volcano_Number = 0;
+    std::string Volcano_Name;
+    std::optional<std::string> Primary_Volcano_Type;
+    std::optional<std::int64_t> Last_Eruption_Year;
+    std::optional<std::string> Country;
+    std::optional<std::string> Geological_Summary;
+    std::optional<std::string> Region;
+    std::optional<std::string> Subregion;
+    double Latitude = 0;
+    double Longitude = 0;
+    /// Metres.
+    std::optional<std::int64_t> Elevation;
+    std::optional<std::string> Tectonic_Setting;
+    std::string Geologic_Epoch;
+    std::optional<std::string> Evidence_Category;
+    std::optional<std::string> Primary_Photo_Link;
+    std::optional<std::string> Primary_Photo_Caption;
+    std::optional<std::string> Primary_Photo_Credit;
+    std::optional<std::string> Major_Rock_Type;
+
+    static std::optional<Volcanoes_Smithsonian> decode(const platform::core::JsonValue& properties);
+};
+
+/// A power reactor ("nuclear"); kept as the point's properties.
+struct GeoNuclearData {
+    std::int64_t Id = 0;
+    std::string Name;
+    double Latitude = 0;
+    double Longitude = 0;
+    std::string Country;
+    std::string CountryCode;
+    std::string Status;
+    std::optional<std::string> ReactorType;
+    std::optional<std::string> ReactorModel;
+    std::optional<std::string> ConstructionStartAt;
+    std::optional<std::string> OperationalFrom;
+    std::optional<std::string> OperationalTo;
+    std::optional<std::int64_t> Capacity;
+    std::optional<std::string> LastUpdatedAt;
+    std::string Source;
+    std::optional<std::int64_t> IAEAId;
+    std::string wiki_url;
+
+    static std::optional<GeoNuclearData> decode(const platform::core::JsonValue& properties);
+};
+
+/// A dam ("dams"); only decoded to validate the feature.
+struct Dams_Geodar {
+    std::string id_v11;
+
+    static std::optional<Dams_Geodar> decode(const platform::core::JsonValue& properties);
+};
+
+/// A plate-interface fault line ("Micro_Plates_and_Major_Fault_Zones", "Plate_Interface").
+struct USGS_Plate_Boundaries_KMLConverted {
+    std::optional<std::string> Name;
+    std::optional<std::string> description;
+    std::optional<std::string> altitudeMode;
+    std::optional<std::string> Field_1;
+    std::optional<std::string> LABEL;
+
+    static std::optional<USGS_Plate_Boundaries_KMLConverted> decode(
+        const platform::core::JsonValue& properties);
+};
+
+}  // namespace riri
