@@ -3,6 +3,8 @@
 #include <malloc.h>
 #include <simdjson.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -19,6 +21,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// CPU time of the calling thread in seconds: what a comparison of two steps in turns reads on
+/// a machine shared with other work, where wall time also counts the time the thread waited.
+double threadSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The week of real events has 1,718; copies of it make the larger feeds.
 constexpr unsigned kEventsPerWeek = 1718;
@@ -192,7 +202,8 @@ BENCHMARK(BM_FullDecodeFreshThread)->UseManualTime()->Unit(benchmark::kMilliseco
 
 // The decode against the bare parse at feed sizes from 1,000 to 50,000 events: each iteration
 // times one bare parse and one full decode (with the release of the previous reply) in turn,
-// so both see the same machine; the counters give the two times and their ratio.
+// so both see the same machine; the counters give the two times (CPU time of the thread) and
+// their ratio.
 void BM_DecodeAgainstParse(benchmark::State& state) {
     const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
     if (!ready(state, input)) {
@@ -203,24 +214,24 @@ void BM_DecodeAgainstParse(benchmark::State& state) {
     double parseSeconds = 0.0;
     double decodeSeconds = 0.0;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const double start = threadSeconds();
         simdjson::dom::element root;
         if (parser.parse(input.bytes).get(root)) {
             state.SkipWithError("simdjson refused the feed");
             return;
         }
         benchmark::DoNotOptimize(root);
-        const auto parsed = Clock::now();
+        const double parsed = threadSeconds();
         previous.reset();
         previous = decodeAsClient(input.bytes);
-        const auto decoded = Clock::now();
+        const double decoded = threadSeconds();
         if (!complete(previous, input)) {
             state.SkipWithError("the feed did not decode into every event");
             return;
         }
-        parseSeconds += std::chrono::duration<double>(parsed - start).count();
-        decodeSeconds += std::chrono::duration<double>(decoded - parsed).count();
-        state.SetIterationTime(std::chrono::duration<double>(decoded - parsed).count());
+        parseSeconds += parsed - start;
+        decodeSeconds += decoded - parsed;
+        state.SetIterationTime(decoded - parsed);
     }
     count(state, input);
     const auto n = static_cast<double>(state.iterations());

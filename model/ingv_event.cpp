@@ -252,12 +252,7 @@ class CompactScan {
     }
 
     bool has(CompactKey key) const { return values_.has(key); }
-    std::optional<std::string_view> text(CompactKey key) const {
-        if (!has(key) || values_[key].kind != Kind::text) {
-            return std::nullopt;
-        }
-        return values_[key].text;
-    }
+    std::optional<std::string_view> text(CompactKey key) const { return values_.textOf(key); }
     /// Sets `field` to the key's text, made by `maker`, when it has one (the field stays
     /// absent otherwise).
     template <class Maker>
@@ -310,25 +305,12 @@ class CompactScan {
   private:
     using Kind = JsonValue::Kind;
 
-    bool readNumber(CompactKey key, double& value) const {
-        if (!has(key)) {
-            return false;
-        }
-        switch (values_[key].kind) {
-            case Kind::integer:
-            case Kind::floating:
-            case Kind::boolean:
-                value = values_[key].number;
-                return true;
-            default:
-                return false;
-        }
-    }
+    bool readNumber(CompactKey key, double& value) const { return values_.numberOf(key, value); }
     bool readInteger(CompactKey key, std::int64_t& value) const {
         if (!has(key)) {
             return false;
         }
-        const JsonValue::Scalar& scalar = values_[key];
+        const JsonValue::Scalar scalar = values_[key];
         switch (scalar.kind) {
             case Kind::integer:
                 // None beyond the signed range.
@@ -555,9 +537,11 @@ class INGVEventList::Block {
           memory_(takeWarmBlock(std::max<std::size_t>(capacity, 1) * sizeof(ListedRecord))),
           capacity_(std::max<std::size_t>(capacity, 1)) {}
     ~Block() {
-        auto* records = reinterpret_cast<ListedRecord*>(memory_.bytes.get());
-        for (std::size_t i = 0; i < made_; ++i) {
-            std::destroy_at(records + i);
+        // Only records that hold heap memory of their own are destroyed: the others' texts lie
+        // in the arena and the rest of their fields are plain values, so their destructors
+        // would only walk the whole block once more (a tenth of a feed's decode).
+        for (INGVEvent* record : holdingHeapMemory_) {
+            std::destroy_at(static_cast<ListedRecord*>(record));
         }
         giveBackWarmBlock(std::move(memory_));
     }
@@ -574,9 +558,13 @@ class INGVEventList::Block {
         return std::construct_at(at);
     }
 
+    /// Notes a record made here that `holdsHeapMemory`, to be destroyed with the block.
+    void destroyWithBlock(INGVEvent* record) { holdingHeapMemory_.push_back(record); }
+
     TextArena texts;
 
   private:
+    std::vector<INGVEvent*> holdingHeapMemory_;
     MemoryBlock memory_;
     std::size_t capacity_;
     std::size_t made_ = 0;
@@ -604,6 +592,24 @@ class INGVEvent::Maker {
     INGVEventList::Block* block_;
 };
 
+bool INGVEvent::holdsHeapMemory() const {
+    if (relatedEvents) {
+        return true;
+    }
+    for (const RecordText* text : {&eventID, &mt, &distretto, &agency}) {
+        if (text->isOwned()) {
+            return true;
+        }
+    }
+    for (const OptionalText* text : {&tweetId, &geocode, &geocode_cc, &state, &cnt, &link, &fe,
+                                     &launchMap, &otherReviewMode_, &otherReviewStatus_}) {
+        if ((*text)->isOwned()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 INGVEventList::INGVEventList(std::size_t elements) : block_(std::make_shared<Block>(elements)) {
     records_.reserve(elements);
 }
@@ -613,6 +619,9 @@ INGVEventList::~INGVEventList() = default;
 void INGVEventList::add(const JsonValue& dict, INGVEvent::ListCount& count) {
     INGVEvent::Maker maker(block_.get());
     if (INGVEvent* record = INGVEvent::decodeCompact(dict, count, maker)) {
+        if (record->holdsHeapMemory()) {
+            block_->destroyWithBlock(record);
+        }
         // Each record shares the ownership of the whole block.
         records_.emplace_back(block_, record);
     }

@@ -184,6 +184,10 @@ class INGVEvent {
     static INGVEvent* decodeCompact(const platform::core::JsonValue& dict, ListCount& count,
                                     Maker& maker);
 
+    /// Whether the record holds memory of its own on the heap (owned texts, related
+    /// identifiers), which only its destructor frees.
+    bool holdsHeapMemory() const;
+
     ReviewMode reviewMode_ = ReviewMode::none;
     ReviewStatus reviewStatus_ = ReviewStatus::none;
     OptionalText otherReviewMode_;    ///< the name when reviewMode_ is `other`

@@ -92,30 +92,18 @@ TextArena::~TextArena() {
     }
 }
 
-std::byte* TextArena::reserve(std::size_t bytes) {
-    if (bytes > left_) {
-        // Each new block holds at least half of what the arena holds so far: few blocks.
-        const std::size_t wanted = std::max({bytes, expected_, held_ / 2});
-        blocks_.push_back(takeWarmBlock(wanted));
-        next_ = blocks_.back().bytes.get();
-        left_ = blocks_.back().size;
-        held_ += left_;
-    }
-    std::byte* at = next_;
-    next_ += bytes;
-    left_ -= bytes;
-    return at;
-}
-
-RecordText TextArena::text(std::string_view text) {
-    if (text.size() > std::numeric_limits<std::uint32_t>::max() - RecordText::kOverhead) {
+RecordText TextArena::textInNewBlock(std::string_view text) {
+    if (text.size() > kLongestText) {
         throw std::length_error("record text too long");
     }
-    // Stored texts start at even addresses: the low bit of a field marks owned texts.
     const std::size_t bytes = (RecordText::kOverhead + text.size() + 1) & ~std::size_t{1};
-    std::byte* entry = reserve(bytes);
-    RecordText::write(entry, text);
-    return RecordText::viewing(entry);
+    // Each new block holds at least half of what the arena holds so far: few blocks.
+    const std::size_t wanted = std::max({bytes, expected_, held_ / 2});
+    blocks_.push_back(takeWarmBlock(wanted));
+    next_ = blocks_.back().bytes.get();
+    left_ = blocks_.back().size;
+    held_ += left_;
+    return this->text(text);
 }
 
 }  // namespace riri

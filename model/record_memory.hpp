@@ -32,10 +32,22 @@ class TextArena {
     TextArena& operator=(const TextArena&) = delete;
 
     /// A copy of `text` in the arena.
-    RecordText text(std::string_view text);
+    RecordText text(std::string_view text) {
+        // Stored texts start at even addresses: the low bit of a field marks owned texts.
+        const std::size_t bytes = (RecordText::kOverhead + text.size() + 1) & ~std::size_t{1};
+        if (bytes > left_ || text.size() > kLongestText) {
+            return textInNewBlock(text);
+        }
+        std::byte* entry = next_;
+        next_ += bytes;
+        left_ -= bytes;
+        RecordText::write(entry, text);
+        return RecordText::viewing(entry);
+    }
 
   private:
-    std::byte* reserve(std::size_t bytes);
+    static constexpr std::size_t kLongestText = std::size_t{1} << 30;
+    RecordText textInNewBlock(std::string_view text);
 
     std::vector<MemoryBlock> blocks_;
     std::byte* next_ = nullptr;

@@ -15,21 +15,6 @@ alignas(4) constexpr std::byte kEmptyEntry[RecordText::kOverhead]{};
 
 }  // namespace
 
-void RecordText::write(std::byte* entry, std::string_view text) noexcept {
-    const auto size = static_cast<std::uint32_t>(text.size());
-    std::memcpy(entry, &size, sizeof(size));
-    if (size != 0) {
-        std::memcpy(entry + sizeof(size), text.data(), size);
-    }
-    entry[sizeof(size) + size] = std::byte{0};
-}
-
-RecordText RecordText::viewing(const std::byte* entry) noexcept {
-    RecordText text;
-    text.bits_ = reinterpret_cast<std::uintptr_t>(entry);
-    return text;
-}
-
 RecordText::RecordText(std::string_view text) {
     if (text.empty()) {
         bits_ = reinterpret_cast<std::uintptr_t>(&kEmptyEntry[0]);
@@ -58,21 +43,8 @@ RecordText& RecordText::operator=(const RecordText& other) {
     return *this;
 }
 
-RecordText& RecordText::operator=(RecordText&& other) noexcept {
-    if (this != &other) {
-        release();
-        bits_ = other.bits_;
-        other.bits_ = 0;
-    }
-    return *this;
-}
-
-void RecordText::release() noexcept {
-    if ((bits_ & kOwned) != 0) {
-        std::unique_ptr<std::byte[]> owned(
-            reinterpret_cast<std::byte*>(bits_ & ~kOwned));  // freed here
-    }
-    bits_ = 0;
+void RecordText::freeOwned() noexcept {
+    std::unique_ptr<std::byte[]> owned(reinterpret_cast<std::byte*>(bits_ & ~kOwned));
 }
 
 const std::byte* RecordText::entry() const noexcept {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -26,8 +27,19 @@ class RecordText {
     RecordText(const RecordText& other);
     RecordText(RecordText&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
     RecordText& operator=(const RecordText& other);
-    RecordText& operator=(RecordText&& other) noexcept;
-    ~RecordText() { release(); }
+    RecordText& operator=(RecordText&& other) noexcept {
+        if (this != &other) {
+            release();
+            bits_ = other.bits_;
+            other.bits_ = 0;
+        }
+        return *this;
+    }
+    ~RecordText() {
+        if (isOwned()) {
+            release();
+        }
+    }
 
     std::string_view view() const noexcept;
     operator std::string_view() const noexcept { return view(); }
@@ -55,17 +67,38 @@ class RecordText {
     /// Bytes of a stored text beyond its own: the length before it and the NUL after it.
     static constexpr std::size_t kOverhead = sizeof(std::uint32_t) + 1;
 
+    /// Whether the text belongs to this field (a copy on the heap).
+    bool isOwned() const noexcept { return (bits_ & kOwned) != 0; }
+
   private:
     friend class TextArena;
     friend class OptionalText;
     static constexpr std::uintptr_t kOwned = 1;
     /// Writes `text` as a stored text at `entry` (kOverhead + size bytes, 2-byte aligned).
-    static void write(std::byte* entry, std::string_view text) noexcept;
+    static void write(std::byte* entry, std::string_view text) noexcept {
+        const auto size = static_cast<std::uint32_t>(text.size());
+        std::memcpy(entry, &size, sizeof(size));
+        if (size != 0) {
+            std::memcpy(entry + sizeof(size), text.data(), size);
+        }
+        entry[sizeof(size) + size] = std::byte{0};
+    }
     /// A field that views a stored text it does not own.
-    static RecordText viewing(const std::byte* entry) noexcept;
+    static RecordText viewing(const std::byte* entry) noexcept {
+        RecordText text;
+        text.bits_ = reinterpret_cast<std::uintptr_t>(entry);
+        return text;
+    }
     bool isNull() const noexcept { return bits_ == 0; }
     const std::byte* entry() const noexcept;
-    void release() noexcept;
+    /// Frees an owned text; the field is empty afterwards.
+    void release() noexcept {
+        if (isOwned()) {
+            freeOwned();
+        }
+        bits_ = 0;
+    }
+    void freeOwned() noexcept;
 
     std::uintptr_t bits_ = 0;  ///< the stored text's address, with kOwned set when owned
 };

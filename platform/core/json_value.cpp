@@ -471,10 +471,21 @@ std::string_view tapeText(const std::uint8_t* strings, std::uint64_t word) {
 
 void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
     using simdjson::internal::tape_type;
+    static_assert(KeyedScalars::kTextTag == tapeTag(tape_type::STRING));
+    static_assert(KeyedScalars::kInt64Tag == tapeTag(tape_type::INT64));
+    static_assert(KeyedScalars::kUint64Tag == tapeTag(tape_type::UINT64));
+    static_assert(KeyedScalars::kDoubleTag == tapeTag(tape_type::DOUBLE));
+    static_assert(KeyedScalars::kTrueTag == tapeTag(tape_type::TRUE_VALUE));
+    static_assert(KeyedScalars::kFalseTag == tapeTag(tape_type::FALSE_VALUE));
+    static_assert(KeyedScalars::kArrayTag == tapeTag(tape_type::START_ARRAY));
+    static_assert(KeyedScalars::kObjectTag == tapeTag(tape_type::START_OBJECT));
+    static_assert(KeyedScalars::kPayloadMask == kTapePayload);
     found.present_ = 0;
     const simdjson::internal::tape_ref at = tapeOf(element_);
     const std::uint64_t* tape = at.doc->tape.get();
     const std::uint8_t* strings = at.doc->string_buf.get();
+    found.tape_ = tape;
+    found.strings_ = strings;
     const std::uint64_t head = tape[at.json_index];
     if ((head >> 56) != tapeTag(tape_type::START_OBJECT)) {
         return;
@@ -509,54 +520,7 @@ void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
             continue;
         }
         present |= bit;
-        // The slot's lifetime starts here (the union leaves the slots of absent keys unmade).
-        Scalar& scalar = *::new (static_cast<void*>(&found.slots_[index].scalar)) Scalar;
-        switch (static_cast<tape_type>(tag)) {
-            case tape_type::STRING:
-                scalar.kind = Kind::text;
-                scalar.text = tapeText(strings, word);
-                break;
-            case tape_type::INT64: {
-                std::int64_t number = 0;
-                std::memcpy(&number, &tape[value + 1], sizeof(number));
-                scalar.kind = Kind::integer;
-                scalar.integer = number;
-                scalar.number = static_cast<double>(number);
-                break;
-            }
-            case tape_type::UINT64: {
-                std::uint64_t number = 0;
-                std::memcpy(&number, &tape[value + 1], sizeof(number));
-                scalar.kind = Kind::integer;
-                scalar.number = static_cast<double>(number);
-                if (number <= static_cast<std::uint64_t>(INT64_MAX)) {
-                    scalar.integer = static_cast<std::int64_t>(number);
-                }
-                break;
-            }
-            case tape_type::DOUBLE: {
-                double number = 0.0;
-                std::memcpy(&number, &tape[value + 1], sizeof(number));
-                scalar.kind = Kind::floating;
-                scalar.number = number;
-                break;
-            }
-            case tape_type::TRUE_VALUE:
-            case tape_type::FALSE_VALUE:
-                scalar.kind = Kind::boolean;
-                scalar.flag = static_cast<tape_type>(tag) == tape_type::TRUE_VALUE;
-                scalar.number = scalar.flag ? 1.0 : 0.0;
-                break;
-            case tape_type::START_ARRAY:
-                scalar.kind = Kind::array;
-                break;
-            case tape_type::START_OBJECT:
-                scalar.kind = Kind::object;
-                break;
-            default:
-                scalar.kind = Kind::null;
-                break;
-        }
+        found.at_[index] = static_cast<std::uint32_t>(value);
     }
     found.present_ = present;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -138,18 +139,132 @@ class JsonValue {
         bool has(std::size_t key) const {
             return key < KeySet::kMaxKeys && ((present_ >> key) & 1) != 0;
         }
-        /// The scalar of a key that `has`.
-        const Scalar& operator[](std::size_t key) const { return slots_[key].scalar; }
+        /// The scalar of a key that `has`, read off the document when asked for.
+        Scalar operator[](std::size_t key) const { return scalarAt(at_[key]); }
+        /// The text of a found key whose value is a text; none otherwise. Reads no more than
+        /// that (the hot loops read texts and numbers this way, without a whole Scalar).
+        std::optional<std::string_view> textOf(std::size_t key) const {
+            if (!has(key)) {
+                return std::nullopt;
+            }
+            const std::uint64_t word = tape_[at_[key]];
+            if ((word >> 56) != kTextTag) {
+                return std::nullopt;
+            }
+            const std::uint8_t* entry = strings_ + (word & kPayloadMask);
+            std::uint32_t size = 0;
+            std::memcpy(&size, entry, sizeof(size));
+            return std::string_view(reinterpret_cast<const char*>(entry + sizeof(size)), size);
+        }
+        /// The value of a found key whose value is a number or a flag (0 or 1), as a double.
+        bool numberOf(std::size_t key, double& value) const {
+            if (!has(key)) {
+                return false;
+            }
+            const std::uint32_t index = at_[key];
+            const std::uint64_t word = tape_[index];
+            switch (static_cast<std::uint8_t>(word >> 56)) {
+                case kDoubleTag:
+                    std::memcpy(&value, &tape_[index + 1], sizeof(value));
+                    return true;
+                case kInt64Tag: {
+                    std::int64_t number = 0;
+                    std::memcpy(&number, &tape_[index + 1], sizeof(number));
+                    value = static_cast<double>(number);
+                    return true;
+                }
+                case kUint64Tag: {
+                    std::uint64_t number = 0;
+                    std::memcpy(&number, &tape_[index + 1], sizeof(number));
+                    value = static_cast<double>(number);
+                    return true;
+                }
+                case kTrueTag:
+                    value = 1.0;
+                    return true;
+                case kFalseTag:
+                    value = 0.0;
+                    return true;
+                default:
+                    return false;
+            }
+        }
         bool empty() const { return present_ == 0; }
 
       private:
         friend class JsonValue;
-        union Slot {
-            Slot() {}
+        // The parser's tape: one 64-bit word per value (a number has its value in the next
+        // word), the type in the top byte; a text's word points into the string buffer, where
+        // a 32-bit length precedes the bytes. The implementation checks these against the
+        // parser's own constants.
+        static constexpr std::uint8_t kTextTag = '"';
+        static constexpr std::uint8_t kInt64Tag = 'l';
+        static constexpr std::uint8_t kUint64Tag = 'u';
+        static constexpr std::uint8_t kDoubleTag = 'd';
+        static constexpr std::uint8_t kTrueTag = 't';
+        static constexpr std::uint8_t kFalseTag = 'f';
+        static constexpr std::uint8_t kArrayTag = '[';
+        static constexpr std::uint8_t kObjectTag = '{';
+        static constexpr std::uint64_t kPayloadMask = 0x00FFFFFFFFFFFFFFULL;
+
+        Scalar scalarAt(std::uint32_t index) const {
+            const std::uint64_t word = tape_[index];
             Scalar scalar;
-        };
+            switch (static_cast<std::uint8_t>(word >> 56)) {
+                case kTextTag: {
+                    const std::uint8_t* entry = strings_ + (word & kPayloadMask);
+                    std::uint32_t size = 0;
+                    std::memcpy(&size, entry, sizeof(size));
+                    scalar.kind = Kind::text;
+                    scalar.text = {reinterpret_cast<const char*>(entry + sizeof(size)), size};
+                    break;
+                }
+                case kInt64Tag: {
+                    std::int64_t number = 0;
+                    std::memcpy(&number, &tape_[index + 1], sizeof(number));
+                    scalar.kind = Kind::integer;
+                    scalar.integer = number;
+                    scalar.number = static_cast<double>(number);
+                    break;
+                }
+                case kUint64Tag: {
+                    std::uint64_t number = 0;
+                    std::memcpy(&number, &tape_[index + 1], sizeof(number));
+                    scalar.kind = Kind::integer;
+                    scalar.number = static_cast<double>(number);
+                    if (number <= static_cast<std::uint64_t>(INT64_MAX)) {
+                        scalar.integer = static_cast<std::int64_t>(number);
+                    }
+                    break;
+                }
+                case kDoubleTag:
+                    scalar.kind = Kind::floating;
+                    std::memcpy(&scalar.number, &tape_[index + 1], sizeof(scalar.number));
+                    break;
+                case kTrueTag:
+                case kFalseTag:
+                    scalar.kind = Kind::boolean;
+                    scalar.flag = (word >> 56) == kTrueTag;
+                    scalar.number = scalar.flag ? 1.0 : 0.0;
+                    break;
+                case kArrayTag:
+                    scalar.kind = Kind::array;
+                    break;
+                case kObjectTag:
+                    scalar.kind = Kind::object;
+                    break;
+                default:
+                    scalar.kind = Kind::null;
+                    break;
+            }
+            return scalar;
+        }
+
         std::uint64_t present_ = 0;
-        std::array<Slot, KeySet::kMaxKeys> slots_;
+        const std::uint64_t* tape_ = nullptr;
+        const std::uint8_t* strings_ = nullptr;
+        /// Tape positions of the found keys' values; only those of found keys are written.
+        std::array<std::uint32_t, KeySet::kMaxKeys> at_;
     };
     /// One pass over this object's members for the keys of `keys`. Nothing is found when this
     /// is not an object.
