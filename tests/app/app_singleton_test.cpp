@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/backend_response.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -110,6 +111,17 @@ TEST_F(AppSingletonTest, UsageReportRunsAtMostOncePerThreeMinutesSuccessOrNot) {
     const auto reports = requestsTo("u/appLaunch");
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports.back().parameters.at("udid"), kVendorId);
+}
+
+TEST_F(AppSingletonTest, FeedDirectiveSetsTheLocationSwitch) {
+    state().setGpsLocation(locationAt(45.4642, 9.19));
+    auto decoded = BackendResponse::fromData(
+        R"([{"e_id":"1","agency":"ingv","p":"Place","lat":42.1,"lon":13.2,"ma":3.1,)"
+        R"("ot_epoch":1699990000},{"payload":[{"opt":"tul","opn":"2"}]},{"total":1}])");
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(state().TrackUserLocation());
+    settle();
+    EXPECT_EQ(requestsTo("u/appLaunch").size(), 1u);
 }
 
 TEST_F(AppSingletonTest, UsageReportFallsBackToTheLastKnownFix) {
