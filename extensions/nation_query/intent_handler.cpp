@@ -61,26 +61,34 @@ std::optional<Country> IntentHandler::defaultCountryForSelectCountry(
 
 platform::intents::ObjectCollection<Country> IntentHandler::countryOptions() {
     const auto locale = platform::core::PlatformSettings::current().localeIdentifier;
+    std::vector<std::pair<std::string, std::string>> namesByCode;
+    for (const auto& code : platform::core::isoCountryCodes()) {
+        if (auto name = platform::core::localizedRegionName(code, locale)) {
+            namesByCode.emplace_back(code, regionalName(std::move(*name)));
+        }
+    }
+    return platform::intents::ObjectCollection<Country>(countriesFromNames(std::move(namesByCode)));
+}
+
+std::vector<Country> IntentHandler::countriesFromNames(
+    std::vector<std::pair<std::string, std::string>> namesByCode) {
     struct Option {
         std::string code;
         std::string name;
         std::string sortKey;  // the NFC form of the name shown
     };
-    std::vector<Option> options;
     std::map<std::string, int> namesSeen;
-    for (const auto& code : platform::core::isoCountryCodes()) {
-        auto name = platform::core::localizedRegionName(code, locale);
-        if (!name) {
-            continue;
-        }
-        options.push_back({code, regionalName(std::move(*name)), {}});
-        ++namesSeen[options.back().name];
+    for (const auto& entry : namesByCode) {
+        ++namesSeen[entry.second];
     }
-    for (auto& option : options) {
-        if (namesSeen[option.name] > 1) {
-            option.name += " (" + option.code + ")";
+    std::vector<Option> options;
+    options.reserve(namesByCode.size());
+    for (auto& [code, name] : namesByCode) {
+        if (namesSeen[name] > 1) {
+            name += " (" + code + ")";
         }
-        option.sortKey = platform::core::normalizedNFC(option.name);
+        auto sortKey = platform::core::normalizedNFC(name);
+        options.push_back({std::move(code), std::move(name), std::move(sortKey)});
     }
     std::sort(options.begin(), options.end(), [](const Option& a, const Option& b) {
         return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.code < b.code;
@@ -90,7 +98,7 @@ platform::intents::ObjectCollection<Country> IntentHandler::countryOptions() {
     for (auto& option : options) {
         countries.emplace_back(std::move(option.code), std::move(option.name), std::nullopt);
     }
-    return platform::intents::ObjectCollection<Country>(std::move(countries));
+    return countries;
 }
 
 Country IntentHandler::defaultCountry() {

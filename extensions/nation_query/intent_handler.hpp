@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "model/intents/select_nation_query_handling.hpp"
 #include "platform/intents/intents_extension.hpp"
@@ -28,6 +31,10 @@ class IntentHandler : public platform::intents::IntentsExtension,
     /// names. Each keeps its own code; where two codes share a name, each name is followed by
     /// its code in parentheses so the user can tell them apart.
     static platform::intents::ObjectCollection<Country> countryOptions();
+    /// The options of (code, name) pairs: names shared by two codes told apart, in code-point
+    /// order of the names, ties by code.
+    static std::vector<Country> countriesFromNames(
+        std::vector<std::pair<std::string, std::string>> namesByCode);
     /// The current locale's region ("US" without one) and its name (the code without one).
     static Country defaultCountry();
 };

@@ -64,6 +64,25 @@ TEST_F(NationQueryTest, EveryCodeOnceInCodePointOrder) {
     EXPECT_LT(position("AX"), position("AT"));
 }
 
+TEST_F(NationQueryTest, CodesSharingANameKeepTheirCodesAndAreToldApart) {
+    const auto countries = IntentHandler::countriesFromNames({{"CG", "Congo"},
+                                                              {"CD", "Congo"},
+                                                              {"AX", "\u00c5land"},
+                                                              {"AT", "Austria"},
+                                                              {"XX", "zeta"},
+                                                              {"ZZ", "A\u030aland"}});
+    std::vector<std::pair<std::string, std::string>> listed;
+    for (const auto& country : countries) {
+        listed.emplace_back(*country.identifier(), country.displayString());
+    }
+    // Capitals, then lower case, then accented letters; a decomposed Å sorts as the composed
+    // one, equal keys by code.
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"AT", "Austria"}, {"CD", "Congo (CD)"}, {"CG", "Congo (CG)"},
+        {"XX", "zeta"},    {"AX", "\u00c5land"}, {"ZZ", "A\u030aland"}};
+    EXPECT_EQ(listed, expected);
+}
+
 TEST_F(NationQueryTest, RegionalNames) {
     setLocale("zh_CN", "CN");
     EXPECT_EQ(nameOf("TW"), "台湾省 (中华人民共和国)");
