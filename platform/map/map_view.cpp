@@ -399,6 +399,7 @@ void MapView::recycle(const std::shared_ptr<AnnotationView>& view) {
     }
     view->removeFromSuperview();
     drawOrderStale_ = true;
+    collided_.erase(view.get());
     if (view->isSelected()) {
         view->setSelected(false, false);
     }
@@ -446,6 +447,7 @@ void MapView::updateAnnotationViews() {
         placeView(*entry.view, entry.point);
     }
     updateClusters(added);
+    updateCollisions();
     if (callout_ && callout_->superview()) {
         for (const auto& entry : entries_) {
             if (entry.selected && entry.view) {
@@ -538,6 +540,66 @@ void MapView::updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added
         recycle(gone.view);
     }
     clusters_ = std::move(kept);
+}
+
+void MapView::updateCollisions() {
+    // Views below the required display priority give way: one that overlaps a view of a
+    // higher (or equal, earlier) priority is not shown. Required views always show.
+    collided_.clear();
+    std::vector<AnnotationView*> views;
+    bool optional = false;
+    for (AnnotationView* view : drawOrder()) {
+        views.push_back(view);
+        optional = optional || (view->displayPriority() < AnnotationView::displayPriorityRequired &&
+                                !view->isSelected());
+    }
+    if (!optional) {
+        return;
+    }
+    std::stable_sort(views.begin(), views.end(),
+                     [](const AnnotationView* a, const AnnotationView* b) {
+                         return a->displayPriority() > b->displayPriority();
+                     });
+    // The frames shown so far, by the cells of a 32-point grid they cover.
+    constexpr double kCell = 32;
+    std::unordered_map<std::int64_t, std::vector<graphics::Rect>> shown;
+    auto forCells = [&](const graphics::Rect& frame, const auto& visit) {
+        const auto first = [](double v) {
+            return static_cast<std::int64_t>(std::floor(v / kCell));
+        };
+        for (std::int64_t y = first(frame.minY()); y <= first(frame.maxY()); ++y) {
+            for (std::int64_t x = first(frame.minX()); x <= first(frame.maxX()); ++x) {
+                if (visit(x * 1'000'003 + y)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (AnnotationView* view : views) {
+        const graphics::Rect frame = view->frame();
+        const bool yields = view->displayPriority() < AnnotationView::displayPriorityRequired &&
+                            !view->isSelected() && forCells(frame, [&](std::int64_t cell) {
+                                const auto found = shown.find(cell);
+                                return found != shown.end() &&
+                                       std::any_of(found->second.begin(), found->second.end(),
+                                                   [&](const graphics::Rect& other) {
+                                                       return other.intersects(frame);
+                                                   });
+                            });
+        if (yields) {
+            collided_.insert(view);
+        } else {
+            forCells(frame, [&](std::int64_t cell) {
+                shown[cell].push_back(frame);
+                return false;
+            });
+        }
+    }
+}
+
+bool MapView::isHiddenByCollision(const AnnotationView& view) const {
+    return collided_.contains(&view);
 }
 
 std::vector<std::shared_ptr<ClusterAnnotation>> MapView::clusterAnnotations() const {
@@ -791,7 +853,8 @@ void MapView::userTap(graphics::Point point) {
     const auto views = annotationViews();
     for (auto it = views.rbegin(); it != views.rend(); ++it) {
         const auto& view = *it;
-        if (view->isEnabled() && !view->isHidden() && view->frame().contains(point)) {
+        if (view->isEnabled() && !view->isHidden() && !isHiddenByCollision(*view) &&
+            view->frame().contains(point)) {
             selectAnnotation(view->annotation(), true);
             return;
         }
@@ -926,7 +989,7 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
         compositor.emplace(context.cairo());
     };
     for (AnnotationView* view : drawOrder()) {
-        if (view->isHidden() || view->alpha() <= 0) {
+        if (view->isHidden() || view->alpha() <= 0 || collided_.contains(view)) {
             continue;
         }
         const graphics::Rect frame = view->frame();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <cairo.h>
@@ -143,6 +144,9 @@ class MapView : public ui::View {
     void updateAnnotationViews();
     /// The views shown, in drawing order (bottom first).
     std::vector<std::shared_ptr<AnnotationView>> annotationViews() const;
+    /// Whether a view below the required display priority is not shown because it overlaps
+    /// a view of a higher priority.
+    bool isHiddenByCollision(const AnnotationView& view) const;
     /// The clusters shown now.
     std::vector<std::shared_ptr<ClusterAnnotation>> clusterAnnotations() const;
 
@@ -210,6 +214,7 @@ class MapView : public ui::View {
     /// The container's views in drawing order, bottom first.
     const std::vector<AnnotationView*>& drawOrder() const;
     void updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
+    void updateCollisions();
     void showCallout(const std::shared_ptr<AnnotationView>& view);
     void hideCallout();
     void scheduleRenderingReport();
@@ -246,6 +251,7 @@ class MapView : public ui::View {
     std::vector<OverlayEntry> overlays_;
     mutable std::vector<AnnotationView*> drawOrder_;
     mutable bool drawOrderStale_ = true;
+    std::unordered_set<const AnnotationView*> collided_;
 
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<ui::View> annotationContainer_;

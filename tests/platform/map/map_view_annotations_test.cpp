@@ -211,6 +211,34 @@ TEST_F(MapViewAnnotationsTest, ViewsDrawByPriorityThenSouthernAbove) {
     EXPECT_EQ(order(), (std::vector<std::shared_ptr<Annotation>>{high, south, north}));
 }
 
+TEST_F(MapViewAnnotationsTest, LowDisplayPriorityViewsGiveWayWhereTheyOverlap) {
+    auto map = makeMap(200, 200);
+    map->setRegion({{0, 0}, {20, 20}});
+    struct Views : MapViewDelegate {
+        std::shared_ptr<AnnotationView> viewForAnnotation(
+            MapView&, const std::shared_ptr<Annotation>& annotation) override {
+            auto view = std::make_shared<AnnotationView>(annotation, "v");
+            view->setFrame({0, 0, 20, 20});
+            if (annotation->title() == "low") {
+                view->setDisplayPriority(AnnotationView::displayPriorityDefaultLow);
+            }
+            return view;
+        }
+    };
+    auto delegate = std::make_shared<Views>();
+    map->setDelegate(delegate);
+    const auto event = std::make_shared<PointAnnotation>(location::Coordinate{0, 0}, "event");
+    const auto volcano = std::make_shared<PointAnnotation>(location::Coordinate{0.2, 0.2}, "low");
+    const auto alone = std::make_shared<PointAnnotation>(location::Coordinate{-8, -8}, "low");
+    map->addAnnotations({volcano, event, alone});
+    map->updateAnnotationViews();
+    EXPECT_TRUE(map->isHiddenByCollision(*map->viewForAnnotation(volcano)));
+    EXPECT_FALSE(map->isHiddenByCollision(*map->viewForAnnotation(event)));
+    EXPECT_FALSE(map->isHiddenByCollision(*map->viewForAnnotation(alone)));
+    map->setRegion({{0.1, 0.1}, {1, 1}});  // zoomed in: they part
+    EXPECT_FALSE(map->isHiddenByCollision(*map->viewForAnnotation(volcano)));
+}
+
 TEST_F(MapViewAnnotationsTest, PaddingKeepsARectangleClearOfTheEdges) {
     auto map = makeMap(200, 100);
     const MapRect rect{{1'000'000, 1'000'000}, {1'000, 1'000}};
