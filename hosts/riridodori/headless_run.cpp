@@ -1,5 +1,7 @@
 #include "hosts/riridodori/headless_run.hpp"
 
+#include "hosts/riridodori/inbox_pump.hpp"
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -51,6 +53,12 @@ int HeadlessRun::run() {
         return 1;
     }
     lifecycle_->launch();
+    platform::notify::LocalInbox inbox(platform::notify::LocalInbox::defaultPath());
+    if (inbox.prepare()) {
+        std::printf("push and link inbox: %s\n", inbox.folder().c_str());
+        inbox_ = std::make_shared<InboxPump>(std::move(inbox), lifecycle_);
+        inbox_->start();
+    }
     queue.async([this] { refreshStores(); });
     queue.run();
     return status_;

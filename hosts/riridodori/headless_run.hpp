@@ -37,6 +37,7 @@ class HeadlessRun {
     std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle_;
     Options options_;
     std::size_t next_ = 0;
+    std::shared_ptr<class InboxPump> inbox_;
     int status_ = 0;
     bool refreshed_ = false;
 };

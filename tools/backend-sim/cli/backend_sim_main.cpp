@@ -1,6 +1,8 @@
 // riridodori-backend-sim: serves the backend stand-in on a loopback port until interrupted.
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -22,7 +24,7 @@ constexpr double kNewestEventAge = 120.0;
 
 void printUsage(std::ostream& out) {
     out << "usage: riridodori-backend-sim [--port N] [--catalogue FILE] [--data DIR] [--now T]\n"
-           "                              [--keep-times] [--quiet]\n"
+           "                              [--keep-times] [--quiet] [--inbox DIR]\n"
            "\n"
            "Serves the feed files at http://127.0.0.1:N/ and the API at /quakeapi/v3/.\n"
            "  --port N          port to listen on (default 8642; 0 picks a free one)\n"
@@ -35,6 +37,7 @@ void printUsage(std::ostream& out) {
            "  --keep-times      serve the catalogue's own times instead of moving its newest\n"
            "                    event to a moment ago\n"
            "  --quiet           do not log each request\n"
+           "  --inbox DIR       deliver u/testNotification into the application's inbox\n"
            "Without a catalogue file or data folder a small built-in catalogue is served.\n";
 }
 
@@ -45,7 +48,31 @@ struct Options {
     std::optional<double> now;
     bool keepTimes = false;
     bool quiet = false;
+    std::optional<std::string> inbox;
 };
+
+/// Drops a test notification into the application's inbox: a private file, written under a
+/// hidden name and renamed, so the application never reads half of it.
+void deliverTestNotification(const std::string& inbox) {
+    static unsigned sequence = 0;
+    const std::string name = "sim-" + std::to_string(::getpid()) + "-" + std::to_string(sequence++);
+    const std::string hidden = inbox + "/." + name;
+    const int fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        std::cerr << "riridodori-backend-sim: cannot write into the inbox " << inbox << "\n";
+        return;
+    }
+    const std::string message =
+        R"({"push":{"aps":{"alert":{"title":"Riridodori","body":"Test notification"},)"
+        R"("category":"newEventCategory"}}})";
+    const bool written =
+        ::write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+    ::close(fd);
+    if (!written || ::rename(hidden.c_str(), (inbox + "/" + name + ".json").c_str()) != 0) {
+        ::unlink(hidden.c_str());
+        std::cerr << "riridodori-backend-sim: cannot write into the inbox " << inbox << "\n";
+    }
+}
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
@@ -91,6 +118,12 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                 return std::nullopt;
             }
             options.now = now;
+        } else if (option == "--inbox") {
+            auto text = value();
+            if (!text) {
+                return std::nullopt;
+            }
+            options.inbox = *text;
         } else if (option == "--keep-times") {
             options.keepTimes = true;
         } else if (option == "--quiet") {
@@ -155,13 +188,18 @@ int main(int argc, char** argv) {
         simulator.setCatalogue(riri::sim::EventCatalogue::builtIn(now));
     }
 
-    if (!options->quiet) {
-        simulator.setRequestObserver([](const riri::sim::RecordedRequest& request) {
+    simulator.setRequestObserver([quiet = options->quiet, inbox = options->inbox](
+                                     const riri::sim::RecordedRequest& request) {
+        if (!quiet) {
             std::printf("%d %s %s\n", request.status, request.method.c_str(),
                         request.target.c_str());
             std::fflush(stdout);
-        });
-    }
+        }
+        if (inbox && request.status == 200 &&
+            request.path.find("/u/testNotification") != std::string::npos) {
+            deliverTestNotification(*inbox);
+        }
+    });
     if (!simulator.start(options->port, "127.0.0.1", &error)) {
         std::cerr << "riridodori-backend-sim: " << error << "\n";
         return 1;

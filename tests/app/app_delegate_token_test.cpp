@@ -1,0 +1,104 @@
+// The device token's registration rule and the critical-alert migration, against the stand-in.
+
+#include <gtest/gtest.h>
+
+#include "tests/app/shell_fixture.hpp"
+
+namespace riri::testing {
+namespace {
+
+class TokenTest : public ShellTest {
+  protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        defaults().set("State.permPrimerShowCount", 1);
+        launch();
+        settle();
+        backend_.clearRequests();
+    }
+
+    /// What a registration 'days' ago left behind, for the token 0aff.
+    void registeredDaysAgo(double days) {
+        auto& d = defaults();
+        d.set("State.failureApnsWS", false);
+        d.set("State.deviceToken", "0aff");
+        d.remove("State.tokenRegDidFail");
+        d.set("State.udid", state().udid);
+        d.set("State.applewatch", state().isWatchUser());
+        d.set("SavedOnServer.tz", state().tz);
+        d.set("SavedOnServer.lang", state().lang);
+        d.set("SavedOnServer.appVersion", state().kVersion);
+        d.set("State.lsr", clock().now().secondsSince1970 - days * 86400);
+    }
+
+    std::size_t registrationsAfterToken() {
+        backend_.clearRequests();
+        delegate_->deviceTokenReceived({0x0a, 0xff});
+        settle();
+        return requestsTo("u/register").size();
+    }
+};
+
+TEST_F(TokenTest, RegistersOnlyWhenSomethingChangedOrTheLastIsOld) {
+    registeredDaysAgo(59);
+    EXPECT_EQ(registrationsAfterToken(), 0U);
+    registeredDaysAgo(61);
+    EXPECT_EQ(registrationsAfterToken(), 1U);
+    registeredDaysAgo(1);
+    defaults().remove("State.lsr");
+    EXPECT_EQ(registrationsAfterToken(), 1U);
+    registeredDaysAgo(1);
+    defaults().set("State.failureApnsWS", true);
+    EXPECT_EQ(registrationsAfterToken(), 1U);
+    registeredDaysAgo(1);
+    defaults().set("State.deviceToken", "0aff00");
+    EXPECT_EQ(registrationsAfterToken(), 1U);
+}
+
+TEST_F(TokenTest, TokenBytesBecomeLowerCaseHex) {
+    EXPECT_EQ(registrationsAfterToken(), 1U);
+    const auto requests = requestsTo("u/register");
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests.front().parameters.at("apnToken"), "0aff");
+}
+
+TEST_F(TokenTest, FailedTokenRegistersWithoutOneUnlessTheSameFailureIsRecorded) {
+    const platform::core::Error failure{"NSCocoaErrorDomain", 3010, "no push service", {}};
+    delegate_->tokenRegistrationFailed(failure);
+    settle();
+    EXPECT_EQ(requestsTo("u/register").size(), 1U);
+    backend_.clearRequests();
+    defaults().set("State.tokenRegDidFail", "no push service");
+    delegate_->tokenRegistrationFailed(failure);
+    settle();
+    EXPECT_EQ(requestsTo("u/register").size(), 0U);
+}
+
+TEST_F(TokenTest, MigrationSwitchesTheZonesWhoseMinimumTheOldMagnitudeReaches) {
+    const struct {
+        std::optional<std::string> zone2Name;
+        float zone2Minimum;
+        std::size_t expected;
+    } cases[] = {{"Rome", 4.5f, 2}, {"Rome", 3.5f, 1}, {"", 4.5f, 1}, {std::nullopt, 4.5f, 1}};
+    for (const auto& c : cases) {
+        defaults().set("State.deviceToken", "0aff");
+        defaults().set("Settings.apns.criticalAlertMag", 4.0);
+        defaults().set("Settings.apns.magnMin", 5.0);
+        if (c.zone2Name) {
+            defaults().set("Settings.apns2.zoneName", *c.zone2Name);
+        } else {
+            defaults().remove("Settings.apns2.zoneName");
+        }
+        defaults().set("Settings.apns2.magnMin", static_cast<double>(c.zone2Minimum));
+        backend_.clearRequests();
+        delegate_->migrateCriticalAlertSetting();
+        settle();
+        EXPECT_FALSE(defaults().contains("Settings.apns.criticalAlertMag"));
+        EXPECT_EQ(requestsTo("u/setFilter/1").size() + requestsTo("u/setFilter/2").size(),
+                  c.expected)
+            << c.zone2Name.value_or("(none)") << " " << c.zone2Minimum;
+    }
+}
+
+}  // namespace
+}  // namespace riri::testing
