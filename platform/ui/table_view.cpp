@@ -643,4 +643,30 @@ void TableView::describe(ViewDescription& out) const {
     }
 }
 
+std::shared_ptr<ContextMenuConfiguration> TableView::userLongPressRow(
+    const IndexPath& indexPath, std::shared_ptr<ViewController>* preview) {
+    auto del = delegate();
+    if (!del || !validRow(indexPath)) {
+        return nullptr;
+    }
+    const auto rect = rectForRow(indexPath);
+    auto configuration = del->contextMenuConfiguration(*this, indexPath, rect.center());
+    if (configuration && preview && configuration->previewProvider) {
+        *preview = configuration->previewProvider();
+    }
+    return configuration;
+}
+
+bool TableView::userCommitPreview(const IndexPath& indexPath) {
+    auto configuration = userLongPressRow(indexPath);
+    auto del = delegate();
+    if (!configuration || !del) {
+        return false;
+    }
+    ContextMenuAnimator animator;
+    del->willPerformPreviewAction(*this, *configuration, animator);
+    animator.run();
+    return true;
+}
+
 }  // namespace platform::ui

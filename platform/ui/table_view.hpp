@@ -18,6 +18,8 @@
 
 namespace platform::ui {
 
+class ViewController;
+
 enum class TableViewStyle { plain, grouped, insetGrouped };
 enum class TableViewScrollPosition { none, top, middle, bottom };
 enum class TableViewSeparatorStyle { none, singleLine };
@@ -131,6 +133,13 @@ class TableView : public ScrollView {
     /// (with multiple selection, a selected row is deselected). Returns whether a row was
     /// selected.
     bool tapRow(const IndexPath& indexPath);
+    /// Acts as the user's long press on a row: the delegate's context menu, if any, with its
+    /// preview made (`preview`, when given, receives it).
+    std::shared_ptr<ContextMenuConfiguration> userLongPressRow(
+        const IndexPath& indexPath, std::shared_ptr<ViewController>* preview = nullptr);
+    /// Acts as the user's long press and then a tap on the preview: the delegate commits it
+    /// and the animations it added run. False when the row offers no menu.
+    bool userCommitPreview(const IndexPath& indexPath);
     /// Acts as the user's tap on a row's detail accessory.
     void tapAccessoryButton(const IndexPath& indexPath);
 

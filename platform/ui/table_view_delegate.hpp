@@ -4,6 +4,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/graphics/geometry.hpp"
+#include "platform/ui/context_menu.hpp"
 #include "platform/ui/contextual_action.hpp"
 #include "platform/ui/index_path.hpp"
 #include "platform/ui/scroll_view.hpp"
@@ -46,6 +48,15 @@ class TableViewDelegate : public ScrollViewDelegate {
                                                                            const IndexPath&) {
         return nullptr;
     }
+    /// The preview (and menu) of a long press on a row; none: no menu.
+    virtual std::shared_ptr<ContextMenuConfiguration> contextMenuConfiguration(TableView&,
+                                                                               const IndexPath&,
+                                                                               graphics::Point) {
+        return nullptr;
+    }
+    /// The user committed the preview of `configuration`.
+    virtual void willPerformPreviewAction(TableView&, const ContextMenuConfiguration&,
+                                          ContextMenuAnimator&) {}
 };
 
 }  // namespace platform::ui

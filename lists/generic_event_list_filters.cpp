@@ -1,0 +1,262 @@
+// The event list's filter answers and catalogue-search hooks: the territory and distance
+// filters, the place, agency and date searches, and the voice-assistant donation.
+#include <cmath>
+
+#include "lists/generic_event_list_controller.hpp"
+#include "lists/list_defaults.hpp"
+#include "lists/recent_events_donation.hpp"
+#include "platform/core/case_mapping.hpp"
+#include "platform/core/date_formatting.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/core/text_format.hpp"
+#include "platform/intents/interaction.hpp"
+#include "platform/ui/table_view.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kCountryKey = "Settings.map.worldlistcountry";
+constexpr const char* kCountryLongKey = "Settings.map.worldlistcountry_long";
+constexpr const char* kMagnitudeFilterKey = "Settings.map.worldlistfilter";
+constexpr const char* kWorld = "Mondo";
+/// Radius of a search around a chosen place, and the least one kept from a search result.
+constexpr double kPlaceSearchRadius = 50'000.0;
+
+void storeOrRemove(const char* key, const std::optional<std::string>& value) {
+    if (value) {
+        listDefaults()->set(key, *value);
+    } else {
+        listDefaults()->remove(key);
+    }
+}
+
+}  // namespace
+
+bool GenericEventListController::updateSearchFilterButton() {
+    const bool searching = searchCriterionSet();
+    std::weak_ptr<GenericEventListController> weak = self();
+    core::MainQueue::shared().async([weak, searching] {
+        if (auto list = weak.lock()) {
+            list->searchFilterBtn->setSelected(searching);
+        }
+    });
+    return searching;
+}
+
+void GenericEventListController::clearSearch() {
+    if (!eqs()) {
+        return;
+    }
+    eqs()->setSearch_byCircularRegion(std::nullopt);
+    eqs()->setSearch_byTerritoryCode(std::nullopt);
+    eqs()->setSearch_byAgency(std::nullopt);
+    eqs()->setSearch_byMapBounds(std::nullopt);
+    eqs()->setSearchDescription(std::nullopt);
+    eqs()->setSearch_byDate(std::nullopt);
+    loadEvents(true);
+}
+
+void GenericEventListController::resetMagnitudeFilter() {
+    listDefaults()->set(kMagnitudeFilterKey, std::int64_t{0});
+    std::weak_ptr<GenericEventListController> weak = self();
+    core::MainQueue::shared().async([weak] {
+        auto list = weak.lock();
+        if (list && list->segmentedControl) {
+            list->segmentedControl->setSelectedSegmentIndex(0);
+        }
+    });
+}
+
+void GenericEventListController::filterDidChange() {
+    std::weak_ptr<GenericEventListController> weak = self();
+    core::MainQueue::shared().async([weak] {
+        auto list = weak.lock();
+        if (list && list->feedbackGenerator) {
+            list->feedbackGenerator->selectionChanged();
+        }
+    });
+    filterEvents();
+    reloadTable();
+    loadMoreIfListShort();
+}
+
+void GenericEventListController::clearTerritoryFilter() {
+    listDefaults()->remove(kCountryKey);
+    listDefaults()->remove(kCountryLongKey);
+    sectionHeaderCountryString.reset();
+}
+
+void GenericEventListController::baseTerritorySearch(
+    const std::optional<std::string>& territoryCode, const std::optional<std::string>& description,
+    bool remoteSearch) {
+    if ((isPhone() || remoteSearch) && presentedViewController()) {
+        dismiss(true);
+    }
+    if (!remoteSearch) {
+        if (searchCriterionSet()) {
+            clearSearch();
+        }
+        if (!territoryCode) {
+            return;
+        }
+        listDefaults()->set(kCountryKey, *territoryCode);
+        if (*territoryCode == kWorld) {
+            listDefaults()->remove(kCountryLongKey);
+        } else {
+            storeOrRemove(kCountryLongKey, description);
+        }
+        if (!description || description->empty() || *territoryCode == kWorld) {
+            sectionHeaderCountryString.reset();
+        } else {
+            sectionHeaderCountryString = description;
+        }
+        filterEvents();
+        reloadTable();
+        loadMoreIfListShort();
+    } else {
+        searchByTerritoryCode(territoryCode, description);
+        if (!territoryCode) {
+            return;
+        }
+    }
+    if (description && territoryCode && *territoryCode != kWorld) {
+        donateRecentEventsShortcut(*territoryCode, *description);
+    }
+}
+
+void GenericEventListController::baseTerritorySearchWithRadius(const std::string& description) {
+    if (isPhone() && presentedViewController()) {
+        dismiss(true);
+    }
+    clearTerritoryFilter();
+    if (eqs() && searchCriterionSet()) {
+        clearSearch();
+    }
+    sectionHeaderCountryString = description;
+    listDefaults()->set(kCountryKey, std::string("|current"));
+    listDefaults()->set(kCountryLongKey, description);
+    filterEvents();
+    reloadTable();
+    loadMoreIfListShort();
+}
+
+void GenericEventListController::basePlaceSearchDidFind(
+    const std::string& name, const platform::location::Coordinate& coordinate,
+    const PlaceSearchCompletion& completion) {
+    const bool usable = !(coordinate.latitude == 0.0 && coordinate.longitude == 0.0) &&
+                        std::isfinite(coordinate.latitude) && std::isfinite(coordinate.longitude);
+    if (usable) {
+        searchByRegion({coordinate, kPlaceSearchRadius}, name, name);
+    }
+    if (completion) {
+        completion(usable);
+    }
+}
+
+void GenericEventListController::agencyBrowserDidSelectAgency(const std::string& agency,
+                                                              const std::string& name) {
+    if (presentedViewController()) {
+        dismiss(true);
+    }
+    searchByAgency(agency, name);
+}
+
+void GenericEventListController::dateRangePickerDidPick(
+    platform::components::DateRangePicker&, std::optional<core::DateInterval> interval) {
+    eventTimelineInterval = interval;
+    searchByDate();
+}
+
+void GenericEventListController::dateRangePickerDidCancel(platform::components::DateRangePicker&) {
+    eventTimelineInterval.reset();
+    searchByDate();
+}
+
+void GenericEventListController::donateRecentEventsShortcut(const std::string& territoryCode,
+                                                            const std::string& countryName) {
+    if (auto intent = recentEventsShortcut(territoryCode, countryName)) {
+        platform::intents::Interaction(*intent).donate();
+    }
+}
+
+void GenericEventListController::searchByRegion(const platform::location::CircularRegion& region,
+                                                const std::optional<std::string>& identifier,
+                                                const std::optional<std::string>& description) {
+    if (!eqs()) {
+        return;
+    }
+    eqs()->setSearch_byTerritoryCode(std::nullopt);
+    eqs()->setSearch_byAgency(std::nullopt);
+    eqs()->setSearch_byMapBounds(std::nullopt);
+    clearTerritoryFilter();
+    resetMagnitudeFilter();
+    eqs()->setExtendedMode(true);
+    eqs()->setSearch_byCircularRegion(region);
+    const std::string place = description.value_or(identifier.value_or(""));
+    eqs()->setSearchDescription(core::formatText(
+        "%@ (%d km)", {place, static_cast<std::int64_t>(std::lround(region.radius / 1000.0))}));
+    loadEvents(true);
+}
+
+void GenericEventListController::searchByAgency(const std::string& agency,
+                                                const std::string& name) {
+    if (!eqs()) {
+        return;
+    }
+    eqs()->setSearch_byCircularRegion(std::nullopt);
+    eqs()->setSearch_byTerritoryCode(std::nullopt);
+    eqs()->setSearch_byMapBounds(std::nullopt);
+    clearTerritoryFilter();
+    resetMagnitudeFilter();
+    eqs()->setExtendedMode(true);
+    eqs()->setSearch_byAgency(agency);
+    eqs()->setSearchDescription(core::uppercased(name));
+    loadEvents(true);
+}
+
+void GenericEventListController::searchByTerritoryCode(
+    const std::optional<std::string>& code, const std::optional<std::string>& description) {
+    if (!eqs()) {
+        return;
+    }
+    eqs()->setSearch_byCircularRegion(std::nullopt);
+    eqs()->setSearch_byAgency(std::nullopt);
+    eqs()->setSearch_byMapBounds(std::nullopt);
+    clearTerritoryFilter();
+    resetMagnitudeFilter();
+    eqs()->setExtendedMode(true);
+    eqs()->setSearch_byTerritoryCode(code);
+    eqs()->setSearchDescription(description);
+    loadEvents(true);
+}
+
+void GenericEventListController::searchByDate() {
+    if (!eqs()) {
+        return;
+    }
+    eqs()->setSearch_byCircularRegion(std::nullopt);
+    eqs()->setSearch_byTerritoryCode(std::nullopt);
+    eqs()->setSearch_byAgency(std::nullopt);
+    eqs()->setSearch_byMapBounds(std::nullopt);
+    eqs()->setSearchDescription(std::nullopt);
+    if (eventTimelineInterval) {
+        const auto calendar = core::Calendar::current();
+        eqs()->setExtendedMode(true);
+        const core::Date first = calendar.startOfDay(eventTimelineInterval->start);
+        const core::Date lastDayStart = calendar.startOfDay(eventTimelineInterval->end);
+        const core::Date last =
+            calendar.startOfDay(calendar.addingDays(lastDayStart.addingSeconds(12 * 3600.0), 1))
+                .addingSeconds(-1.0);
+        eqs()->setSearch_byDate(core::DateInterval{first, last});
+    } else {
+        eqs()->setSearch_byDate(std::nullopt);
+    }
+    loadEvents(true);
+}
+
+}  // namespace riri

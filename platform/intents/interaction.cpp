@@ -1,0 +1,35 @@
+#include "platform/intents/interaction.hpp"
+
+namespace platform::intents {
+
+Interaction::Interaction(const Intent& intent)
+    : donation_{intent.className(), intent.parameters(), intent.suggestedInvocationPhrase()} {}
+
+void Interaction::donate(const std::function<void(std::optional<core::Error>)>& completion) const {
+    InteractionDonations::shared().add(donation_);
+    if (completion) {
+        completion(std::nullopt);
+    }
+}
+
+InteractionDonations& InteractionDonations::shared() {
+    static InteractionDonations donations;
+    return donations;
+}
+
+void InteractionDonations::add(DonatedInteraction donation) {
+    std::lock_guard lock(mutex_);
+    donations_.push_back(std::move(donation));
+}
+
+std::vector<DonatedInteraction> InteractionDonations::all() const {
+    std::lock_guard lock(mutex_);
+    return donations_;
+}
+
+void InteractionDonations::reset() {
+    std::lock_guard lock(mutex_);
+    donations_.clear();
+}
+
+}  // namespace platform::intents

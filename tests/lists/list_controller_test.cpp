@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include "lists/event_cell.hpp"
+#include "lists/list_cells.hpp"
+#include "lists/list_defaults.hpp"
+#include "platform/components/banner_view.hpp"
+#include "platform/components/toast.hpp"
+#include "platform/core/app_notifications.hpp"
+#include "platform/core/error.hpp"
+#include "platform/intents/interaction.hpp"
+#include "tests/lists/list_fixture.hpp"
+
+namespace riri {
+namespace {
+
+namespace core = platform::core;
+namespace ui = platform::ui;
+using platform::ui::IndexPath;
+using testing::FeedEvent;
+using testing::ScriptedReply;
+
+constexpr double kToday = 1'699'990'000.0;
+constexpr double kYesterday = 1'699'900'000.0;
+constexpr double kOlder = 1'699'000'000.0;
+
+std::vector<std::size_t> rowsPerSection(GenericEventListController& list) {
+    auto table = list.tableView();
+    std::vector<std::size_t> rows;
+    for (std::size_t s = 0; s < list.numberOfSections(*table); ++s) {
+        rows.push_back(list.numberOfRows(*table, s));
+    }
+    return rows;
+}
+
+std::vector<std::string> toastTexts() {
+    std::vector<std::string> texts;
+    for (const auto& record : platform::components::Toast::history()) {
+        texts.push_back(record.message.value_or(""));
+    }
+    return texts;
+}
+
+class ListControllerTest : public testing::ListTest {};
+
+TEST_F(ListControllerTest, FreshnessDecidesBetweenReuseAndFetch) {
+    struct Case {
+        const char* name;
+        double age;
+        long badge;
+        bool force;
+        bool fetches;
+    };
+    const Case cases[] = {
+        {"59 s", 59, 0, false, false},    {"60.0 s is still fresh", 60, 0, false, false},
+        {"60.1 s", 60.1, 0, false, true}, {"badge", 10, 1, false, true},
+        {"forced", 10, 0, true, true},
+    };
+    for (const auto& c : cases) {
+        feed = {{"a", kToday}};
+        auto store = makeStore();
+        auto list = showList(store);
+        ASSERT_EQ(requestCount(), 1u);
+        advance(c.age);
+        ui::Application::shared().setApplicationIconBadgeNumber(c.badge);
+        list->loadEvents(c.force);
+        settle();
+        EXPECT_EQ(requestCount(), c.fetches ? 2u : 1u) << c.name;
+        ui::Application::shared().setApplicationIconBadgeNumber(0);
+        sessions_.clear();
+    }
+}
+
+TEST_F(ListControllerTest, TsunamiListsIgnoreTheBadge) {
+    reply = [](const core::URLRequest&) {
+        return ScriptedReply::json(testing::tsunamiJson({{"t1", "warning"}}));
+    };
+    auto list = showList(makeStore(true));
+    ui::Application::shared().setApplicationIconBadgeNumber(1);
+    list->loadTsunamis(false);
+    settle();
+    EXPECT_EQ(requestCount(), 1u);
+}
+
+TEST_F(ListControllerTest, ARunningFetchIsNeverDoubled) {
+    auto gate = std::make_shared<testing::Gate>();
+    reply = [&](const core::URLRequest&) {
+        auto r = ScriptedReply::json(testing::feedJson(feed));
+        r.holdUntil = gate;
+        return r;
+    };
+    auto store = makeStore();
+    auto list = GenericEventListController::create<testing::AllEventsList>();
+    list->setEqs(store);
+    list->loadEvents(false);
+    list->loadEvents(false);
+    runUntilIdle();
+    EXPECT_EQ(requestCount(), 1u);
+    gate->open();
+    settle();
+}
+
+TEST_F(ListControllerTest, TheTruncationToastNamesTheCount) {
+    struct Case {
+        std::size_t events;
+        bool toast;
+    };
+    for (const auto& c : {Case{4000, true}, Case{3999, false}}) {
+        platform::components::Toast::reset();
+        feed.clear();
+        for (std::size_t i = 0; i < c.events; ++i) {
+            feed.push_back({"e" + std::to_string(i), kToday - static_cast<double>(i)});
+        }
+        auto list = showList(makeStore());
+        EXPECT_EQ(list->quakesFiltered->size(), c.events);
+        const auto texts = toastTexts();
+        if (c.toast) {
+            EXPECT_EQ(texts, std::vector<std::string>{"results truncated to 4000 most recent"});
+        } else {
+            EXPECT_TRUE(texts.empty());
+        }
+    }
+}
+
+TEST_F(ListControllerTest, StoreAnswersGiveDefinedScreens) {
+    // A failure keeps the rows shown and still tells the subclass.
+    feed = {{"a", kToday}, {"b", kYesterday}};
+    auto store = makeStore();
+    auto list = showList(store);
+    EXPECT_EQ(rowsPerSection(*list), (std::vector<std::size_t>{1, 2}));
+    reply = [](const core::URLRequest&) { return ScriptedReply::failure(-1009); };
+    const int reloads = list->reloadsSeen;
+    list->loadEvents(true);
+    settle();
+    EXPECT_EQ(rowsPerSection(*list), (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(list->reloadsSeen, reloads + 1);
+    EXPECT_FALSE(list->reloading);
+    EXPECT_EQ(platform::components::BannerView::history().size(), 1u);
+
+    // A reply without a list leaves the rows as they were.
+    reply = [](const core::URLRequest&) { return ScriptedReply::json(R"([{"total":0}])"); };
+    advance(61);
+    list->loadEvents(false);
+    settle();
+    EXPECT_EQ(rowsPerSection(*list), (std::vector<std::size_t>{1, 2}));
+}
+
+TEST_F(ListControllerTest, SectionsTitlesAndCells) {
+    feed = {{"a", kToday}, {"b", kYesterday}, {"c", kOlder, 4.0, "IT", R"("tweetId":"77",)"}};
+    auto store = makeStore();
+    auto list = showList(store);
+    auto table = list->tableView();
+    EXPECT_EQ(rowsPerSection(*list), (std::vector<std::size_t>{1, 1, 2}));
+    EXPECT_EQ(list->titleForHeader(*table, 0), "TODAY'S EVENTS");
+    EXPECT_EQ(list->titleForHeader(*table, 2), "PREVIOUS DAYS");
+    list->sectionHeaderCountryString = "Italy";
+    EXPECT_EQ(list->titleForHeader(*table, 1), "YESTERDAY'S EVENTS - ITALY");
+    EXPECT_TRUE(list->countryFilterBtn->isSelected());
+
+    table->setFrame(platform::graphics::Rect(0, 0, 390, 2000));
+    table->reloadData();
+    table->layoutIfNeeded();
+    auto eventCell = std::dynamic_pointer_cast<EventCell>(table->cellForRow({0, 0}));
+    ASSERT_TRUE(eventCell);
+    EXPECT_EQ(eventCell->event->eventID, "a");
+    EXPECT_TRUE(std::dynamic_pointer_cast<LoadMoreCell>(table->cellForRow({2, 1})));
+    EXPECT_EQ(list->heightForHeader(*table, 0), 25.0);
+    auto header = list->viewForHeader(*table, 0);
+    EXPECT_EQ(header->frame().height(), 25.0);
+
+    // A provisional event opens nothing and has no menu; a plain one has a preview.
+    EXPECT_EQ(table->userLongPressRow({2, 0}), nullptr);
+    std::shared_ptr<ui::ViewController> preview;
+    ASSERT_TRUE(table->userLongPressRow({0, 0}, &preview));
+    auto placeholder = std::dynamic_pointer_cast<PlaceholderDetailController>(preview);
+    ASSERT_TRUE(placeholder);
+    EXPECT_FALSE(placeholder->request->historyAllowed);
+    EXPECT_EQ(placeholder->request->event->eventID, "a");
+    EXPECT_TRUE(table->userCommitPreview({0, 0}));
+    auto shown = std::dynamic_pointer_cast<PlaceholderDetailController>(
+        list->navigationController()->topViewController());
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->request->historyAllowed);
+    EXPECT_EQ(shown->request->events, list->quakes);
+}
+
+TEST_F(ListControllerTest, TappingTheLoadMoreRowExtendsTheList) {
+    feed = {{"a", kToday}};
+    auto store = makeStore();
+    auto list = showList(store);
+    auto table = list->tableView();
+    table->setFrame(platform::graphics::Rect(0, 0, 390, 2000));
+    table->reloadData();
+    table->layoutIfNeeded();
+    table->tapRow({0, 1});
+    auto cell = std::dynamic_pointer_cast<LoadMoreCell>(table->cellForRow({0, 1}));
+    settle();
+    EXPECT_TRUE(store->extendedMode());
+    EXPECT_EQ(requestCount(), 2u);
+    (void)cell;
+}
+
+TEST_F(ListControllerTest, AShortListAsksOnceForTheExtendedList) {
+    listDefaults()->set("State.events.zeromag", false);
+    feed = {{"a", kToday}};
+    auto store = makeStore();
+    showList(store);
+    EXPECT_TRUE(store->extendedMode());
+    EXPECT_EQ(requestCount(), 2u);
+
+    // Not with a pushed event waiting.
+    auto other = makeStore();
+    PendingActions::shared().setPendingAPNSEvent("x");
+    showList(other);
+    EXPECT_FALSE(other->extendedMode());
+}
+
+TEST_F(ListControllerTest, ASearchShowsOneSectionWithItsDescription) {
+    feed = {{"a", kToday}, {"b", kOlder}};
+    auto store = makeStore();
+    auto list = showList(store);
+    list->searchByTerritoryCode("IT", "Italy");
+    settle();
+    auto table = list->tableView();
+    EXPECT_EQ(rowsPerSection(*list), (std::vector<std::size_t>{2}));
+    EXPECT_EQ(list->titleForHeader(*table, 0), "Italy\u30FB11/14/23 \u279E 11/3/23");
+    EXPECT_TRUE(list->searchFilterBtn->isSelected());
+
+    reply = [](const core::URLRequest&) { return ScriptedReply::json(R"({"result":[]})"); };
+    advance(1);
+    list->searchByTerritoryCode("IT", "Italy");
+    settle();
+    EXPECT_EQ(rowsPerSection(*list), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(list->heightForRow(*table, {0, 0}), 200.0);
+    table->reloadData();
+    table->layoutIfNeeded();
+    auto cell = std::dynamic_pointer_cast<NoActivityCell>(table->cellForRow({0, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textView->text(), "kNoActivityCellGeneric");
+}
+
+TEST_F(ListControllerTest, ActivationCases) {
+    feed = {{"a", kToday}};
+    auto store = makeStore();
+    auto list = showList(store);
+    auto& nc = core::NotificationCenter::defaultCenter();
+    nc.post(core::kApplicationDidBecomeActiveNotification);
+    settle();
+    EXPECT_EQ(requestCount(), 1u) << "the first activation is left to the appearance";
+
+    // A date search 30 s old survives and nothing is fetched.
+    list->eventTimelineInterval = core::DateInterval{core::Date{kOlder}, core::Date{kToday}};
+    list->searchByDate();
+    settle();
+    ASSERT_EQ(requestCount(), 2u);
+    advance(30);
+    nc.post(core::kApplicationDidBecomeActiveNotification);
+    settle();
+    EXPECT_EQ(requestCount(), 2u);
+    EXPECT_TRUE(store->search_byDate());
+
+    // A pending pushed event clears the search and fetches, forced.
+    PendingActions::shared().setPendingAPNSEvent("a");
+    nc.post(core::kApplicationDidBecomeActiveNotification);
+    settle();
+    EXPECT_EQ(requestCount(), 3u);
+    EXPECT_FALSE(store->search_byDate());
+    EXPECT_EQ(list->pendingPushEventInList()->eventID, "a");
+
+    // A forced reload is ignored while a search is set.
+    store->setSearch_byAgency("ingv");
+    nc.post("FORCERELOAD_NOTIFICATION");
+    settle();
+    EXPECT_EQ(requestCount(), 3u);
+}
+
+TEST_F(ListControllerTest, PushedLinksOpenOnlyAsWebPages) {
+    auto list = showList(makeStore());
+    auto& nc = core::NotificationCenter::defaultCenter();
+    nc.post(core::kApplicationDidBecomeActiveNotification);  // the first one
+    for (const char* link : {"javascript:alert(1)", "file:///etc/passwd", "not a url"}) {
+        PendingActions::shared().setPendingAPNSExternalUrlAction(std::string(link));
+        nc.post(core::kApplicationDidBecomeActiveNotification);
+        settle();
+        EXPECT_EQ(list->presentedViewController(), nullptr) << link;
+        EXPECT_FALSE(PendingActions::shared().pendingAPNSExternalUrlAction()) << link;
+    }
+    PendingActions::shared().setPendingAPNSExternalUrlAction(std::string("https://example.org/a"));
+    nc.post(core::kApplicationDidBecomeActiveNotification);
+    settle();
+    EXPECT_NE(list->presentedViewController(), nullptr);
+    EXPECT_FALSE(PendingActions::shared().pendingAPNSExternalUrlAction());
+}
+
+TEST_F(ListControllerTest, StoreAssignment) {
+    feed = {{"a", kToday}};
+    auto store = makeStore();
+    auto list = showList(store);
+    list->setEqs(store);
+    settle();
+    EXPECT_EQ(requestCount(), 1u) << "the same store: nothing happens";
+    reply = [](const core::URLRequest&) {
+        return ScriptedReply::json(testing::tsunamiJson({{"t1", "watch"}, {"t2", "warning"}}));
+    };
+    list->setEqs(makeStore(true));
+    settle();
+    auto table = list->tableView();
+    EXPECT_EQ(list->sections, (std::vector<std::string>{"warning", "watch"}));
+    EXPECT_EQ(list->titleForHeader(*table, 0), "WARNING");
+    EXPECT_EQ(list->numberOfRows(*table, 1), 1u);
+}
+
+TEST_F(ListControllerTest, TerritoryAnswers) {
+    auto store = makeStore();
+    auto list = showList(store);
+    auto defaults = listDefaults();
+
+    list->baseTerritorySearch("Mondo", "World", false);
+    EXPECT_EQ(defaults->string("Settings.map.worldlistcountry"), "Mondo");
+    EXPECT_FALSE(defaults->contains("Settings.map.worldlistcountry_long"));
+    EXPECT_FALSE(list->sectionHeaderCountryString);
+    EXPECT_TRUE(platform::intents::InteractionDonations::shared().all().empty());
+
+    list->baseTerritorySearch("|Asia", "Asia", false);
+    EXPECT_EQ(defaults->string("Settings.map.worldlistcountry_long"), "Asia");
+    EXPECT_EQ(list->sectionHeaderCountryString, "Asia");
+    const auto donations = platform::intents::InteractionDonations::shared().all();
+    ASSERT_EQ(donations.size(), 1u);
+    EXPECT_EQ(donations[0].parameters.text("territoryCode"), "@AS");
+
+    // A territory chosen during a date search ends the search and fetches again.
+    store->setSearch_byDate(core::DateInterval{core::Date{kOlder}, core::Date{kToday}});
+    const auto before = requestCount();
+    list->baseTerritorySearch("IT", "Italy", false);
+    settle();
+    EXPECT_FALSE(store->search_byDate());
+    EXPECT_EQ(requestCount(), before + 1);
+
+    list->baseTerritorySearchWithRadius("Within 500 km");
+    EXPECT_EQ(defaults->string("Settings.map.worldlistcountry"), "|current");
+    EXPECT_EQ(list->sectionHeaderCountryString, "Within 500 km");
+    EXPECT_EQ(platform::intents::InteractionDonations::shared().all().size(), 2u);
+}
+
+TEST_F(ListControllerTest, PlaceAndDateAnswers) {
+    auto store = makeStore();
+    auto list = showList(store);
+    std::optional<bool> started;
+    list->basePlaceSearchDidFind("Here", {0.0, 0.0}, [&](bool s) { started = s; });
+    EXPECT_EQ(started, false);
+    EXPECT_FALSE(store->search_byCircularRegion());
+
+    list->basePlaceSearchDidFind("Rome", {41.9, 12.5}, [&](bool s) { started = s; });
+    EXPECT_EQ(started, true);
+    ASSERT_TRUE(store->search_byCircularRegion());
+    EXPECT_EQ(store->search_byCircularRegion()->radius, 50'000.0);
+    EXPECT_TRUE(store->extendedMode());
+    settle();
+
+    platform::components::DateRangePicker picker;
+    list->dateRangePickerDidCancel(picker);
+    EXPECT_FALSE(store->search_byDate());
+    EXPECT_FALSE(store->search_byCircularRegion());
+    list->dateRangePickerDidPick(
+        picker, core::DateInterval{core::Date{1'678'400'000.0}, core::Date{1'678'450'000.0}});
+    ASSERT_TRUE(store->search_byDate());
+    // 10 March 2023 in Rome, from midnight to 23:59:59.
+    EXPECT_EQ(store->search_byDate()->start.secondsSince1970, 1'678'402'800.0 - 86'400.0);
+    EXPECT_EQ(store->search_byDate()->end.secondsSince1970, 1'678'489'199.0);
+    settle();
+}
+
+}  // namespace
+}  // namespace riri
