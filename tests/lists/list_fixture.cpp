@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_singleton.hpp"
 #include "lists/list_defaults.hpp"
 
 namespace riri::testing {
@@ -52,6 +53,7 @@ void ListTest::SetUp() {
     platform::intents::InteractionDonations::shared().reset();
     DetailScreens::reset();
     ui::Application::shared().reset();
+    AppSingleton::resetSharedForTesting();
     // Short lists would ask for the extended list by themselves; the tests that want it say so.
     listDefaults()->set("State.events.zeromag", true);
     reply = [this](const platform::core::URLRequest&) {
@@ -64,6 +66,7 @@ void ListTest::TearDown() {
     window_.reset();
     ui::Application::shared().reset();
     PendingActions::shared().resetForTesting();
+    AppSingleton::resetSharedForTesting();
     AppUiTest::TearDown();
 }
 
