@@ -4,9 +4,23 @@ set(RIRI_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-sty
     -Wcast-align -Woverloaded-virtual -Wconversion -Wsign-conversion -Wnull-dereference
     -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
 
+if(RIRI_WERROR)
+  list(APPEND RIRI_WARNINGS -Werror)
+endif()
+
 if(RIRI_SANITIZE)
   add_compile_options(-fsanitize=${RIRI_SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${RIRI_SANITIZE})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's flow analysis sees uninitialised members in instrumented code where there are
+    # none (a std::optional of a shared_ptr, say); the plain build keeps the warning.
+    list(APPEND RIRI_WARNINGS -Wno-maybe-uninitialized)
+  endif()
+  if(RIRI_SANITIZE MATCHES "undefined")
+    # Undefined behaviour stops the program, so that no test passes over it.
+    add_compile_options(-fno-sanitize-recover=undefined)
+    add_link_options(-fno-sanitize-recover=undefined)
+  endif()
 endif()
 
 function(riri_warnings target)
