@@ -13,6 +13,8 @@
 #include "lists/event_section_layout.hpp"
 #include "model/backend_response.hpp"
 #include "platform/components/date_range_picker.hpp"
+#include "platform/components/local_search.hpp"
+#include "platform/components/places_client.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/location/coordinate.hpp"
 #include "platform/ui/activity_indicator.hpp"
@@ -161,6 +163,14 @@ class GenericEventListController : public platform::ui::TableViewController,
     void basePlaceSearchDidFind(const std::string& name,
                                 const platform::location::Coordinate& coordinate,
                                 const PlaceSearchCompletion& completion);
+    /// A suggestion of the local search: the first place found, searched within at least
+    /// 50 km of it.
+    void basePlaceSearchDidSelect(const platform::components::LocalSearchCompletion& suggestion,
+                                  const PlaceSearchCompletion& completion);
+    /// A prediction of the places service: its place, searched within 50 km.
+    void basePlaceSearchDidSelectPlace(const std::string& title, const std::string& placeID,
+                                       const platform::components::AutocompleteSessionToken& token,
+                                       const PlaceSearchCompletion& completion);
     void agencyBrowserDidSelectAgency(const std::string& agency, const std::string& name);
     void dateRangePickerDidPick(platform::components::DateRangePicker& picker,
                                 std::optional<platform::core::DateInterval> interval) override;

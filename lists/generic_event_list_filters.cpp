@@ -1,10 +1,12 @@
 // The event list's filter answers and catalogue-search hooks: the territory and distance
 // filters, the place, agency and date searches, and the voice-assistant donation.
+#include <algorithm>
 #include <cmath>
 
 #include "lists/generic_event_list_controller.hpp"
 #include "lists/list_defaults.hpp"
 #include "lists/recent_events_donation.hpp"
+#include "model/location_texts.hpp"
 #include "platform/core/case_mapping.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/main_queue.hpp"
@@ -33,6 +35,13 @@ void storeOrRemove(const char* key, const std::optional<std::string>& value) {
     } else {
         listDefaults()->remove(key);
     }
+}
+
+std::string placeCoordinateText(const platform::location::Coordinate& coordinate) {
+    platform::location::Location location;
+    location.coordinate = coordinate;
+    location.horizontalAccuracy = -1.0;
+    return latLongString(location);
 }
 
 }  // namespace
@@ -156,6 +165,69 @@ void GenericEventListController::basePlaceSearchDidFind(
     if (completion) {
         completion(usable);
     }
+}
+
+void GenericEventListController::basePlaceSearchDidSelect(
+    const platform::components::LocalSearchCompletion& suggestion,
+    const PlaceSearchCompletion& completion) {
+    auto list = self();
+    platform::components::LocalSearch().search(
+        suggestion, [list, completion](std::vector<platform::components::LocalSearchMapItem> items,
+                                       std::optional<core::Error> error) {
+            bool started = false;
+            if (error) {
+                list->showError(*error);
+            } else if (!items.empty()) {
+                const auto& placemark = items.front().placemark;
+                const std::string coordinateText = placeCoordinateText(placemark.coordinate);
+                platform::location::CircularRegion region{placemark.coordinate, kPlaceSearchRadius};
+                if (placemark.region) {
+                    region = {placemark.region->center,
+                              std::max(placemark.region->radius, kPlaceSearchRadius)};
+                }
+                const std::string identifier = placemark.title.value_or(coordinateText);
+                // A place without a name is described by its title, then its position, so the
+                // search always says what it looks for.
+                const std::string description =
+                    placemark.name.value_or(placemark.title.value_or(coordinateText));
+                list->searchByRegion(region, identifier, description);
+                started = true;
+            }
+            if (completion) {
+                completion(started);
+            }
+        });
+}
+
+void GenericEventListController::basePlaceSearchDidSelectPlace(
+    const std::string& title, const std::string& placeID,
+    const platform::components::AutocompleteSessionToken& token,
+    const PlaceSearchCompletion& completion) {
+    auto list = self();
+    platform::components::PlacesClient::shared().fetchPlace(
+        placeID, platform::components::placeFieldName | platform::components::placeFieldCoordinate,
+        token,
+        [list, title, completion](std::optional<platform::components::PlaceDetails> place,
+                                  std::optional<core::Error> error) {
+            bool started = false;
+            if (error) {
+                list->showError(*error);
+            } else if (!place) {
+                list->showErrorToast(core::localized("cannot determine coordinates"));
+            } else if (place->coordinate.latitude == 0.0 && place->coordinate.longitude == 0.0) {
+                list->showErrorToast(core::localized("invalid location coordinates"));
+            } else {
+                const std::string identifier = place->name.value_or(title);
+                const std::string description = place->name.value_or(
+                    title.empty() ? placeCoordinateText(place->coordinate) : title);
+                list->searchByRegion({place->coordinate, kPlaceSearchRadius}, identifier,
+                                     description);
+                started = true;
+            }
+            if (completion) {
+                completion(started);
+            }
+        });
 }
 
 void GenericEventListController::agencyBrowserDidSelectAgency(const std::string& agency,

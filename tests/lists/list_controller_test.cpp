@@ -8,6 +8,7 @@
 #include "platform/core/app_notifications.hpp"
 #include "platform/core/error.hpp"
 #include "platform/intents/interaction.hpp"
+#include "platform/location/gazetteer.hpp"
 #include "tests/lists/list_fixture.hpp"
 
 namespace riri {
@@ -366,6 +367,75 @@ TEST_F(ListControllerTest, PlaceAndDateAnswers) {
     // 10 March 2023 in Rome, from midnight to 23:59:59.
     EXPECT_EQ(store->search_byDate()->start.secondsSince1970, 1'678'402'800.0 - 86'400.0);
     EXPECT_EQ(store->search_byDate()->end.secondsSince1970, 1'678'489'199.0);
+    settle();
+}
+
+}  // namespace
+}  // namespace riri
+
+namespace riri {
+namespace {
+
+class PlaceAnswersTest : public testing::ListTest {
+  protected:
+    void SetUp() override {
+        ListTest::SetUp();
+        const std::string basemap = std::string(RIRI_SHARED_DATA) + "/basemap";
+        platform::location::Gazetteer::setSharedDirectoryForTesting(basemap);
+        platform::components::PlacesClient::resetSharedForTesting(nullptr);
+    }
+    void TearDown() override {
+        ListTest::TearDown();
+        platform::location::Gazetteer::setSharedDirectoryForTesting(std::nullopt);
+        platform::components::PlacesClient::resetSharedForTesting(nullptr);
+    }
+};
+
+TEST_F(PlaceAnswersTest, LocalSearchSuggestionsSearchAtLeastFiftyKilometres) {
+    auto store = makeStore();
+    auto list = showList(store);
+    std::vector<platform::components::LocalSearchCompletion> suggestions;
+    platform::components::LocalSearch().complete(
+        "Tokyo", [&](auto found) { suggestions = std::move(found); });
+    runUntilIdle();
+    ASSERT_FALSE(suggestions.empty());
+    std::optional<bool> started;
+    list->basePlaceSearchDidSelect(suggestions.front(), [&](bool s) { started = s; });
+    runUntilIdle();
+    EXPECT_EQ(started, true);
+    ASSERT_TRUE(store->search_byCircularRegion());
+    EXPECT_EQ(store->search_byCircularRegion()->radius, 50'000.0);
+    EXPECT_EQ(store->searchDescription(), "Tokyo (50 km)");
+
+    // A suggestion that names no known place searches nothing.
+    store->setSearch_byCircularRegion(std::nullopt);
+    list->basePlaceSearchDidSelect({"xqzzyv", "", "ne-999999"}, [&](bool s) { started = s; });
+    runUntilIdle();
+    EXPECT_EQ(started, false);
+    EXPECT_FALSE(store->search_byCircularRegion());
+    settle();
+}
+
+TEST_F(PlaceAnswersTest, PlacesPredictionsAndTheirFailures) {
+    auto store = makeStore();
+    auto list = showList(store);
+    std::vector<platform::components::AutocompletePrediction> predictions;
+    platform::components::PlacesClient::shared().findAutocompletePredictions(
+        "Rome", {"t"}, [&](auto found, auto) { predictions = std::move(found); });
+    runUntilIdle();
+    ASSERT_FALSE(predictions.empty());
+    std::optional<bool> started;
+    list->basePlaceSearchDidSelectPlace(predictions.front().title, predictions.front().placeID,
+                                        {"t"}, [&](bool s) { started = s; });
+    runUntilIdle();
+    EXPECT_EQ(started, true);
+    ASSERT_TRUE(store->search_byCircularRegion());
+    EXPECT_NEAR(store->search_byCircularRegion()->center.latitude, 41.9, 0.1);
+
+    list->basePlaceSearchDidSelectPlace("Nowhere", "ne-999999", {"t"},
+                                        [&](bool s) { started = s; });
+    runUntilIdle();
+    EXPECT_EQ(started, false);
     settle();
 }
 
