@@ -5,7 +5,6 @@
 
 #include <time.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -19,8 +18,6 @@
 #include "tools/catalogue/catalogue_converter.hpp"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 /// CPU time of the calling thread in seconds: what a comparison of two steps in turns reads on
 /// a machine shared with other work, where wall time also counts the time the thread waited.
@@ -174,7 +171,8 @@ BENCHMARK(BM_FullDecodeFreshHeap)->Unit(benchmark::kMillisecond);
 
 // The same on a new thread for every reply, as the client decodes on the delegate thread of
 // a session of its own: glibc gives each new thread a heap arena that starts empty. Only the
-// decode and release on that thread are timed.
+// decode and release on that thread are timed (its CPU time, which the other benchmarks' CPU
+// column compares with).
 void BM_FullDecodeFreshThread(benchmark::State& state) {
     const Feed& input = feed(kBusyFeed);
     if (!ready(state, input)) {
@@ -184,12 +182,12 @@ void BM_FullDecodeFreshThread(benchmark::State& state) {
     for (auto _ : state) {
         double seconds = 0.0;
         std::thread([&] {
-            const auto start = Clock::now();
+            const double start = threadSeconds();
             {
                 auto response = decodeAsClient(input.bytes);
                 ok = ok && complete(response, input);
             }
-            seconds = std::chrono::duration<double>(Clock::now() - start).count();
+            seconds = threadSeconds() - start;
         }).join();
         state.SetIterationTime(seconds);
     }
@@ -314,6 +312,14 @@ void BM_HeldEventMemory(benchmark::State& state) {
         return;
     }
     constexpr int kReplies = 10;
+    // Released replies leave their blocks warm for the next ones, so only the first
+    // measurement of a process sees the memory that holding them takes.
+    static bool measured = false;
+    if (measured) {
+        state.SkipWithError("measured once per process");
+        return;
+    }
+    measured = true;
     // One decode first, so that the parser's buffers are not counted as held memory.
     (void)decodeAsClient(input.bytes);
     ::malloc_trim(0);
