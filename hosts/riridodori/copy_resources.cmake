@@ -2,7 +2,9 @@
 file(COPY ${SOURCE}/ DESTINATION ${DEST})
 set(shipped
   "overlays/plate-boundaries.kml|plate-boundaries.kml"
-  "overlays/nuclear.geojson|nuclear.geojson"
+  "overlays/nuclear.geojson|overlays/nuclear.geojson"
+  "overlays/PB2002_boundaries.json|overlays/boundaries.geojson"
+  "overlays/PB2002_orogens.json|overlays/orogens.geojson"
   "basemap/ne_50m_admin_0_countries.geojson|geodata/countries-geocoder.geojson"
   "basemap/ne_10m_populated_places_simple.geojson|geodata/places-geocoder.geojson")
 foreach(entry ${shipped})

@@ -6,48 +6,47 @@ namespace riri {
 
 namespace {
 
-using platform::core::JsonValue;
+using Kind = platform::core::JsonValue::Kind;
+using Scalar = platform::core::JsonValue::Scalar;
 
-bool text(const JsonValue& value, std::string& out) {
-    auto string = value.asString();
-    if (!string) {
+bool text(const Scalar& value, std::string& out) {
+    if (value.kind != Kind::text) {
         return false;
     }
-    out = std::move(*string);
+    out.assign(value.text);
     return true;
 }
 
-bool integer(const JsonValue& value, std::int64_t& out) {
-    if (const auto exact = value.asInteger()) {
-        out = *exact;
+bool integer(const Scalar& value, std::int64_t& out) {
+    if (value.kind == Kind::integer && value.integer) {
+        out = *value.integer;
         return true;
     }
     // A float with an integral value (5.0) is an integer; 2^63 itself is already out of range.
-    const auto number = value.isFloat() ? value.asDouble() : std::nullopt;
-    if (!number || std::trunc(*number) != *number || *number < -9223372036854775808.0 ||
-        *number >= 9223372036854775808.0) {
+    const double number = value.number;
+    if (value.kind != Kind::floating || std::trunc(number) != number ||
+        number < -9223372036854775808.0 || number >= 9223372036854775808.0) {
         return false;
     }
-    out = static_cast<std::int64_t>(*number);
+    out = static_cast<std::int64_t>(number);
     return true;
 }
 
-bool number(const JsonValue& value, double& out) {
-    const auto number = value.asDouble();
-    if (!number) {
+bool number(const Scalar& value, double& out) {
+    if (value.kind != Kind::integer && value.kind != Kind::floating) {
         return false;
     }
-    out = *number;
+    out = value.number;
     return true;
 }
 
 template <class T, class Read>
-bool required(const std::optional<JsonValue>& value, T& out, Read read) {
+bool required(const std::optional<Scalar>& value, T& out, Read read) {
     return value && read(*value, out);
 }
 
 template <class T, class Read>
-bool optional(const std::optional<JsonValue>& value, std::optional<T>& out, Read read) {
+bool optional(const std::optional<Scalar>& value, std::optional<T>& out, Read read) {
     out.reset();
     if (!value) {
         return true;
@@ -62,9 +61,19 @@ bool optional(const std::optional<JsonValue>& value, std::optional<T>& out, Read
 
 }  // namespace
 
-std::optional<JsonValue> OverlayPropertyReader::present(std::string_view key) const {
-    auto value = object_[key];
-    if (!value || value->isNull()) {
+OverlayPropertyReader::OverlayPropertyReader(const platform::core::JsonValue& object,
+                                             const KeySet& keys)
+    : keys_(keys), isObject_(object.isObject()) {
+    object.readKeys(keys, found_);
+}
+
+std::optional<Scalar> OverlayPropertyReader::present(std::string_view key) const {
+    const auto index = keys_.indexOf(key);
+    if (!found_.has(index)) {
+        return std::nullopt;
+    }
+    auto value = found_[index];
+    if (value.kind == Kind::null) {
         return std::nullopt;
     }
     return value;

@@ -14,12 +14,16 @@ namespace riri {
 /// may be absent or null; a value of the wrong type fails the record. Integers are integral
 /// numbers within the 64-bit signed range (5.0 counts, 5.5 does not).
 ///
-/// Each read returns whether it succeeded, so a record reads as one && chain.
+/// The object is walked once for the record's keys; each read returns whether it succeeded,
+/// so a record reads as one && chain.
 class OverlayPropertyReader {
   public:
-    explicit OverlayPropertyReader(const platform::core::JsonValue& object) : object_(object) {}
+    using KeySet = platform::core::JsonValue::KeySet;
 
-    bool isObject() const { return object_.isObject(); }
+    /// `keys` holds every key the record reads.
+    OverlayPropertyReader(const platform::core::JsonValue& object, const KeySet& keys);
+
+    bool isObject() const { return isObject_; }
 
     bool read(std::string_view key, std::string& out) const;
     bool read(std::string_view key, std::optional<std::string>& out) const;
@@ -29,10 +33,13 @@ class OverlayPropertyReader {
     bool read(std::string_view key, std::optional<double>& out) const;
 
   private:
+    using Scalar = platform::core::JsonValue::Scalar;
     /// The value under `key`; none when absent or null.
-    std::optional<platform::core::JsonValue> present(std::string_view key) const;
+    std::optional<Scalar> present(std::string_view key) const;
 
-    const platform::core::JsonValue& object_;
+    const KeySet& keys_;
+    platform::core::JsonValue::KeyedScalars found_;
+    bool isObject_;
 };
 
 }  // namespace riri
