@@ -2,6 +2,7 @@
 
 #include "hosts/riridodori/inbox_pump.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/renderer.hpp"
+#include "platform/ui/tab_bar.hpp"
 #include "platform/ui/tab_bar_controller.hpp"
 #include "platform/ui/view_dump.hpp"
 #include "platform/ui/view_search.hpp"
@@ -24,6 +26,7 @@ namespace riri::host {
 
 namespace core = platform::core;
 namespace ui = platform::ui;
+namespace graphics = platform::graphics;
 
 namespace {
 
@@ -60,7 +63,32 @@ int HeadlessRun::run() {
         inbox_->start();
     }
     queue.async([this] { refreshStores(); });
-    queue.run();
+    if (options_.window) {
+        auto window = ui::Application::shared().window();
+        screen_ = ScreenWindow::open(window ? window->bounds().size : graphics::Size{390, 844});
+        if (screen_) {
+            std::printf("window %.0fx%.0f\n", window ? window->bounds().size.width : 390.0,
+                        window ? window->bounds().size.height : 844.0);
+        } else {
+            std::fprintf(stderr, "riridodori: no window (no display or no SDL2); headless\n");
+        }
+    }
+    if (!screen_) {
+        queue.run();
+        return status_;
+    }
+    // The window's loop: input, the main queue's due work, the picture.
+    while (!finished_) {
+        if (!screen_->pump([](graphics::Point point) { tapAt(point); })) {
+            // Closing the window ends the application's life as the platform would.
+            finish(status_);
+            break;
+        }
+        queue.runUntilIdle();
+        screen_->present();
+        screen_->idle();
+    }
+    screen_.reset();
     return status_;
 }
 
@@ -172,6 +200,12 @@ bool HeadlessRun::perform(const ScriptStep& step) {
             }
             break;
         }
+        case ScriptStep::Kind::click:
+            if (screen_) {
+                screen_->click({step.x, step.y});
+                return true;
+            }
+            return tapAt({step.x, step.y});
         case ScriptStep::Kind::wait:
             return true;
     }
@@ -229,7 +263,34 @@ void HeadlessRun::report() const {
     std::fflush(stdout);
 }
 
+bool HeadlessRun::tapAt(graphics::Point point) {
+    auto window = ui::Application::shared().window();
+    if (!window) {
+        return false;
+    }
+    window->layoutIfNeeded();
+    for (auto view = window->hitTest(point); view; view = view->superview()) {
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) {
+            return button->tap();
+        }
+        if (auto bar = std::dynamic_pointer_cast<ui::TabBar>(view)) {
+            auto tabs = rootTabs();
+            const auto count = tabs ? tabs->viewControllers().size() : 0;
+            const double width = bar->bounds().size.width;
+            if (count == 0 || width <= 0) {
+                return false;
+            }
+            const auto local = bar->convertFromWindow(point);
+            const auto index = static_cast<std::size_t>(std::clamp(
+                local.x / width * static_cast<double>(count), 0.0, static_cast<double>(count - 1)));
+            return tabs->tapTab(index);
+        }
+    }
+    return false;
+}
+
 void HeadlessRun::finish(int status) {
+    finished_ = true;
     status_ = status;
     lifecycle_->terminate();
     core::MainQueue::shared().stop();

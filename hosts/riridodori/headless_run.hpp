@@ -4,7 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "hosts/riridodori/screen_window.hpp"
 #include "hosts/riridodori/script.hpp"
+#include "platform/graphics/geometry.hpp"
 #include "platform/ui/application_lifecycle.hpp"
 
 namespace riri::host {
@@ -20,7 +22,13 @@ class HeadlessRun {
         std::filesystem::path outputFolder = "riridodori-out";
         /// Give up on the first refresh after this many seconds of the application's clock.
         double refreshTimeout = 60;
+        /// Show the application in a window when there is a display.
+        bool window = false;
     };
+
+    /// Taps what is under the point of the application's window: a button, or a tab of the
+    /// tab bar. False when nothing there takes a tap.
+    static bool tapAt(platform::graphics::Point point);
 
     HeadlessRun(std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle, Options options);
     int run();
@@ -38,6 +46,8 @@ class HeadlessRun {
     Options options_;
     std::size_t next_ = 0;
     std::shared_ptr<class InboxPump> inbox_;
+    std::unique_ptr<class ScreenWindow> screen_;
+    bool finished_ = false;
     int status_ = 0;
     bool refreshed_ = false;
 };

@@ -33,6 +33,7 @@ void printUsage(std::ostream& out) {
            "  wait SECONDS   let the application's clock run\n"
            "  shot NAME      write NAME.png and NAME.json into the output folder\n"
            "  link URL       open a link of the application\n"
+           "  click X Y      click at a point of the window (a tap)\n"
            "Settings: RIRIDODORI_RESOURCES (resource folder; default: resources/ beside the\n"
            "executable), RIRIDODORI_POSITION (device position 'lat,lon[,accuracy]'),\n"
            "RIRIDODORI_HOME (moves every per-user folder).\n";
@@ -122,10 +123,7 @@ int main(int argc, char** argv) {
     platform::core::PlatformSettings::set(settings);
     platform::location::LocationManager::configureFromEnvironment();
 
-    if (!headless) {
-        // The window needs SDL2, which this build does not have: run headless instead.
-        std::cerr << "riridodori: no window support in this build; running headless\n";
-    }
+    options.window = !headless;
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     return riri::host::HeadlessRun(lifecycle, std::move(options)).run();

@@ -64,6 +64,14 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std:
                 step.seconds < 0 || step.seconds > 3600) {
                 return fail("wait takes seconds from 0 to 3600");
             }
+        } else if (verb == "click") {
+            step.kind = ScriptStep::Kind::click;
+            std::istringstream point(argument);
+            std::string rest;
+            if (!(point >> step.x >> step.y) || (point >> rest) || !std::isfinite(step.x) ||
+                !std::isfinite(step.y)) {
+                return fail("click takes two numbers, x and y");
+            }
         } else if (verb == "shot") {
             step.kind = ScriptStep::Kind::shot;
             if (!isSafeShotName(argument)) {

@@ -8,17 +8,21 @@ namespace riri::host {
 
 /// One step of a headless run.
 struct ScriptStep {
-    enum class Kind { tap, tab, wait, shot, link };
+    enum class Kind { tap, tab, wait, shot, link, click };
     Kind kind = Kind::shot;
     /// The label or text to tap, the tab (index or title), the screenshot's name, the link,
     /// or the link.
     std::string argument;
     /// Seconds to wait.
     double seconds = 0;
+    /// Where to click, in points of the application's window.
+    double x = 0;
+    double y = 0;
 };
 
 /// Reads steps, one per line or separated by ";": "tap <label>", "tab <index or title>",
-/// "wait <seconds>", "shot <name>", "link <url>". Blank lines and lines starting with "#" are
+/// "wait <seconds>", "shot <name>", "link <url>", "click <x> <y>" (a mouse click in points; in
+/// a window it goes through the window's input). Blank lines and lines starting with "#" are
 /// skipped. On a bad step: none, with the reason in `error`.
 std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std::string* error);
 

@@ -1,0 +1,86 @@
+// The application in a real window on a virtual X server: a click on a tab changes the screen.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/backend-sim/backend_simulator.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(RiridodoriWindowTest, ClickOnATabChangesTheWindow) {
+    const char* xvfb = "/usr/bin/Xvfb";
+    if (!fs::exists(xvfb)) {
+        GTEST_SKIP() << "no Xvfb";
+    }
+    std::string pattern = (fs::temp_directory_path() / "riri-window-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+
+    riri::sim::BackendSimulator simulator;
+    ASSERT_TRUE(simulator.start(0));
+    // The X server picks a free display and tells it on a pipe.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t server = ::fork();
+    if (server == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execl(xvfb, xvfb, "-displayfd", fd.c_str(), "-screen", "0", "800x1000x24", "-nolisten",
+                "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string display;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') {
+        display += c;
+    }
+    ::close(fds[0]);
+    ASSERT_FALSE(display.empty());
+
+    const fs::path out = folder / "out";
+    const std::string command =
+        "DISPLAY=:" + display + " RIRIDODORI_HOME='" + (folder / "home").string() +
+        "' RIRIDODORI_CDN_HOST=127.0.0.1:" + std::to_string(simulator.port()) + " '" +
+        RIRI_APP_EXECUTABLE + "' --out '" + out.string() +
+        "' --steps 'shot before; click 146 820; wait 0.3; shot after' 2>&1";
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            output.append(buffer, read);
+        }
+        EXPECT_EQ(::pclose(pipe), 0) << output;
+    }
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
+    simulator.stop();
+
+    EXPECT_NE(output.find("window 390x844"), std::string::npos) << output;
+    const auto before = readFile(out / "before.json");
+    const auto after = readFile(out / "after.json");
+    EXPECT_FALSE(before.empty());
+    EXPECT_NE(before, after);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+}  // namespace
