@@ -1,0 +1,103 @@
+#include "lists/my_cl_geocoder.hpp"
+
+#include <array>
+#include <vector>
+
+#include "backend/url_cache_singleton.hpp"
+
+namespace riri {
+
+using platform::location::Placemark;
+
+namespace {
+
+// A fixed record of the fields the rows read, one per line after the header. Records of
+// any other shape are ignored (and replaced by the next lookup).
+constexpr const char* kRecordHeader = "placemark 1";
+
+std::optional<std::string> fieldOrNone(const std::string& text) {
+    return text.empty() ? std::nullopt : std::optional<std::string>(text);
+}
+
+std::optional<std::string> encodeRecord(const Placemark& placemark) {
+    const std::array<const std::optional<std::string>*, 4> fields{
+        &placemark.locality, &placemark.name, &placemark.isoCountryCode, &placemark.country};
+    std::string record = kRecordHeader;
+    for (const auto* field : fields) {
+        const std::string text = field->value_or("");
+        if (text.find('\n') != std::string::npos) {
+            return std::nullopt;
+        }
+        record += '\n' + text;
+    }
+    return record;
+}
+
+std::optional<Placemark> decodeRecord(const std::string& record) {
+    std::vector<std::string> lines;
+    std::string::size_type begin = 0;
+    for (;;) {
+        const auto newline = record.find('\n', begin);
+        lines.push_back(record.substr(begin, newline - begin));
+        if (newline == std::string::npos) {
+            break;
+        }
+        begin = newline + 1;
+    }
+    if (lines.size() != 5 || lines[0] != kRecordHeader) {
+        return std::nullopt;
+    }
+    const std::vector<std::string> fields(lines.begin() + 1, lines.end());
+    Placemark placemark;
+    placemark.locality = fieldOrNone(fields[0]);
+    placemark.name = fieldOrNone(fields[1]);
+    placemark.isoCountryCode = fieldOrNone(fields[2]);
+    placemark.country = fieldOrNone(fields[3]);
+    return placemark;
+}
+
+}  // namespace
+
+std::optional<Placemark> MyCLGeocoder::cachedPlacemark(platform::location::Coordinate coordinate) {
+    auto text = UrlCacheSingleton::singleton()->cacheStringForKey(
+        UrlCacheSingleton::keyForCoords(coordinate));
+    if (!text) {
+        return std::nullopt;
+    }
+    return decodeRecord(*text);
+}
+
+void MyCLGeocoder::storePlacemark(const Placemark& placemark,
+                                  platform::location::Coordinate coordinate) {
+    const auto record = encodeRecord(placemark);
+    if (!record) {
+        return;
+    }
+    auto cache = UrlCacheSingleton::singleton();
+    cache->addStringToCache(*record, UrlCacheSingleton::keyForCoords(coordinate));
+    // Written through now: a crash later must not lose the lookup.
+    cache->writeToDisk();
+}
+
+void MyCLGeocoder::handleReverseGeocode(const std::optional<std::vector<Placemark>>& placemarks,
+                                        const std::optional<platform::core::Error>& error,
+                                        const MyCLGeocoder& geocoder,
+                                        const platform::location::Location& location,
+                                        const PlacemarkCompletion& completion) {
+    if (error) {
+        if (!geocoder.skipCompletionBlock && completion) {
+            completion(std::nullopt, error);
+        }
+        return;
+    }
+    if (!placemarks || placemarks->empty()) {
+        return;
+    }
+    const Placemark& first = placemarks->front();
+    storePlacemark(first, location.coordinate);
+    if (!geocoder.skipCompletionBlock && completion) {
+        completion(first, std::nullopt);
+    }
+}
+
+}  // namespace riri
