@@ -59,12 +59,12 @@ std::optional<Placemark> decodeRecord(const std::string& record) {
 }  // namespace
 
 std::optional<Placemark> MyCLGeocoder::cachedPlacemark(platform::location::Coordinate coordinate) {
-    auto text = UrlCacheSingleton::singleton()->cacheStringForKey(
+    auto bytes = UrlCacheSingleton::singleton()->cacheDataForKey(
         UrlCacheSingleton::keyForCoords(coordinate));
-    if (!text) {
+    if (!bytes) {
         return std::nullopt;
     }
-    return decodeRecord(*text);
+    return decodeRecord(std::string(bytes->begin(), bytes->end()));
 }
 
 void MyCLGeocoder::storePlacemark(const Placemark& placemark,
@@ -74,7 +74,9 @@ void MyCLGeocoder::storePlacemark(const Placemark& placemark,
         return;
     }
     auto cache = UrlCacheSingleton::singleton();
-    cache->addStringToCache(*record, UrlCacheSingleton::keyForCoords(coordinate));
+    // Kept as data: the property list keeps its bytes exactly, line breaks included.
+    cache->addDataToCache(UrlCacheSingleton::Data(record->begin(), record->end()),
+                          UrlCacheSingleton::keyForCoords(coordinate));
     // Written through now: a crash later must not lose the lookup.
     cache->writeToDisk();
 }

@@ -51,6 +51,8 @@ class EventCellTest : public ListTest {
   protected:
     void SetUp() override {
         ListTest::SetUp();
+        // The cache follows this test's home folder, not an earlier test's.
+        UrlCacheSingleton::resetSharedInstancesForTesting();
         platform::ui::Accessibility::setVoiceOverRunning(false);
         cell = std::make_shared<EventCell>();
     }
@@ -59,6 +61,7 @@ class EventCellTest : public ListTest {
         platform::ui::Accessibility::setVoiceOverRunning(false);
         location::Geocoder::setDataFolder(std::nullopt);
         cell.reset();
+        UrlCacheSingleton::resetSharedInstancesForTesting();
         ListTest::TearDown();
     }
 
@@ -279,6 +282,22 @@ TEST_F(EventCellTest, GeocoderAnswers) {
     UrlCacheSingleton::singleton()->addStringToCache(
         "not a placemark", UrlCacheSingleton::keyForCoords(where.coordinate));
     EXPECT_FALSE(MyCLGeocoder::cachedPlacemark(where.coordinate));
+}
+
+TEST_F(EventCellTest, TwoLookupsInARowBothSurviveARestart) {
+    location::Placemark first, second;
+    first.locality = "Amatrice";
+    second.locality = "Visso";
+    MyCLGeocoder one, two;
+    MyCLGeocoder::handleReverseGeocode(std::vector{first}, std::nullopt, one, at({42.63, 13.29}),
+                                       {});
+    MyCLGeocoder::handleReverseGeocode(std::vector{second}, std::nullopt, two, at({42.93, 13.09}),
+                                       {});
+    UrlCacheSingleton::resetSharedInstancesForTesting();
+    ASSERT_TRUE(MyCLGeocoder::cachedPlacemark({42.63, 13.29}));
+    ASSERT_TRUE(MyCLGeocoder::cachedPlacemark({42.93, 13.09}));
+    EXPECT_EQ(MyCLGeocoder::cachedPlacemark({42.63, 13.29})->locality, "Amatrice");
+    EXPECT_EQ(MyCLGeocoder::cachedPlacemark({42.93, 13.09})->locality, "Visso");
 }
 
 TEST_F(EventCellTest, LateAnswerStaysOutOfTheReusedRowButIsCached) {
