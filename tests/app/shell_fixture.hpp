@@ -39,10 +39,12 @@ class ShellTest : public AppStateTest {
         platform::location::Geocoder::setDataFolder(RIRI_SHARED_DATA "/basemap-missing");
     }
 
-    /// Launches and lets everything the launch queued (not the delayed work) run.
+    /// Launches and lets everything the launch queued (not the delayed work) run, the replies
+    /// to its requests included: their handlers write settings from the sessions' queues, so a
+    /// test must not race them.
     bool launch(const platform::ui::LaunchOptions& options = {}) {
         const bool result = lifecycle_->launch(options);
-        runUntilIdle();
+        settle();
         return result;
     }
 
