@@ -56,8 +56,13 @@ TEST(RiridodoriWindowTest, ClickOnATabChangesTheWindow) {
     ASSERT_FALSE(display.empty());
 
     const fs::path out = folder / "out";
+    // Under the leak checker the windowed run keeps its address and undefined-behaviour checks
+    // but not the leak check: SDL loads the desktop bus library for its input methods, leaves
+    // that library's process-wide blocks behind on purpose and unloads it, so the checker can
+    // no longer name the library in a suppression. The headless runs keep the leak check.
     const std::string command =
-        "DISPLAY=:" + display + " RIRIDODORI_HOME='" + (folder / "home").string() +
+        "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" DISPLAY=:" + display +
+        " RIRIDODORI_HOME='" + (folder / "home").string() +
         "' RIRIDODORI_CDN_HOST=127.0.0.1:" + std::to_string(simulator.port()) + " '" +
         RIRI_APP_EXECUTABLE + "' --out '" + out.string() +
         "' --steps 'shot before; click 146 820; wait 0.3; shot after' 2>&1";
