@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/riridodori_singleton.hpp"
-#include "bench/shared_catalogue.hpp"
+#include "bench/catalogue_backend.hpp"
 #include "model/constants.hpp"
 #include "platform/core/main_queue.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
@@ -24,26 +24,9 @@ struct Backend {
     std::string error;
 
     Backend() {
-        const auto text = riri::bench::sharedCatalogueText(3, error);
-        auto catalogue = text ? riri::sim::EventCatalogue::fromCompactJson(*text) : std::nullopt;
-        if (!catalogue) {
-            error = "catalogue not converted: " + error;
+        if (!riri::bench::serveSharedWeek(simulator, kFeedEvents, error)) {
             return;
         }
-        catalogue->shiftNewestTo(simulator.now() - 60);
-        simulator.setCatalogue(std::move(*catalogue));
-        riri::sim::FeedSettings settings;
-        settings.window = 30 * 86400.0;
-        settings.maxEvents = kFeedEvents;
-        settings.minMagnitude = 0.0f;
-        simulator.setFeedSettings(settings);
-        if (!simulator.start(0, "127.0.0.1", &error)) {
-            return;
-        }
-        const std::string host = "127.0.0.1:" + std::to_string(simulator.port());
-        ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
-        ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
-        riri::resetBackendRootsForTesting();
     }
 };
 

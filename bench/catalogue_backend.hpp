@@ -1,0 +1,43 @@
+#pragma once
+
+// The backend stand-in serving the real week of events, for the benchmarks that go through
+// the stores.
+#include <cstddef>
+#include <cstdlib>
+#include <string>
+
+#include "bench/shared_catalogue.hpp"
+#include "model/constants.hpp"
+#include "tools/backend-sim/backend_simulator.hpp"
+
+namespace riri::bench {
+
+/// Starts `simulator` on a free loopback port with the shared week three times over, its
+/// newest event a minute old and feeds capped at `maxEvents`, and points both backend hosts
+/// at it. False, with the reason in `error`, when the catalogue or the server fails.
+inline bool serveSharedWeek(sim::BackendSimulator& simulator, std::size_t maxEvents,
+                            std::string& error) {
+    const auto text = sharedCatalogueText(3, error);
+    auto catalogue = text ? sim::EventCatalogue::fromCompactJson(*text) : std::nullopt;
+    if (!catalogue) {
+        error = "catalogue not converted: " + error;
+        return false;
+    }
+    catalogue->shiftNewestTo(simulator.now() - 60);
+    simulator.setCatalogue(std::move(*catalogue));
+    sim::FeedSettings settings;
+    settings.window = 30 * 86400.0;
+    settings.maxEvents = maxEvents;
+    settings.minMagnitude = 0.0f;
+    simulator.setFeedSettings(settings);
+    if (!simulator.start(0, "127.0.0.1", &error)) {
+        return false;
+    }
+    const std::string host = "127.0.0.1:" + std::to_string(simulator.port());
+    ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
+    ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
+    resetBackendRootsForTesting();
+    return true;
+}
+
+}  // namespace riri::bench
