@@ -5,8 +5,8 @@ set(shipped
   "overlays/nuclear.geojson|overlays/nuclear.geojson"
   "overlays/PB2002_boundaries.json|overlays/boundaries.geojson"
   "overlays/PB2002_orogens.json|overlays/orogens.geojson"
-  "basemap/ne_50m_admin_0_countries.geojson|geodata/countries-geocoder.geojson"
-  "basemap/ne_10m_populated_places_simple.geojson|geodata/places-geocoder.geojson")
+  "basemap/ne_50m_admin_0_countries.geojson|basemap/ne_50m_admin_0_countries.geojson"
+  "basemap/ne_10m_populated_places_simple.geojson|basemap/ne_10m_populated_places_simple.geojson")
 foreach(entry ${shipped})
   string(REPLACE "|" ";" parts "${entry}")
   list(GET parts 0 from)

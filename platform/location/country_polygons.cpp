@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/atomic_file.hpp"
 #include "platform/core/json_value.hpp"
 
 namespace platform::location {
@@ -40,22 +39,9 @@ bool inRing(const std::vector<Coordinate>& ring, Coordinate point) {
 
 }  // namespace
 
-std::optional<CountryPolygons> CountryPolygons::load(const std::string& path) {
-    auto text = core::readFileContents(path);
-    if (!text) {
-        return std::nullopt;
-    }
-    return parse(*text);
-}
-
-std::optional<CountryPolygons> CountryPolygons::parse(std::string_view geojson) {
-    auto root = core::JsonValue::parse(geojson);
-    auto features = root ? (*root)["features"] : std::nullopt;
-    if (!features || !features->isArray()) {
-        return std::nullopt;
-    }
+std::optional<CountryPolygons> CountryPolygons::fromFeatures(const core::JsonValue& features) {
     CountryPolygons result;
-    features->forEachElement([&](const core::JsonValue& feature) {
+    features.forEachElement([&](const core::JsonValue& feature) {
         auto properties = feature["properties"];
         auto geometry = feature["geometry"];
         if (!properties || !geometry) {

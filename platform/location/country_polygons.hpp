@@ -6,6 +6,10 @@
 
 #include "platform/location/coordinate.hpp"
 
+namespace platform::core {
+class JsonValue;
+}
+
 namespace platform::location {
 
 /// Countries as polygons (GeoJSON Polygon and MultiPolygon features with "ISO_A2" or, where
@@ -17,9 +21,9 @@ class CountryPolygons {
         std::string name;
     };
 
-    /// None when the file is missing or holds no usable country.
-    static std::optional<CountryPolygons> load(const std::string& path);
-    static std::optional<CountryPolygons> parse(std::string_view geojson);
+    /// From the "features" array of a GeoJSON document; none when no feature is a usable
+    /// country.
+    static std::optional<CountryPolygons> fromFeatures(const core::JsonValue& features);
 
     /// The country whose area holds the point (even-odd over its rings, so holes count).
     std::optional<Country> countryAt(Coordinate point) const;

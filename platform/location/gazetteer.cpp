@@ -1,8 +1,10 @@
 #include "platform/location/gazetteer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <numbers>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/bundle.hpp"
@@ -48,6 +50,18 @@ std::optional<core::JsonValue> readFeatures(const std::string& path) {
         return std::nullopt;
     }
     return features;
+}
+
+/// Haversine on a sphere: exact enough to pick the nearest place, and cheap for thousands.
+double greatCircleMeters(Coordinate a, Coordinate b) {
+    constexpr double kEarthRadius = 6371008.8;
+    constexpr double kRadians = std::numbers::pi / 180.0;
+    const double dLat = (b.latitude - a.latitude) * kRadians;
+    const double dLon = (b.longitude - a.longitude) * kRadians;
+    const double h = std::sin(dLat / 2) * std::sin(dLat / 2) +
+                     std::cos(a.latitude * kRadians) * std::cos(b.latitude * kRadians) *
+                         std::sin(dLon / 2) * std::sin(dLon / 2);
+    return 2 * kEarthRadius * std::asin(std::min(1.0, std::sqrt(h)));
 }
 
 /// Whether `key` begins with `query`, or has a word (after a blank) that does.
@@ -121,6 +135,9 @@ std::shared_ptr<const Gazetteer> Gazetteer::load(const std::string& directory) {
             }
             place.countryName = textMember(*properties, "adm0name");
             place.adminName = textMember(*properties, "adm1name");
+            if (place.adminName == "-99") {
+                place.adminName.clear();
+            }
             place.coordinate = {*latitude, *longitude};
             place.population =
                 static_cast<std::int64_t>(numberMember(*properties, "pop_max").value_or(0.0));
@@ -147,6 +164,7 @@ std::shared_ptr<const Gazetteer> Gazetteer::load(const std::string& directory) {
                 gazetteer->countries_.push_back(std::move(country));
             }
         });
+        gazetteer->outlines_ = CountryPolygons::fromFeatures(*features);
     }
     return gazetteer;
 }
@@ -228,6 +246,23 @@ const GazetteerCountry* Gazetteer::country(std::string_view code) const {
         }
     }
     return nullptr;
+}
+
+const GazetteerPlace* Gazetteer::nearest(Coordinate point, double maximumMeters) const {
+    const GazetteerPlace* best = nullptr;
+    double bestDistance = maximumMeters;
+    for (const auto& place : places_) {
+        const double distance = greatCircleMeters(point, place.coordinate);
+        if (distance <= bestDistance) {
+            bestDistance = distance;
+            best = &place;
+        }
+    }
+    return best;
+}
+
+std::optional<CountryPolygons::Country> Gazetteer::countryAt(Coordinate point) const {
+    return outlines_ ? outlines_->countryAt(point) : std::nullopt;
 }
 
 }  // namespace platform::location

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/location/coordinate.hpp"
+#include "platform/location/country_polygons.hpp"
 
 namespace platform::location {
 
@@ -32,8 +33,9 @@ struct GazetteerCountry {
     std::string continent;
 };
 
-/// Names and positions of the world's populated places and countries, read once from
-/// Natural Earth's GeoJSON files (populated places "simple", admin-0 countries). A missing or
+/// Names, positions and outlines of the world's populated places and countries, read once from
+/// Natural Earth's GeoJSON files (populated places "simple", admin-0 countries): the one
+/// source of place names for searches by name and for the reverse geocoder. A missing or
 /// unreadable file gives an empty gazetteer: searches find nothing, nothing fails.
 /// Immutable once loaded, so any thread may read it.
 class Gazetteer {
@@ -59,6 +61,12 @@ class Gazetteer {
     const GazetteerPlace* place(std::string_view identifier) const;
     const GazetteerCountry* country(std::string_view code) const;
 
+    /// The place nearest to the point within `maximumMeters` (great-circle distance), if any.
+    const GazetteerPlace* nearest(Coordinate point, double maximumMeters) const;
+    /// The country whose outline holds the point (even-odd over its rings, so lakes and
+    /// enclaves count); none at sea or without the countries file.
+    std::optional<CountryPolygons::Country> countryAt(Coordinate point) const;
+
     /// Lower-case ASCII letters, digits and single blanks of a text: what searches compare.
     static std::string searchKey(std::string_view text);
 
@@ -68,6 +76,7 @@ class Gazetteer {
     std::vector<std::string> localKeys_;
     std::unordered_map<std::string, std::size_t> byIdentifier_;
     std::vector<GazetteerCountry> countries_;
+    std::optional<CountryPolygons> outlines_;
 };
 
 }  // namespace platform::location

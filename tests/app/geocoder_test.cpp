@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/location/gazetteer.hpp"
 #include "platform/location/geocoder.hpp"
 #include "tests/app/app_test_environment.hpp"
 
@@ -16,21 +17,14 @@ class GeocoderTest : public AppTest {
   protected:
     void SetUp() override {
         AppTest::SetUp();
-        // The data under the names the application's resource folder gives them.
-        folder_ = home_ / "geodata";
-        std::filesystem::create_directories(folder_);
         const std::filesystem::path basemap = RIRI_SHARED_DATA "/basemap";
-        if (!std::filesystem::exists(basemap / "ne_50m_admin_0_countries.geojson")) {
+        if (!std::filesystem::exists(basemap / location::Gazetteer::kCountriesFile)) {
             GTEST_SKIP() << "no Natural Earth data";
         }
-        std::filesystem::copy_file(basemap / "ne_50m_admin_0_countries.geojson",
-                                   folder_ / "countries-geocoder.geojson");
-        std::filesystem::copy_file(basemap / "ne_10m_populated_places_simple.geojson",
-                                   folder_ / "places-geocoder.geojson");
-        location::Geocoder::setDataFolder(folder_.string());
+        location::Gazetteer::setSharedDirectoryForTesting(basemap.string());
     }
     void TearDown() override {
-        location::Geocoder::setDataFolder(std::nullopt);
+        location::Gazetteer::setSharedDirectoryForTesting(std::nullopt);
         AppTest::TearDown();
     }
 
@@ -39,8 +33,6 @@ class GeocoderTest : public AppTest {
         where.coordinate = {lat, lon};
         return location::Geocoder::placemarksAt(where);
     }
-
-    std::filesystem::path folder_;
 };
 
 TEST_F(GeocoderTest, CountryAndNearbyLocality) {
@@ -64,7 +56,7 @@ TEST_F(GeocoderTest, FarFromAnyPlaceThereIsNoLocality) {
 
 TEST_F(GeocoderTest, OpenSeaAndMissingDataGiveNoPlacemark) {
     EXPECT_TRUE(at(0.0, -140.0).empty());
-    location::Geocoder::setDataFolder((folder_ / "missing").string());
+    location::Gazetteer::setSharedDirectoryForTesting((home_ / "missing").string());
     EXPECT_TRUE(at(41.9, 12.5).empty());
 }
 

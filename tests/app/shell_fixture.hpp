@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/app_delegate.hpp"
-#include "platform/location/geocoder.hpp"
+#include "platform/location/gazetteer.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/application_lifecycle.hpp"
@@ -36,7 +36,8 @@ class ShellTest : public AppStateTest {
         platform::location::LocationManager::resetForTesting();
         platform::notify::UserNotificationCenter::current().resetForTesting();
         platform::watch::WatchSession::defaultSession().resetForTesting();
-        platform::location::Geocoder::setDataFolder(RIRI_SHARED_DATA "/basemap-missing");
+        platform::location::Gazetteer::setSharedDirectoryForTesting(RIRI_SHARED_DATA
+                                                                    "/basemap-missing");
     }
 
     /// Launches and lets everything the launch queued (not the delayed work) run, the replies

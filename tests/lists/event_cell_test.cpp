@@ -11,6 +11,7 @@
 #include "lists/list_defaults.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/graphics/color.hpp"
+#include "platform/location/gazetteer.hpp"
 #include "platform/location/geodesy.hpp"
 #include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/accessibility.hpp"
@@ -59,7 +60,7 @@ class EventCellTest : public ListTest {
     void TearDown() override {
         platform::notify::UserNotificationCenter::current().setReportedStatus(std::nullopt);
         platform::ui::Accessibility::setVoiceOverRunning(false);
-        location::Geocoder::setDataFolder(std::nullopt);
+        location::Gazetteer::setSharedDirectoryForTesting(std::nullopt);
         cell.reset();
         UrlCacheSingleton::resetSharedInstancesForTesting();
         ListTest::TearDown();
@@ -305,13 +306,7 @@ TEST_F(EventCellTest, LateAnswerStaysOutOfTheReusedRowButIsCached) {
     if (!std::filesystem::exists(basemap / "ne_10m_populated_places_simple.geojson")) {
         GTEST_SKIP() << "no Natural Earth data";
     }
-    const auto folder = home_ / "geodata";
-    std::filesystem::create_directories(folder);
-    std::filesystem::copy_file(basemap / "ne_50m_admin_0_countries.geojson",
-                               folder / "countries-geocoder.geojson");
-    std::filesystem::copy_file(basemap / "ne_10m_populated_places_simple.geojson",
-                               folder / "places-geocoder.geojson");
-    location::Geocoder::setDataFolder(folder.string());
+    location::Gazetteer::setSharedDirectoryForTesting(basemap.string());
 
     auto milan = quake();
     milan->geocode = std::nullopt;
@@ -324,7 +319,7 @@ TEST_F(EventCellTest, LateAnswerStaysOutOfTheReusedRowButIsCached) {
     ASSERT_TRUE(MyCLGeocoder::cachedPlacemark(milan->coordinate));
 
     // The next row at that coordinate is served from the cache.
-    location::Geocoder::setDataFolder((home_ / "nothing").string());
+    location::Gazetteer::setSharedDirectoryForTesting((home_ / "nothing").string());
     cell->prepareForReuse();
     show(milan);
     platform::core::MainQueue::shared().runUntilIdle();

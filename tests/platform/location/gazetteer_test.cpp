@@ -73,6 +73,8 @@ TEST(GazetteerFilesTest, MissingOrBrokenFilesGiveNoResults) {
     EXPECT_TRUE(empty->places().empty());
     EXPECT_TRUE(empty->search("Rome", 5).empty());
     EXPECT_EQ(empty->country("IT"), nullptr);
+    EXPECT_EQ(empty->nearest({41.9, 12.5}, 50'000), nullptr);
+    EXPECT_FALSE(empty->countryAt({41.9, 12.5}));
 }
 
 TEST(GeodesyTest, DistancesOnTheEllipsoid) {
