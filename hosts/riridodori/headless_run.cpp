@@ -16,8 +16,12 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/renderer.hpp"
+#include "platform/ui/segmented_control.hpp"
+#include "platform/ui/switch.hpp"
 #include "platform/ui/tab_bar.hpp"
 #include "platform/ui/tab_bar_controller.hpp"
+#include "platform/ui/table_view.hpp"
+#include "platform/ui/table_view_cell.hpp"
 #include "platform/ui/view_dump.hpp"
 #include "platform/ui/view_search.hpp"
 #include "platform/ui/window.hpp"
@@ -34,6 +38,19 @@ std::shared_ptr<ui::TabBarController> rootTabs() {
     auto window = ui::Application::shared().window();
     return std::dynamic_pointer_cast<ui::TabBarController>(window ? window->rootViewController()
                                                                   : nullptr);
+}
+
+/// Which of `count` equal slices side by side (tabs, segments) of the view lies under the
+/// window's point.
+std::optional<std::size_t> sliceUnder(const ui::View& view, graphics::Point point,
+                                      std::size_t count) {
+    const double width = view.bounds().size.width;
+    if (count == 0 || width <= 0) {
+        return std::nullopt;
+    }
+    const auto local = view.convertFromWindow(point);
+    return static_cast<std::size_t>(std::clamp(local.x / width * static_cast<double>(count), 0.0,
+                                               static_cast<double>(count - 1)));
 }
 
 std::string isoTime(core::Date date) {
@@ -79,7 +96,7 @@ int HeadlessRun::run() {
     }
     // The window's loop: input, the main queue's due work, the picture.
     while (!finished_) {
-        if (!screen_->pump([](graphics::Point point) { tapAt(point); })) {
+        if (!screen_->pump(pointer_)) {
             // Closing the window ends the application's life as the platform would.
             finish(status_);
             break;
@@ -206,6 +223,20 @@ bool HeadlessRun::perform(const ScriptStep& step) {
                 return true;
             }
             return tapAt({step.x, step.y});
+        case ScriptStep::Kind::drag:
+            if (screen_) {
+                screen_->drag({step.x, step.y}, {step.toX, step.toY});
+            } else {
+                pointer_.drag({step.x, step.y}, {step.toX, step.toY});
+            }
+            return true;
+        case ScriptStep::Kind::wheel:
+            if (screen_) {
+                screen_->wheel({step.x, step.y}, step.notches);
+            } else {
+                pointer_.wheel({step.x, step.y}, {0, step.notches});
+            }
+            return true;
         case ScriptStep::Kind::wait:
             return true;
     }
@@ -273,17 +304,26 @@ bool HeadlessRun::tapAt(graphics::Point point) {
         if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) {
             return button->tap();
         }
+        if (auto toggle = std::dynamic_pointer_cast<ui::Switch>(view)) {
+            return toggle->tap();
+        }
+        if (auto segments = std::dynamic_pointer_cast<ui::SegmentedControl>(view)) {
+            const auto index = sliceUnder(*segments, point, segments->numberOfSegments());
+            return index && segments->tapSegment(*index);
+        }
+        if (auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(view)) {
+            for (auto above = cell->superview(); above; above = above->superview()) {
+                if (auto table = std::dynamic_pointer_cast<ui::TableView>(above)) {
+                    const auto row = table->indexPathForCell(*cell);
+                    return row && table->tapRow(*row);
+                }
+            }
+            return false;
+        }
         if (auto bar = std::dynamic_pointer_cast<ui::TabBar>(view)) {
             auto tabs = rootTabs();
-            const auto count = tabs ? tabs->viewControllers().size() : 0;
-            const double width = bar->bounds().size.width;
-            if (count == 0 || width <= 0) {
-                return false;
-            }
-            const auto local = bar->convertFromWindow(point);
-            const auto index = static_cast<std::size_t>(std::clamp(
-                local.x / width * static_cast<double>(count), 0.0, static_cast<double>(count - 1)));
-            return tabs->tapTab(index);
+            const auto index = sliceUnder(*bar, point, tabs ? tabs->viewControllers().size() : 0);
+            return index && tabs->tapTab(*index);
         }
     }
     return false;

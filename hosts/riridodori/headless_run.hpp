@@ -8,6 +8,7 @@
 #include "hosts/riridodori/script.hpp"
 #include "platform/graphics/geometry.hpp"
 #include "platform/ui/application_lifecycle.hpp"
+#include "platform/ui/pointer_input.hpp"
 
 namespace riri::host {
 
@@ -26,8 +27,8 @@ class HeadlessRun {
         bool window = false;
     };
 
-    /// Taps what is under the point of the application's window: a button, or a tab of the
-    /// tab bar. False when nothing there takes a tap.
+    /// Taps what is under the point of the application's window: a button, a switch, a
+    /// segment, a table's row, or a tab of the tab bar. False when nothing there takes a tap.
     static bool tapAt(platform::graphics::Point point);
 
     HeadlessRun(std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle, Options options);
@@ -47,6 +48,7 @@ class HeadlessRun {
     std::size_t next_ = 0;
     std::shared_ptr<class InboxPump> inbox_;
     std::unique_ptr<class ScreenWindow> screen_;
+    platform::ui::PointerInput pointer_{[](platform::graphics::Point point) { tapAt(point); }};
     bool finished_ = false;
     int status_ = 0;
     bool refreshed_ = false;

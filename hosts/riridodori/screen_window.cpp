@@ -29,14 +29,39 @@ class SdlWindow final : public ScreenWindow {
         SDL_Quit();
     }
 
-    bool pump(const std::function<void(platform::graphics::Point)>& tap) override {
+    bool pump(platform::ui::PointerInput& pointer) override {
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT) {
-                return false;
-            }
-            if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT) {
-                tap({static_cast<double>(event.button.x), static_cast<double>(event.button.y)});
+            switch (event.type) {
+                case SDL_QUIT:
+                    return false;
+                case SDL_MOUSEBUTTONDOWN:
+                    if (event.button.button == SDL_BUTTON_LEFT) {
+                        pointer_ = at(event.button.x, event.button.y);
+                        pointer.press(pointer_);
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    pointer_ = at(event.motion.x, event.motion.y);
+                    if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
+                        pointer.move(pointer_);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (event.button.button == SDL_BUTTON_LEFT) {
+                        pointer_ = at(event.button.x, event.button.y);
+                        pointer.release(pointer_);
+                    }
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    // SDL counts notches away from the user as positive, unless flipped.
+                    const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                    pointer.wheel(pointer_, {flip * static_cast<double>(event.wheel.preciseX),
+                                             -flip * static_cast<double>(event.wheel.preciseY)});
+                    break;
+                }
+                default:
+                    break;
             }
         }
         return true;
@@ -67,20 +92,55 @@ class SdlWindow final : public ScreenWindow {
     }
 
     void click(platform::graphics::Point point) override {
+        pushButton(SDL_MOUSEBUTTONDOWN, point);
+        pushButton(SDL_MOUSEBUTTONUP, point);
+    }
+
+    void drag(platform::graphics::Point from, platform::graphics::Point to) override {
+        pushButton(SDL_MOUSEBUTTONDOWN, from);
+        pushMotion(to, SDL_BUTTON_LMASK);
+        pushButton(SDL_MOUSEBUTTONUP, to);
+    }
+
+    void wheel(platform::graphics::Point point, double notches) override {
+        pushMotion(point, 0);
         SDL_Event event{};
-        event.type = SDL_MOUSEBUTTONUP;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = static_cast<Sint32>(point.x);
-        event.button.y = static_cast<Sint32>(point.y);
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        event.wheel.y = static_cast<Sint32>(-notches);
+        event.wheel.preciseY = static_cast<float>(-notches);
         SDL_PushEvent(&event);
     }
 
     void idle() override { SDL_WaitEventTimeout(nullptr, 15); }
 
   private:
+    static platform::graphics::Point at(Sint32 x, Sint32 y) {
+        return {static_cast<double>(x), static_cast<double>(y)};
+    }
+
+    static void pushButton(Uint32 type, platform::graphics::Point point) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<Sint32>(point.x);
+        event.button.y = static_cast<Sint32>(point.y);
+        SDL_PushEvent(&event);
+    }
+
+    static void pushMotion(platform::graphics::Point point, Uint32 buttons) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.state = buttons;
+        event.motion.x = static_cast<Sint32>(point.x);
+        event.motion.y = static_cast<Sint32>(point.y);
+        SDL_PushEvent(&event);
+    }
+
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
+    platform::graphics::Point pointer_;
 };
 
 }  // namespace

@@ -18,6 +18,18 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
+/// Exactly as many finite numbers as asked for, separated by blanks.
+bool readNumbers(const std::string& text, const std::vector<double*>& numbers) {
+    std::istringstream in(text);
+    for (double* number : numbers) {
+        if (!(in >> *number) || !std::isfinite(*number)) {
+            return false;
+        }
+    }
+    std::string rest;
+    return !(in >> rest);
+}
+
 }  // namespace
 
 bool isSafeShotName(const std::string& name) {
@@ -64,13 +76,19 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std:
                 step.seconds < 0 || step.seconds > 3600) {
                 return fail("wait takes seconds from 0 to 3600");
             }
-        } else if (verb == "click") {
-            step.kind = ScriptStep::Kind::click;
-            std::istringstream point(argument);
-            std::string rest;
-            if (!(point >> step.x >> step.y) || (point >> rest) || !std::isfinite(step.x) ||
-                !std::isfinite(step.y)) {
-                return fail("click takes two numbers, x and y");
+        } else if (verb == "click" || verb == "drag" || verb == "wheel") {
+            std::vector<double*> numbers{&step.x, &step.y};
+            if (verb == "click") {
+                step.kind = ScriptStep::Kind::click;
+            } else if (verb == "drag") {
+                step.kind = ScriptStep::Kind::drag;
+                numbers.insert(numbers.end(), {&step.toX, &step.toY});
+            } else {
+                step.kind = ScriptStep::Kind::wheel;
+                numbers.push_back(&step.notches);
+            }
+            if (!readNumbers(argument, numbers)) {
+                return fail(verb + " takes " + std::to_string(numbers.size()) + " numbers");
             }
         } else if (verb == "shot") {
             step.kind = ScriptStep::Kind::shot;

@@ -8,22 +8,29 @@ namespace riri::host {
 
 /// One step of a headless run.
 struct ScriptStep {
-    enum class Kind { tap, tab, wait, shot, link, click };
+    enum class Kind { tap, tab, wait, shot, link, click, drag, wheel };
     Kind kind = Kind::shot;
     /// The label or text to tap, the tab (index or title), the screenshot's name, the link,
     /// or the link.
     std::string argument;
     /// Seconds to wait.
     double seconds = 0;
-    /// Where to click, in points of the application's window.
+    /// Where to click, drag from or turn the wheel, in points of the application's window.
     double x = 0;
     double y = 0;
+    /// Where a drag ends.
+    double toX = 0;
+    double toY = 0;
+    /// Wheel notches (towards the user: positive).
+    double notches = 0;
 };
 
 /// Reads steps, one per line or separated by ";": "tap <label>", "tab <index or title>",
-/// "wait <seconds>", "shot <name>", "link <url>", "click <x> <y>" (a mouse click in points; in
-/// a window it goes through the window's input). Blank lines and lines starting with "#" are
-/// skipped. On a bad step: none, with the reason in `error`.
+/// "wait <seconds>", "shot <name>", "link <url>", and the mouse, in points: "click <x> <y>",
+/// "drag <x> <y> <to x> <to y>", "wheel <x> <y> <notches>" (positive: towards the user, which
+/// scrolls down and zooms a map out). In a window the mouse steps go through the window's
+/// input. Blank lines and lines starting with "#" are skipped. On a bad step: none, with the
+/// reason in `error`.
 std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std::string* error);
 
 /// A screenshot name that is safe as a file name: letters, digits, "-", "_" and ".", not

@@ -874,13 +874,36 @@ void MapView::userPan(double dx, double dy) {
 }
 
 void MapView::userZoom(double factor) {
+    const auto size = bounds().size;
+    userZoom(factor, {size.width / 2, size.height / 2});
+}
+
+void MapView::userZoom(double factor, graphics::Point anchor) {
     if (!zoomEnabled_ || !(factor > 0)) {
         return;
     }
     const MapRect shown = visibleMapRect();
-    const MapPoint middle = shown.center();
+    const MapPoint under = mapPointForPoint(anchor);
+    const double scale = mapPointsPerPoint() / factor;
     const MapSize size{shown.size.width / factor, shown.size.height / factor};
-    changeRegion({{middle.x - size.width / 2, middle.y - size.height / 2}, size}, false);
+    changeRegion({{under.x - anchor.x * scale, under.y - anchor.y * scale}, size}, false);
+}
+
+bool MapView::pointerDragged(graphics::Point delta) {
+    if (!scrollEnabled_ || !isUserInteractionEnabled()) {
+        return false;
+    }
+    userPan(delta.x, delta.y);
+    return true;
+}
+
+bool MapView::pointerScrolled(graphics::Point point, graphics::Point delta) {
+    if (!zoomEnabled_ || !isUserInteractionEnabled()) {
+        return false;
+    }
+    // One wheel notch (about 40 points) zooms by a fifth or so.
+    userZoom(std::exp2(-delta.y / 160.0), point);
+    return true;
 }
 
 // Drawing ------------------------------------------------------------------------------------

@@ -169,8 +169,14 @@ class MapView : public ui::View {
     void userTap(graphics::Point point);
     /// A drag by (dx, dy) points (the map follows the finger).
     void userPan(double dx, double dy);
-    /// A pinch: zooms in by `factor` (below 1: out) around the centre.
+    /// A pinch: zooms in by `factor` (below 1: out) around the centre, or around `anchor`
+    /// (a point of the view that stays over the same place).
     void userZoom(double factor);
+    void userZoom(double factor, graphics::Point anchor);
+    /// A pointer's drag pans, its wheel zooms around the pointer (towards the content's end:
+    /// out), as the user's fingers do.
+    bool pointerDragged(graphics::Point delta) override;
+    bool pointerScrolled(graphics::Point point, graphics::Point delta) override;
 
     // Drawing ------------------------------------------------------------------------------
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;

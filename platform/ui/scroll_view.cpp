@@ -1,5 +1,7 @@
 #include "platform/ui/scroll_view.hpp"
 
+#include <algorithm>
+
 namespace platform::ui {
 
 ScrollView::ScrollView() {
@@ -34,6 +36,49 @@ bool ScrollView::userScroll(graphics::Point offset) {
     setContentOffset(offset);
     if (d) {
         d->scrollViewDidEndDragging(*this, false);
+    }
+    return true;
+}
+
+graphics::Point ScrollView::clampedOffset(graphics::Point offset) const {
+    const auto size = bounds().size;
+    const double minX = -contentInset_.left;
+    const double minY = -contentInset_.top;
+    const double maxX = std::max(minX, contentSize_.width + contentInset_.right - size.width);
+    const double maxY = std::max(minY, contentSize_.height + contentInset_.bottom - size.height);
+    return {std::clamp(offset.x, minX, maxX), std::clamp(offset.y, minY, maxY)};
+}
+
+bool ScrollView::pointerDragged(graphics::Point delta) {
+    if (!scrollEnabled_ || !isUserInteractionEnabled()) {
+        return false;
+    }
+    // Moving back up first takes back the pull, then scrolls.
+    if (pullDistance_ > 0 && delta.y < 0) {
+        const double takenBack = std::min(pullDistance_, -delta.y);
+        pullDistance_ -= takenBack;
+        delta.y += takenBack;
+    }
+    const graphics::Point wanted{contentOffset().x - delta.x, contentOffset().y - delta.y};
+    const graphics::Point reached = clampedOffset(wanted);
+    pullDistance_ += std::max(0.0, reached.y - wanted.y);
+    if (!(reached == contentOffset())) {
+        userScroll(reached);
+    }
+    return true;
+}
+
+void ScrollView::pointerDragEnded() {
+    pullDistance_ = 0;
+}
+
+bool ScrollView::pointerScrolled(graphics::Point, graphics::Point delta) {
+    if (!scrollEnabled_ || !isUserInteractionEnabled()) {
+        return false;
+    }
+    const auto reached = clampedOffset({contentOffset().x + delta.x, contentOffset().y + delta.y});
+    if (!(reached == contentOffset())) {
+        userScroll(reached);
     }
     return true;
 }

@@ -48,6 +48,17 @@ class ScrollView : public View {
 
     /// Acts as the user dragging the content to `offset`: will-begin, scrolled, did-end.
     bool userScroll(graphics::Point offset);
+    /// The offsets the user can reach: from minus the top-left insets to the content's end
+    /// (never below the start when the content is smaller than the view).
+    graphics::Point clampedOffset(graphics::Point offset) const;
+
+    /// The pointer moves the content with the drag and the wheel, within the reachable
+    /// offsets; a drag that goes on beyond the top is remembered as a pull (`pullDistance`).
+    bool pointerDragged(graphics::Point delta) override;
+    void pointerDragEnded() override;
+    bool pointerScrolled(graphics::Point point, graphics::Point delta) override;
+    /// How far the current pointer drag has pulled beyond the top, in points.
+    double pullDistance() const { return pullDistance_; }
 
     void describe(ViewDescription& out) const override;
 
@@ -56,6 +67,7 @@ class ScrollView : public View {
     graphics::EdgeInsets contentInset_;
     bool scrollEnabled_ = true;
     int flashCount_ = 0;
+    double pullDistance_ = 0;
     std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
 };
 

@@ -172,6 +172,14 @@ void TableView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
     replacePart(refreshControl_, std::move(control), 0);
 }
 
+void TableView::pointerDragEnded() {
+    const bool pulled = refreshControl_ && pullDistance() >= refreshControl_->frame().size.height;
+    ScrollView::pointerDragEnded();
+    if (pulled) {
+        refreshControl_->userPull();
+    }
+}
+
 void TableView::ensureLayout() {
     if (!layoutValid_) {
         computeLayout();

@@ -156,6 +156,9 @@ class TableView : public ScrollView {
     bool userDeleteRow(const IndexPath& indexPath);
 
     void layoutSubviews() override;
+    /// A pointer drag that pulled the top down by the refresh control's height or more
+    /// pulls the refresh control, as the user's finger does.
+    void pointerDragEnded() override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 

@@ -223,6 +223,16 @@ class View : public std::enable_shared_from_this<View> {
     virtual bool pointInside(graphics::Point point) const;
     /// The deepest visible, interactive view under the point (in this view's bounds).
     virtual std::shared_ptr<View> hitTest(graphics::Point point);
+    /// A pointer's drag (a windowed host's mouse; see PointerInput) moved by `delta` points
+    /// over this view. True when the view took it; otherwise the superview is asked.
+    virtual bool pointerDragged(graphics::Point /*delta*/) { return false; }
+    /// The drag that this view took has ended.
+    virtual void pointerDragEnded() {}
+    /// A wheel turned at `point` (this view's coordinates) by `delta` points of scrolling
+    /// (y > 0 towards the content's end). True when the view took it.
+    virtual bool pointerScrolled(graphics::Point /*point*/, graphics::Point /*delta*/) {
+        return false;
+    }
 
     // Coordinates (transforms are not taken into account) -------------------------------
     graphics::Point convertToWindow(graphics::Point point) const;

@@ -1,4 +1,5 @@
-// The application in a real window on a virtual X server: a click on a tab changes the screen.
+// The application in a real window on a virtual X server: a click on a tab changes the screen,
+// drags and the wheel pass through the window's input.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -65,7 +66,8 @@ TEST(RiridodoriWindowTest, ClickOnATabChangesTheWindow) {
         " RIRIDODORI_HOME='" + (folder / "home").string() +
         "' RIRIDODORI_CDN_HOST=127.0.0.1:" + std::to_string(simulator.port()) + " '" +
         RIRI_APP_EXECUTABLE + "' --out '" + out.string() +
-        "' --steps 'shot before; click 146 820; wait 0.3; shot after' 2>&1";
+        "' --steps 'shot before; click 146 820; wait 0.3; shot after;"
+        " drag 200 400 200 200; wheel 200 400 3; wait 0.3; shot moved' 2>&1";
     std::string output;
     if (FILE* pipe = ::popen(command.c_str(), "r")) {
         char buffer[4096];
@@ -84,6 +86,7 @@ TEST(RiridodoriWindowTest, ClickOnATabChangesTheWindow) {
     const auto after = readFile(out / "after.json");
     EXPECT_FALSE(before.empty());
     EXPECT_NE(before, after);
+    EXPECT_TRUE(fs::exists(out / "moved.png")) << "drags and the wheel go through the window";
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

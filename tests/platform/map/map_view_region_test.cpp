@@ -112,5 +112,28 @@ TEST_F(MapViewRegionTest, RegionChangesAreToldToTheDelegateAndGesturesMoveTheMap
     EXPECT_EQ(recorder->did, 3);
 }
 
+TEST_F(MapViewRegionTest, ThePointerPansAndItsWheelZoomsAroundThePointer) {
+    auto map = makeMap(200, 200);
+    map->setRegion({{0, 0}, {20, 20}});
+    const double span = map->region().span.longitudeDelta;
+    EXPECT_TRUE(map->pointerDragged({100, 0}));
+    EXPECT_NEAR(map->centerCoordinate().longitude, -span / 2, 1e-6);
+
+    const graphics::Point pointer{150, 60};
+    const auto under = map->convertPoint(pointer);
+    EXPECT_TRUE(map->pointerScrolled(pointer, {0, -160}));  // towards the screen: in
+    EXPECT_NEAR(map->region().span.longitudeDelta, span / 2, 1e-6);
+    const auto stillUnder = map->convertPoint(pointer);
+    EXPECT_NEAR(stillUnder.latitude, under.latitude, 1e-6);
+    EXPECT_NEAR(stillUnder.longitude, under.longitude, 1e-6);
+    EXPECT_TRUE(map->pointerScrolled(pointer, {0, 160}));
+    EXPECT_NEAR(map->region().span.longitudeDelta, span, 1e-6);
+
+    map->setZoomEnabled(false);
+    EXPECT_FALSE(map->pointerScrolled(pointer, {0, -160}));
+    map->setScrollEnabled(false);
+    EXPECT_FALSE(map->pointerDragged({100, 0}));
+}
+
 }  // namespace
 }  // namespace platform::map

@@ -1,0 +1,30 @@
+// The headless script: the mouse steps and their numbers.
+
+#include "hosts/riridodori/script.hpp"
+
+#include <gtest/gtest.h>
+
+namespace riri::host {
+namespace {
+
+TEST(ScriptTest, MouseStepsTakeTheirPoints) {
+    std::string error;
+    const auto steps = parseScript("click 10 20; drag 1 2 3 -4.5; wheel 5 6 -2", &error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 3u);
+    EXPECT_EQ((*steps)[0].kind, ScriptStep::Kind::click);
+    EXPECT_EQ((*steps)[1].kind, ScriptStep::Kind::drag);
+    EXPECT_EQ((*steps)[1].x, 1);
+    EXPECT_EQ((*steps)[1].toY, -4.5);
+    EXPECT_EQ((*steps)[2].kind, ScriptStep::Kind::wheel);
+    EXPECT_EQ((*steps)[2].y, 6);
+    EXPECT_EQ((*steps)[2].notches, -2);
+
+    for (const char* bad :
+         {"drag 1 2 3", "drag 1 2 3 4 5", "wheel 1 2", "wheel 1 2 x", "click 1 nan", "drag"}) {
+        EXPECT_FALSE(parseScript(bad, &error)) << bad;
+    }
+}
+
+}  // namespace
+}  // namespace riri::host
