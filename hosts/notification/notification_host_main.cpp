@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
                 if (index + 1 < argc && argv[index + 1][0] != '-') {
                     count = std::stoul(value());
                 }
-                const auto delivered = platform::notify::LocalPushChannel::delivered();
+                const auto delivered = platform::notify::LocalPushChannel().delivered();
                 if (delivered.empty()) {
                     throw UsageError("the local push channel holds no notification");
                 }

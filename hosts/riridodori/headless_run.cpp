@@ -73,10 +73,10 @@ int HeadlessRun::run() {
         return 1;
     }
     lifecycle_->launch();
-    platform::notify::LocalInbox inbox(platform::notify::LocalInbox::defaultPath());
-    if (inbox.prepare()) {
-        std::printf("push and link inbox: %s\n", inbox.folder().c_str());
-        inbox_ = std::make_shared<InboxPump>(std::move(inbox), lifecycle_);
+    platform::notify::LocalPushChannel channel;
+    if (channel.prepare()) {
+        std::printf("push and link inbox: %s\n", channel.folder().c_str());
+        inbox_ = std::make_shared<InboxPump>(std::move(channel), lifecycle_);
         inbox_->start();
     }
     queue.async([this] { refreshStores(); });

@@ -11,41 +11,31 @@ namespace riri::host {
 namespace core = platform::core;
 namespace notify = platform::notify;
 
-InboxPump::InboxPump(notify::LocalInbox inbox,
+InboxPump::InboxPump(notify::LocalPushChannel channel,
                      std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle)
-    : inbox_(std::move(inbox)), lifecycle_(std::move(lifecycle)) {
-    for (const auto& push : notify::LocalPushChannel::delivered()) {
+    : channel_(std::move(channel)), lifecycle_(std::move(lifecycle)) {
+    for (const auto& push : channel_.delivered()) {
         seenPushes_.insert(push.identifier);
     }
 }
 
-std::size_t InboxPump::takeDeliveredPushes() {
-    std::size_t handed = 0;
-    for (const auto& push : notify::LocalPushChannel::delivered()) {
+void InboxPump::takeDeliveredPushes() {
+    for (const auto& push : channel_.delivered()) {
         if (!seenPushes_.insert(push.identifier).second) {
             continue;
         }
         if (auto notification =
                 notify::Notification::fromPayload(push.payload, push.identifier, push.date)) {
             notify::UserNotificationCenter::current().deliver(*notification);
-            ++handed;
         }
     }
-    return handed;
 }
 
-std::size_t InboxPump::pollOnce() {
-    auto notification = [](std::string_view payload) {
-        return notify::Notification::fromPayload(payload, "local", core::Clock::current().now());
-    };
-    notify::LocalInbox::Handlers handlers;
-    handlers.notification = [&](std::string_view payload) {
-        if (auto pushed = notification(payload)) {
-            notify::UserNotificationCenter::current().deliver(*pushed);
-        }
-    };
-    handlers.response = [&](std::string_view payload, const std::string& action) {
-        if (auto pushed = notification(payload)) {
+void InboxPump::pollOnce() {
+    notify::LocalPushChannel::Handlers handlers;
+    handlers.response = [this](std::string_view payload, const std::string& action) {
+        if (auto pushed =
+                notify::Notification::fromPayload(payload, "local", core::Clock::current().now())) {
             notify::UserNotificationCenter::current().respond({*pushed, action});
             lifecycle_->enterForeground();
         }
@@ -56,7 +46,9 @@ std::size_t InboxPump::pollOnce() {
             lifecycle_->enterForeground();
         }
     };
-    return takeDeliveredPushes() + inbox_.poll(handlers);
+    // Messages first: a push among them is then delivered on this same turn.
+    channel_.takeMessages(handlers);
+    takeDeliveredPushes();
 }
 
 void InboxPump::start() {

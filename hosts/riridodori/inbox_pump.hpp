@@ -4,30 +4,30 @@
 #include <set>
 #include <string>
 
-#include "platform/notify/local_inbox.hpp"
+#include "platform/notify/local_push_channel.hpp"
 #include "platform/ui/application_lifecycle.hpp"
 
 namespace riri::host {
 
-/// Looks twice a second on the main queue for what arrived from outside: notifications newly
-/// delivered to the local push channel (the one the notification content host shows too) go
-/// to the notification centre; the inbox's links and notification answers go to the
-/// application's delegate and the centre.
+/// Looks twice a second on the main queue for what arrived through the local push channel:
+/// its messages are taken (pushes are delivered into the channel, links and notification
+/// answers go to the application's delegate and the centre), then the notifications newly
+/// delivered to it (also by other processes) go to the notification centre.
 class InboxPump : public std::enable_shared_from_this<InboxPump> {
   public:
     static constexpr double kInterval = 0.5;
 
-    InboxPump(platform::notify::LocalInbox inbox,
+    InboxPump(platform::notify::LocalPushChannel channel,
               std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle);
-    /// Takes the waiting messages now; returns how many were handed on.
-    std::size_t pollOnce();
+    /// Takes the waiting messages and deliveries now.
+    void pollOnce();
     /// Polls now and then every kInterval seconds, for as long as the pump lives.
     void start();
 
   private:
-    std::size_t takeDeliveredPushes();
+    void takeDeliveredPushes();
 
-    platform::notify::LocalInbox inbox_;
+    platform::notify::LocalPushChannel channel_;
     /// Pushes already handed on (or there before the application started).
     std::set<std::string> seenPushes_;
     std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle_;

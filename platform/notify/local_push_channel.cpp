@@ -1,6 +1,5 @@
 #include "platform/notify/local_push_channel.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,7 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/clock.hpp"
@@ -22,17 +21,68 @@ namespace platform::notify {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr const char* kSuffix = ".json";
 /// Payloads larger than this are not notifications (the push service allows 4 KB; some room).
-constexpr std::size_t kMaximumPayload = 64 * 1024;
+constexpr std::size_t kMaximumBytes = 64 * 1024;
 
+/// Owned by this user and closed to group and others.
 bool isPrivate(const struct stat& info) {
-    return info.st_uid == ::geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
-/// "<microseconds since 1970, 20 digits>-<pid>-<counter>.json": names sort by delivery time
-/// and never repeat within or across processes.
-std::string newIdentifier(core::Date date) {
+/// Makes the folder (0700) when missing and checks that it is a private folder of this user.
+bool preparePrivateFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        core::logWarning("push channel", "cannot make ", path);
+        return false;
+    }
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !isPrivate(info)) {
+        core::logWarning("push channel", "refusing ", path,
+                         ": it must be a folder of this user that others cannot enter");
+        return false;
+    }
+    return true;
+}
+
+/// The contents of a small regular file of this user closed to others; opened without
+/// following links and checked on the open descriptor. None otherwise.
+std::optional<std::string> readPrivateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    std::optional<std::string> text;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && isPrivate(info) &&
+        static_cast<std::size_t>(info.st_size) <= kMaximumBytes) {
+        text.emplace(static_cast<std::size_t>(info.st_size), '\0');
+        const auto read = ::read(fd, text->data(), text->size());
+        text->resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+    }
+    ::close(fd);
+    return text;
+}
+
+/// The visible "*.json" names of a folder, sorted.
+std::vector<std::string> jsonNames(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (!name.empty() && name.front() != '.' && it->path().extension() == kSuffix) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// "<microseconds since 1970, 20 digits>-<pid>-<counter>.json": names sort by time and never
+/// repeat within or across processes.
+std::string newName(core::Date date) {
     static std::atomic<unsigned> counter{0};
     char name[96];
     std::snprintf(name, sizeof name, "%020lld-%d-%u%s",
@@ -53,78 +103,113 @@ bool isChannelName(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> LocalPushChannel::folder() {
-    const std::string path = core::dataDirectory() + "/PushChannel";
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        core::logError("push channel", "cannot make ", path);
-        return std::nullopt;
+std::string LocalPushChannel::defaultFolder() {
+    const char* configured = std::getenv("RIRIDODORI_INBOX");
+    if (configured != nullptr && *configured != '\0') {
+        return configured;
     }
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid() ||
-        (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
-        core::logError("push channel", path, " is not a private folder of this user; refused");
-        return std::nullopt;
-    }
-    return path;
+    return core::dataDirectory() + "/inbox";
 }
 
-std::optional<std::string> LocalPushChannel::deliver(std::string_view payload) {
+LocalPushChannel::LocalPushChannel() : folder_(defaultFolder()) {}
+
+LocalPushChannel::LocalPushChannel(std::string folder) : folder_(std::move(folder)) {}
+
+bool LocalPushChannel::prepare() const {
+    return preparePrivateFolder(folder_) && preparePrivateFolder(deliveredFolder());
+}
+
+std::optional<std::string> LocalPushChannel::deliver(std::string_view payload) const {
     auto parsed = core::JsonValue::parse(payload);
-    if (payload.size() > kMaximumPayload || !parsed || !parsed->isObject()) {
+    if (payload.size() > kMaximumBytes || !parsed || !parsed->isObject()) {
         core::logWarning("push channel", "a payload that is not a JSON object was not delivered");
         return std::nullopt;
     }
-    auto path = folder();
-    if (!path) {
+    if (!prepare()) {
         return std::nullopt;
     }
-    const auto identifier = newIdentifier(core::now());
-    if (!core::writeFileAtomically(*path + "/" + identifier, payload)) {
+    const auto identifier = newName(core::now());
+    if (!core::writeFileAtomically(deliveredFolder() + "/" + identifier, payload)) {
         core::logError("push channel", "cannot write ", identifier);
         return std::nullopt;
     }
     return identifier;
 }
 
-std::vector<DeliveredPush> LocalPushChannel::delivered() {
+std::vector<DeliveredPush> LocalPushChannel::delivered() const {
     std::vector<DeliveredPush> pushes;
-    auto path = folder();
-    if (!path) {
+    if (!prepare()) {
         return pushes;
     }
-    std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(path->c_str()), ::closedir);
-    if (!directory) {
-        return pushes;
-    }
-    while (const dirent* entry = ::readdir(directory.get())) {
-        const std::string name = entry->d_name;
+    for (const auto& name : jsonNames(deliveredFolder())) {
         if (!isChannelName(name)) {
             continue;
         }
-        struct stat info {};
-        if (::fstatat(::dirfd(directory.get()), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || !isPrivate(info)) {
+        auto payload = readPrivateFile(deliveredFolder() + "/" + name);
+        if (!payload) {
             core::logWarning("push channel", "ignored ", name, ": not a private file of this user");
             continue;
         }
-        auto read = core::readRegularFile(*path + "/" + name, kMaximumPayload);
-        if (!read.contents) {
-            continue;
-        }
         const double microseconds = std::strtod(name.c_str(), nullptr);
-        pushes.push_back({name, core::Date{microseconds / 1e6}, std::move(*read.contents)});
+        pushes.push_back({name, core::Date{microseconds / 1e6}, std::move(*payload)});
     }
-    std::sort(pushes.begin(), pushes.end(),
-              [](const auto& a, const auto& b) { return a.identifier < b.identifier; });
     return pushes;
 }
 
-bool LocalPushChannel::remove(const std::string& identifier) {
-    auto path = folder();
-    if (!path || !isChannelName(identifier)) {
+bool LocalPushChannel::remove(const std::string& identifier) const {
+    if (!isChannelName(identifier) || !prepare()) {
         return false;
     }
-    return ::unlink((*path + "/" + identifier).c_str()) == 0;
+    return ::unlink((deliveredFolder() + "/" + identifier).c_str()) == 0;
+}
+
+bool LocalPushChannel::post(std::string_view message) const {
+    if (!prepare()) {
+        return false;
+    }
+    return core::writeFileAtomically(folder_ + "/" + newName(core::now()), message);
+}
+
+std::size_t LocalPushChannel::takeMessages(const Handlers& handlers) const {
+    if (!prepare()) {
+        return 0;
+    }
+    std::size_t taken = 0;
+    for (const auto& name : jsonNames(folder_)) {
+        const std::string path = folder_ + "/" + name;
+        const auto text = readPrivateFile(path);
+        ::unlink(path.c_str());
+        if (!text) {
+            core::logWarning("push channel", "dropping ", name,
+                             ": not a small regular file of this user closed to others");
+            continue;
+        }
+        auto message = core::JsonValue::parse(*text);
+        auto field = [&](std::string_view key) {
+            return message && message->isObject() ? (*message)[key] : std::nullopt;
+        };
+        const auto push = field("push");
+        const auto action = field("action");
+        const auto link = field("link");
+        if (push && push->isObject() && action && action->isText()) {
+            if (handlers.response) {
+                handlers.response(push->toJsonString(), *action->asString());
+            }
+        } else if (push && push->isObject() && !action) {
+            if (!deliver(push->toJsonString())) {
+                continue;
+            }
+        } else if (link && link->isText()) {
+            if (handlers.link) {
+                handlers.link(*link->asString());
+            }
+        } else {
+            core::logWarning("push channel", "dropping ", name, ": not a push or link message");
+            continue;
+        }
+        ++taken;
+    }
+    return taken;
 }
 
 }  // namespace platform::notify

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,25 +17,60 @@ struct DeliveredPush {
     std::string payload;     ///< the payload's JSON text, as delivered
 };
 
-/// Where push payloads arrive on this machine, in place of the push service: the folder
-/// "<data>/PushChannel", which only its owner may enter (mode 0700), one file per delivered
-/// notification (mode 0600), replaced into place atomically. A folder or file that another
-/// user could have written is refused, so no other user can inject a notification. Delivered
-/// notifications stay until removed, as they stay in the notification centre; the application
-/// handles them, and the notification content extension's host shows them.
+/// The one way in from outside, in place of the push service and the system's link hand-over:
+/// a folder of the user ("<data>/inbox", or RIRIDODORI_INBOX) that only the user may enter
+/// (mode 0700).
+///
+/// Delivered notifications are kept in its "delivered" folder, one file per notification
+/// (0600, named "<microseconds>-<pid>-<n>.json" so names sort by delivery time), until
+/// removed, as they stay in the notification centre: the application hands new ones to its
+/// notification centre, and the notification content extension's host shows them.
+///
+/// Senders also drop messages into the folder itself, one file "*.json" each, written
+/// atomically and readable by its owner only; taking a message removes it:
+///   {"push": {payload}}                       a notification arrives (it is delivered)
+///   {"push": {payload}, "action": "<id>"}     the user answers a notification
+///   {"link": "<url>"}                         a link is opened
+///
+/// Folders and files that another user owns, or that others may read or write, and links are
+/// refused with a warning, so no other user on the machine can inject anything.
 class LocalPushChannel {
   public:
-    /// The channel's folder, created (0700) when missing; none when it cannot be made or is not
-    /// the user's own private folder.
-    static std::optional<std::string> folder();
+    struct Handlers {
+        std::function<void(std::string_view payload, const std::string& action)> response;
+        std::function<void(const std::string& url)> link;
+    };
+
+    /// The channel folder of this user (RIRIDODORI_INBOX, else "<data>/inbox").
+    static std::string defaultFolder();
+
+    /// The channel of this user.
+    LocalPushChannel();
+    explicit LocalPushChannel(std::string folder);
+    const std::string& folder() const { return folder_; }
+
+    /// Makes the folders (0700) when missing; false when they cannot be made or are not this
+    /// user's private folders.
+    bool prepare() const;
 
     /// Delivers one payload (a JSON object's text); the new notification's identifier, or none
     /// when the channel is unusable or the payload is not a JSON object.
-    static std::optional<std::string> deliver(std::string_view payload);
+    std::optional<std::string> deliver(std::string_view payload) const;
     /// Every delivered notification, oldest first.
-    static std::vector<DeliveredPush> delivered();
+    std::vector<DeliveredPush> delivered() const;
     /// Removes one delivered notification; false when it is not there.
-    static bool remove(const std::string& identifier);
+    bool remove(const std::string& identifier) const;
+
+    /// Drops a message (a sender of the same user, such as a test tool). False on failure.
+    bool post(std::string_view message) const;
+    /// Takes every waiting message, oldest name first: pushes are delivered, answers and links
+    /// go to the handlers. Returns the number of messages acted on.
+    std::size_t takeMessages(const Handlers& handlers) const;
+
+  private:
+    std::string deliveredFolder() const { return folder_ + "/delivered"; }
+
+    std::string folder_;
 };
 
 }  // namespace platform::notify

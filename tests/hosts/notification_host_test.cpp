@@ -50,7 +50,7 @@ TEST(NotificationHost, DeliversPayloadsToTheContentViewAndWritesIt) {
     {
         platform::core::testing::ScopedEnvironment here;
         here.set("RIRIDODORI_HOME", home.path());
-        ASSERT_TRUE(platform::notify::LocalPushChannel::deliver(
+        ASSERT_TRUE(platform::notify::LocalPushChannel().deliver(
             R"({"e_id":"pushed","agency":"emsc","p":"Crete","lat":35.2,"lon":25.1,"ma":5.1,)"
             R"("ot_epoch":1765560000})"));
     }

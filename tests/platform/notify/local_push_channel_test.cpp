@@ -1,40 +1,63 @@
-#include <gtest/gtest.h>
+// The local push channel: only the user's own private deliveries and messages get through.
 
+#include "platform/notify/local_push_channel.hpp"
+
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
-#include "platform/core/clock.hpp"
-#include "platform/notify/local_push_channel.hpp"
 #include "platform/notify/notification.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
 
 namespace platform::notify {
 namespace {
 
+namespace fs = std::filesystem;
+
 class LocalPushChannelTest : public ::testing::Test {
   protected:
-    void SetUp() override { environment_.set("RIRIDODORI_HOME", home_.path()); }
+    void SetUp() override {
+        environment_.set("RIRIDODORI_HOME", home_.path());
+        environment_.set("RIRIDODORI_INBOX", std::nullopt);
+        channel_ = LocalPushChannel();  // the user's own channel, in the test's home
+        handlers_.response = [this](std::string_view payload, const std::string& action) {
+            seen_.push_back("answer " + action + " " + std::string(payload));
+        };
+        handlers_.link = [this](const std::string& url) { seen_.push_back("link " + url); };
+    }
+
+    static void writeRaw(const fs::path& path, const std::string& text, mode_t mode) {
+        std::ofstream(path) << text;
+        ::chmod(path.c_str(), mode);
+    }
+
     core::testing::TemporaryFolder home_;
     core::testing::ScopedEnvironment environment_;
+    LocalPushChannel channel_{""};
+    LocalPushChannel::Handlers handlers_;
+    std::vector<std::string> seen_;
 };
 
 TEST_F(LocalPushChannelTest, DeliversPrivateFilesInOrder) {
-    auto first = LocalPushChannel::deliver(R"({"aps":{"alert":"one"},"e_id":"1"})");
-    auto second = LocalPushChannel::deliver(R"({"aps":{"alert":"two"},"e_id":"2"})");
+    auto first = channel_.deliver(R"({"aps":{"alert":"one"},"e_id":"1"})");
+    auto second = channel_.deliver(R"({"aps":{"alert":"two"},"e_id":"2"})");
     ASSERT_TRUE(first && second);
-    EXPECT_FALSE(LocalPushChannel::deliver("not json"));
-    EXPECT_FALSE(LocalPushChannel::deliver("[1]"));
+    EXPECT_FALSE(channel_.deliver("not json"));
+    EXPECT_FALSE(channel_.deliver("[1]"));
 
-    const auto folder = LocalPushChannel::folder();
-    ASSERT_TRUE(folder);
+    EXPECT_EQ(channel_.folder(), home_.path() + "/data/inbox")
+        << "the default lies in the data folder";
     struct stat info {};
-    ASSERT_EQ(::stat(folder->c_str(), &info), 0);
+    ASSERT_EQ(::stat(channel_.folder().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    ASSERT_EQ(::stat((*folder + "/" + *first).c_str(), &info), 0);
+    ASSERT_EQ(::stat((channel_.folder() + "/delivered/" + *first).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0077, 0u);
 
-    auto delivered = LocalPushChannel::delivered();
+    auto delivered = channel_.delivered();
     ASSERT_EQ(delivered.size(), 2u);
     EXPECT_EQ(delivered[0].identifier, *first);
     EXPECT_NE(delivered[1].payload.find("\"two\""), std::string::npos);
@@ -43,24 +66,53 @@ TEST_F(LocalPushChannelTest, DeliversPrivateFilesInOrder) {
     ASSERT_TRUE(notification);
     EXPECT_EQ(notification->request.content.body, "two");
 
-    EXPECT_TRUE(LocalPushChannel::remove(*first));
-    EXPECT_FALSE(LocalPushChannel::remove(*first));
-    EXPECT_FALSE(LocalPushChannel::remove("../../etc/passwd"));
-    EXPECT_EQ(LocalPushChannel::delivered().size(), 1u);
+    EXPECT_TRUE(channel_.remove(*first));
+    EXPECT_FALSE(channel_.remove(*first));
+    EXPECT_FALSE(channel_.remove("../../etc/passwd"));
+    EXPECT_EQ(channel_.delivered().size(), 1u);
 }
 
-TEST_F(LocalPushChannelTest, RefusesWhatOthersCouldHaveWritten) {
-    const auto folder = LocalPushChannel::folder();
-    ASSERT_TRUE(folder);
-    const std::string planted = *folder + "/00000000000000000001-1-1.json";
-    std::ofstream(planted) << R"({"e_id":"planted"})";
-    ::chmod(planted.c_str(), 0666);
-    std::ofstream(*folder + "/notes.txt") << "{}";
-    EXPECT_TRUE(LocalPushChannel::delivered().empty());
+TEST_F(LocalPushChannelTest, MessagesArriveOnceInOrderAndPushesAreDelivered) {
+    ASSERT_TRUE(channel_.post(R"({"link":"org.orvandi.Riridodori://event/abc"})"));
+    ASSERT_TRUE(channel_.post(R"({"push":{"aps":{"category":"newEventCategory"},"e_id":"x"}})"));
+    ASSERT_TRUE(channel_.post(R"({"push":{"e_id":"y"},"action":"newEvent_view"})"));
+    EXPECT_EQ(channel_.takeMessages(handlers_), 3U);
+    ASSERT_EQ(seen_.size(), 2U);
+    EXPECT_EQ(seen_[0], "link org.orvandi.Riridodori://event/abc");
+    EXPECT_EQ(seen_[1].rfind("answer newEvent_view {", 0), 0U);
+    const auto delivered = channel_.delivered();
+    ASSERT_EQ(delivered.size(), 1U) << "the arriving push is kept as a delivered notification";
+    EXPECT_NE(delivered[0].payload.find("\"e_id\":\"x\""), std::string::npos);
+    EXPECT_EQ(channel_.takeMessages(handlers_), 0U);
+}
 
-    ::chmod(folder->c_str(), 0777);
-    EXPECT_FALSE(LocalPushChannel::folder());
-    EXPECT_FALSE(LocalPushChannel::deliver(R"({"e_id":"1"})"));
+TEST_F(LocalPushChannelTest, WhatOthersCouldTouchIsRefused) {
+    ASSERT_TRUE(channel_.prepare());
+    const fs::path folder = channel_.folder();
+    // Deliveries: open to others, or under a name the channel never writes.
+    writeRaw(folder / "delivered" / "00000000000000000001-1-1.json", R"({"e_id":"planted"})", 0666);
+    writeRaw(folder / "delivered" / "notes.json", "{}", 0600);
+    EXPECT_TRUE(channel_.delivered().empty());
+    // Messages: open to others, a link to a file elsewhere, not a message.
+    writeRaw(folder / "open.json", R"({"link":"a://b"})", 0644);
+    writeRaw(fs::path(home_.path()) / "outside.json", R"({"link":"a://c"})", 0600);
+    fs::create_symlink(fs::path(home_.path()) / "outside.json", folder / "link.json");
+    writeRaw(folder / "bad.json", "not json", 0600);
+    writeRaw(folder / "ok.json", R"({"link":"a://d"})", 0600);
+    EXPECT_EQ(channel_.takeMessages(handlers_), 1U);
+    EXPECT_EQ(seen_, std::vector<std::string>{"link a://d"});
+    EXPECT_FALSE(fs::exists(folder / "ok.json"));
+    EXPECT_FALSE(fs::exists(folder / "open.json"));
+    EXPECT_TRUE(fs::exists(fs::path(home_.path()) / "outside.json"));
+
+    // A folder others may enter refuses everything.
+    ::chmod(folder.c_str(), 0755);
+    writeRaw(folder / "later.json", R"({"link":"a://e"})", 0600);
+    EXPECT_FALSE(channel_.prepare());
+    EXPECT_FALSE(channel_.deliver(R"({"e_id":"1"})"));
+    EXPECT_FALSE(channel_.post(R"({"link":"a://f"})"));
+    EXPECT_EQ(channel_.takeMessages(handlers_), 0U);
+    EXPECT_EQ(seen_.size(), 1U);
 }
 
 }  // namespace

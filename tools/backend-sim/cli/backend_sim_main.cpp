@@ -1,6 +1,5 @@
 // riridodori-backend-sim: serves the backend stand-in on a loopback port until interrupted.
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/notify/local_push_channel.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
 #include "tools/backend-sim/catalogue_source.hpp"
 
@@ -37,7 +37,7 @@ void printUsage(std::ostream& out) {
            "  --keep-times      serve the catalogue's own times instead of moving its newest\n"
            "                    event to a moment ago\n"
            "  --quiet           do not log each request\n"
-           "  --inbox DIR       deliver u/testNotification into the application's inbox\n"
+           "  --inbox DIR       deliver u/testNotification into the application's push channel\n"
            "Without a catalogue file or data folder a small built-in catalogue is served.\n";
 }
 
@@ -51,26 +51,13 @@ struct Options {
     std::optional<std::string> inbox;
 };
 
-/// Drops a test notification into the application's inbox: a private file, written under a
-/// hidden name and renamed, so the application never reads half of it.
+/// Delivers a test notification through the application's local push channel.
 void deliverTestNotification(const std::string& inbox) {
-    static unsigned sequence = 0;
-    const std::string name = "sim-" + std::to_string(::getpid()) + "-" + std::to_string(sequence++);
-    const std::string hidden = inbox + "/." + name;
-    const int fd = ::open(hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        std::cerr << "riridodori-backend-sim: cannot write into the inbox " << inbox << "\n";
-        return;
-    }
-    const std::string message =
-        R"({"push":{"aps":{"alert":{"title":"Riridodori","body":"Test notification"},)"
-        R"("category":"newEventCategory"}}})";
-    const bool written =
-        ::write(fd, message.data(), message.size()) == static_cast<ssize_t>(message.size());
-    ::close(fd);
-    if (!written || ::rename(hidden.c_str(), (inbox + "/" + name + ".json").c_str()) != 0) {
-        ::unlink(hidden.c_str());
-        std::cerr << "riridodori-backend-sim: cannot write into the inbox " << inbox << "\n";
+    const std::string payload =
+        R"({"aps":{"alert":{"title":"Riridodori","body":"Test notification"},)"
+        R"("category":"newEventCategory"}})";
+    if (!platform::notify::LocalPushChannel(inbox).deliver(payload)) {
+        std::cerr << "riridodori-backend-sim: cannot deliver into the inbox " << inbox << "\n";
     }
 }
 
