@@ -74,6 +74,10 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     void setAccessibilityLabel(std::optional<std::string> text) {
         accessibilityLabel_ = std::move(text);
     }
+    const std::optional<std::string>& accessibilityHint() const { return accessibilityHint_; }
+    void setAccessibilityHint(std::optional<std::string> text) {
+        accessibilityHint_ = std::move(text);
+    }
     /// Horizontal shift of the title (the bars' "title position adjustment").
     double titlePositionAdjustment() const { return titleAdjustment_; }
     void setTitlePositionAdjustment(double dx) { titleAdjustment_ = dx; }
@@ -105,6 +109,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
     double width_ = 0;
     int tag_ = 0;
     std::optional<std::string> accessibilityLabel_;
+    std::optional<std::string> accessibilityHint_;
     double titleAdjustment_ = 0;
     graphics::TextAttributes titleAttributes_;
     Action action_;

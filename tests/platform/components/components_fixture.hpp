@@ -9,6 +9,7 @@
 #include "platform/components/banner_view.hpp"
 #include "platform/components/system_permissions.hpp"
 #include "platform/components/toast.hpp"
+#include "platform/components/web_browser.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/graphics/bitmap.hpp"
 #include "platform/ui/view_controller.hpp"
@@ -25,6 +26,7 @@ inline void resetComponents() {
     Toast::reset();
     BannerView::reset();
     SystemPermissions::shared().reset();
+    WebBrowser::reset();
 }
 
 /// A phone with the repository's resources, a manual clock driving the main queue, and the

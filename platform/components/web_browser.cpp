@@ -1,0 +1,269 @@
+#include "platform/components/web_browser.hpp"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <mutex>
+#include <thread>
+
+#include "platform/core/log.hpp"
+#include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/side_effects.hpp"
+
+extern char** environ;
+
+namespace platform::components {
+
+namespace {
+
+struct Record {
+    std::mutex mutex;
+    std::vector<BrowserOpening> openings;
+    WebBrowser::DesktopOpener opener;
+};
+
+Record& record() {
+    static Record instance;
+    return instance;
+}
+
+bool isWebAddress(const core::URL& url) {
+    return url.scheme() == "http" || url.scheme() == "https";
+}
+
+}  // namespace
+
+WebBrowser::WebBrowser(WebViewConfiguration configuration)
+    : configuration_(std::move(configuration)) {
+    doneButton_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::done);
+    refreshButton_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::refresh);
+    actionButton_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::action);
+}
+
+std::shared_ptr<ui::NavigationController> WebBrowser::navigationControllerWithWebBrowser(
+    WebViewConfiguration configuration) {
+    return ui::NavigationController::create(std::make_shared<WebBrowser>(std::move(configuration)));
+}
+
+std::shared_ptr<WebBrowser> WebBrowser::rootBrowser(const ui::NavigationController& navigation) {
+    const auto& stack = navigation.viewControllers();
+    return stack.empty() ? nullptr : std::dynamic_pointer_cast<WebBrowser>(stack.front());
+}
+
+void WebBrowser::loadView() {
+    webView_ = std::make_shared<WebView>(graphics::Rect(0, 0, 390, 844), configuration_);
+    webView_->setNavigationDelegate(std::static_pointer_cast<WebBrowser>(shared_from_this()));
+    setView(webView_);
+}
+
+void WebBrowser::viewDidLoad() {
+    ViewController::viewDidLoad();
+    std::weak_ptr<WebBrowser> weak = std::static_pointer_cast<WebBrowser>(shared_from_this());
+    doneButton_->setAction([weak](ui::BarButtonItem&) {
+        if (auto browser = weak.lock()) {
+            browser->doneButtonPressed();
+        }
+    });
+    refreshButton_->setAction([weak](ui::BarButtonItem&) {
+        if (auto browser = weak.lock()) {
+            browser->webView_->reload();
+        }
+    });
+    actionButton_->setAction([weak](ui::BarButtonItem&) {
+        auto browser = weak.lock();
+        if (browser && browser->webView_->url()) {
+            ui::SideEffects::shared().record("share", browser->webView_->url()->absoluteString());
+        }
+    });
+    navigationItem().setRightBarButtonItem(doneButton_);
+    updateToolbar();
+    if (pending_) {
+        auto url = std::move(*pending_);
+        pending_.reset();
+        webView_->load(core::URLRequest(url));
+    }
+}
+
+void WebBrowser::viewWillAppear(bool animated) {
+    ViewController::viewWillAppear(animated);
+    if (auto navigation = navigationController()) {
+        navigation->setToolbarHidden(false);
+    }
+    applyBarColors();
+}
+
+void WebBrowser::loadURLString(const std::string& address) {
+    const auto url = core::URL::fromString(address);
+    if (!url) {
+        {
+            std::lock_guard lock(record().mutex);
+            record().openings.push_back({address, false});
+        }
+        if (auto listener = delegate()) {
+            listener->webBrowserDidFailToLoad(*this, std::nullopt,
+                                              core::makeURLError(core::url_error::badURL));
+        }
+        return;
+    }
+    loadURL(*url);
+}
+
+void WebBrowser::loadURL(const core::URL& url) {
+    DesktopOpener opener;
+    {
+        std::lock_guard lock(record().mutex);
+        opener = record().opener;
+    }
+    const bool toDesktop = opener && isWebAddress(url);
+    {
+        std::lock_guard lock(record().mutex);
+        record().openings.push_back({url.absoluteString(), toDesktop});
+    }
+    if (toDesktop) {
+        opener(url);
+    }
+    if (!isWebAddress(url)) {
+        if (auto listener = delegate()) {
+            listener->webBrowserDidFailToLoad(*this, url,
+                                              core::makeURLError(core::url_error::unsupportedURL));
+        }
+        return;
+    }
+    if (!isViewLoaded()) {
+        pending_ = url;
+        return;
+    }
+    webView_->load(core::URLRequest(url));
+}
+
+void WebBrowser::setBarTintColor(std::optional<graphics::Color> color) {
+    barTintColor_ = std::move(color);
+    applyBarColors();
+}
+
+void WebBrowser::setTintColor(std::optional<graphics::Color> color) {
+    tintColor_ = std::move(color);
+    applyBarColors();
+}
+
+void WebBrowser::setActionButtonHidden(bool hidden) {
+    actionButtonHidden_ = hidden;
+    updateToolbar();
+}
+
+void WebBrowser::setShowsPageTitleInNavigationBar(bool shows) {
+    showsPageTitle_ = shows;
+    updateTitle();
+}
+
+void WebBrowser::doneButtonPressed() {
+    if (presentingViewController() ||
+        (navigationController() && navigationController()->presentingViewController())) {
+        dismiss(true);
+    }
+}
+
+void WebBrowser::applyBarColors() {
+    auto navigation = navigationController();
+    if (!navigation) {
+        return;
+    }
+    if (barTintColor_) {
+        navigation->navigationBar()->setBarTintColor(barTintColor_);
+        navigation->toolbar()->setBarTintColor(barTintColor_);
+    }
+    if (tintColor_) {
+        navigation->navigationBar()->setTintColor(tintColor_);
+        navigation->toolbar()->setTintColor(tintColor_);
+    }
+}
+
+void WebBrowser::updateToolbar() {
+    std::vector<std::shared_ptr<ui::BarButtonItem>> items{refreshButton_};
+    if (!actionButtonHidden_) {
+        items.push_back(
+            std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::flexibleSpace));
+        items.push_back(actionButton_);
+    }
+    setToolbarItems(std::move(items));
+}
+
+void WebBrowser::updateTitle() {
+    if (!webView_) {
+        return;
+    }
+    if (showsPageTitle_) {
+        setTitle(webView_->title());
+    } else {
+        setTitle(std::nullopt);
+    }
+    if (auto navigation = navigationController()) {
+        navigation->refreshBars();
+    }
+}
+
+void WebBrowser::didStartProvisionalNavigation(WebView&, const WebNavigation& navigation) {
+    if (auto listener = delegate()) {
+        listener->webBrowserDidStartLoading(*this, navigation.url);
+    }
+}
+
+void WebBrowser::didFinish(WebView&, const WebNavigation& navigation) {
+    updateTitle();
+    if (auto listener = delegate()) {
+        listener->webBrowserDidFinishLoading(*this, navigation.url);
+    }
+}
+
+void WebBrowser::didFailProvisionalNavigation(WebView&, const WebNavigation& navigation,
+                                              const core::Error& error) {
+    if (auto listener = delegate()) {
+        listener->webBrowserDidFailToLoad(*this, navigation.url, error);
+    }
+}
+
+void WebBrowser::didFail(WebView&, const WebNavigation& navigation, const core::Error& error) {
+    if (auto listener = delegate()) {
+        listener->webBrowserDidFailToLoad(*this, navigation.url, error);
+    }
+}
+
+std::vector<BrowserOpening> WebBrowser::history() {
+    std::lock_guard lock(record().mutex);
+    return record().openings;
+}
+
+void WebBrowser::reset() {
+    std::lock_guard lock(record().mutex);
+    record().openings.clear();
+    record().opener = nullptr;
+}
+
+void WebBrowser::setDesktopOpener(DesktopOpener opener) {
+    std::lock_guard lock(record().mutex);
+    record().opener = std::move(opener);
+}
+
+WebBrowser::DesktopOpener WebBrowser::systemDesktopOpener() {
+    return [](const core::URL& url) {
+        if (!isWebAddress(url)) {
+            return;
+        }
+        // The address is one argument of the program: no shell ever reads it.
+        std::string program = "xdg-open";
+        std::string address = url.absoluteString();
+        char* argv[] = {program.data(), address.data(), nullptr};
+        pid_t child = 0;
+        if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
+            core::logWarning("browser", "xdg-open could not be started");
+            return;
+        }
+        // Reaped on the side, so that no zombie stays behind.
+        std::thread([child] {
+            int status = 0;
+            waitpid(child, &status, 0);
+        }).detach();
+    };
+}
+
+}  // namespace platform::components
