@@ -192,15 +192,18 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     void saveZonePlace(std::int64_t zone, const std::optional<std::string>& name,
                        const std::optional<platform::location::Coordinate>& coordinate,
                        std::function<void(bool)> completion = {});
-    void saveZoneMinMagnitude(std::int64_t zone, float magnitude);
+    /// The completion gets whether the backend accepted (false at once without a token).
+    void saveZoneMinMagnitude(std::int64_t zone, float magnitude,
+                              std::function<void(bool)> completion = {});
     void saveZoneCritical(std::int64_t zone, bool isCritical);
     void saveZoneRadius(std::int64_t zone, std::int64_t radius);
     /// A whole zone at once (the location handling's automatic zone).
     void saveZoneUpdate(std::int64_t zone, const AlertZoneSettings& settings);
     /// Nothing when the tone is the stored one ("w-e_style" when none is stored).
     void saveAlertTone(const std::string& tone);
-    /// The critical-alert volume (sent as 0.2 when not greater than 0).
-    void saveCriticalAlertVolume(float volume);
+    /// The critical-alert volume (sent as 0.2 when not greater than 0). Without a token it
+    /// only asks for authorization. The completion gets whether the backend accepted.
+    void saveCriticalAlertVolume(float volume, std::function<void(bool)> completion = {});
     /// Push alerts off: "u/unregister" while a token is stored.
     void disablePushNotifications();
     /// Push alerts on: with a token, marks the backend's copy stale and asks for
@@ -213,7 +216,8 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
                         const std::optional<ServiceError>& error,
                         const std::function<void(bool)>& completion);
     void zoneMagnitudeSaved(std::int64_t zone, float magnitude,
-                            const std::optional<ServiceError>& error);
+                            const std::optional<ServiceError>& error,
+                            const std::function<void(bool)>& completion = {});
     void zoneCriticalSaved(std::int64_t zone, bool isCritical,
                            const std::optional<ServiceError>& error);
     void zoneRadiusSaved(std::int64_t zone, std::int64_t radius,
@@ -221,7 +225,8 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     void zoneUpdateSaved(std::int64_t zone, const AlertZoneSettings& settings,
                          const std::optional<ServiceError>& error);
     void alertToneSaved(const std::string& tone, const std::optional<ServiceError>& error);
-    void criticalVolumeSaved(float volume, const std::optional<ServiceError>& error);
+    void criticalVolumeSaved(float volume, const std::optional<ServiceError>& error,
+                             const std::function<void(bool)>& completion = {});
     void unregisterCompleted(const std::optional<ServiceError>& error);
 
     // Zone keys.
@@ -239,10 +244,11 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     /// Removes zone n: the set zones above it move down by one, zone 4 is emptied.
     void clearZone(std::int64_t zone);
 
-  private:
     /// Asks for notification authorization (badge, sound, alert, critical alert, in-app
     /// settings) and hands the answer to the installed handler.
     void requestAuthorization();
+
+  private:
     /// True with a device token; without one, asks for authorization and is false.
     bool hasDeviceTokenOrAsk();
     void sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,

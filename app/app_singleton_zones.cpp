@@ -189,15 +189,20 @@ void AppSingleton::sendZoneFilter(std::int64_t zone, const AlertZoneSettings& se
                                    std::optional<ServiceError> error) { reply(std::move(error)); });
 }
 
-void AppSingleton::saveZoneMinMagnitude(std::int64_t zone, float magnitude) {
+void AppSingleton::saveZoneMinMagnitude(std::int64_t zone, float magnitude,
+                                        std::function<void(bool)> completion) {
     if (!hasDeviceTokenOrAsk()) {
+        if (completion) {
+            completion(false);
+        }
         return;
     }
     AlertZoneSettings sent = storedZone(zone);
     sent.magnitude = magnitude;
-    sendZoneFilter(zone, sent, [self = shared_from_this(), zone, magnitude](auto error) {
-        self->zoneMagnitudeSaved(zone, magnitude, error);
-    });
+    sendZoneFilter(
+        zone, sent,
+        [self = shared_from_this(), zone, magnitude, completion = std::move(completion)](
+            auto error) { self->zoneMagnitudeSaved(zone, magnitude, error, completion); });
 }
 
 void AppSingleton::saveZoneCritical(std::int64_t zone, bool isCritical) {
@@ -273,7 +278,8 @@ void AppSingleton::zonePlaceSaved(std::int64_t zone, const std::optional<std::st
 }
 
 void AppSingleton::zoneMagnitudeSaved(std::int64_t zone, float magnitude,
-                                      const std::optional<ServiceError>& error) {
+                                      const std::optional<ServiceError>& error,
+                                      const std::function<void(bool)>& completion) {
     if (error) {
         pushSettingFailed(*error);
         if (failedWithStatus(error, kForbidden)) {
@@ -283,6 +289,9 @@ void AppSingleton::zoneMagnitudeSaved(std::int64_t zone, float magnitude,
     } else {
         setZoneMinMagnitude(zone, magnitude);
         defaults->set("State.failureApnsWS", false);
+    }
+    if (completion) {
+        completion(!error);
     }
     nc.post(SETTINGSREFRESH_NOTIFICATION);
 }
@@ -345,21 +354,32 @@ void AppSingleton::alertToneSaved(const std::string& tone,
     nc.post(SETTINGSREFRESH_NOTIFICATION);
 }
 
-void AppSingleton::saveCriticalAlertVolume(float volume) {
-    if (!textSetting(*defaults, "State.deviceToken")) {
+void AppSingleton::saveCriticalAlertVolume(float volume, std::function<void(bool)> completion) {
+    if (!hasDeviceTokenOrAsk()) {
+        if (completion) {
+            completion(false);
+        }
         return;
     }
     quakews->setCriticalAlertVolume(
-        volume, [self = shared_from_this(), volume](std::optional<BackendResponse>,
-                                                    std::optional<ServiceError> error) {
-            self->criticalVolumeSaved(volume, error);
+        volume, [self = shared_from_this(), volume, completion = std::move(completion)](
+                    std::optional<BackendResponse>, std::optional<ServiceError> error) {
+            self->criticalVolumeSaved(volume, error, completion);
         });
 }
 
-void AppSingleton::criticalVolumeSaved(float volume, const std::optional<ServiceError>& error) {
-    settingSaved(error, [&] {
+void AppSingleton::criticalVolumeSaved(float volume, const std::optional<ServiceError>& error,
+                                       const std::function<void(bool)>& completion) {
+    if (error) {
+        pushSettingFailed(*error);
+    } else {
         defaults->set("State.apns.criticalAlertVolume", static_cast<double>(volume));
-    });
+        defaults->set("State.failureApnsWS", false);
+    }
+    if (completion) {
+        completion(!error);
+    }
+    nc.post(SETTINGSREFRESH_NOTIFICATION);
 }
 
 void AppSingleton::disablePushNotifications() {

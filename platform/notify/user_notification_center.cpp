@@ -44,6 +44,17 @@ void UserNotificationCenter::getNotificationSettings(
     }
     NotificationSettings settings;
     settings.authorizationStatus = authorizationStatus();
+    switch (
+        components::SystemPermissions::shared().status(components::Permission::criticalAlerts)) {
+        case components::PermissionStatus::authorized:
+            settings.criticalAlertSetting = NotificationSetting::enabled;
+            break;
+        case components::PermissionStatus::denied:
+            settings.criticalAlertSetting = NotificationSetting::disabled;
+            break;
+        case components::PermissionStatus::notDetermined:
+            break;
+    }
     core::MainQueue::shared().async(
         [completion = std::move(completion), settings] { completion(settings); });
 }

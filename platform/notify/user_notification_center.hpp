@@ -40,8 +40,13 @@ struct NotificationCategory {
     friend bool operator==(const NotificationCategory&, const NotificationCategory&) = default;
 };
 
+/// Whether one kind of delivery is on, as the settings report it.
+enum class NotificationSetting { notSupported = 0, disabled = 1, enabled = 2 };
+
 struct NotificationSettings {
     AuthorizationStatus authorizationStatus = AuthorizationStatus::notDetermined;
+    /// Critical alerts: enabled or disabled once the user answered, not supported before.
+    NotificationSetting criticalAlertSetting = NotificationSetting::notSupported;
 };
 
 /// The user's answer to a notification.

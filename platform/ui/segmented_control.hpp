@@ -40,6 +40,7 @@ class SegmentedControl : public Control {
     void setImage(std::optional<graphics::Image> image, std::size_t segment);
     std::optional<graphics::Image> imageForSegment(std::size_t segment) const;
     void setEnabled(bool enabled, std::size_t segment);
+    using Control::setEnabled;
     bool isEnabledForSegment(std::size_t segment) const;
     void setWidth(double width, std::size_t segment);
     void setAccessibilityLabel(std::optional<std::string> label, std::size_t segment);
