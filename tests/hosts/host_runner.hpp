@@ -12,14 +12,15 @@ namespace riri::testing {
 struct HostRun {
     int status = -1;     ///< the exit status
     std::string output;  ///< stdout
-    std::string errors;  ///< stderr
+    std::string errors;  ///< stderr, when it went to a file
 };
 
-/// Runs a host of <build>/bin with extra environment variables and arguments (each quoted
-/// for the shell), and collects what it wrote.
-inline HostRun runHost(const std::string& host, const std::vector<std::string>& arguments,
-                       const std::map<std::string, std::string>& environment,
-                       const std::string& errorFile) {
+/// Runs a program with extra environment variables and arguments (each quoted for the
+/// shell), and collects what it wrote; without an error file its standard error is collected
+/// with its output.
+inline HostRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment,
+                          const std::string& errorFile = {}) {
     auto quoted = [](const std::string& text) {
         std::string result = "'";
         for (char c : text) {
@@ -31,11 +32,11 @@ inline HostRun runHost(const std::string& host, const std::vector<std::string>& 
     for (const auto& [name, value] : environment) {
         command += " " + quoted(name + "=" + value);
     }
-    command += " " + quoted(std::string(RIRI_BIN_DIR) + "/" + host);
+    command += " " + quoted(program);
     for (const auto& argument : arguments) {
         command += " " + quoted(argument);
     }
-    command += " 2>" + quoted(errorFile);
+    command += errorFile.empty() ? std::string(" 2>&1") : " 2>" + quoted(errorFile);
     HostRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
@@ -48,7 +49,7 @@ inline HostRun runHost(const std::string& host, const std::vector<std::string>& 
     }
     const int status = ::pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE* errors = std::fopen(errorFile.c_str(), "r")) {
+    if (FILE* errors = errorFile.empty() ? nullptr : std::fopen(errorFile.c_str(), "r")) {
         while ((count = std::fread(buffer, 1, sizeof buffer, errors)) > 0) {
             run.errors.append(buffer, count);
         }
@@ -56,5 +57,14 @@ inline HostRun runHost(const std::string& host, const std::vector<std::string>& 
     }
     return run;
 }
+
+#ifdef RIRI_BIN_DIR
+/// Runs a host of <build>/bin, its standard error into `errorFile`.
+inline HostRun runHost(const std::string& host, const std::vector<std::string>& arguments,
+                       const std::map<std::string, std::string>& environment,
+                       const std::string& errorFile) {
+    return runProgram(std::string(RIRI_BIN_DIR) + "/" + host, arguments, environment, errorFile);
+}
+#endif
 
 }  // namespace riri::testing

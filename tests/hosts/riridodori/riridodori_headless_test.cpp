@@ -2,16 +2,18 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "tests/hosts/host_runner.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
 #include "tools/backend-sim/catalogue_source.hpp"
 
@@ -19,29 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
+using riri::testing::HostRun;
 
-/// Runs the executable with `arguments` (already quoted for the shell) and the environment
-/// prefix `environment`; collects standard output.
-RunResult runApplication(const std::string& environment, const std::string& arguments) {
-    const std::string command =
-        environment + " '" + RIRI_APP_EXECUTABLE + "' " + arguments + " 2>&1";
-    RunResult result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return result;
-    }
-    char buffer[4096];
-    std::size_t read = 0;
-    while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        result.output.append(buffer, read);
-    }
-    const int status = ::pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+HostRun runApplication(const std::map<std::string, std::string>& environment,
+                       const std::vector<std::string>& arguments) {
+    return riri::testing::runProgram(RIRI_APP_EXECUTABLE, arguments, environment);
 }
 
 /// Number of distinct colours among a sample of pixels: 1 for a blank image.
@@ -89,11 +73,12 @@ class RiridodoriHeadlessTest : public ::testing::Test {
         fs::remove_all(folder_, ignored);
     }
 
-    std::string environment() const {
-        return "RIRIDODORI_HOME='" + (folder_ / "home").string() +
-               "' RIRIDODORI_CDN_HOST=127.0.0.1:" + std::to_string(simulator_.port()) +
-               " RIRIDODORI_PRODUCT_HOST=127.0.0.1:" + std::to_string(simulator_.port()) +
-               " RIRIDODORI_POSITION=41.9,12.5,30";
+    std::map<std::string, std::string> environment() const {
+        const std::string backend = "127.0.0.1:" + std::to_string(simulator_.port());
+        return {{"RIRIDODORI_HOME", (folder_ / "home").string()},
+                {"RIRIDODORI_CDN_HOST", backend},
+                {"RIRIDODORI_PRODUCT_HOST", backend},
+                {"RIRIDODORI_POSITION", "41.9,12.5,30"}};
     }
 
     riri::sim::BackendSimulator simulator_;
@@ -102,9 +87,8 @@ class RiridodoriHeadlessTest : public ::testing::Test {
 
 TEST_F(RiridodoriHeadlessTest, ScriptNamesTheCatalogueAndWritesScreens) {
     const auto out = folder_ / "out";
-    auto run =
-        runApplication(environment(), "--headless --out '" + out.string() +
-                                          "' --steps 'shot first; tab Map; wait 0.1; shot map'");
+    auto run = runApplication(environment(), {"--headless", "--out", out.string(), "--steps",
+                                              "shot first; tab Map; wait 0.1; shot map"});
     ASSERT_EQ(run.status, 0) << run.output;
 
     const auto catalogue = simulator_.catalogue();
@@ -125,9 +109,9 @@ TEST_F(RiridodoriHeadlessTest, ScriptNamesTheCatalogueAndWritesScreens) {
 TEST_F(RiridodoriHeadlessTest, RegistrationCarriesTheDeviceIdInUserAgentAndBody) {
     // The first launch leaves the permissions to the primer; the second asks for them, and the
     // answer leads to the device registration.
-    const std::string out = " --out '" + (folder_ / "out").string() + "'";
-    ASSERT_EQ(runApplication(environment(), "--headless" + out).status, 0);
-    auto run = runApplication(environment(), "--headless --steps 'wait 2'" + out);
+    const std::string out = (folder_ / "out").string();
+    ASSERT_EQ(runApplication(environment(), {"--headless", "--out", out}).status, 0);
+    auto run = runApplication(environment(), {"--headless", "--steps", "wait 2", "--out", out});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto registrations = simulator_.requestsTo("/quakeapi/v3/u/register");
     ASSERT_FALSE(registrations.empty()) << run.output;
@@ -143,7 +127,7 @@ TEST_F(RiridodoriHeadlessTest, RegistrationCarriesTheDeviceIdInUserAgentAndBody)
 
 TEST_F(RiridodoriHeadlessTest, WithoutScriptWritesTheRootScreen) {
     const auto out = folder_ / "out";
-    auto run = runApplication(environment(), "--headless --out '" + out.string() + "'");
+    auto run = runApplication(environment(), {"--headless", "--out", out.string()});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("newest event: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("refreshed at "), std::string::npos) << run.output;
@@ -151,7 +135,7 @@ TEST_F(RiridodoriHeadlessTest, WithoutScriptWritesTheRootScreen) {
 }
 
 TEST_F(RiridodoriHeadlessTest, BadStepIsRefusedBeforeLaunch) {
-    auto run = runApplication(environment(), "--headless --steps 'shot ../escape'");
+    auto run = runApplication(environment(), {"--headless", "--steps", "shot ../escape"});
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_EQ(simulator_.requests().size(), 0U);
 }

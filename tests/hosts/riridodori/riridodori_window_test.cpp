@@ -6,12 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/hosts/host_runner.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
 
 namespace {
@@ -61,22 +62,18 @@ TEST(RiridodoriWindowTest, ClickOnATabChangesTheWindow) {
     // but not the leak check: SDL loads the desktop bus library for its input methods, leaves
     // that library's process-wide blocks behind on purpose and unloads it, so the checker can
     // no longer name the library in a suppression. The headless runs keep the leak check.
-    const std::string command =
-        "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" DISPLAY=:" + display +
-        " RIRIDODORI_HOME='" + (folder / "home").string() +
-        "' RIRIDODORI_CDN_HOST=127.0.0.1:" + std::to_string(simulator.port()) + " '" +
-        RIRI_APP_EXECUTABLE + "' --out '" + out.string() +
-        "' --steps 'shot before; click 146 820; wait 0.3; shot after;"
-        " drag 200 400 200 200; wheel 200 400 3; wait 0.3; shot moved' 2>&1";
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        std::size_t read = 0;
-        while ((read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            output.append(buffer, read);
-        }
-        EXPECT_EQ(::pclose(pipe), 0) << output;
-    }
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const auto run = riri::testing::runProgram(
+        RIRI_APP_EXECUTABLE,
+        {"--out", out.string(), "--steps",
+         "shot before; click 146 820; wait 0.3; shot after;"
+         " drag 200 400 200 200; wheel 200 400 3; wait 0.3; shot moved"},
+        {{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"},
+         {"DISPLAY", ":" + display},
+         {"RIRIDODORI_HOME", (folder / "home").string()},
+         {"RIRIDODORI_CDN_HOST", "127.0.0.1:" + std::to_string(simulator.port())}});
+    const std::string& output = run.output;
+    EXPECT_EQ(run.status, 0) << output;
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
     simulator.stop();
