@@ -108,48 +108,56 @@ void OverlayPathRenderer::draw(graphics::GraphicsContext& context,
     context.restoreGState();
 }
 
-bool PolylineRenderer::addPath(graphics::GraphicsContext& context,
-                               const MapProjection& projection) const {
-    const auto* line = dynamic_cast<const Polyline*>(overlay().get());
-    if (line == nullptr || line->pointCount() < 2) {
+namespace {
+
+bool addShape(graphics::GraphicsContext& context, const MapProjection& projection,
+              const Polyline& line) {
+    if (line.pointCount() < 2) {
         return false;
     }
-    addRing(context, projection, line->points(), false);
+    addRing(context, projection, line.points(), false);
     return true;
 }
 
-bool PolygonRenderer::addPath(graphics::GraphicsContext& context,
-                              const MapProjection& projection) const {
-    const auto* polygon = dynamic_cast<const Polygon*>(overlay().get());
-    return polygon != nullptr && addPolygon(context, projection, *polygon);
+bool addShape(graphics::GraphicsContext& context, const MapProjection& projection,
+              const Polygon& polygon) {
+    return addPolygon(context, projection, polygon);
 }
 
-bool MultiPolylineRenderer::addPath(graphics::GraphicsContext& context,
-                                    const MapProjection& projection) const {
-    const auto* lines = dynamic_cast<const MultiPolyline*>(overlay().get());
+/// Every part of a multi-shape; whether any added something.
+template <class Parts>
+bool addParts(graphics::GraphicsContext& context, const MapProjection& projection,
+              const Parts& parts) {
     bool any = false;
-    if (lines != nullptr) {
-        for (const auto& line : lines->polylines()) {
-            if (line && line->pointCount() >= 2) {
-                addRing(context, projection, line->points(), false);
-                any = true;
-            }
-        }
+    for (const auto& part : parts) {
+        any = (part && addShape(context, projection, *part)) || any;
     }
     return any;
 }
 
-bool MultiPolygonRenderer::addPath(graphics::GraphicsContext& context,
+bool addShape(graphics::GraphicsContext& context, const MapProjection& projection,
+              const MultiPolyline& lines) {
+    return addParts(context, projection, lines.polylines());
+}
+
+bool addShape(graphics::GraphicsContext& context, const MapProjection& projection,
+              const MultiPolygon& polygons) {
+    return addParts(context, projection, polygons.polygons());
+}
+
+}  // namespace
+
+template <class Shape>
+bool ShapeRenderer<Shape>::addPath(graphics::GraphicsContext& context,
                                    const MapProjection& projection) const {
-    const auto* polygons = dynamic_cast<const MultiPolygon*>(overlay().get());
-    bool any = false;
-    if (polygons != nullptr) {
-        for (const auto& polygon : polygons->polygons()) {
-            any = (polygon && addPolygon(context, projection, *polygon)) || any;
-        }
-    }
-    return any;
+    const auto* shape = dynamic_cast<const Shape*>(overlay().get());
+    return shape != nullptr && addShape(context, projection, *shape);
 }
+
+template class ShapeRenderer<Polyline>;
+template class ShapeRenderer<Polygon>;
+template class ShapeRenderer<MultiPolyline>;
+template class ShapeRenderer<MultiPolygon>;
 
 TileOverlayRenderer::TileOverlayRenderer(std::shared_ptr<Overlay> overlay)
     : OverlayRenderer(std::move(overlay)), state_(std::make_shared<State>()) {}

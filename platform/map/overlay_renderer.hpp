@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "platform/graphics/color.hpp"
@@ -71,47 +72,35 @@ class OverlayPathRenderer : public OverlayRenderer {
     virtual bool fills() const { return true; }
 };
 
-/// Draws a Polyline.
-class PolylineRenderer : public OverlayPathRenderer {
+class Polyline;
+class Polygon;
+class MultiPolyline;
+class MultiPolygon;
+
+/// Draws an overlay of one shape class: a Polyline, a Polygon (holes left open), every line
+/// of a MultiPolyline or every area of a MultiPolygon. Lines are only stroked.
+template <class Shape>
+class ShapeRenderer : public OverlayPathRenderer {
   public:
     using OverlayPathRenderer::OverlayPathRenderer;
 
   protected:
     bool addPath(graphics::GraphicsContext& context,
                  const MapProjection& projection) const override;
-    bool fills() const override { return false; }
+    bool fills() const override {
+        return !std::is_same_v<Shape, Polyline> && !std::is_same_v<Shape, MultiPolyline>;
+    }
 };
 
-/// Draws a Polygon (holes left open).
-class PolygonRenderer : public OverlayPathRenderer {
-  public:
-    using OverlayPathRenderer::OverlayPathRenderer;
+using PolylineRenderer = ShapeRenderer<Polyline>;
+using PolygonRenderer = ShapeRenderer<Polygon>;
+using MultiPolylineRenderer = ShapeRenderer<MultiPolyline>;
+using MultiPolygonRenderer = ShapeRenderer<MultiPolygon>;
 
-  protected:
-    bool addPath(graphics::GraphicsContext& context,
-                 const MapProjection& projection) const override;
-};
-
-/// Draws every line of a MultiPolyline.
-class MultiPolylineRenderer : public OverlayPathRenderer {
-  public:
-    using OverlayPathRenderer::OverlayPathRenderer;
-
-  protected:
-    bool addPath(graphics::GraphicsContext& context,
-                 const MapProjection& projection) const override;
-    bool fills() const override { return false; }
-};
-
-/// Draws every area of a MultiPolygon.
-class MultiPolygonRenderer : public OverlayPathRenderer {
-  public:
-    using OverlayPathRenderer::OverlayPathRenderer;
-
-  protected:
-    bool addPath(graphics::GraphicsContext& context,
-                 const MapProjection& projection) const override;
-};
+extern template class ShapeRenderer<Polyline>;
+extern template class ShapeRenderer<Polygon>;
+extern template class ShapeRenderer<MultiPolyline>;
+extern template class ShapeRenderer<MultiPolygon>;
 
 /// Draws the tiles of a TileOverlay at the zoom that fits the frame. Missing tiles are
 /// asked for while drawing; each one that arrives (on any thread) is kept on the main queue
