@@ -186,6 +186,12 @@ class GenericEventListController : public platform::ui::TableViewController,
     void searchByTerritoryCode(const std::optional<std::string>& code,
                                const std::optional<std::string>& description);
     void searchByDate();
+    /// Starts a catalogue search by one criterion: clears the others (not the dates), the
+    /// territory and magnitude filters, and switches to the extended list. False without a
+    /// store.
+    bool beginCatalogueSearch();
+    /// Clears the search by place, territory, agency and map bounds. False without a store.
+    bool clearCatalogueCriteria();
 
     // View controller ------------------------------------------------------------------
     void awakeFromNib() override;

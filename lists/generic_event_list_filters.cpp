@@ -58,13 +58,9 @@ bool GenericEventListController::updateSearchFilterButton() {
 }
 
 void GenericEventListController::clearSearch() {
-    if (!eqs()) {
+    if (!clearCatalogueCriteria()) {
         return;
     }
-    eqs()->setSearch_byCircularRegion(std::nullopt);
-    eqs()->setSearch_byTerritoryCode(std::nullopt);
-    eqs()->setSearch_byAgency(std::nullopt);
-    eqs()->setSearch_byMapBounds(std::nullopt);
     eqs()->setSearchDescription(std::nullopt);
     eqs()->setSearch_byDate(std::nullopt);
     loadEvents(true);
@@ -256,18 +252,33 @@ void GenericEventListController::donateRecentEventsShortcut(const std::string& t
     }
 }
 
-void GenericEventListController::searchByRegion(const platform::location::CircularRegion& region,
-                                                const std::optional<std::string>& identifier,
-                                                const std::optional<std::string>& description) {
+bool GenericEventListController::clearCatalogueCriteria() {
     if (!eqs()) {
-        return;
+        return false;
     }
+    eqs()->setSearch_byCircularRegion(std::nullopt);
     eqs()->setSearch_byTerritoryCode(std::nullopt);
     eqs()->setSearch_byAgency(std::nullopt);
     eqs()->setSearch_byMapBounds(std::nullopt);
+    return true;
+}
+
+bool GenericEventListController::beginCatalogueSearch() {
+    if (!clearCatalogueCriteria()) {
+        return false;
+    }
     clearTerritoryFilter();
     resetMagnitudeFilter();
     eqs()->setExtendedMode(true);
+    return true;
+}
+
+void GenericEventListController::searchByRegion(const platform::location::CircularRegion& region,
+                                                const std::optional<std::string>& identifier,
+                                                const std::optional<std::string>& description) {
+    if (!beginCatalogueSearch()) {
+        return;
+    }
     eqs()->setSearch_byCircularRegion(region);
     const std::string place = description.value_or(identifier.value_or(""));
     eqs()->setSearchDescription(core::formatText(
@@ -277,15 +288,9 @@ void GenericEventListController::searchByRegion(const platform::location::Circul
 
 void GenericEventListController::searchByAgency(const std::string& agency,
                                                 const std::string& name) {
-    if (!eqs()) {
+    if (!beginCatalogueSearch()) {
         return;
     }
-    eqs()->setSearch_byCircularRegion(std::nullopt);
-    eqs()->setSearch_byTerritoryCode(std::nullopt);
-    eqs()->setSearch_byMapBounds(std::nullopt);
-    clearTerritoryFilter();
-    resetMagnitudeFilter();
-    eqs()->setExtendedMode(true);
     eqs()->setSearch_byAgency(agency);
     eqs()->setSearchDescription(core::uppercased(name));
     loadEvents(true);
@@ -293,28 +298,18 @@ void GenericEventListController::searchByAgency(const std::string& agency,
 
 void GenericEventListController::searchByTerritoryCode(
     const std::optional<std::string>& code, const std::optional<std::string>& description) {
-    if (!eqs()) {
+    if (!beginCatalogueSearch()) {
         return;
     }
-    eqs()->setSearch_byCircularRegion(std::nullopt);
-    eqs()->setSearch_byAgency(std::nullopt);
-    eqs()->setSearch_byMapBounds(std::nullopt);
-    clearTerritoryFilter();
-    resetMagnitudeFilter();
-    eqs()->setExtendedMode(true);
     eqs()->setSearch_byTerritoryCode(code);
     eqs()->setSearchDescription(description);
     loadEvents(true);
 }
 
 void GenericEventListController::searchByDate() {
-    if (!eqs()) {
+    if (!clearCatalogueCriteria()) {
         return;
     }
-    eqs()->setSearch_byCircularRegion(std::nullopt);
-    eqs()->setSearch_byTerritoryCode(std::nullopt);
-    eqs()->setSearch_byAgency(std::nullopt);
-    eqs()->setSearch_byMapBounds(std::nullopt);
     eqs()->setSearchDescription(std::nullopt);
     if (eventTimelineInterval) {
         const auto calendar = core::Calendar::current();
