@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "alerts/settings_view_controller.hpp"
 #include "app/app_delegate.hpp"
 #include "hosts/riridodori/headless_run.hpp"
 #include "hosts/riridodori/script.hpp"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     platform::location::LocationManager::configureFromEnvironment();
 
     options.window = !headless;
+    riri::registerSettingsScreens();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     return riri::host::HeadlessRun(lifecycle, std::move(options)).run();
