@@ -15,4 +15,7 @@ pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(GEOGRAPHICLIB REQUIRED IMPORTED_TARGET geographiclib)
 pkg_check_modules(GIF REQUIRED IMPORTED_TARGET libgif)
+# Sound: files read with libsndfile, played through ALSA where a device opens.
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
 find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
