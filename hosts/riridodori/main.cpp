@@ -14,6 +14,7 @@
 
 #include "alerts/settings_view_controller.hpp"
 #include "app/app_delegate.hpp"
+#include "hosts/riridodori/device_token.hpp"
 #include "hosts/riridodori/headless_run.hpp"
 #include "hosts/riridodori/script.hpp"
 #include "platform/core/platform_settings.hpp"
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
 
     options.window = !headless;
     riri::registerSettingsScreens();
+    riri::host::configureDeviceTokenFromEnvironment();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     return riri::host::HeadlessRun(lifecycle, std::move(options)).run();

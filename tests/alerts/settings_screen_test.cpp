@@ -3,6 +3,7 @@
 #include "alerts/apns_zone_cells.hpp"
 #include "alerts/settings_view_controller.hpp"
 #include "app/web_view_controller.hpp"
+#include "platform/core/string_table.hpp"
 #include "platform/ui/activity_view_controller.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/storyboard.hpp"
@@ -95,7 +96,7 @@ TEST_F(SettingsScreenTest, FootersAndSelectionFollowThePermissionAndTheSwitch) {
         permissions().setStatus(components::Permission::notifications, c.permission);
         defaults().set("Settings.apns.disabled", c.pushDisabled);
         open();
-        EXPECT_EQ(settings_->titleForFooter(table(), 0), c.footer);
+        EXPECT_EQ(settings_->titleForFooter(table(), 0), platform::core::localized(c.footer));
         EXPECT_EQ(settings_->titleForFooter(table(), 2), "Riridodori (0.1)");
         EXPECT_EQ(settings_->cellForRow(table(), {0, 2})->selectionStyle(),
                   c.usable ? ui::TableViewCellSelectionStyle::gray
