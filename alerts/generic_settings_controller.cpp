@@ -279,7 +279,9 @@ void GenericSettingsController::shareApp(const std::shared_ptr<ui::View>& anchor
 std::optional<double> GenericSettingsController::heightForHeader(ui::TableView& table,
                                                                  std::size_t section) {
     if (section == 0) {
-        return kHeaderHeight;
+        // Tall enough for the credit line, which reaches below the header view's 50 points.
+        const double t = isTablet() ? 9 : 18;
+        return std::max(kHeaderHeight, 2 * t + 42);
     }
     return TableViewController::heightForHeader(table, section);
 }
