@@ -4,6 +4,7 @@
 #include "app/app_singleton.hpp"
 #include "app/generic_app_delegate.hpp"
 #include "app/link_checks.hpp"
+#include "app/pending_actions.hpp"
 #include "app/shell_helpers.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/log.hpp"
@@ -90,6 +91,7 @@ void GenericAppDelegate::openEvent(const std::string& id) {
     }
     AppSingleton::shared().setUserAppLaunchStored(core::Clock::current().now());
     pendingAPNSEvent = id;
+    PendingActions::shared().setPendingAPNSEvent(id);
     pendingAPNSEventAgency = id.substr(0, id.find('.'));
     if (isTablet()) {
         defaults->set("Settings.map.filter", std::int64_t{0});

@@ -6,6 +6,7 @@
 #include "app/app_singleton.hpp"
 #include "app/generic_app_delegate.hpp"
 #include "app/link_checks.hpp"
+#include "app/pending_actions.hpp"
 #include "model/constants.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/log.hpp"
@@ -184,6 +185,7 @@ void GenericAppDelegate::handleNotificationResponse(const core::JsonValue& userI
             id.reset();
         }
         pendingAPNSEvent = id;
+        PendingActions::shared().setPendingAPNSEvent(id);
         pendingAPNSEventAgency = textValue(userInfo, "agency");
         if (isTablet()) {
             defaults->set("Settings.map.filter", std::int64_t{0});
@@ -199,6 +201,7 @@ void GenericAppDelegate::handleNotificationResponse(const core::JsonValue& userI
             url.reset();
         }
         pendingAPNSExternalUrlAction = url;
+        PendingActions::shared().setPendingAPNSExternalUrlAction(url);
         if (!isTablet()) {
             selectTab(0);
         }

@@ -411,4 +411,9 @@ void RiridodoriSingleton::setServiceOptions(WebServiceOptions options) {
     serviceOptions_ = std::move(options);
 }
 
+WebServiceOptions RiridodoriSingleton::serviceOptions() const {
+    std::lock_guard lock(mutex_);
+    return serviceOptions_;
+}
+
 }  // namespace riri

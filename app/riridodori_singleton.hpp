@@ -126,6 +126,7 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
 
     /// How this store's services are made (tests give them a session of their own).
     void setServiceOptions(WebServiceOptions options);
+    WebServiceOptions serviceOptions() const;
 
     /// Where the plate boundaries are read from: the resource "plate-boundaries.kml" of the
     /// main bundle, else the copy in the shared data folder that the build knows of.

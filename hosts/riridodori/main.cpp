@@ -17,6 +17,7 @@
 #include "hosts/riridodori/device_token.hpp"
 #include "hosts/riridodori/headless_run.hpp"
 #include "hosts/riridodori/script.hpp"
+#include "lists/list_scenes.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/ui/application_lifecycle.hpp"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
 
     options.window = !headless;
     riri::registerSettingsScreens();
+    riri::registerListScenes();
     riri::host::configureDeviceTokenFromEnvironment();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());

@@ -3,12 +3,15 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -50,6 +53,31 @@ int distinctColours(const fs::path& png) {
     }
     cairo_surface_destroy(surface);
     return static_cast<int>(colours.size());
+}
+
+/// Every class and label text of a screen's JSON dump, depth first.
+void collectViews(const nlohmann::json& view, std::vector<std::string>& classes,
+                  std::set<std::string>& texts) {
+    if (auto name = view.find("class"); name != view.end() && name->is_string()) {
+        classes.push_back(name->get<std::string>());
+    }
+    if (auto text = view.find("text"); text != view.end() && text->is_string()) {
+        texts.insert(text->get<std::string>());
+    }
+    if (auto subviews = view.find("subviews"); subviews != view.end() && subviews->is_array()) {
+        for (const auto& subview : *subviews) {
+            collectViews(subview, classes, texts);
+        }
+    }
+}
+
+std::string upperAscii(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
 }
 
 class RiridodoriHeadlessTest : public ::testing::Test {
@@ -104,6 +132,37 @@ TEST_F(RiridodoriHeadlessTest, ScriptNamesTheCatalogueAndWritesScreens) {
         EXPECT_TRUE(fs::exists(out / (std::string(name) + ".json"))) << name;
         EXPECT_GT(distinctColours(out / (std::string(name) + ".png")), 1) << name;
     }
+}
+
+TEST_F(RiridodoriHeadlessTest, TheFirstTabListsTheStandInsEventsByDay) {
+    const auto out = folder_ / "out";
+    auto run = runApplication(
+        environment(), {"--headless", "--out", out.string(), "--steps", "wait 1; shot first"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream file(out / "first.json");
+    ASSERT_TRUE(file) << run.output;
+    const auto dump = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_FALSE(dump.is_discarded());
+    std::vector<std::string> classes;
+    std::set<std::string> texts;
+    collectViews(dump, classes, texts);
+
+    EXPECT_GT(std::count(classes.begin(), classes.end(), "EventCell"), 5);
+    EXPECT_TRUE(texts.count("TODAY'S EVENTS")) << "no day section";
+    // The rows are the catalogue's newest events: their places (upper-cased) and magnitudes.
+    int shown = 0;
+    const auto catalogue = simulator_.catalogue();
+    for (const auto& event : catalogue.events()) {
+        const auto place = event.compact.find("p");
+        if (place == event.compact.end() || !place->is_string()) {
+            continue;
+        }
+        char magnitude[16];
+        std::snprintf(magnitude, sizeof magnitude, "%.1f", event.magnitude);
+        shown += texts.count(upperAscii(place->get<std::string>())) && texts.count(magnitude);
+    }
+    EXPECT_GT(shown, 5) << run.output.substr(0, 2000);
+    EXPECT_GT(distinctColours(out / "first.png"), 1);
 }
 
 TEST_F(RiridodoriHeadlessTest, RegistrationCarriesTheDeviceIdInUserAgentAndBody) {

@@ -1,0 +1,310 @@
+#include "lists/iphone_world_list_controller.hpp"
+
+#include "app/app_delegate.hpp"
+#include "app/app_singleton.hpp"
+#include "app/pending_actions.hpp"
+#include "app/shell_helpers.hpp"
+#include "lists/list_defaults.hpp"
+#include "lists/localized_title.hpp"
+#include "lists/review_request.hpp"
+#include "lists/territory_picker_target.hpp"
+#include "lists/world_list_filter.hpp"
+#include "model/constants.hpp"
+#include "platform/components/navigation_progress_bar.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/font.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/graphics/screen.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/storyboard.hpp"
+#include "platform/ui/table_view.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace graphics = platform::graphics;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kWorld = "Mondo";
+/// A screen of this height (the 4-inch phones) leaves no room for the "5" segment.
+constexpr double kShortScreenHeight = 568.0;
+constexpr double kSegmentScale = 0.9;
+constexpr double kCountryItemWidth = 44.0;
+
+std::optional<graphics::Color> named(const char* name) {
+    return graphics::Color::named(name);
+}
+
+graphics::TextAttributes titleAttributes(const char* colourName, bool withFont) {
+    graphics::TextAttributes attributes;
+    if (auto colour = named(colourName)) {
+        attributes.foregroundColor = *colour;
+    }
+    if (withFont) {
+        attributes.font = graphics::Font::systemFont(20, graphics::FontWeight::semibold);
+    }
+    return attributes;
+}
+
+}  // namespace
+
+std::shared_ptr<iPhoneWorldListController> iPhoneWorldListController::worldSelf() {
+    return std::static_pointer_cast<iPhoneWorldListController>(shared_from_this());
+}
+
+// Filtering -----------------------------------------------------------------------------
+
+void iPhoneWorldListController::filterEvents() {
+    const auto filter =
+        WorldListFilter::fromDefaults(*listDefaults(), AppSingleton::shared().gpsLocation());
+    auto result = filter.apply(quakes.get(), ieri, past);
+    quakesFiltered = std::move(result.quakesFiltered);
+    displayIeri = result.displayIeri;
+    displayPast = result.displayPast;
+    ieri_fav = displayIeri;
+    past_fav = displayPast;
+}
+
+void iPhoneWorldListController::eventsDidReload() {
+    std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
+    core::MainQueue::shared().async([weak] {
+        if (auto list = weak.lock()) {
+            list->openPendingPushEvent();
+        }
+    });
+    const auto code = listDefaults()->string(kCountryKey);
+    const auto name = listDefaults()->string(kCountryLongKey);
+    if (code && name && *code != kWorld) {
+        donateRecentEventsShortcut(*code, *name);
+    }
+}
+
+void iPhoneWorldListController::filterValueChanged(ui::SegmentedControl& control) {
+    listDefaults()->set(kSegmentKey, std::int64_t{control.selectedSegmentIndex()});
+    filterDidChange();
+}
+
+// Bar items -------------------------------------------------------------------------------
+
+std::vector<std::shared_ptr<ui::BarButtonItem>> iPhoneWorldListController::leftBarButtonItems() {
+    auto country = std::make_shared<ui::BarButtonItem>(countryFilterBtn);
+    country->setWidth(kCountryItemWidth);
+    countryFilterBtn->setAccessibilityLabel(core::localized("country list"));
+    countryFilterBtn->setAccessibilityHint(core::localized("filter by country"));
+    auto search = std::make_shared<ui::BarButtonItem>(searchFilterBtn);
+    searchFilterBtn->setAccessibilityLabel(core::localized("search"));
+    searchFilterBtn->setAccessibilityHint(core::localized("search the earthquake catalog"));
+    return {country, search};
+}
+
+std::vector<std::shared_ptr<ui::BarButtonItem>> iPhoneWorldListController::setupSegmentedControl() {
+    std::vector<std::string> titles{"0", "4", "5"};
+    if (graphics::Screen::main().bounds.height() == kShortScreenHeight) {
+        titles.pop_back();
+    }
+    auto control = std::make_shared<ui::SegmentedControl>(titles);
+    control->setTitleTextAttributes(titleAttributes("themedLabel", true), ui::controlStateNormal);
+    control->setTitleTextAttributes(titleAttributes("tableBackground", false),
+                                    ui::controlStateSelected);
+    control->setTitleTextAttributes(titleAttributes("labelDisabled", false),
+                                    ui::controlStateDisabled);
+    control->setSelectedSegmentTintColor(named("controlsTint"));
+    control->setBackgroundColor(named("segmentBackgroundOnBar"));
+    control->setTransform(graphics::AffineTransform::scale(kSegmentScale, kSegmentScale));
+    const auto stored = listDefaults()->integer(kSegmentKey);
+    const bool known = stored >= 0 && stored < static_cast<std::int64_t>(titles.size());
+    control->setSelectedSegmentIndex(known ? static_cast<int>(stored) : 0);
+    const std::string hint = core::localized("filter by magnitude");
+    control->setAccessibilityHint(hint);
+    for (const auto& part : control->subviews()) {
+        part->setAccessibilityHint(hint);
+    }
+    std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
+    control->addAction(
+        [weak](ui::Control& sender) {
+            auto list = weak.lock();
+            auto* segments = dynamic_cast<ui::SegmentedControl*>(&sender);
+            if (list && segments) {
+                list->filterValueChanged(*segments);
+            }
+        },
+        ui::controlEventValueChanged);
+    segmentedControl = control;
+    return {std::make_shared<ui::BarButtonItem>(control)};
+}
+
+void iPhoneWorldListController::countryFilterAction(const std::any&) {
+    performSegue("regionFilterSegue");
+}
+
+void iPhoneWorldListController::searchEvents(const std::any&) {
+    // The catalogue-search menu is installed by the search screens; without them the button
+    // does nothing.
+    if (ui::Storyboard::hasScene("Storyboard7", "SearchMenu")) {
+        if (auto menu = ui::Storyboard::instantiate("Storyboard7", "SearchMenu")) {
+            present(menu, true);
+        }
+    }
+}
+
+// Progress --------------------------------------------------------------------------------
+
+void iPhoneWorldListController::setProgress(double fraction, bool finish) {
+    std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
+    core::MainQueue::shared().async([weak, fraction, finish] {
+        auto list = weak.lock();
+        auto navigation = list ? list->navigationController() : nullptr;
+        if (!navigation) {
+            return;
+        }
+        auto bar = platform::components::NavigationProgressBar::of(*navigation);
+        if (!bar) {
+            return;
+        }
+        const graphics::Color tint(progressTintColor.red, progressTintColor.green,
+                                   progressTintColor.blue, progressTintColor.alpha);
+        bar->setPrimaryColor(tint);
+        bar->setProgress(fraction);
+        if (finish) {
+            bar->finishProgress();
+        }
+    });
+}
+
+void iPhoneWorldListController::updateProgressView(const core::Notification& notification) {
+    if (auto value = notification.objectAs<float>()) {
+        setProgress(static_cast<double>(*value), false);
+    } else if (auto wide = notification.objectAs<double>()) {
+        setProgress(*wide, false);
+    }
+}
+
+void iPhoneWorldListController::showProgressView(const core::Notification&) {
+    setProgress(0, false);
+}
+
+void iPhoneWorldListController::hideProgressView(const core::Notification&) {
+    setProgress(1, true);
+}
+
+// Activation, quick actions and the first run ----------------------------------------------
+
+void iPhoneWorldListController::appIsActiveNotification(const core::Notification& notification) {
+    GenericEventListController::appIsActiveNotification(notification);
+    applyQuickAction();
+}
+
+std::string iPhoneWorldListController::deviceCountryCode() {
+    return currentCountry().first;
+}
+
+void iPhoneWorldListController::applyQuickAction() {
+    auto delegate = AppDelegate::shared();
+    if (!delegate || !delegate->pendingQuickAction) {
+        return;
+    }
+    using Action = AppDelegate::QuickActionId;
+    if (*delegate->pendingQuickAction == Action::OpenCountryTimeline) {
+        delegate->pendingQuickAction.reset();
+        const std::string code = deviceCountryCode();
+        listDefaults()->set(kCountryKey, code);
+        listDefaults()->set(kCountryLongKey, regionName(code));
+        sectionHeaderCountryString = listDefaults()->string(kCountryLongKey);
+        resetMagnitudeFilter();
+    } else if (auto name = listDefaults()->string(kCountryLongKey)) {
+        sectionHeaderCountryString = name;
+    }
+    filterEvents();
+    reloadTable();
+    loadMoreIfListShort();
+}
+
+void iPhoneWorldListController::applyFirstRunCountry() {
+    auto defaults = listDefaults();
+    if (!defaults->string(kCountryKey)) {
+        const auto region = core::PlatformSettings::current().effectiveRegionCode();
+        if (region == "GR") {
+            defaults->set(kCountryKey, std::string("GR"));
+            defaults->set(kCountryLongKey, core::localized("Greece"));
+        } else if (region == "MX") {
+            defaults->set(kCountryKey, std::string("MX"));
+            defaults->set(kCountryLongKey, core::localized("Mexico"));
+        }
+    }
+    sectionHeaderCountryString = defaults->string(kCountryLongKey);
+}
+
+// View controller ---------------------------------------------------------------------------
+
+void iPhoneWorldListController::awakeFromNib() {
+    GenericEventListController::awakeFromNib();
+    setEqs(initialStore());
+    std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
+    using Handler = void (iPhoneWorldListController::*)(const core::Notification&);
+    const std::pair<const char*, Handler> observed[] = {
+        {LOADPROGRESS_NOTIFICATION, &iPhoneWorldListController::updateProgressView},
+        {LOADSTART_NOTIFICATION, &iPhoneWorldListController::showProgressView},
+        {LOADEND_NOTIFICATION, &iPhoneWorldListController::hideProgressView},
+    };
+    for (const auto& [name, handler] : observed) {
+        progressObservers_.push_back(
+            nc.addObserver(name, [weak, handler](const core::Notification& notification) {
+                if (auto list = weak.lock()) {
+                    ((*list).*handler)(notification);
+                }
+            }));
+    }
+}
+
+std::shared_ptr<RiridodoriSingleton> iPhoneWorldListController::initialStore() const {
+    return RiridodoriSingleton::worldStore();
+}
+
+void iPhoneWorldListController::viewDidLoad() {
+    GenericEventListController::viewDidLoad();
+    auto titleImage = std::make_shared<ui::ImageView>();
+    titleImage->setImage(graphics::Image::named("riridodori-title"));
+    title_localized = titleImage;
+    applyLocalizedTitle(title_localized);
+    navigationItem().title = "Riridodori";
+    // Without a picture the bar shows the name as text.
+    navigationItem().titleView = titleImage->image() ? titleImage : nullptr;
+    applyFirstRunCountry();
+    navigationItem().rightBarButtonItems = setupSegmentedControl();
+    std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
+    registerSegue("detailViewSegue", ui::SegueKind::show,
+                  [weak]() -> std::shared_ptr<ui::ViewController> {
+                      auto list = weak.lock();
+                      return list ? list->makeDetailScreen() : nullptr;
+                  });
+    requestReviewIfDue();
+}
+
+void iPhoneWorldListController::viewWillAppear(bool animated) {
+    GenericEventListController::viewWillAppear(animated);
+    if (isPhone() && updateSearchFilterButton()) {
+        reloadEventSections();
+    }
+}
+
+void iPhoneWorldListController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+    const double y = scrollView.contentOffset().y;
+    const double h = scrollView.contentSize().height - scrollView.frame().height();
+    if (y >= h && h > 0 && eqs() && !eqs()->extendedMode() &&
+        !PendingActions::shared().pendingAPNSEvent() &&
+        !listDefaults()->boolean("State.events.zeromag")) {
+        loadMore();
+    }
+}
+
+std::shared_ptr<ui::ViewController> makeWorldListTab() {
+    auto list = GenericEventListController::create<iPhoneWorldListController>();
+    return ui::NavigationController::create(list);
+}
+
+}  // namespace riri

@@ -1,0 +1,154 @@
+// The world list's detail segue and the opening of the event that a push or a link names.
+#include "app/link_checks.hpp"
+#include "app/pending_actions.hpp"
+#include "backend/riridodori_service.hpp"
+#include "lists/detail_screens.hpp"
+#include "lists/iphone_world_list_controller.hpp"
+#include "lists/list_defaults.hpp"
+#include "lists/territory_picker_target.hpp"
+#include "model/constants.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/table_view.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kDetailSegue = "detailViewSegue";
+constexpr const char* kRegionSegue = "regionFilterSegue";
+
+std::shared_ptr<const INGVEvent> senderEvent(const std::any& sender) {
+    if (const auto* shown = std::any_cast<std::shared_ptr<const INGVEvent>>(&sender)) {
+        return *shown;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void iPhoneWorldListController::openPendingPushEvent() {
+    const auto pending = PendingActions::shared().pendingAPNSEvent();
+    if (!pending) {
+        return;
+    }
+    if (auto inList = pendingPushEventInList()) {
+        showPushedEvent(inList);
+        return;
+    }
+    // The id came from outside: only an id goes into the request path.
+    if (!isAcceptableEventId(*pending)) {
+        core::logWarning("lists", "pending event id dropped: not an event id");
+        PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+        return;
+    }
+    auto configuration =
+        RiridodoriConfiguration::fromBaseURL(backendBaseURL(), std::nullopt, std::nullopt);
+    auto options = eqs() ? eqs()->serviceOptions() : WebServiceOptions::application();
+    auto service = RiridodoriService::create(std::move(configuration), std::move(options));
+    std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
+    service->fetchEvent(*pending, [weak](std::optional<BackendResponse> response,
+                                         std::optional<ServiceError> error) {
+        core::MainQueue::shared().async(
+            [weak, response = std::move(response), error = std::move(error)] {
+                auto list = weak.lock();
+                if (!list) {
+                    return;
+                }
+                if (error) {
+                    PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+                }
+                list->pushedEventLoaded(
+                    response, error, [weak](std::shared_ptr<const INGVEvent> shown) {
+                        auto loaded = weak.lock();
+                        if (!shown) {
+                            PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+                            return;
+                        }
+                        if (loaded) {
+                            loaded->showPushedEvent(std::move(shown));
+                        }
+                    });
+            });
+    });
+}
+
+void iPhoneWorldListController::showPushedEvent(std::shared_ptr<const INGVEvent> shown) {
+    std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
+    core::MainQueue::shared().async([weak, shown = std::move(shown)] {
+        auto list = weak.lock();
+        if (!list) {
+            return;
+        }
+        if (auto navigation = list->navigationController()) {
+            navigation->popToRootViewController(false);
+        }
+        list->detailSender_ = shown;
+        list->performSegue(kDetailSegue, std::any(shown));
+        list->detailSender_.reset();
+    });
+}
+
+std::shared_ptr<ui::ViewController> iPhoneWorldListController::makeDetailScreen() {
+    EventDetailRequest request;
+    request.historyAllowed = true;
+    request.eqs = eqs();
+    request.events = quakes;
+    const auto fromSender = senderEvent(detailSender_);
+    if (PendingActions::shared().pendingAPNSEvent() && fromSender) {
+        request.event = fromSender;
+    } else if (auto selected =
+                   isViewLoaded() ? tableView()->indexPathForSelectedRow() : std::nullopt) {
+        request.event = event(*selected);
+    } else {
+        request.event = fromSender;
+    }
+    return DetailScreens::eventDetail(request);
+}
+
+bool iPhoneWorldListController::shouldPerformSegue(const std::string& identifier,
+                                                   const std::any& sender) {
+    if (identifier != kDetailSegue) {
+        return true;
+    }
+    if (PendingActions::shared().pendingAPNSEvent() && sender.has_value()) {
+        return true;
+    }
+    const auto selected = tableView()->indexPathForSelectedRow();
+    if (!selected) {
+        return true;
+    }
+    if (!event(*selected)) {
+        tableView()->deselectRow(*selected, true);
+        return false;
+    }
+    return true;
+}
+
+void iPhoneWorldListController::prepare(ui::StoryboardSegue& segue, const std::any& sender) {
+    if (segue.identifier() == kDetailSegue) {
+        if (PendingActions::shared().pendingAPNSEvent() && senderEvent(sender)) {
+            PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+        } else if (auto selected = tableView()->indexPathForSelectedRow()) {
+            tableView()->deselectRow(*selected, true);
+        }
+        return;
+    }
+    if (segue.identifier() == kRegionSegue) {
+        auto destination = segue.destination();
+        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(destination)) {
+            destination = navigation->topViewController();
+        }
+        if (auto picker = std::dynamic_pointer_cast<TerritoryPickerTarget>(destination)) {
+            picker->setPickerDelegate(
+                std::static_pointer_cast<GenericEventListController>(worldSelf()));
+            picker->setCurrentSelection(listDefaults()->string(kCountryKey));
+        }
+    }
+}
+
+}  // namespace riri
