@@ -6,6 +6,7 @@
 #include "lists/list_defaults.hpp"
 #include "model/date_texts.hpp"
 #include "model/place_speech.hpp"
+#include "model/ui/event_row_badges.hpp"
 #include "model/ui/event_row_labels.hpp"
 #include "model/ui/magnitude_color.hpp"
 #include "platform/core/ascii_text.hpp"
@@ -17,7 +18,6 @@
 #include "platform/graphics/image.hpp"
 #include "platform/location/geodesy.hpp"
 #include "platform/notify/user_notification_center.hpp"
-#include "platform/ui/accessibility.hpp"
 
 namespace riri {
 
@@ -267,42 +267,18 @@ void EventCell::configureNearIndicator(const INGVEvent& shown) {
 }
 
 void EventCell::configureSideBars(const INGVEvent& shown) {
-    const bool reviewed = shown.rev.value_or(true);
-    const bool atSea = shown.onWater.value_or(false);
-    if (auto bar = leftColoredBar.lock()) {
-        bar->setBackgroundColor(!reviewed ? catalogColor("unrevLateralBadge")
-                                : atSea   ? catalogColor("seaLateralBadge")
-                                          : Color::clear());
-    }
-    if (auto bar = leftColoredBar2.lock()) {
-        bar->setBackgroundColor(!reviewed && atSea ? catalogColor("seaLateralBadge")
-                                                   : Color::clear());
+    auto bar = leftColoredBar.lock();
+    auto bar2 = leftColoredBar2.lock();
+    if (bar && bar2) {
+        fillEventSideBars(*bar, *bar2, shown);
     }
 }
 
 void EventCell::configureAccessibility(const INGVEvent& shown) {
     auto place = distretto.lock();
     auto localityLabel = locality.lock();
-    if (!place || !localityLabel) {
-        return;
-    }
-    // A reused cell must not speak the place of the event it showed before.
-    for (const auto& label : {place, localityLabel}) {
-        label->setAccessibilityLabel(std::nullopt);
-        label->setAccessibilityLanguage(std::nullopt);
-    }
-    if (!ui::Accessibility::isVoiceOverRunning()) {
-        return;
-    }
-    place->setAccessibilityLanguage(placeLanguageCode(shown.agency));
-    if (shown.geocode) {
-        localityLabel->setAccessibilityLanguage(shown.agency == "ingv" ? "it" : "en");
-    }
-    if (shown.agency == "ingv") {
-        if (shown.geocode) {
-            localityLabel->setAccessibilityLabel(formatPlaceName(*shown.geocode));
-        }
-        place->setAccessibilityLabel(formatPlaceName(shown.distretto));
+    if (place && localityLabel) {
+        speakEventPlaceLabels(*place, *localityLabel, shown);
     }
 }
 

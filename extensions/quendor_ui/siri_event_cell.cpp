@@ -1,13 +1,12 @@
 #include "extensions/quendor_ui/siri_event_cell.hpp"
 
-#include "model/place_speech.hpp"
+#include "model/ui/event_row_badges.hpp"
 #include "model/ui/event_row_labels.hpp"
 #include "model/ui/magnitude_color.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/text_case.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/font.hpp"
-#include "platform/ui/accessibility.hpp"
 
 namespace riri {
 
@@ -115,16 +114,10 @@ void SiriEventCell::fill(const INGVEvent& event) {
     if (time && age) {
         fillEventTimeLabels(*time, *age, event.timestamp, platform::core::now());
     }
-    const bool reviewed = event.rev.value_or(true);
-    const bool atSea = event.onWater.value_or(false);
-    if (auto bar = leftColoredBar.lock()) {
-        bar->setBackgroundColor(!reviewed ? catalogColor("unrevLateralBadge")
-                                : atSea   ? catalogColor("seaLateralBadge")
-                                          : Color::clear());
-    }
-    if (auto bar = leftColoredBar2.lock()) {
-        bar->setBackgroundColor(!reviewed && atSea ? catalogColor("seaLateralBadge")
-                                                   : Color::clear());
+    auto bar = leftColoredBar.lock();
+    auto bar2 = leftColoredBar2.lock();
+    if (bar && bar2) {
+        fillEventSideBars(*bar, *bar2, event);
     }
     setNeedsLayout();
     applyAccessibility(event);
@@ -133,26 +126,8 @@ void SiriEventCell::fill(const INGVEvent& event) {
 void SiriEventCell::applyAccessibility(const INGVEvent& event) {
     auto place = distretto.lock();
     auto localityLabel = locality.lock();
-    if (!place || !localityLabel) {
-        return;
-    }
-    localityLabel->setAccessibilityLabel(std::nullopt);
-    localityLabel->setAccessibilityLanguage(std::nullopt);
-    // A reused cell must not speak the place of the event it showed before.
-    place->setAccessibilityLabel(std::nullopt);
-    place->setAccessibilityLanguage(std::nullopt);
-    if (!platform::ui::Accessibility::isVoiceOverRunning()) {
-        return;
-    }
-    place->setAccessibilityLanguage(placeLanguageCode(event.agency));
-    if (event.geocode) {
-        localityLabel->setAccessibilityLanguage(event.agency == "ingv" ? "it" : "en");
-    }
-    if (event.agency == "ingv") {
-        if (event.geocode) {
-            localityLabel->setAccessibilityLabel(formatPlaceName(*event.geocode));
-        }
-        place->setAccessibilityLabel(formatPlaceName(event.distretto));
+    if (place && localityLabel) {
+        speakEventPlaceLabels(*place, *localityLabel, event);
     }
 }
 
