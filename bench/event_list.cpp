@@ -1,6 +1,7 @@
 // The world list bound to a store of 4,000 events of the real catalogue: the day split with
-// the filter, a full reload of the table (split, filter and the layout of every row), and the
-// layout of one screenful of cells. The store's own refresh is bench_store_refresh.
+// the filter, a full reload of the table (split, filter and the layout of every row), the
+// layout of one screenful of cells, and every row configured and laid out in reused cells.
+// The store's own refresh is bench_store_refresh.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,8 +11,9 @@
 #include "app/riridodori_singleton.hpp"
 #include "bench/catalogue_backend.hpp"
 #include "lists/day_split.hpp"
+#include "lists/event_cell.hpp"
 #include "lists/generic_event_list_controller.hpp"
-#include "lists/territory_filter.hpp"
+#include "lists/world_list_filter.hpp"
 #include "model/constants.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/main_queue.hpp"
@@ -28,27 +30,14 @@ namespace ui = platform::ui;
 
 constexpr std::size_t kEvents = 4000;
 
-/// The phone world list's filter: magnitude segment and territory from the defaults.
+/// The phone world list's filter (magnitude segment and territory) over the whole world.
 class WorldList : public riri::GenericEventListController {
   public:
     void filterEvents() override {
-        const auto filter = riri::TerritoryFilter::parse(std::nullopt);
-        EventList kept;
-        displayIeri = 0;
-        displayPast = 0;
-        if (quakes) {
-            kept.reserve(quakes->size());
-            for (std::size_t i = 0; i < quakes->size(); ++i) {
-                const auto& event = (*quakes)[i];
-                if (riri::passesMagnitude(event->magnitude, 0) &&
-                    filter.matches(*event, std::nullopt, 0)) {
-                    displayIeri += i < ieri ? 1 : 0;
-                    displayPast += i < past ? 1 : 0;
-                    kept.push_back(event);
-                }
-            }
-        }
-        quakesFiltered = std::move(kept);
+        auto result = riri::WorldListFilter().apply(quakes.get(), ieri, past);
+        quakesFiltered = std::move(result.quakesFiltered);
+        displayIeri = result.displayIeri;
+        displayPast = result.displayPast;
     }
     using GenericEventListController::splitStoreEvents;
 };
@@ -145,5 +134,42 @@ void BM_ListScreenfulOfRows(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(cells);
 }
 BENCHMARK(BM_ListScreenfulOfRows)->Unit(benchmark::kMicrosecond);
+
+/// Every row of the list through one screenful of reused cells, as a scroll from top to
+/// bottom would: reuse, texts, colours, flag, near indicator, side bars, then the layout.
+void BM_ListConfigureEveryRow(benchmark::State& state) {
+    auto& f = fixture();
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    constexpr std::size_t kScreenful = 15;
+    std::vector<std::shared_ptr<riri::EventCell>> cells;
+    for (std::size_t i = 0; i < kScreenful; ++i) {
+        auto cell = std::make_shared<riri::EventCell>();
+        cell->setFrame(platform::graphics::Rect(0, 0, 390, 50));
+        cells.push_back(cell);
+    }
+    const auto& rows = *f.list->quakesFiltered;
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            auto& cell = *cells[i % kScreenful];
+            cell.prepareForReuse();
+            cell.event = rows[i];
+            {
+                std::lock_guard lock(cell.lock());
+                cell.configure(*rows[i]);
+            }
+            cell.layoutIfNeeded();
+        }
+        // The rows' locality answers, as the main queue would deliver them.
+        core::MainQueue::shared().runUntilIdle();
+    }
+    state.counters["rows"] = static_cast<double>(rows.size());
+    state.counters["per_row"] = benchmark::Counter(
+        static_cast<double>(rows.size()),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ListConfigureEveryRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
