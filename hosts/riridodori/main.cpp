@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "alerts/alert_tones_table_vc.hpp"
 #include "alerts/settings_view_controller.hpp"
 #include "app/app_delegate.hpp"
 #include "hosts/riridodori/device_token.hpp"
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
     options.window = !headless;
     riri::registerSettingsScreens();
     riri::registerListScenes();
+    riri::registerAlertTonesScreen();
     riri::host::configureDeviceTokenFromEnvironment();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());

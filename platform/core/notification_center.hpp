@@ -28,6 +28,19 @@ struct Notification {
         }
         return std::nullopt;
     }
+    /// The object read as a boolean when it is one or a number; none otherwise.
+    std::optional<bool> objectAsFlag() const {
+        if (auto flag = objectAs<bool>()) {
+            return flag;
+        }
+        if (auto number = objectAs<int>()) {
+            return *number != 0;
+        }
+        if (auto number = objectAs<double>()) {
+            return *number != 0;
+        }
+        return std::nullopt;
+    }
 };
 
 /// Unregisters its observer when destroyed; an observer is never called after its token

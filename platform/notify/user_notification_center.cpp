@@ -81,6 +81,12 @@ void UserNotificationCenter::registerForRemoteNotifications(
         });
 }
 
+bool UserNotificationCenter::allowsAnyNotification() const {
+    const auto status = authorizationStatus();
+    return status == AuthorizationStatus::authorized ||
+           status == AuthorizationStatus::provisional || status == AuthorizationStatus::ephemeral;
+}
+
 AuthorizationStatus UserNotificationCenter::authorizationStatus() const {
     {
         std::lock_guard lock(mutex_);

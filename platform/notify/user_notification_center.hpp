@@ -101,6 +101,9 @@ class UserNotificationCenter {
     /// The notification permission as the settings report it: the reported status when one
     /// is set, else the permission record's.
     AuthorizationStatus authorizationStatus() const;
+    /// Whether the settings let at least one kind of notification through (authorized,
+    /// provisional or ephemeral).
+    bool allowsAnyNotification() const;
     // Configuration (tests and the host).
     void setReportedStatus(std::optional<AuthorizationStatus> status);
     void setDeviceToken(std::optional<std::vector<std::uint8_t>> token);

@@ -1,0 +1,201 @@
+#include "alerts/alert_tones_table_vc.hpp"
+
+#include "alerts/apns_critical_volume_cell.hpp"
+#include "alerts/base_cell.hpp"
+#include "app/app_singleton.hpp"
+#include "app/main_storyboard.hpp"
+#include "app/setting_values.hpp"
+#include "model/constants.hpp"
+#include "platform/components/audio_session.hpp"
+#include "platform/core/bundle.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/storyboard.hpp"
+
+namespace riri {
+
+namespace components = platform::components;
+namespace core = platform::core;
+namespace graphics = platform::graphics;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kDefaultTone = "w-e_style";
+constexpr std::size_t kToneSection = 0;
+
+/// A tone's row: its reuse identifier is the tone.
+std::shared_ptr<ui::TableViewCell> toneRow(const std::string& tone) {
+    auto cell = std::make_shared<BaseCell>(ui::TableViewCellStyle{}, tone);
+    cell->awakeFromNib();
+    cell->textLabel()->setText(alertToneName(tone).value_or(tone));
+    cell->setAccessibilityLabel(alertToneName(tone).value_or(tone));
+    return cell;
+}
+
+}  // namespace
+
+const std::vector<std::string>& AlertTonesTableVC::toneOrder() {
+    static const std::vector<std::string> order{kDefaultTone,       "sci-fi_alarm2",
+                                                "fire_house_alarm", "fire_station_alert",
+                                                "dingaling",        "silent"};
+    return order;
+}
+
+AlertTonesTableVC::AlertTonesTableVC() = default;
+
+AlertTonesTableVC::~AlertTonesTableVC() {
+    if (player) {
+        player->stop();
+    }
+    (void)components::AudioSession::shared().setActive(false);
+}
+
+void AlertTonesTableVC::viewDidLoad() {
+    std::vector<std::shared_ptr<ui::TableViewCell>> tones;
+    for (const auto& tone : toneOrder()) {
+        tones.push_back(toneRow(tone));
+    }
+    setStaticSections({{std::nullopt, std::nullopt, std::move(tones)},
+                       {std::nullopt, std::nullopt, {APNSCriticalVolumeCell::make()}}});
+    TableViewController::viewDidLoad();
+
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    observations_.push_back(core::NotificationCenter::defaultCenter().addObserver(
+        SETTINGSREFRESH_NOTIFICATION, [weak](const core::Notification&) {
+            if (auto self = std::dynamic_pointer_cast<AlertTonesTableVC>(weak.lock())) {
+                self->reloadTable();
+            }
+        }));
+
+    tableView()->setBackgroundColor(graphics::Color::named("tableBackground"));
+    tableView()->setTintColor(graphics::Color::named("themedLabel"));
+    const bool phone = ui::Application::shared().userInterfaceIdiom() == core::DeviceIdiom::phone;
+    const auto tint = graphics::Color::named(phone ? "navTint" : "popoverNavTint");
+    if (auto navigation = navigationController()) {
+        auto bar = navigation->navigationBar();
+        bar->setBarTintColor(graphics::Color::named(phone ? "navBarTint" : "popoverNavBarTint"));
+        bar->setTintColor(tint);
+        graphics::TextAttributes title;
+        title.foregroundColor = tint;
+        bar->setTitleTextAttributes(title);
+    }
+    setTitle(core::localized("Alert Tones"));
+    ui::NavigationBarAppearance appearance;
+    appearance.backgroundColor = graphics::Color::named("navBarTint");
+    appearance.titleTextAttributes.foregroundColor = graphics::Color::named("navTint");
+    navigationItem().standardAppearance = appearance;
+    navigationItem().scrollEdgeAppearance = appearance;
+}
+
+void AlertTonesTableVC::viewWillAppear(bool animated) {
+    TableViewController::viewWillAppear(animated);
+    if (ui::Application::shared().userInterfaceIdiom() == core::DeviceIdiom::tablet) {
+        if (auto navigation = navigationController()) {
+            navigation->setNavigationBarHidden(false, true);
+        }
+    }
+}
+
+void AlertTonesTableVC::reloadTable() {
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    core::MainQueue::shared().async([weak] {
+        if (auto self = std::dynamic_pointer_cast<AlertTonesTableVC>(weak.lock())) {
+            if (auto table = self->tableView()) {
+                table->reloadData();
+            }
+        }
+    });
+}
+
+std::shared_ptr<ui::TableViewCell> AlertTonesTableVC::cellForRow(ui::TableView& table,
+                                                                 const ui::IndexPath& indexPath) {
+    auto cell = TableViewController::cellForRow(table, indexPath);
+    if (!cell) {
+        return cell;
+    }
+    const auto& identifier = cell->reuseIdentifier();
+    if (indexPath.section == kToneSection) {
+        const std::string stored =
+            textSetting(*AppSingleton::shared().defaults, "State.apns.alertTone")
+                .value_or(kDefaultTone);
+        const bool chosen = identifier && *identifier == stored;
+        cell->setAccessoryType(chosen ? ui::TableViewCellAccessoryType::checkmark
+                                      : ui::TableViewCellAccessoryType::none);
+    }
+    if (identifier && *identifier == kDefaultTone) {
+        cell->textLabel()->setText(core::localized("Default"));
+    }
+    return cell;
+}
+
+void AlertTonesTableVC::didSelectRow(ui::TableView&, const ui::IndexPath& indexPath) {
+    selectTone(indexPath);
+}
+
+void AlertTonesTableVC::selectTone(const ui::IndexPath& indexPath) {
+    if (indexPath.section != kToneSection) {
+        return;
+    }
+    auto cell = staticCell(indexPath);
+    if (!cell || !cell->reuseIdentifier()) {
+        return;
+    }
+    const std::string tone = *cell->reuseIdentifier();
+    AppSingleton::shared().saveAlertTone(tone);
+    if (auto table = tableView()) {
+        table->deselectRow(indexPath, true);
+    }
+    if (tone != "silent") {
+        playPreview(tone);
+    }
+}
+
+std::optional<std::string> AlertTonesTableVC::titleForHeader(ui::TableView&, std::size_t section) {
+    return core::localized(section == kToneSection ? "Alert Tones" : "Critical Alerts volume");
+}
+
+std::optional<std::string> AlertTonesTableVC::titleForFooter(ui::TableView&, std::size_t section) {
+    if (section == kToneSection) {
+        return std::nullopt;
+    }
+    return core::localized("This setting is ONLY for \"Critical Alerts\"");
+}
+
+void AlertTonesTableVC::playPreview(const std::string& tone) {
+    const auto path = core::Bundle::main().pathForResource(tone, "caf", "sounds");
+    if (!path) {
+        return;
+    }
+    auto& session = components::AudioSession::shared();
+    if (auto error = session.setCategory(components::AudioSession::kCategoryPlayback)) {
+        core::logWarning("alert tones", error->localizedDescription);
+        return;
+    }
+    if (auto error = session.setActive(true)) {
+        core::logWarning("alert tones", error->localizedDescription);
+        return;
+    }
+    std::optional<core::Error> error;
+    auto preview = components::AudioPlayer::create(*path, error);
+    if (!preview) {
+        core::logWarning("alert tones", error ? error->localizedDescription : *path);
+        return;
+    }
+    // Replacing the player cuts a preview still playing off.
+    player = std::move(preview);
+    player->prepareToPlay();
+    player->play();
+}
+
+void registerAlertTonesScreen() {
+    ui::Storyboard::registerScene(kMainStoryboard, AlertTonesTableVC::kScene, [] {
+        return std::static_pointer_cast<ui::ViewController>(std::make_shared<AlertTonesTableVC>());
+    });
+}
+
+}  // namespace riri
