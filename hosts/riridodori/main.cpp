@@ -19,6 +19,7 @@
 #include "hosts/riridodori/headless_run.hpp"
 #include "hosts/riridodori/script.hpp"
 #include "lists/list_scenes.hpp"
+#include "maps/screens/map_screens.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/ui/application_lifecycle.hpp"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     riri::registerListScenes();
     riri::registerAlertTonesScreen();
     riri::host::configureDeviceTokenFromEnvironment();
+    riri::registerMapScreens();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     return riri::host::HeadlessRun(lifecycle, std::move(options)).run();

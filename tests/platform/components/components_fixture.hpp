@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/components/banner_view.hpp"
+#include "platform/components/document_interaction_controller.hpp"
 #include "platform/components/system_permissions.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/components/web_browser.hpp"
@@ -27,6 +28,7 @@ inline void resetComponents() {
     BannerView::reset();
     SystemPermissions::shared().reset();
     WebBrowser::reset();
+    DocumentInteractionController::reset();
 }
 
 /// A phone with the repository's resources, a manual clock driving the main queue, and the

@@ -1,0 +1,415 @@
+#include "maps/screens/events_map_controller.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/app_singleton.hpp"
+#include "model/constants.hpp"
+#include "platform/components/navigation_bar_progress.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/font.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/sheet_presentation_controller.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace graphics = platform::graphics;
+namespace map = platform::map;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr const char* kFilterKey = "Settings.map.filter";
+constexpr double kToolbarTop = 47.0;
+constexpr double kToolbarHeight = 44.0;
+constexpr double kNoticeHeight = 24.0;
+
+std::optional<graphics::Color> named(const char* name) {
+    return graphics::Color::named(name);
+}
+
+std::string regionCode() {
+    return core::PlatformSettings::current().effectiveRegionCode().value_or("US");
+}
+
+}  // namespace
+
+EventsMapController::EventsMapController()
+    : filterSC(
+          std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"0", "2", "4", "5"})),
+      nc(core::NotificationCenter::defaultCenter()) {}
+
+EventsMapController::~EventsMapController() = default;
+
+std::shared_ptr<EventsMapController> EventsMapController::create(
+    std::shared_ptr<RiridodoriSingleton> store) {
+    auto screen = std::make_shared<EventsMapController>();
+    screen->store_ = std::move(store);
+    screen->awakeFromNib();
+    return screen;
+}
+
+std::shared_ptr<EventsMapController> EventsMapController::mapSelf() {
+    return std::static_pointer_cast<EventsMapController>(shared_from_this());
+}
+
+void EventsMapController::loadView() {
+    BaseMapController::loadView();
+    auto root = view();
+    const double width = root->bounds().width();
+    copribordo = std::make_shared<ui::View>(graphics::Rect{0, 0, width, kToolbarTop});
+    copribordo->setAutoresizingMask(ui::flexibleWidth);
+    root->addSubview(copribordo);
+    toolBar = std::make_shared<ui::Toolbar>();
+    toolBar->setFrame({0, kToolbarTop, width, kToolbarHeight});
+    toolBar->setAutoresizingMask(ui::flexibleWidth);
+    root->addSubview(toolBar);
+    pointInTimeNoticeView = std::make_shared<ui::View>(
+        graphics::Rect{0, kToolbarTop + kToolbarHeight, width, kNoticeHeight});
+    pointInTimeNoticeView->setAutoresizingMask(ui::flexibleWidth);
+    pointInTimeNoticeView->setHidden(true);
+    pointInTimeNoticeLabel =
+        std::make_shared<ui::Label>(graphics::Rect{8, 0, width - 16, kNoticeHeight});
+    pointInTimeNoticeLabel->setAutoresizingMask(ui::flexibleWidth);
+    pointInTimeNoticeLabel->setFont(graphics::Font::systemFont(13, graphics::FontWeight::medium));
+    pointInTimeNoticeLabel->setTextAlignment(graphics::TextAlignment::center);
+    pointInTimeNoticeView->addSubview(pointInTimeNoticeLabel);
+    root->addSubview(pointInTimeNoticeView);
+
+    std::weak_ptr<EventsMapController> weak = mapSelf();
+    auto action = [weak](void (EventsMapController::*member)(const std::any&)) {
+        return [weak, member](ui::BarButtonItem& item) {
+            if (auto screen = weak.lock()) {
+                ((*screen).*member)(std::any(&item));
+            }
+        };
+    };
+    // The artwork is a resource; without it the button keeps a short title.
+    auto item = [&](const char* imageName, const char* title,
+                    void (EventsMapController::*member)(const std::any&)) {
+        if (auto image = graphics::Image::named(imageName)) {
+            return std::make_shared<ui::BarButtonItem>(*image, ui::BarButtonItemStyle::plain,
+                                                       action(member));
+        }
+        return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::plain,
+                                                   action(member));
+    };
+    worldBtn = item("noun_world", "World", &EventsMapController::centerOnWorld);
+    italyBarBtn = item("italy_button", "IT", &EventsMapController::centerOnItaly);
+    centerOnRFBtn = item("greece_button", "GR", &EventsMapController::centerOnRegionFormat);
+    auto exportItem = std::make_shared<ui::BarButtonItem>("KML", ui::BarButtonItemStyle::plain,
+                                                          action(&EventsMapController::shareKml));
+    exportItem->setAccessibilityLabel(core::localized("export KML"));
+    toolBar->setItems({worldBtn, italyBarBtn, centerOnRFBtn, exportItem});
+}
+
+void EventsMapController::viewDidLoad() {
+    BaseMapController::viewDidLoad();
+    pointInTimeNoticeView->setBackgroundColor(named("tableHead"));
+    pointInTimeNoticeLabel->setTextColor(named("tableHeadTint").value_or(graphics::Color::label()));
+    toolBar->setBarTintColor(named("navBarTint"));
+    view()->setBackgroundColor(named("navBarTint"));
+    if (copribordo) {
+        copribordo->setBackgroundColor(named("navBarTint"));
+    }
+    feedbackGenerator.emplace();
+    if (worldBtn) {
+        worldBtn->setAccessibilityLabel(core::localized("zoom out to world view"));
+    }
+    if (italyBarBtn) {
+        italyBarBtn->setAccessibilityLabel(core::localized("move map to Italy"));
+    }
+    eqs = store_ ? store_ : RiridodoriSingleton::worldStore();
+    styleFilter();
+    observeStore();
+    setInitialRegion();
+    redisplayIfNewer();
+    mapView->setShowsCompass(false);
+    if (auto sheet = sheetPresentationController()) {
+        sheet->detents = {ui::SheetDetent::medium(), ui::SheetDetent::large()};
+        sheet->prefersGrabberVisible = true;
+    }
+}
+
+void EventsMapController::styleFilter() {
+    graphics::TextAttributes normal;
+    normal.foregroundColor = named("themedLabel");
+    normal.font = graphics::Font::systemFont(20, graphics::FontWeight::semibold);
+    filterSC->setTitleTextAttributes(normal, ui::controlStateNormal);
+    graphics::TextAttributes selected;
+    selected.foregroundColor = named("tableBackground");
+    filterSC->setTitleTextAttributes(selected, ui::controlStateSelected);
+    graphics::TextAttributes disabled;
+    disabled.foregroundColor = named("labelDisabled");
+    filterSC->setTitleTextAttributes(disabled, ui::controlStateDisabled);
+    // Only the first two segments are restored; the stored value itself stays as written.
+    const auto stored = AppSingleton::shared().defaults->integer(kFilterKey);
+    filterSC->setSelectedSegmentIndex(stored == 0 || stored == 1 ? static_cast<int>(stored) : 0);
+    filterSC->setSelectedSegmentTintColor(named("controlsTint"));
+    filterSC->setBackgroundColor(named("segmentBackgroundOnBar"));
+    filterSC->setTransform(graphics::AffineTransform::scale(0.9, 0.9));
+    filterSC->setFrame({0, 0, 75, 30});
+    const std::string hint = core::localized("filter by magnitude");
+    filterSC->setAccessibilityHint(hint);
+    for (const auto& subview : filterSC->subviews()) {
+        subview->setAccessibilityHint(hint);
+    }
+    std::weak_ptr<EventsMapController> weak = mapSelf();
+    filterSC->addTarget(
+        weak,
+        [weak](ui::Control& sender) {
+            auto screen = weak.lock();
+            auto* control = dynamic_cast<ui::SegmentedControl*>(&sender);
+            if (screen && control != nullptr) {
+                screen->filterValueChanged(*control);
+            }
+        },
+        ui::controlEventValueChanged);
+    auto items = toolBar->items();
+    items.push_back(std::make_shared<ui::BarButtonItem>(filterSC));
+    toolBar->setItems(items);
+    // The bar draws titles and images itself; custom views stand at its right end.
+    const auto bar = toolBar->bounds();
+    filterSC->setFrame({bar.width() - 83, (bar.height() - 30) / 2, 75, 30});
+    filterSC->setAutoresizingMask(ui::flexibleLeftMargin);
+    toolBar->addSubview(filterSC);
+    if (searchFilterBtn) {
+        const double side = std::max(searchFilterBtn->frame().width(), 25.0);
+        searchFilterBtn->setFrame(
+            {bar.width() - 83 - side - 36, (bar.height() - side) / 2, side + 28, side});
+        searchFilterBtn->setAutoresizingMask(ui::flexibleLeftMargin);
+        toolBar->addSubview(searchFilterBtn);
+    }
+}
+
+void EventsMapController::observeStore() {
+    std::weak_ptr<EventsMapController> weak = mapSelf();
+    auto observe = [&](const char* name,
+                       void (EventsMapController::*handler)(const core::Notification&)) {
+        observers_.push_back(nc.addObserver(name, [weak, handler](const core::Notification& n) {
+            if (auto screen = weak.lock()) {
+                ((*screen).*handler)(n);
+            }
+        }));
+    };
+    observe(LOADPROGRESS_NOTIFICATION, &EventsMapController::updateProgressView);
+    observe(LOADSTART_NOTIFICATION, &EventsMapController::showProgressView);
+    observe(LOADEND_NOTIFICATION, &EventsMapController::hideProgressView);
+    observe(LOADEND_NOTIFICATION, &EventsMapController::quakesLoadEndNotification);
+    observe(LOADSTART_NOTIFICATION, &EventsMapController::quakesLoadStartNotification);
+}
+
+void EventsMapController::setInitialRegion() {
+    const std::string code = regionCode();
+    if (code == "GR" || code == "MX") {
+        centerOnRegionFormat({});
+        const bool greece = code == "GR";
+        if (centerOnRFBtn) {
+            centerOnRFBtn->setImage(
+                graphics::Image::named(greece ? "greece_button" : "mexico_button"));
+            centerOnRFBtn->setAccessibilityLabel(
+                core::localized(greece ? "move map to Greece" : "move map to Mexico"));
+            centerOnRFBtn->setEnabled(true);
+        }
+    } else {
+        centerOnWorld({});
+        if (centerOnRFBtn) {
+            centerOnRFBtn->setEnabled(false);
+        }
+    }
+}
+
+void EventsMapController::viewWillAppear(bool animated) {
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(true, true);
+    }
+    redisplayIfNewer();
+    zoomToSearchArea();
+    BaseMapController::viewWillAppear(animated);
+}
+
+// Drawing --------------------------------------------------------------------------------
+
+std::optional<float> filterThreshold(int segment) {
+    if (segment >= 1 && segment <= 3) {
+        return EventsMapController::kFilterThresholds[segment];
+    }
+    return std::nullopt;
+}
+
+void EventsMapController::addEventAnnotations() {
+    if (!displayQuakeEvents) {
+        return;
+    }
+    if (eventAnnotations_.size() != displayQuakeEvents->size()) {
+        eventAnnotations_.clear();
+        eventAnnotations_.reserve(displayQuakeEvents->size());
+        for (const auto& event : *displayQuakeEvents) {
+            eventAnnotations_.push_back(std::make_shared<EventAnnotation>(event));
+        }
+    }
+    const auto threshold = filterThreshold(filterSC->selectedSegmentIndex());
+    std::vector<std::shared_ptr<map::Annotation>> drawn;
+    drawn.reserve(eventAnnotations_.size());
+    for (const auto& annotation : eventAnnotations_) {
+        // NaN fails every comparison, so an event without a magnitude passes no threshold.
+        if (!threshold || annotation->record()->magnitude >= *threshold) {
+            drawn.push_back(annotation);
+        }
+    }
+    if (!drawn.empty()) {
+        mapView->addAnnotations(drawn);
+    }
+}
+
+void EventsMapController::filterValueChanged(ui::SegmentedControl& sender) {
+    if (feedbackGenerator) {
+        onMain([](BaseMapController& screen) {
+            auto& self = static_cast<EventsMapController&>(screen);
+            if (self.feedbackGenerator) {
+                self.feedbackGenerator->selectionChanged();
+            }
+        });
+    }
+    AppSingleton::shared().defaults->set(kFilterKey,
+                                         static_cast<std::int64_t>(sender.selectedSegmentIndex()));
+    if (displayQuakeEvents) {
+        mapView->removeAnnotations({eventAnnotations_.begin(), eventAnnotations_.end()});
+    }
+    addEventAnnotations();
+}
+
+void EventsMapController::resetMagnitudeFilter() {
+    AppSingleton::shared().defaults->set(kFilterKey, std::int64_t{0});
+    onMain([](BaseMapController& screen) {
+        static_cast<EventsMapController&>(screen).filterSC->setSelectedSegmentIndex(0);
+    });
+}
+
+void EventsMapController::redisplayIfNewer() {
+    if (!eqs) {
+        return;
+    }
+    const auto events = eqs->events();
+    if (!events) {
+        return;
+    }
+    if (displayQuakeEvents) {
+        const auto storeStamp = eqs->lastRefresh();
+        if (!displayQuakeEvents_lastRefresh || !storeStamp ||
+            !(*displayQuakeEvents_lastRefresh < *storeStamp)) {
+            return;
+        }
+    }
+    onMain([](BaseMapController& screen) {
+        static_cast<EventsMapController&>(screen).redisplayEvents();
+    });
+}
+
+void EventsMapController::redisplayEvents() {
+    if (!eqs) {
+        return;
+    }
+    if (displayQuakeEvents) {
+        mapView->removeAnnotations({eventAnnotations_.begin(), eventAnnotations_.end()});
+    }
+    eventAnnotations_.clear();
+    displayQuakeEvents = eqs->events();
+    displayQuakeEvents_lastRefresh = eqs->lastRefresh();
+    addEventAnnotations();
+    setPointInTimeNotice();
+}
+
+void EventsMapController::setPointInTimeNotice() {
+    PointInTimeCriteria criteria;
+    criteria.placeCriterion = eqs->search_byCircularRegion() || eqs->search_byTerritoryCode() ||
+                              eqs->search_byAgency() || eqs->search_byMapBounds();
+    criteria.byDate = eqs->search_byDate();
+    criteria.searchDescription = eqs->searchDescription();
+    const auto notice = pointInTimeNotice(
+        criteria, displayQuakeEvents ? *displayQuakeEvents : EventList{}, core::now());
+    pointInTimeNoticeView->setHidden(!notice);
+    if (notice) {
+        pointInTimeNoticeLabel->setText(*notice);
+    }
+}
+
+// Centring ---------------------------------------------------------------------------------
+
+void EventsMapController::centerOnWorld(const std::any& sender) {
+    const auto location = AppSingleton::shared().gpsLocation();
+    const platform::location::Coordinate center =
+        location ? location->coordinate : platform::location::Coordinate{45.0, 18.0};
+    mapView->setRegion({center, {90.0, 90.0}}, sender.has_value());
+}
+
+void EventsMapController::centerOnItaly(const std::any& sender) {
+    mapView->setRegion({{42.0, 12.5244}, {11.9, 11.9}}, sender.has_value());
+}
+
+void EventsMapController::centerOnRegionFormat(const std::any& sender) {
+    const std::string code = regionCode();
+    map::CoordinateRegion region;
+    if (code == "GR") {
+        region = {{38.0, 23.0}, {8.0, 8.0}};
+    } else if (code == "MX") {
+        region = {{25.0, -104.0}, {28.0, 28.0}};
+    } else {
+        return;
+    }
+    mapView->setRegion(mapView->regionThatFits(region), sender.has_value());
+}
+
+// Load notifications -------------------------------------------------------------------------
+
+void EventsMapController::quakesLoadStartNotification(const core::Notification&) {
+    onMain([](BaseMapController& screen) { screen.activityIndicator->startAnimating(); });
+}
+
+void EventsMapController::quakesLoadEndNotification(const core::Notification&) {
+    onMain([](BaseMapController& screen) {
+        auto& self = static_cast<EventsMapController&>(screen);
+        self.activityIndicator->stopAnimating();
+        self.redisplayIfNewer();
+        self.updateSearchFilterButton();
+    });
+}
+
+void EventsMapController::setProgress(double percent, bool finish) {
+    onMain([percent, finish](BaseMapController& screen) {
+        auto navigation = screen.navigationController();
+        if (!navigation) {
+            return;
+        }
+        auto line = platform::components::navigationBarProgress(*navigation);
+        const auto& tint = progressTintColor;
+        line->setProgress(percent, graphics::Color{tint.red, tint.green, tint.blue, tint.alpha});
+        if (finish) {
+            line->finish();
+        }
+    });
+}
+
+void EventsMapController::showProgressView(const core::Notification&) {
+    setProgress(0, false);
+}
+
+void EventsMapController::updateProgressView(const core::Notification& notification) {
+    if (const auto value = notification.objectAs<float>()) {
+        setProgress(static_cast<double>(*value) * 100.0, false);
+    } else if (const auto fraction = notification.objectAs<double>()) {
+        setProgress(*fraction * 100.0, false);
+    }
+}
+
+void EventsMapController::hideProgressView(const core::Notification&) {
+    setProgress(100, true);
+}
+
+}  // namespace riri

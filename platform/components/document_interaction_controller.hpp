@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/geometry.hpp"
+#include "platform/ui/view.hpp"
+#include "platform/ui/view_controller.hpp"
+
+namespace platform::components {
+
+class DocumentInteractionController;
+
+/// What a document interaction controller tells its delegate.
+class DocumentInteractionDelegate {
+  public:
+    virtual ~DocumentInteractionDelegate() = default;
+    /// The screen a preview is shown over; none: no preview.
+    virtual std::shared_ptr<ui::ViewController>
+    documentInteractionControllerViewControllerForPreview(DocumentInteractionController&) {
+        return nullptr;
+    }
+    virtual void documentInteractionControllerDidEndPreview(DocumentInteractionController&) {}
+    virtual void documentInteractionControllerDidDismissOpenInMenu(DocumentInteractionController&) {
+    }
+};
+
+/// An offer of a file to other applications (the open-in menu) and its preview.
+///
+/// On this machine the menu has one choice, "open with", which hands the file to the desktop's
+/// opener (xdg-open found on the PATH, or the program set with setOpener); without an opener
+/// the menu cannot be shown. Every offer is recorded for tests (history()). Main queue only.
+class DocumentInteractionController
+    : public std::enable_shared_from_this<DocumentInteractionController> {
+  public:
+    /// One presentation of the menu, as tests read it back.
+    struct Offer {
+        std::string path;
+        graphics::Rect rect;
+        bool animated = false;
+    };
+
+    static std::shared_ptr<DocumentInteractionController> make(std::string path);
+    ~DocumentInteractionController();
+
+    const std::string& path() const { return path_; }
+    std::shared_ptr<DocumentInteractionDelegate> delegate() const { return delegate_.lock(); }
+    void setDelegate(std::weak_ptr<DocumentInteractionDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+
+    /// Shows the open-in menu over `view`; false when no application can open the file.
+    bool presentOpenInMenu(const graphics::Rect& rect, const std::shared_ptr<ui::View>& view,
+                           bool animated);
+    bool isMenuOnShow() const { return menuOnShow_; }
+    /// Shows the preview over the delegate's screen; false without one.
+    bool presentPreview(bool animated);
+    bool isPreviewOnShow() const { return previewOnShow_; }
+
+    // The user (simulated) ------------------------------------------------------------------
+    /// Chooses "open with": the opener runs on the file (no shell). False when it could not.
+    bool userOpenWith();
+    /// Closes the menu without a choice.
+    void userDismissMenu();
+    /// Closes the preview.
+    void userEndPreview();
+
+    // Process-wide -----------------------------------------------------------------------
+    /// The program files are handed to; none: xdg-open from the PATH when there is one.
+    /// Set an empty string to say there is none (tests).
+    static void setOpener(std::optional<std::string> program);
+    static std::optional<std::string> opener();
+    static std::vector<Offer> history();
+    /// Back to the defaults and an empty history (tests).
+    static void reset();
+
+  private:
+    explicit DocumentInteractionController(std::string path) : path_(std::move(path)) {}
+
+    std::string path_;
+    std::weak_ptr<DocumentInteractionDelegate> delegate_;
+    bool menuOnShow_ = false;
+    bool previewOnShow_ = false;
+};
+
+}  // namespace platform::components

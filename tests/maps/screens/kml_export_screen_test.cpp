@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/shell_helpers.hpp"
+#include "tests/maps/screens/map_fixture.hpp"
+
+namespace riri::testing {
+namespace {
+
+namespace components = platform::components;
+
+class KmlExportScreenTest : public MapTest {
+  protected:
+    void SetUp() override {
+        MapTest::SetUp();
+        // An opener that accepts the file and does nothing with it.
+        components::DocumentInteractionController::setOpener(std::string("/bin/true"));
+        path = *documentsFilePath("quake_events.kml");
+    }
+
+    static std::string contents(const std::string& file) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string path;
+};
+
+TEST_F(KmlExportScreenTest, FileLifeCycle) {
+    feed = {{"first", 1'699'990'000}};
+    auto store = filledStore();
+    auto screen = showMap(store);
+    screen->shareKml({});
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_NE(contents(path).find("Place first"), std::string::npos);
+    auto firstController = std::weak_ptr(screen->docController);
+    ASSERT_EQ(components::DocumentInteractionController::history().size(), 1u);
+    EXPECT_TRUE(screen->docController->isMenuOnShow());
+
+    // The menu closed without a choice: the file stays.
+    screen->docController->userDismissMenu();
+    EXPECT_TRUE(std::filesystem::exists(path));
+
+    // A second export replaces the content and the controller.
+    clock().set(clock().now().addingSeconds(1));
+    feed = {{"second", 1'699'990'100}};
+    store->refresh({});
+    settle();
+    screen->shareKml({});
+    EXPECT_NE(contents(path).find("Place second"), std::string::npos);
+    EXPECT_EQ(contents(path).find("Place first"), std::string::npos);
+    EXPECT_TRUE(firstController.expired());
+    EXPECT_TRUE(screen->docController->userOpenWith());
+
+    // The end of a preview removes the file; a second end finds none and stays silent.
+    ASSERT_TRUE(screen->docController->presentPreview(true));
+    screen->docController->userEndPreview();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    screen->documentInteractionControllerDidEndPreview(*screen->docController);
+    runUntilIdle();
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(KmlExportScreenTest, NothingToExportDoesNothing) {
+    auto screen = showMap(filledStore());  // an empty feed
+    screen->shareKml({});
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(screen->docController);
+    runUntilIdle();
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(KmlExportScreenTest, NoApplicationShowsTheBannerAndKeepsTheFile) {
+    components::DocumentInteractionController::setOpener(std::string());
+    feed = {{"a", 1'699'990'000}};
+    auto screen = showMap(filledStore());
+    screen->shareKml({});
+    runUntilIdle();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(components::DocumentInteractionController::history().empty());
+    EXPECT_TRUE(shown("cantExportMsg"));
+}
+
+TEST_F(KmlExportScreenTest, UnwritableDocumentsStopsWithAnError) {
+    // A folder where the file should be: the file cannot be replaced (whoever runs the test).
+    std::filesystem::create_directories(path);
+    feed = {{"a", 1'699'990'000}};
+    auto screen = showMap(filledStore());
+    screen->shareKml({});
+    runUntilIdle();
+    EXPECT_FALSE(screen->docController);
+    EXPECT_TRUE(components::DocumentInteractionController::history().empty());
+    EXPECT_TRUE(shown("cantWriteExportMsg"));
+}
+
+}  // namespace
+}  // namespace riri::testing
