@@ -5,7 +5,7 @@
 
 #include "app/app_singleton.hpp"
 #include "model/constants.hpp"
-#include "platform/components/navigation_bar_progress.hpp"
+#include "platform/components/navigation_progress_bar.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/platform_settings.hpp"
@@ -387,11 +387,12 @@ void EventsMapController::setProgress(double percent, bool finish) {
         if (!navigation) {
             return;
         }
-        auto line = platform::components::navigationBarProgress(*navigation);
+        auto line = platform::components::NavigationProgressBar::of(*navigation);
         const auto& tint = progressTintColor;
-        line->setProgress(percent, graphics::Color{tint.red, tint.green, tint.blue, tint.alpha});
+        line->setPrimaryColor(graphics::Color{tint.red, tint.green, tint.blue, tint.alpha});
+        line->setProgress(percent / 100.0);
         if (finish) {
-            line->finish();
+            line->finishProgress();
         }
     });
 }

@@ -13,6 +13,7 @@
 #include "platform/components/document_interaction_controller.hpp"
 #include "platform/components/local_search.hpp"
 #include "platform/components/places_client.hpp"
+#include "platform/components/web_browser.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/haptics.hpp"
 #include "platform/ui/label.hpp"
@@ -30,7 +31,8 @@ namespace riri {
 /// refresh made elsewhere ends with a newer list. Main queue only.
 class EventsMapController : public BaseMapController,
                             public platform::components::DateRangePickerDelegate,
-                            public platform::components::DocumentInteractionDelegate {
+                            public platform::components::DocumentInteractionDelegate,
+                            public platform::components::WebBrowserDelegate {
   public:
     using EventList = RiridodoriSingleton::EventList;
     using PlaceSearchCompletion = std::function<void(bool)>;
@@ -132,6 +134,11 @@ class EventsMapController : public BaseMapController,
     void openEventDetail(const std::shared_ptr<const INGVEvent>& event);
     /// Opens an http or https address in the in-app browser; any other text opens nothing.
     void presentWebBrowser(const std::string& urlString);
+    /// What the in-app browser fetches its pages with (tests give it a scripted session).
+    platform::components::WebViewConfiguration browserConfiguration;
+    void webBrowserDidFailToLoad(platform::components::WebBrowser& browser,
+                                 const std::optional<platform::core::URL>& url,
+                                 const std::optional<platform::core::Error>& error) override;
     /// The page of a volcano of the catalogue.
     static std::string volcanoPageAddress(std::int64_t volcanoNumber);
 

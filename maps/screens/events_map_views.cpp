@@ -1,6 +1,5 @@
 // The events map's answers to its map view: the view of each annotation, the renderer of each
 // overlay, and what a callout's button opens.
-#include "app/web_view_controller.hpp"
 #include "lists/detail_screens.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "maps/overlays/my_generic_annotation.hpp"
@@ -8,6 +7,7 @@
 #include "maps/screens/events_map_controller.hpp"
 #include "maps/screens/overlay_point_icons.hpp"
 #include "platform/components/kml_parser.hpp"
+#include "platform/components/web_browser.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/core/url.hpp"
@@ -16,6 +16,7 @@
 #include "platform/graphics/image.hpp"
 #include "platform/map/cluster_annotation.hpp"
 #include "platform/map/marker_annotation_view.hpp"
+#include "platform/ui/application.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -193,32 +194,65 @@ void EventsMapController::presentWebBrowser(const std::string& urlString) {
         core::logWarning("maps", "page not opened: not a web address");
         return;
     }
-    auto browser = std::make_shared<WebViewController>();
-    browser->setWebUrl(*url);
-    auto navigation = ui::NavigationController::create(browser);
+    auto navigation =
+        platform::components::WebBrowser::navigationControllerWithWebBrowser(browserConfiguration);
+    auto browser =
+        navigation ? platform::components::WebBrowser::rootBrowser(*navigation) : nullptr;
+    if (!browser) {
+        return;
+    }
     const auto tint = graphics::Color::named("navTint");
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setTintColor(tint);
+    const auto barTint = graphics::Color::named("navBarTint");
     graphics::TextAttributes title;
     title.font = graphics::Font::systemFont(16, graphics::FontWeight::semibold);
     title.foregroundColor = tint;
+    auto bar = navigation->navigationBar();
+    bar->setTranslucent(false);
+    bar->setTintColor(tint);
     bar->setTitleTextAttributes(title);
+    auto toolbar = navigation->toolbar();
+    toolbar->setTranslucent(false);
+    if (ui::Application::shared().isSystemVersionAtLeast(15)) {
+        ui::NavigationBarAppearance appearance;
+        appearance.backgroundColor = barTint;
+        appearance.titleTextAttributes = title;
+        bar->setStandardAppearance(appearance);
+        bar->setScrollEdgeAppearance(appearance);
+        ui::ToolbarAppearance toolbarAppearance;
+        toolbarAppearance.backgroundColor = barTint;
+        toolbar->setStandardAppearance(toolbarAppearance);
+        toolbar->setScrollEdgeAppearance(toolbarAppearance);
+    }
+    present(navigation, true);
+    browser->setDelegate(
+        std::static_pointer_cast<platform::components::WebBrowserDelegate>(mapSelf()));
+    browser->loadURLString(urlString);
+    browser->setBarTintColor(barTint);
+    browser->setTintColor(tint);
+    browser->setActionButtonHidden(true);
+    browser->setShowsPageTitleInNavigationBar(true);
     auto back = std::make_shared<ui::BarButtonItem>(std::string(), ui::BarButtonItemStyle::plain);
     back->setImage(graphics::Image::named("noun_1201299"));
     if (!back->image()) {
         back->setTitle(core::localized("back"));
     }
     back->setAccessibilityLabel(core::localized("back"));
-    std::weak_ptr<ui::ViewController> weakBrowser = browser;
+    std::weak_ptr<platform::components::WebBrowser> weakBrowser = browser;
     back->setAction([weakBrowser](ui::BarButtonItem&) {
         if (auto screen = weakBrowser.lock()) {
-            screen->dismiss(true);
+            screen->doneButtonPressed();
         }
     });
     browser->navigationItem().rightBarButtonItems = {back};
     browser->navigationItem().leftBarButtonItems.clear();
-    present(navigation, true);
+}
+
+void EventsMapController::webBrowserDidFailToLoad(platform::components::WebBrowser&,
+                                                  const std::optional<core::URL>&,
+                                                  const std::optional<core::Error>& error) {
+    if (error) {
+        showError(*error);
+    }
 }
 
 }  // namespace riri

@@ -5,7 +5,7 @@
 
 #include "app/app_singleton.hpp"
 #include "model/constants.hpp"
-#include "platform/components/navigation_bar_progress.hpp"
+#include "platform/components/navigation_progress_bar.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
 
@@ -160,12 +160,12 @@ TEST_F(EventsMapTest, ProgressFollowsTheDownload) {
     center.post(LOADSTART_NOTIFICATION);
     center.post(LOADPROGRESS_NOTIFICATION, 0.5f);
     runUntilIdle();
-    auto line = platform::components::navigationBarProgress(*navigation);
-    EXPECT_DOUBLE_EQ(line->progress(), 50.0);
+    auto line = platform::components::NavigationProgressBar::of(*navigation);
+    EXPECT_DOUBLE_EQ(line->progress(), 0.5);
     EXPECT_TRUE(screen->activityIndicator->isAnimating());
     center.post(LOADPROGRESS_NOTIFICATION, std::string("half"));
     runUntilIdle();
-    EXPECT_DOUBLE_EQ(line->progress(), 50.0);
+    EXPECT_DOUBLE_EQ(line->progress(), 0.5);
     center.post(LOADEND_NOTIFICATION);
     runUntilIdle();
     EXPECT_TRUE(line->isFinished());

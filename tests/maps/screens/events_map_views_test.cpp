@@ -3,6 +3,7 @@
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "maps/overlays/my_generic_annotation.hpp"
 #include "maps/overlays/overlay_records.hpp"
+#include "platform/components/web_browser.hpp"
 #include "platform/map/marker_annotation_view.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
 
@@ -76,6 +77,10 @@ TEST_F(EventsMapViewsTest, ReusedEventViewKeepsItsIcon) {
 
 TEST_F(EventsMapViewsTest, CalloutsOpenOnlyWebAddresses) {
     auto screen = showMap(makeStore());
+    // Pages come from a script, never from the network.
+    auto pages = std::make_shared<ScriptedURLSession>();
+    pages->setHandler([](const platform::core::URLRequest&) { return ScriptedReply::http(404); });
+    screen->browserConfiguration = platform::components::WebViewConfiguration{pages};
     auto tap = [&](std::shared_ptr<map::Annotation> annotation) {
         auto view = std::make_shared<map::AnnotationView>(annotation, std::nullopt);
         screen->calloutAccessoryControlTapped(*screen->mapView, view, nullptr);
@@ -96,7 +101,12 @@ TEST_F(EventsMapViewsTest, CalloutsOpenOnlyWebAddresses) {
     }
     Volcanoes_Smithsonian volcano;
     volcano.Volcano_Number = 211060;
+    platform::components::WebBrowser::reset();
     EXPECT_TRUE(tap(point("HoloceneVolcanoes_Smithsonian", volcano)));
+    const auto opened = platform::components::WebBrowser::history();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front().address, "https://volcano.si.edu/volcano.cfm?vn=211060");
+    EXPECT_FALSE(opened.front().handedToDesktop);
     EXPECT_EQ(EventsMapController::volcanoPageAddress(211060),
               "https://volcano.si.edu/volcano.cfm?vn=211060");
     // A record of another kind, or none: nothing.
