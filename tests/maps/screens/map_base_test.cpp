@@ -97,14 +97,16 @@ TEST_F(MapBaseTest, LoadRuleReusesAFreshListOnly) {
 TEST_F(MapBaseTest, ForcedLoadWhileRefreshingDoesNothing) {
     auto store = makeStore();
     auto screen = showMap(store);
+    const std::size_t before = requestCount();
     store->refresh({});
     runUntilIdle();
-    const std::size_t before = requestCount();
     const bool spinning = screen->activityIndicator->isAnimating();
     screen->loadEvents(true);
     runUntilIdle();
-    EXPECT_EQ(requestCount(), before);
     EXPECT_EQ(screen->activityIndicator->isAnimating(), spinning);
+    // Only the store's own refresh went out (the session may count it a moment later).
+    settle();
+    EXPECT_EQ(requestCount(), before + 1);
 }
 
 TEST_F(MapBaseTest, TruncationNoticeOnlyForAFullSuccessfulReply) {
