@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -69,6 +70,22 @@ void collectViews(const nlohmann::json& view, std::vector<std::string>& classes,
             collectViews(subview, classes, texts);
         }
     }
+}
+
+/// The content offset (y) of the first table of a dump; none without a table.
+std::optional<double> tableOffset(const nlohmann::json& view) {
+    if (view.value("class", "") == "TableView") {
+        const auto offset = view.find("contentOffset");
+        return offset != view.end() && offset->is_array() ? offset->at(1).get<double>() : 0.0;
+    }
+    if (auto subviews = view.find("subviews"); subviews != view.end() && subviews->is_array()) {
+        for (const auto& subview : *subviews) {
+            if (auto found = tableOffset(subview)) {
+                return found;
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::string upperAscii(std::string text) {
@@ -197,6 +214,27 @@ TEST_F(RiridodoriHeadlessTest, BadStepIsRefusedBeforeLaunch) {
     auto run = runApplication(environment(), {"--headless", "--steps", "shot ../escape"});
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_EQ(simulator_.requests().size(), 0U);
+}
+
+TEST_F(RiridodoriHeadlessTest, DragAndWheelScrollTheList) {
+    const auto out = folder_ / "out";
+    auto run = runApplication(environment(),
+                              {"--headless", "--out", out.string(), "--steps",
+                               "wait 1; drag 195 600 195 250; shot dragged; wheel 195 400 3; "
+                               "shot wheeled; wheel 195 400 -100; shot back"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<double> offsets;
+    for (const char* shot : {"dragged", "wheeled", "back"}) {
+        std::ifstream file(out / (std::string(shot) + ".json"));
+        const auto dump = nlohmann::json::parse(file, nullptr, false);
+        ASSERT_FALSE(dump.is_discarded()) << shot;
+        const auto offset = tableOffset(dump);
+        ASSERT_TRUE(offset) << shot;
+        offsets.push_back(*offset);
+    }
+    EXPECT_EQ(offsets[0], 350) << "the content follows the finger";
+    EXPECT_EQ(offsets[1], 350 + 3 * 40) << "three notches towards the user scroll down";
+    EXPECT_EQ(offsets[2], 0) << "never above the top";
 }
 
 }  // namespace
