@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/app_singleton.hpp"
+#include "lists/list_cells.hpp"
 #include "lists/list_defaults.hpp"
 #include "model/date_texts.hpp"
 #include "model/place_speech.hpp"
@@ -29,13 +30,6 @@ using platform::graphics::Rect;
 
 namespace {
 
-template <class T>
-std::shared_ptr<T> addTo(ui::View& parent) {
-    auto view = std::make_shared<T>();
-    parent.addSubview(view);
-    return view;
-}
-
 /// Whether the user lets the application post notifications at all.
 bool notificationsAllowed() {
     using platform::notify::AuthorizationStatus;
@@ -57,32 +51,32 @@ EventCell::EventCell(ui::TableViewCellStyle, std::optional<std::string> reuseIde
       defaults(listDefaults()) {
     setFrame(Rect(0, 0, 320, 50));
     auto& content = *contentView();
-    auto background = addTo<UIViewWithGradient>(content);
+    auto background = addSubviewTo<UIViewWithGradient>(content);
     cellBgView = background;
-    leftColoredBar = addTo<ui::View>(content);
-    leftColoredBar2 = addTo<ui::View>(content);
-    auto magnitudeLabel = addTo<ui::Label>(content);
+    leftColoredBar = addSubviewTo<ui::View>(content);
+    leftColoredBar2 = addSubviewTo<ui::View>(content);
+    auto magnitudeLabel = addSubviewTo<ui::Label>(content);
     magnitudeLabel->setFont(Font::boldSystemFont(22));
     magnitude = magnitudeLabel;
-    ma_low = addTo<ui::Label>(content);
-    ma_low_label = addTo<ui::Label>(content);
-    ma_high = addTo<ui::Label>(content);
-    ma_high_label = addTo<ui::Label>(content);
-    auto place = addTo<ui::Label>(content);
+    ma_low = addSubviewTo<ui::Label>(content);
+    ma_low_label = addSubviewTo<ui::Label>(content);
+    ma_high = addSubviewTo<ui::Label>(content);
+    ma_high_label = addSubviewTo<ui::Label>(content);
+    auto place = addSubviewTo<ui::Label>(content);
     place->setFont(Font::systemFont(14, platform::graphics::FontWeight::semibold));
     distretto = place;
-    auto localityLabel = addTo<ui::Label>(content);
+    auto localityLabel = addSubviewTo<ui::Label>(content);
     localityLabel->setFont(Font::systemFont(12));
     locality = localityLabel;
-    auto time = addTo<ui::Label>(content);
+    auto time = addSubviewTo<ui::Label>(content);
     time->setTextAlignment(platform::graphics::TextAlignment::right);
     timestamp = time;
-    auto age = addTo<ui::Label>(content);
+    auto age = addSubviewTo<ui::Label>(content);
     age->setTextAlignment(platform::graphics::TextAlignment::right);
     timeago = age;
-    localIndicator = addTo<ui::ImageView>(content);
-    flag = addTo<ui::ImageView>(content);
-    rightarrow = addTo<ui::ImageView>(content);
+    localIndicator = addSubviewTo<ui::ImageView>(content);
+    flag = addSubviewTo<ui::ImageView>(content);
+    rightarrow = addSubviewTo<ui::ImageView>(content);
     awakeFromNib();
 }
 

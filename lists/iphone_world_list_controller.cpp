@@ -4,13 +4,13 @@
 #include "app/app_singleton.hpp"
 #include "app/pending_actions.hpp"
 #include "app/shell_helpers.hpp"
+#include "lists/download_progress.hpp"
 #include "lists/list_defaults.hpp"
 #include "lists/localized_title.hpp"
 #include "lists/review_request.hpp"
 #include "lists/territory_picker_target.hpp"
 #include "lists/world_list_filter.hpp"
 #include "model/constants.hpp"
-#include "platform/components/navigation_progress_bar.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/string_table.hpp"
@@ -154,42 +154,16 @@ void iPhoneWorldListController::searchEvents(const std::any&) {
 
 // Progress --------------------------------------------------------------------------------
 
-void iPhoneWorldListController::setProgress(double fraction, bool finish) {
-    std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
-    core::MainQueue::shared().async([weak, fraction, finish] {
-        auto list = weak.lock();
-        auto navigation = list ? list->navigationController() : nullptr;
-        if (!navigation) {
-            return;
-        }
-        auto bar = platform::components::NavigationProgressBar::of(*navigation);
-        if (!bar) {
-            return;
-        }
-        const graphics::Color tint(progressTintColor.red, progressTintColor.green,
-                                   progressTintColor.blue, progressTintColor.alpha);
-        bar->setPrimaryColor(tint);
-        bar->setProgress(fraction);
-        if (finish) {
-            bar->finishProgress();
-        }
-    });
-}
-
 void iPhoneWorldListController::updateProgressView(const core::Notification& notification) {
-    if (auto value = notification.objectAs<float>()) {
-        setProgress(static_cast<double>(*value), false);
-    } else if (auto wide = notification.objectAs<double>()) {
-        setProgress(*wide, false);
-    }
+    DownloadProgress::update(weak_from_this(), notification);
 }
 
 void iPhoneWorldListController::showProgressView(const core::Notification&) {
-    setProgress(0, false);
+    DownloadProgress::show(weak_from_this());
 }
 
 void iPhoneWorldListController::hideProgressView(const core::Notification&) {
-    setProgress(1, true);
+    DownloadProgress::hide(weak_from_this());
 }
 
 // Activation, quick actions and the first run ----------------------------------------------

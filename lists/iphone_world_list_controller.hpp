@@ -66,7 +66,6 @@ class iPhoneWorldListController : public GenericEventListController {
     void applyQuickAction();
     void showPushedEvent(std::shared_ptr<const INGVEvent> shown);
     std::shared_ptr<platform::ui::ViewController> makeDetailScreen();
-    void setProgress(double fraction, bool finish);
 
     /// The sender of the detail segue being performed (an event of a push or a link).
     std::any detailSender_;

@@ -39,6 +39,14 @@ class NoActivityCell : public platform::ui::TableViewCell {
     std::shared_ptr<platform::ui::Label> textView;
 };
 
+/// A new view of type T on top of `parent`'s subviews (the cells' outlets).
+template <class T>
+std::shared_ptr<T> addSubviewTo(platform::ui::View& parent) {
+    auto view = std::make_shared<T>();
+    parent.addSubview(view);
+    return view;
+}
+
 /// Sets a label's text colour to a named colour of the catalogue, when it has one.
 void setNamedTextColor(platform::ui::Label& label, const char* colorName);
 

@@ -1,8 +1,11 @@
 #include "lists/list_scenes.hpp"
 
 #include "app/main_storyboard.hpp"
+#include "lists/detail_screens.hpp"
 #include "lists/extra_vc.hpp"
 #include "lists/iphone_world_list_controller.hpp"
+#include "lists/tsunami_detail_controller.hpp"
+#include "lists/tsunami_list_controller_iphone.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/storyboard.hpp"
 
@@ -15,6 +18,17 @@ void registerListScenes() {
         ui::Storyboard::registerScene(kMainStoryboard, "TabListNC",
                                       [] { return makeWorldListTab(); });
     }
+    if (!ui::Storyboard::hasScene(kMainStoryboard, "TabTsunamiNC")) {
+        ui::Storyboard::registerScene(kMainStoryboard, "TabTsunamiNC", [] {
+            return ui::NavigationController::create(
+                GenericEventListController::create<TsunamiListControlleriPhone>());
+        });
+    }
+    DetailScreens::setTsunamiFactory([](std::shared_ptr<const TsunamiStatement> statement) {
+        auto detail = std::make_shared<TsunamiDetailController>();
+        detail->statement = std::move(statement);
+        return std::static_pointer_cast<ui::ViewController>(detail);
+    });
     if (!ui::Storyboard::hasScene("Storyboard7", "TabExtraNC")) {
         ui::Storyboard::registerScene("Storyboard7", "TabExtraNC", [] {
             return std::static_pointer_cast<ui::ViewController>(

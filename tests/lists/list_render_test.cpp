@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "lists/tsunami_detail_controller.hpp"
+#include "lists/tsunami_list_controller_iphone.hpp"
 #include "model/constants.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/view_search.hpp"
 #include "tests/lists/list_fixture.hpp"
+#include "tests/platform/components/components_fixture.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
 
 namespace riri {
@@ -22,16 +25,22 @@ class ListRenderTest : public testing::ListTest {
         resetBackendRootsForTesting();
         ListTest::TearDown();
     }
+
+    /// The backend stand-in on a loopback port, as the application's backend.
+    void useStandIn() {
+        std::string error;
+        ASSERT_TRUE(simulator.start(0, "127.0.0.1", &error)) << error;
+        const std::string host = "127.0.0.1:" + std::to_string(simulator.port());
+        ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
+        ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
+        resetBackendRootsForTesting();
+    }
+
+    sim::BackendSimulator simulator;
 };
 
 TEST_F(ListRenderTest, TheWorldListFromTheBackendStandInDrawsItsSectionsAndRows) {
-    sim::BackendSimulator simulator;
-    std::string error;
-    ASSERT_TRUE(simulator.start(0, "127.0.0.1", &error)) << error;
-    const std::string host = "127.0.0.1:" + std::to_string(simulator.port());
-    ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
-    ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
-    resetBackendRootsForTesting();
+    ASSERT_NO_FATAL_FAILURE(useStandIn());
 
     auto store = RiridodoriSingleton::create("world0.json", false, "any");
     auto list = GenericEventListController::create<testing::AllEventsList>();
@@ -56,6 +65,42 @@ TEST_F(ListRenderTest, TheWorldListFromTheBackendStandInDrawsItsSectionsAndRows)
     ASSERT_TRUE(platform::ui::Renderer::writePNG(*window, path));
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
     store->setExtendedMode(true);  // no load-more on the way out
+}
+
+TEST_F(ListRenderTest, TheTsunamiListAndDetailShowTheStandInsBulletins) {
+    ASSERT_NO_FATAL_FAILURE(useStandIn());
+
+    auto store = RiridodoriSingleton::create("tsunami.json", true, "any");
+    auto list = GenericEventListController::create<TsunamiListControlleriPhone>();
+    list->setEqs(store);
+    auto navigation = platform::ui::NavigationController::create(list);
+    auto window = showWindow(navigation);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((store->isRefreshing() || list->rows.empty()) &&
+           std::chrono::steady_clock::now() < deadline) {
+        runUntilIdle();
+        std::this_thread::yield();
+    }
+    runUntilIdle();
+    ASSERT_FALSE(list->rows.empty());
+    window->layoutIfNeeded();
+    EXPECT_FALSE(list->tableView()->visibleCells().empty());
+    ASSERT_TRUE(platform::ui::Renderer::writePNG(*window, home_ / "tsunami-list.png"));
+
+    ASSERT_TRUE(list->tableView()->tapRow({0, 0}));
+    auto detail =
+        std::dynamic_pointer_cast<TsunamiDetailController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    ASSERT_TRUE(detail->statement);
+    window->layoutIfNeeded();
+    auto map = detail->map.lock();
+    const auto picture = platform::ui::Renderer::render(*map);
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(platform::components::testing::hasVariedPixels(*picture));
+    EXPECT_TRUE(detail->cachedTsunamiAnnotationView) << "the marker was made as the map drew";
+    const auto path = home_ / "tsunami-detail.png";
+    ASSERT_TRUE(platform::ui::Renderer::writePNG(*window, path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
 }
 
 }  // namespace

@@ -1,0 +1,346 @@
+#include "lists/tsunami_detail_controller.hpp"
+
+#include "maps/annotations/event_annotation.hpp"
+#include "model/date_texts.hpp"
+#include "platform/core/ascii_text.hpp"
+#include "platform/core/case_mapping.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/font.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/map/map_geometry.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/navigation_bar_appearance.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/toolbar.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace graphics = platform::graphics;
+namespace map = platform::map;
+namespace ui = platform::ui;
+using platform::components::WebBrowser;
+
+namespace {
+
+std::optional<graphics::Color> named(const char* name) {
+    return graphics::Color::named(name);
+}
+
+graphics::TextAttributes semiboldTitle(double size) {
+    graphics::TextAttributes attributes;
+    attributes.font = graphics::Font::systemFont(size, graphics::FontWeight::semibold);
+    attributes.foregroundColor = named("navTint");
+    return attributes;
+}
+
+bool newBarLooks() {
+    return ui::Application::shared().isSystemVersionAtLeast(15);
+}
+
+/// Only web pages are opened: the link comes from the backend's bulletin.
+std::optional<core::URL> webAddress(const std::optional<std::string>& link) {
+    if (!link) {
+        return std::nullopt;
+    }
+    auto url = core::URL::fromString(*link);
+    if (!url || (url->scheme() != "http" && url->scheme() != "https")) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+template <class T>
+std::shared_ptr<T> addTo(ui::View& parent, const graphics::Rect& frame, unsigned autoresizing) {
+    auto view = std::make_shared<T>(frame);
+    view->setAutoresizingMask(autoresizing);
+    parent.addSubview(view);
+    return view;
+}
+
+}  // namespace
+
+TsunamiDetailController::TsunamiDetailController() = default;
+
+double TsunamiDetailController::visibleSquareSide(const std::string& category) {
+    if (category == "information") {
+        return 1000000;
+    }
+    if (category == "watch") {
+        return 3000000;
+    }
+    if (category == "advisory") {
+        return 4000000;
+    }
+    if (category == "warning") {
+        return 16000000;
+    }
+    return 7000000;
+}
+
+void TsunamiDetailController::loadView() {
+    constexpr double kWidth = 390;
+    constexpr double kHeight = 844;
+    constexpr double kMargin = 16;
+    constexpr double kMapHeight = 220;
+    const double inner = kWidth - 2 * kMargin;
+    auto root = std::make_shared<ui::View>(graphics::Rect(0, 0, kWidth, kHeight));
+    root->setBackgroundColor(
+        named("tableBackground").value_or(graphics::Color::systemBackground()));
+
+    auto mapView = addTo<map::MapView>(*root, graphics::Rect(kMargin, 8, inner, kMapHeight),
+                                       ui::flexibleWidth);
+    map = mapView;
+    double y = 8 + kMapHeight + 10;
+    auto flagView = std::make_shared<ui::ImageView>();
+    flagView->setFrame(graphics::Rect(kMargin, y + 4, 22, 15));
+    root->addSubview(flagView);
+    flag = flagView;
+    auto place =
+        addTo<ui::Label>(*root, graphics::Rect(kMargin + 30, y, inner - 30, 24), ui::flexibleWidth);
+    place->setFont(graphics::Font::systemFont(17, graphics::FontWeight::semibold));
+    locLabel = place;
+    y += 26;
+    auto time = addTo<ui::Label>(*root, graphics::Rect(kMargin, y, inner, 18), ui::flexibleWidth);
+    time->setFont(graphics::Font::systemFont(13));
+    timeLabel = time;
+    y += 18;
+    auto age = addTo<ui::Label>(*root, graphics::Rect(kMargin, y, inner, 18), ui::flexibleWidth);
+    age->setFont(graphics::Font::systemFont(13));
+    timeAgoLabel = age;
+    y += 26;
+    auto text = addTo<ui::TextView>(*root, graphics::Rect(kMargin, y, inner, kHeight - y - kMargin),
+                                    ui::flexibleWidth | ui::flexibleHeight);
+    text->setEditable(false);
+    text->setBackgroundColor(graphics::Color::clear());
+    textView = text;
+
+    webButton_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::action);
+    webviewButton = webButton_;
+    navigationItem().setRightBarButtonItem(webButton_);
+    setView(root);
+}
+
+void TsunamiDetailController::viewDidLoad() {
+    ViewController::viewDidLoad();
+    if (newBarLooks()) {
+        ui::NavigationBarAppearance appearance;
+        appearance.backgroundColor = named("navBarTint");
+        appearance.titleTextAttributes.foregroundColor = named("navTint");
+        navigationItem().standardAppearance = appearance;
+        navigationItem().scrollEdgeAppearance = appearance;
+    }
+    if (auto text = textView.lock()) {
+        text->setAccessibilityLanguage("en");
+    }
+    if (auto label = locLabel.lock()) {
+        label->setAccessibilityLanguage("en");
+        if (auto color = named("themedLabel")) {
+            label->setTextColor(*color);
+        }
+    }
+    for (const auto& weak : {timeLabel, timeAgoLabel}) {
+        auto label = weak.lock();
+        auto color = named("darkLabelSecondary");
+        if (label && color) {
+            label->setTextColor(*color);
+        }
+    }
+    std::weak_ptr<TsunamiDetailController> weak =
+        std::static_pointer_cast<TsunamiDetailController>(shared_from_this());
+    if (webButton_) {
+        webButton_->setAction([weak](ui::BarButtonItem&) {
+            if (auto screen = weak.lock()) {
+                screen->openExternalLink();
+            }
+        });
+        webButton_->setEnabled(false);
+    }
+    if (statement) {
+        fillFromStatement();
+    }
+    if (auto navigation = navigationController()) {
+        navigation->interactivePopGestureRecognizer()->setDelegate(weak);
+    }
+}
+
+void TsunamiDetailController::fillFromStatement() {
+    const auto& shown = *statement;
+    if (auto text = textView.lock()) {
+        text->setScrollEnabled(false);
+        graphics::TextAttributes attributes;
+        attributes.font =
+            graphics::Font::named("Courier", 14).value_or(graphics::Font::monospacedSystemFont(14));
+        attributes.foregroundColor = named("darkLabel");
+        text->setAttributedText(graphics::AttributedString(shown.desc, attributes));
+    }
+    if (auto label = locLabel.lock()) {
+        label->setText(shown.location);
+    }
+    if (auto navigation = navigationController()) {
+        navigation->navigationBar()->setTitleTextAttributes(semiboldTitle(15));
+    }
+    setTitle(core::uppercased(shown.eventTitle));
+    if (webButton_) {
+        webButton_->setEnabled(webAddress(shown.link).has_value());
+        webButton_->setAccessibilityLabel(core::localized("webpage for event"));
+        webButton_->setAccessibilityHint(core::localized("open event source official webpage"));
+    }
+    const auto& locale = core::PlatformSettings::current().localeIdentifier;
+    if (auto label = timeLabel.lock()) {
+        label->setText(niceDateWithSecsNoTZ24(shown.timestamp, locale));
+    }
+    if (auto label = timeAgoLabel.lock()) {
+        label->setText(timeIntervalWithStartDate_localized(shown.timestamp, core::now()));
+    }
+    if (auto mapView = map.lock()) {
+        setUpMap(*mapView);
+    }
+    if (auto flagView = flag.lock()) {
+        if (shown.geocode_cc) {
+            flagView->setImage(
+                graphics::Image::named(core::asciiLowercased(*shown.geocode_cc) + ".png"));
+            flagView->layer().borderColor = named("lightLabelSecondary");
+            flagView->layer().borderWidth = 0.5;
+        } else {
+            flagView->setImage(std::nullopt);
+            flagView->layer().borderWidth = 0;
+        }
+    }
+}
+
+void TsunamiDetailController::setUpMap(map::MapView& mapView) {
+    mapView.setDelegate(std::static_pointer_cast<TsunamiDetailController>(shared_from_this()));
+    mapView.setRotateEnabled(false);
+    mapView.setShowsUserLocation(false);
+    const double side = visibleSquareSide(statement->category);
+    const auto centre = map::mapPointForCoordinate(statement->coordinate);
+    mapView.setVisibleMapRect(
+        map::MapRect{{centre.x - side / 2, centre.y - side / 2}, {side, side}}, false);
+    mapView.layer().cornerRadius = 5;
+    mapView.setClipsToBounds(true);
+    mapView.addAnnotation(std::make_shared<TsunamiAnnotation>(statement));
+}
+
+void TsunamiDetailController::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    if (!once) {
+        // The marker started its pulse when it was made.
+        once = true;
+    } else if (cachedTsunamiAnnotationView) {
+        cachedTsunamiAnnotationView->pulsator()->start();
+    }
+    if (auto text = textView.lock()) {
+        text->setScrollEnabled(true);
+        text->flashScrollIndicators();
+    }
+}
+
+void TsunamiDetailController::viewDidLayoutSubviews() {
+    ViewController::viewDidLayoutSubviews();
+    if (cachedTsunamiAnnotationView) {
+        cachedTsunamiAnnotationView->layoutIfNeeded();
+    }
+}
+
+std::shared_ptr<map::AnnotationView> TsunamiDetailController::viewForAnnotation(
+    map::MapView& mapView, const std::shared_ptr<map::Annotation>& annotation) {
+    const auto shown = statementOf(annotation.get());
+    if (!shown) {
+        return nullptr;
+    }
+    const auto identifier = TsunamiAnnotationView::reuseIdentifier(shown->category);
+    auto marker = std::dynamic_pointer_cast<TsunamiAnnotationView>(
+        mapView.dequeueReusableAnnotationView(identifier));
+    if (marker) {
+        marker->setAnnotation(annotation);
+    } else {
+        marker = std::make_shared<TsunamiAnnotationView>(annotation);
+    }
+    cachedTsunamiAnnotationView = marker;
+    return marker;
+}
+
+void TsunamiDetailController::raisePulsator() {
+    if (!cachedTsunamiAnnotationView) {
+        return;
+    }
+    const auto& pulsator = cachedTsunamiAnnotationView->pulsator();
+    pulsator->removeFromSuperlayer();
+    cachedTsunamiAnnotationView->rootLayer()->addSublayer(pulsator);
+}
+
+void TsunamiDetailController::didFinishRenderingMap(map::MapView&, bool) {
+    raisePulsator();
+}
+
+void TsunamiDetailController::regionDidChange(map::MapView&, bool) {
+    raisePulsator();
+}
+
+void TsunamiDetailController::openExternalLink() {
+    const auto address = statement ? webAddress(statement->link) : std::nullopt;
+    if (statement && statement->link && !address) {
+        core::logWarning("tsunami", "bulletin link not opened: not a web address");
+        return;
+    }
+    auto navigation = WebBrowser::navigationControllerWithWebBrowser(webViewConfiguration_);
+    auto browser = navigation ? WebBrowser::rootBrowser(*navigation) : nullptr;
+    if (!browser) {
+        return;
+    }
+    auto bar = navigation->navigationBar();
+    bar->setTranslucent(false);
+    bar->setTintColor(named("navTint"));
+    bar->setTitleTextAttributes(semiboldTitle(16));
+    navigation->toolbar()->setTranslucent(false);
+    if (newBarLooks()) {
+        ui::NavigationBarAppearance appearance;
+        appearance.backgroundColor = named("navBarTint");
+        appearance.titleTextAttributes = semiboldTitle(16);
+        bar->setStandardAppearance(appearance);
+        bar->setScrollEdgeAppearance(appearance);
+        ui::ToolbarAppearance toolbarAppearance;
+        toolbarAppearance.backgroundColor = named("navBarTint");
+        navigation->toolbar()->setStandardAppearance(toolbarAppearance);
+        navigation->toolbar()->setScrollEdgeAppearance(toolbarAppearance);
+    }
+    // Full screen: this screen reappears when the browser closes, which restarts the pulse.
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    present(navigation, true);
+    browser->setDelegate(std::static_pointer_cast<TsunamiDetailController>(shared_from_this()));
+    browser_ = browser;
+    if (!address) {
+        return;
+    }
+    browser->loadURLString(address->absoluteString());
+    browser->setBarTintColor(named("navBarTint"));
+    browser->setTintColor(named("navTint"));
+    browser->setActionButtonHidden(true);
+    browser->setShowsPageTitleInNavigationBar(true);
+    std::weak_ptr<WebBrowser> weakBrowser = browser;
+    auto back = std::make_shared<ui::BarButtonItem>(std::string(), ui::BarButtonItemStyle::plain);
+    back->setImage(graphics::Image::named("noun_1201299"));
+    back->setAction([weakBrowser](ui::BarButtonItem&) {
+        if (auto shown = weakBrowser.lock()) {
+            shown->doneButtonPressed();
+        }
+    });
+    back->setAccessibilityLabel(core::localized("back"));
+    browser->navigationItem().setRightBarButtonItem(back);
+    navigation->refreshBars();
+}
+
+void TsunamiDetailController::webBrowserDidFailToLoad(WebBrowser&, const std::optional<core::URL>&,
+                                                      const std::optional<core::Error>& error) {
+    if (error) {
+        showError(*error);
+    }
+}
+
+}  // namespace riri
