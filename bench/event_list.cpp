@@ -52,6 +52,9 @@ struct Fixture {
     riri::sim::BackendSimulator simulator;
 
     Fixture() {
+        // The application's own resources, gazetteer included: rows without a locality
+        // look theirs up there, as they do in the application.
+        ::setenv("RIRIDODORI_RESOURCES", RIRI_APP_RESOURCES, 0);
         core::MainQueue::shared().adoptCurrentThread();
         // The stand-in serves the real week three times over, feeds capped at 4,000 events.
         if (!riri::bench::serveSharedWeek(simulator, kEvents, error)) {

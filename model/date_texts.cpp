@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "platform/core/clock.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/platform_settings.hpp"
+#include "platform/core/repeated_date_formatter.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/core/text_format.hpp"
 
@@ -35,13 +38,49 @@ core::DateFormatContext contextFor24(const LocaleIdentifier& localeIdentifier) {
     return core::DateFormatContext::forLocale(localeIdentifier.value_or("en_GB"));
 }
 
+/// Lists format the same few patterns for thousands of rows: each thread keeps the
+/// formatters it made, by pattern and context, instead of building one per text.
+class FormatterCache {
+  public:
+    template <class Make>
+    std::string format(const std::string& key, Date date, Make make) {
+        auto found = formatters_.find(key);
+        if (found == formatters_.end()) {
+            if (formatters_.size() >= kLimit) {
+                formatters_.clear();
+            }
+            found = formatters_.emplace(key, make()).first;
+        }
+        return found->second.format(date);
+    }
+
+  private:
+    static constexpr std::size_t kLimit = 64;
+    std::unordered_map<std::string, core::RepeatedDateFormatter> formatters_;
+};
+
+FormatterCache& formatterCache() {
+    thread_local FormatterCache cache;
+    return cache;
+}
+
+std::string contextKey(const core::DateFormatContext& context) {
+    return context.localeIdentifier + '\x1f' + context.calendarIdentifier + '\x1f' +
+           context.timeZoneIdentifier;
+}
+
 std::string withPattern(Date date, const char* pattern, const core::DateFormatContext& context) {
-    return core::formatDate(date, pattern, context);
+    return formatterCache().format(std::string(pattern) + '\x1e' + contextKey(context), date,
+                                   [&] { return core::RepeatedDateFormatter(pattern, context); });
 }
 
 std::string withStyles(Date date, core::DateFormatStyle dateStyle, core::DateFormatStyle timeStyle,
                        const core::DateFormatContext& context) {
-    return core::formatDate(date, dateStyle, timeStyle, context);
+    const std::string key = std::to_string(static_cast<int>(dateStyle)) + '/' +
+                            std::to_string(static_cast<int>(timeStyle)) + '\x1e' +
+                            contextKey(context);
+    return formatterCache().format(
+        key, date, [&] { return core::RepeatedDateFormatter(dateStyle, timeStyle, context); });
 }
 
 /// Counts go into "%d" texts as 32-bit integers; out-of-range values (and NaN) saturate
