@@ -232,14 +232,20 @@ void BaseMapController::showLegend() {
         return;
     }
     const bool pad = application.userInterfaceIdiom() == core::DeviceIdiom::tablet;
-    auto legend = std::make_shared<ui::ViewController>();
-    const graphics::Size size = pad ? graphics::Size{500, 450} : graphics::Size{290, 200};
-    auto picture = std::make_shared<ui::ImageView>(
-        graphics::Image::named(pad ? "legenda-new-ipad" : "legenda-new"));
-    picture->setContentMode(ui::ContentMode::center);
-    picture->setFrame({0, 0, size.width, size.height});
-    legend->view()->addSubview(picture);
-    legend->setPreferredContentSize(size);
+    std::shared_ptr<ui::ViewController> legend;
+    if (auto artwork = graphics::Image::named(pad ? "legenda-new-ipad" : "legenda-new")) {
+        legend = std::make_shared<ui::ViewController>();
+        const graphics::Size size = pad ? graphics::Size{500, 450} : graphics::Size{290, 200};
+        auto picture = std::make_shared<ui::ImageView>(std::move(artwork));
+        picture->setContentMode(ui::ContentMode::center);
+        picture->setFrame({0, 0, size.width, size.height});
+        legend->view()->addSubview(picture);
+        legend->setPreferredContentSize(size);
+    } else {
+        // Without the legend picture among the resources, the legend drawn in code stands in.
+        legend = std::make_shared<LegendaSheetVC>();
+        legend->setPreferredContentSize(legend->view()->bounds().size);
+    }
     if (!hoverbar) {
         return;
     }

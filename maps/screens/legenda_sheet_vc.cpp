@@ -1,5 +1,7 @@
 #include "maps/screens/legenda_sheet_vc.hpp"
 
+#include "maps/screens/overlay_point_icons.hpp"
+
 #include "platform/core/string_table.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/font.hpp"
@@ -35,13 +37,12 @@ std::vector<std::string> LegendaSheetVC::creditLines() {
 }
 
 void LegendaSheetVC::loadView() {
-    auto root = std::make_shared<ui::View>(graphics::Rect{0, 0, 390, 530});
+    auto root = std::make_shared<ui::View>(graphics::Rect{0, 0, 390, 440});
     root->setBackgroundColor(graphics::Color::systemBackground());
+    // The colours the overlay builders draw with.
     const LegendRow rows[] = {
-        {"convergent plate boundary", graphics::Color{0.85, 0.1, 0.1, 1}, nullptr},
-        {"transform plate boundary", graphics::Color{0.1, 0.6, 0.1, 1}, nullptr},
-        {"divergent plate boundary", graphics::Color{0.1, 0.3, 0.9, 1}, nullptr},
-        {"orogens", graphics::Color{0.9, 0.6, 0.2, 0.5}, nullptr},
+        {"plate boundaries", graphics::Color::systemOrange(), nullptr},
+        {"orogens", graphics::Color::systemBrown().withAlphaComponent(0.4), nullptr},
         {"volcanoes", graphics::Color::clear(), "noun-volcano-1821534"},
         {"nuclear plants", graphics::Color::clear(), "nuclear-sign"},
         {"population density", graphics::Color{0.6, 0.2, 0.6, 0.5}, nullptr},
@@ -49,7 +50,7 @@ void LegendaSheetVC::loadView() {
     double y = 24;
     for (const auto& row : rows) {
         if (row.imageName != nullptr) {
-            auto icon = std::make_shared<ui::ImageView>(graphics::Image::named(row.imageName));
+            auto icon = std::make_shared<ui::ImageView>(overlayPointIcon(row.imageName));
             icon->setFrame({20, y, 24, 24});
             root->addSubview(icon);
         } else {

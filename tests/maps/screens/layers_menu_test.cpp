@@ -5,6 +5,7 @@
 
 #include "maps/overlays/my_generic_annotation.hpp"
 #include "platform/core/serial_queue.hpp"
+#include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/sheet_presentation_controller.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
 
@@ -169,8 +170,11 @@ TEST_F(LayersMenuTest, LegendSheetByVersion) {
     ASSERT_TRUE(screen->infoBtn->tap());
     auto popover = screen->presentedViewController();
     ASSERT_TRUE(popover);
-    EXPECT_EQ(popover->preferredContentSize(), (platform::graphics::Size{290, 200}));
-    EXPECT_TRUE(popover->popoverPresentationController());
+    ASSERT_TRUE(popover->popoverPresentationController());
+    EXPECT_EQ(popover->popoverPresentationController()->permittedArrowDirections(),
+              platform::ui::popoverArrowRight);
+    // The legend picture is not among the resources here: the legend drawn in code stands in.
+    EXPECT_EQ(popover->className(), "LegendaSheetVC");
 }
 
 }  // namespace
