@@ -159,6 +159,15 @@ TEST_F(MapBaseTest, SearchAreaFollowsTheCircleAndStaysSaneAtExtremes) {
         EXPECT_LE(region.span.longitudeDelta, 360.0) << radius;
     }
 
+    // A circle across the antimeridian: the region stays around it, not around the world.
+    store->setSearch_byCircularRegion(
+        platform::location::CircularRegion{{-17.0, 179.8}, 300'000.0});
+    screen->zoomToSearchArea();
+    runUntilIdle();
+    region = screen->mapView->region();
+    EXPECT_NEAR(std::abs(region.center.longitude), 179.8, 0.5);
+    EXPECT_LT(region.span.longitudeDelta, 30.0);
+
     // A territory search whose code begins with "@" leaves the map where it is.
     store->setSearch_byCircularRegion(std::nullopt);
     store->setSearch_byTerritoryCode(std::string("@eu"));
