@@ -74,23 +74,36 @@ void SupportsAlerts::showError(const ServiceError& error) {
 }
 
 void SupportsAlerts::showErrorToast(std::string message) {
+    showBannerOrToast(std::move(message), true);
+}
+
+void SupportsAlerts::showSuccessToast(std::string message) {
+    showBannerOrToast(std::move(message), false);
+}
+
+void SupportsAlerts::showBannerOrToast(std::string message, bool failure) {
     std::shared_ptr<ui::ViewController> screen;
     if (auto* controller = dynamic_cast<ui::ViewController*>(this)) {
         screen = controller->weak_from_this().lock();
     }
-    platform::core::MainQueue::shared().async([screen, message = std::move(message)] {
+    platform::core::MainQueue::shared().async([screen, failure, message = std::move(message)] {
         if (ui::Application::shared().userInterfaceIdiom() == platform::core::DeviceIdiom::tablet) {
             if (auto root = windowRootView()) {
-                components::Toast::show(root, message, kErrorToastDuration,
-                                        components::ToastPosition::bottom,
-                                        toastStyle("toastErrorBackground"));
+                components::Toast::show(
+                    root, message, failure ? kErrorToastDuration : kMessageToastDuration,
+                    components::ToastPosition::bottom,
+                    toastStyle(failure ? "toastErrorBackground" : "toastBackground"));
             }
         } else if (screen) {
-            components::BannerView::make(message, std::nullopt, components::BannerStyle::error)
+            components::BannerView::make(
+                message, std::nullopt,
+                failure ? components::BannerStyle::error : components::BannerStyle::success)
                 ->show(screen);
         }
-        ui::NotificationFeedbackGenerator().notificationOccurred(
-            ui::NotificationFeedbackType::error);
+        if (failure) {
+            ui::NotificationFeedbackGenerator().notificationOccurred(
+                ui::NotificationFeedbackType::error);
+        }
     });
 }
 

@@ -23,6 +23,9 @@ class SupportsAlerts {
     /// description.
     void showError(const ServiceError& error);
     void showErrorToast(std::string message);
+    /// A success: a success banner in the adopting screen on a phone, a toast on a tablet;
+    /// no haptic.
+    void showSuccessToast(std::string message);
 
     /// The text shown for an error: the localized "loadErrorMessage" when the device is not
     /// connected (URL error -1009), the localized "internetErrorMessage" for the connection
@@ -31,6 +34,7 @@ class SupportsAlerts {
 
   protected:
     SupportsAlerts() = default;
+    void showBannerOrToast(std::string message, bool failure);
     SupportsAlerts(const SupportsAlerts&) = default;
     SupportsAlerts& operator=(const SupportsAlerts&) = default;
 };

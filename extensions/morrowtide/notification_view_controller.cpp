@@ -1,8 +1,8 @@
 #include "extensions/morrowtide/notification_view_controller.hpp"
 
 #include "extensions/morrowtide/event_map_square.hpp"
+#include "maps/annotations/epicentre_annotation_view.hpp"
 #include "maps/annotations/event_annotation.hpp"
-#include "maps/annotations/quake_base_annotation_view.hpp"
 #include "model/ui/event_row_labels.hpp"
 #include "model/ui/magnitude_color.hpp"
 #include "platform/core/bundle.hpp"
@@ -140,33 +140,7 @@ void NotificationViewController::showEventRegion(const INGVEvent& shown) {
 
 std::shared_ptr<platform::map::AnnotationView> NotificationViewController::viewForAnnotation(
     platform::map::MapView& map, const std::shared_ptr<platform::map::Annotation>& annotation) {
-    auto annotated = eventOf(annotation.get());
-    if (!annotated) {
-        return nullptr;
-    }
-    std::shared_ptr<platform::map::AnnotationView> view;
-    const auto identifier = QuakeBaseAnnotationView::reuseIdentifier(annotation.get());
-    if (annotated == event) {
-        auto pulsing = std::dynamic_pointer_cast<SVPulsingAnnotationView>(
-            map.dequeueReusableAnnotationView(identifier));
-        if (pulsing) {
-            pulsing->setAnnotation(annotation);
-        } else {
-            pulsing = std::make_shared<SVPulsingAnnotationView>(annotation);
-        }
-        pulsingAnnotation = pulsing;
-        view = pulsing;
-    } else {
-        // A waiting pulsing view (the earlier event's) would make this one pulse too.
-        view = map.dequeueReusableAnnotationView(identifier);
-        if (view && !std::dynamic_pointer_cast<SVPulsingAnnotationView>(view)) {
-            view->setAnnotation(annotation);
-        } else {
-            view = std::make_shared<QuakeBaseAnnotationView>(annotation);
-        }
-    }
-    view->setRightCalloutAccessoryView(nullptr);
-    return view;
+    return epicentreAnnotationView(map, annotation, event, pulsingAnnotation);
 }
 
 }  // namespace riri

@@ -18,6 +18,7 @@
 #include "hosts/riridodori/device_token.hpp"
 #include "hosts/riridodori/headless_run.hpp"
 #include "hosts/riridodori/script.hpp"
+#include "lists/detail/event_detail_registration.hpp"
 #include "lists/list_scenes.hpp"
 #include "maps/screens/map_screens.hpp"
 #include "platform/core/platform_settings.hpp"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     riri::registerSettingsScreens();
     riri::registerListScenes();
     riri::registerAlertTonesScreen();
+    riri::registerEventDetailScreens();
     riri::host::configureDeviceTokenFromEnvironment();
     riri::registerMapScreens();
     auto lifecycle =

@@ -1,0 +1,49 @@
+#include "lists/detail/event_detail_registration.hpp"
+
+#include "lists/detail/event_detail_controller.hpp"
+#include "lists/detail_screens.hpp"
+#include "platform/ui/storyboard.hpp"
+
+namespace riri {
+
+namespace ui = platform::ui;
+
+namespace {
+
+std::shared_ptr<ui::ViewController> openEventDetail(const EventDetailRequest& request) {
+    if (!request.event) {
+        return nullptr;
+    }
+    auto screen = EventDetailController::create();
+    screen->event = request.event;
+    screen->events = request.events;
+    screen->eqs = request.eqs;
+    screen->historyAllowed = request.historyAllowed;
+    screen->disablePullDown = request.disablePullDown;
+    if (request.showsButtons || request.addsEventAnnotations) {
+        // A committed preview: the buttons and the bar come back and the events are placed.
+        screen->loadViewIfNeeded();
+        screen->historyAllowed = true;
+        screen->stoBtn->setHidden(false);
+        screen->popBtn->setHidden(false);
+        if (auto bar = screen->hoverbar.lock()) {
+            bar->setHidden(false);
+        }
+        screen->addEventAnnotations();
+    }
+    return screen;
+}
+
+}  // namespace
+
+void registerEventDetailScreens() {
+    if (!ui::Storyboard::hasScene(EventDetailController::kStoryboard,
+                                  EventDetailController::kIdentifier)) {
+        ui::Storyboard::registerScene(EventDetailController::kStoryboard,
+                                      EventDetailController::kIdentifier,
+                                      [] { return EventDetailController::create(); });
+    }
+    DetailScreens::setEventFactory(openEventDetail);
+}
+
+}  // namespace riri

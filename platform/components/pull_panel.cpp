@@ -1,0 +1,136 @@
+#include "platform/components/pull_panel.hpp"
+
+#include <algorithm>
+
+#include "platform/ui/view_description.hpp"
+
+namespace platform::components {
+
+namespace {
+constexpr double kHandleHeight = 40;
+}
+
+PullPanel::PullPanel(const graphics::Rect& frame) : ui::View(frame) {
+    handleView_ = std::make_shared<ui::View>(
+        graphics::Rect(0, frame.size.height - kHandleHeight, frame.size.width, kHandleHeight));
+    // The recognizers find their panel through the handle's superview, so none of them can
+    // reach a panel that has gone.
+    dragRecognizer_ =
+        std::make_shared<ui::GestureRecognizer>(ui::GestureKind::pan, [](auto& recognizer) {
+            if (auto panel = panelOf(recognizer)) {
+                panel->handleDrag(recognizer);
+            }
+        });
+    tapRecognizer_ =
+        std::make_shared<ui::GestureRecognizer>(ui::GestureKind::tap, [](auto& recognizer) {
+            if (auto panel = panelOf(recognizer)) {
+                panel->handleTap(recognizer);
+            }
+        });
+    handleView_->addGestureRecognizer(dragRecognizer_);
+    handleView_->addGestureRecognizer(tapRecognizer_);
+    addSubview(handleView_);
+}
+
+PullPanel::~PullPanel() {
+    pendingSettle_.cancel();
+}
+
+std::shared_ptr<PullPanel> PullPanel::panelOf(const ui::GestureRecognizer& recognizer) {
+    auto handle = recognizer.view();
+    return handle ? std::dynamic_pointer_cast<PullPanel>(handle->superview()) : nullptr;
+}
+
+void PullPanel::setToggleOnTap(bool toggle) {
+    toggleOnTap_ = toggle;
+    tapRecognizer_->setEnabled(toggle);
+}
+
+PullPanel::Axis PullPanel::axis() const {
+    Axis result;
+    result.vertical = closedCenter_.x == openedCenter_.x;
+    const double closed = result.vertical ? closedCenter_.y : closedCenter_.x;
+    const double open = result.vertical ? openedCenter_.y : openedCenter_.x;
+    result.lower = std::min(closed, open);
+    result.upper = std::max(closed, open);
+    return result;
+}
+
+void PullPanel::handleDrag(ui::GestureRecognizer& recognizer) {
+    const Axis along = axis();
+    switch (recognizer.state()) {
+        case ui::GestureState::began:
+            dragStart_ = center();
+            break;
+        case ui::GestureState::changed: {
+            const graphics::Point translation = recognizer.translation();
+            const double start = along.vertical ? dragStart_.y : dragStart_.x;
+            const double moved = along.vertical ? translation.y : translation.x;
+            const double position = std::clamp(start + moved, along.lower, along.upper);
+            graphics::Point next = dragStart_;
+            (along.vertical ? next.y : next.x) = position;
+            setCenter(next);
+            if (position != start + moved) {
+                // Past an end: the finger's excess is forgotten, so turning back moves at once.
+                graphics::Point clamped = translation;
+                (along.vertical ? clamped.y : clamped.x) = position - start;
+                recognizer.setTranslation(clamped);
+            }
+            break;
+        }
+        case ui::GestureState::ended: {
+            const graphics::Point velocity = recognizer.velocity();
+            const double speed = along.vertical ? velocity.y : velocity.x;
+            const double end = speed < 0 ? along.lower : along.upper;
+            const double open = along.vertical ? openedCenter_.y : openedCenter_.x;
+            setOpened(end == open, animate);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void PullPanel::handleTap(ui::GestureRecognizer& recognizer) {
+    if (recognizer.state() == ui::GestureState::ended) {
+        setOpened(!opened_, animate);
+    }
+}
+
+void PullPanel::setOpened(bool opened, bool animated) {
+    opened_ = opened;
+    const graphics::Point target = opened ? openedCenter_ : closedCenter_;
+    pendingSettle_.cancel();
+    if (!animated) {
+        animating_ = false;
+        setCenter(target);
+        settle();
+        return;
+    }
+    animating_ = true;
+    dragRecognizer_->setEnabled(false);
+    tapRecognizer_->setEnabled(false);
+    ui::View::animate(animationDuration, [this, target] { setCenter(target); });
+    std::weak_ptr<PullPanel> weak = std::static_pointer_cast<PullPanel>(shared_from_this());
+    pendingSettle_ = core::MainQueue::shared().asyncAfter(animationDuration, [weak] {
+        if (auto panel = weak.lock()) {
+            panel->animating_ = false;
+            panel->dragRecognizer_->setEnabled(true);
+            panel->tapRecognizer_->setEnabled(panel->toggleOnTap_);
+            panel->settle();
+        }
+    });
+}
+
+void PullPanel::settle() {
+    if (auto listener = delegate()) {
+        listener->pullPanelDidChangeState(*this, opened_);
+    }
+}
+
+void PullPanel::describe(ui::ViewDescription& out) const {
+    View::describe(out);
+    out.set("opened", opened_);
+}
+
+}  // namespace platform::components
