@@ -1,5 +1,6 @@
 #include "lists/detail/event_detail_controller.hpp"
 
+#include "lists/detail/detail_page_view_controller.hpp"
 #include "lists/event_cell.hpp"
 #include "lists/toast_on_main.hpp"
 #include "maps/annotations/epicentre_annotation_view.hpp"
@@ -118,7 +119,7 @@ void EventDetailController::loadView() {
     activityIndicator = spinner;
 
     auto pages = std::make_shared<ui::View>(graphics::Rect(0, 0, width, kDetailHeight));
-    pages->setBackgroundColor(catalogColor("whiteOrBlack"));
+    pages->setBackgroundColor(catalogColor("navBarTint"));
     detailView = pages;
     embedDetailPages();
 
@@ -144,11 +145,11 @@ void EventDetailController::loadView() {
 void EventDetailController::embedDetailPages() {
     // The pages arrive through the embed segue "DetailEmbedSegue", when a screen for it is
     // registered (the facts pages).
-    if (!ui::Storyboard::hasScene(kStoryboard, "DetailPageViewController")) {
+    if (!ui::Storyboard::hasScene(kStoryboard, DetailPageViewController::kIdentifier)) {
         return;
     }
     auto container = detailView.lock();
-    auto pages = ui::Storyboard::instantiate(kStoryboard, "DetailPageViewController");
+    auto pages = ui::Storyboard::instantiate(kStoryboard, DetailPageViewController::kIdentifier);
     if (!container || !pages) {
         return;
     }
@@ -160,6 +161,15 @@ void EventDetailController::embedDetailPages() {
     pageView->setAutoresizingMask(ui::flexibleWidth | ui::flexibleHeight);
     container->addSubview(pageView);
     pages->didMove(this);
+}
+
+void EventDetailController::prepare(ui::StoryboardSegue& segue, const std::any&) {
+    if (segue.identifier() != "DetailEmbedSegue") {
+        return;
+    }
+    if (auto pages = std::dynamic_pointer_cast<DetailPageViewController>(segue.destination())) {
+        pages->event = event;
+    }
 }
 
 void EventDetailController::viewDidLoad() {

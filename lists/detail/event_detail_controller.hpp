@@ -25,6 +25,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/storyboard_segue.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace riri {
@@ -130,6 +131,7 @@ class EventDetailController : public platform::ui::ViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void prepare(platform::ui::StoryboardSegue& segue, const std::any& sender) override;
 
     std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(
         platform::map::MapView& map,

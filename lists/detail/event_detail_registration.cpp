@@ -1,6 +1,9 @@
 #include "lists/detail/event_detail_registration.hpp"
 
+#include "lists/detail/detail_page_view_controller.hpp"
 #include "lists/detail/event_detail_controller.hpp"
+#include "lists/detail/quake_detail_view_controller.hpp"
+#include "lists/detail/quake_detail_view_controller2.hpp"
 #include "lists/detail_screens.hpp"
 #include "platform/ui/storyboard.hpp"
 
@@ -34,15 +37,26 @@ std::shared_ptr<ui::ViewController> openEventDetail(const EventDetailRequest& re
     return screen;
 }
 
+void registerScene(const std::string& storyboard, const std::string& identifier,
+                   ui::ViewControllerFactory factory) {
+    if (!ui::Storyboard::hasScene(storyboard, identifier)) {
+        ui::Storyboard::registerScene(storyboard, identifier, std::move(factory));
+    }
+}
+
 }  // namespace
 
 void registerEventDetailScreens() {
-    if (!ui::Storyboard::hasScene(EventDetailController::kStoryboard,
-                                  EventDetailController::kIdentifier)) {
-        ui::Storyboard::registerScene(EventDetailController::kStoryboard,
-                                      EventDetailController::kIdentifier,
-                                      [] { return EventDetailController::create(); });
+    for (const char* storyboard : {"Storyboard7", "Storyboard7-iPad"}) {
+        registerScene(storyboard, DetailPageViewController::kIdentifier,
+                      [] { return std::make_shared<DetailPageViewController>(); });
+        registerScene(storyboard, "detailPageFirst",
+                      [] { return std::make_shared<QuakeDetailViewController>(); });
+        registerScene(storyboard, "detailPageSecond",
+                      [] { return std::make_shared<QuakeDetailViewController2>(); });
     }
+    registerScene(EventDetailController::kStoryboard, EventDetailController::kIdentifier,
+                  [] { return EventDetailController::create(); });
     DetailScreens::setEventFactory(openEventDetail);
 }
 

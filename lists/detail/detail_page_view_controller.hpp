@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/ingv_event.hpp"
+#include "platform/ui/gesture_recognizer.hpp"
+#include "platform/ui/page_view_controller.hpp"
+
+namespace riri {
+
+/// The two fact pages of an event, which the user swipes between; past either end the other
+/// page comes round again. The embedding screen sets `event` before the view loads.
+class DetailPageViewController : public platform::ui::PageViewController,
+                                 public platform::ui::PageViewControllerDataSource,
+                                 public platform::ui::GestureRecognizerDelegate {
+  public:
+    /// The scene the detail screens embed ("DetailEmbedSegue").
+    static constexpr const char* kIdentifier = "DetailPageViewController";
+
+    std::string className() const override { return "DetailPageViewController"; }
+
+    std::shared_ptr<const INGVEvent> event;
+
+    /// The two pages, first then second, made the first time they are asked for.
+    const std::vector<std::shared_ptr<platform::ui::ViewController>>& orderedViewControllers();
+    /// The scene "detailPage" + `name` of the device's storyboard, given this event.
+    std::shared_ptr<platform::ui::ViewController> instantiatePage(const std::string& name);
+    /// "Storyboard7-iPad" on a tablet, else "Storyboard7".
+    static std::string storyboardName();
+
+    void viewDidLoad() override;
+
+    std::shared_ptr<platform::ui::ViewController> viewControllerBefore(
+        platform::ui::PageViewController& pages,
+        const std::shared_ptr<platform::ui::ViewController>& page) override;
+    std::shared_ptr<platform::ui::ViewController> viewControllerAfter(
+        platform::ui::PageViewController& pages,
+        const std::shared_ptr<platform::ui::ViewController>& page) override;
+    long presentationCount(platform::ui::PageViewController& pages) override;
+    long presentationIndex(platform::ui::PageViewController& pages) override;
+
+    /// The page controller's own recognizers get no touch: swipes belong to the pages' row.
+    bool shouldReceiveTouch(platform::ui::GestureRecognizer& recognizer,
+                            platform::graphics::Point point) override;
+
+  private:
+    std::vector<std::shared_ptr<platform::ui::ViewController>> ordered_;
+    bool built_ = false;
+};
+
+}  // namespace riri
