@@ -3,8 +3,12 @@
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "maps/overlays/my_generic_annotation.hpp"
 #include "maps/overlays/overlay_records.hpp"
+#include "maps/overlays/wms_tile_overlay.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/map/marker_annotation_view.hpp"
+#include "platform/map/multi_polyline.hpp"
+#include "platform/map/overlay_renderer.hpp"
+#include "platform/map/tile_overlay.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
 
 namespace riri::testing {
@@ -112,6 +116,24 @@ TEST_F(EventsMapViewsTest, CalloutsOpenOnlyWebAddresses) {
     // A record of another kind, or none: nothing.
     EXPECT_FALSE(tap(point("nuclear", volcano)));
     EXPECT_FALSE(tap(point("HoloceneVolcanoes_Smithsonian")));
+}
+
+TEST_F(EventsMapViewsTest, OverlayRenderersByTitle) {
+    auto store = makeStore();
+    auto screen = showMap(store);
+    // The empty shapes every file load adds, titled with another file's name: the KML parser
+    // has no renderer for them, so a line renderer that draws nothing.
+    auto empty =
+        std::make_shared<map::MultiPolyline>(std::vector<std::shared_ptr<map::Polyline>>{});
+    empty->setTitle(std::string("nuclear"));
+    auto renderer = screen->rendererForOverlay(*screen->mapView, empty);
+    EXPECT_TRUE(std::dynamic_pointer_cast<map::PolylineRenderer>(renderer));
+
+    // The population tiles keep the overlay's transparency.
+    auto tiles = store->populationOverlay();
+    auto tileRenderer = screen->rendererForOverlay(*screen->mapView, tiles);
+    ASSERT_TRUE(std::dynamic_pointer_cast<map::TileOverlayRenderer>(tileRenderer));
+    EXPECT_DOUBLE_EQ(tileRenderer->alpha(), 0.5);
 }
 
 }  // namespace
