@@ -1,5 +1,7 @@
 #include "lists/iphone_world_list_controller.hpp"
 
+#include <mutex>
+
 #include "app/app_delegate.hpp"
 #include "app/app_singleton.hpp"
 #include "app/pending_actions.hpp"
@@ -19,7 +21,6 @@
 #include "platform/graphics/image.hpp"
 #include "platform/graphics/screen.hpp"
 #include "platform/ui/navigation_controller.hpp"
-#include "platform/ui/storyboard.hpp"
 #include "platform/ui/table_view.hpp"
 
 namespace riri {
@@ -34,7 +35,20 @@ constexpr const char* kWorld = "Mondo";
 /// A screen of this height (the 4-inch phones) leaves no room for the "5" segment.
 constexpr double kShortScreenHeight = 568.0;
 constexpr double kSegmentScale = 0.9;
+constexpr double kSegmentWidth = 44.0;
 constexpr double kCountryItemWidth = 44.0;
+
+/// The screens of other subsystems that the list opens.
+struct ScreenHooks {
+    std::mutex mutex;
+    iPhoneWorldListController::SearchMenu searchMenu;
+    iPhoneWorldListController::TerritoryPickerFactory territoryPicker;
+};
+
+ScreenHooks& screenHooks() {
+    static ScreenHooks hooks;
+    return hooks;
+}
 
 std::optional<graphics::Color> named(const char* name) {
     return graphics::Color::named(name);
@@ -108,6 +122,8 @@ std::vector<std::shared_ptr<ui::BarButtonItem>> iPhoneWorldListController::setup
         titles.pop_back();
     }
     auto control = std::make_shared<ui::SegmentedControl>(titles);
+    control->setFrame(graphics::Rect(0, 0, kSegmentWidth * static_cast<double>(titles.size()),
+                                     control->intrinsicContentSize().height));
     control->setTitleTextAttributes(titleAttributes("themedLabel", true), ui::controlStateNormal);
     control->setTitleTextAttributes(titleAttributes("tableBackground", false),
                                     ui::controlStateSelected);
@@ -138,17 +154,36 @@ std::vector<std::shared_ptr<ui::BarButtonItem>> iPhoneWorldListController::setup
     return {std::make_shared<ui::BarButtonItem>(control)};
 }
 
+void iPhoneWorldListController::setSearchMenu(SearchMenu menu) {
+    std::lock_guard lock(screenHooks().mutex);
+    screenHooks().searchMenu = std::move(menu);
+}
+
+void iPhoneWorldListController::setTerritoryPickerFactory(TerritoryPickerFactory factory) {
+    std::lock_guard lock(screenHooks().mutex);
+    screenHooks().territoryPicker = std::move(factory);
+}
+
 void iPhoneWorldListController::countryFilterAction(const std::any&) {
-    performSegue("regionFilterSegue");
+    TerritoryPickerFactory factory;
+    {
+        std::lock_guard lock(screenHooks().mutex);
+        factory = screenHooks().territoryPicker;
+    }
+    if (factory) {
+        registerSegue("regionFilterSegue", ui::SegueKind::presentModally, factory);
+        performSegue("regionFilterSegue");
+    }
 }
 
 void iPhoneWorldListController::searchEvents(const std::any&) {
-    // The catalogue-search menu is installed by the search screens; without them the button
-    // does nothing.
-    if (ui::Storyboard::hasScene("Storyboard7", "SearchMenu")) {
-        if (auto menu = ui::Storyboard::instantiate("Storyboard7", "SearchMenu")) {
-            present(menu, true);
-        }
+    SearchMenu menu;
+    {
+        std::lock_guard lock(screenHooks().mutex);
+        menu = screenHooks().searchMenu;
+    }
+    if (menu) {
+        menu(std::static_pointer_cast<GenericEventListController>(worldSelf()));
     }
 }
 
@@ -164,6 +199,16 @@ void iPhoneWorldListController::showProgressView(const core::Notification&) {
 
 void iPhoneWorldListController::hideProgressView(const core::Notification&) {
     DownloadProgress::hide(weak_from_this());
+    // A refresh that someone else started (the launch, the map) ends here too: the list
+    // skipped its own load while that one ran, so it takes the new events now.
+    std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
+    core::MainQueue::shared().async([weak] {
+        auto list = weak.lock();
+        if (list && !list->reloading && list->eqs() && !list->eqs()->isRefreshing()) {
+            list->reloadEventSections();
+            list->eventsDidReload();
+        }
+    });
 }
 
 // Activation, quick actions and the first run ----------------------------------------------

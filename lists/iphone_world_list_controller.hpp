@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,15 @@ class iPhoneWorldListController : public GenericEventListController {
     static constexpr const char* kCountryLongKey = "Settings.map.worldlistcountry_long";
 
     std::string className() const override { return "iPhoneWorldListController"; }
+
+    /// What the search button opens: the catalogue-search menu, which the search screens
+    /// install; without one the button does nothing.
+    using SearchMenu = std::function<void(const std::shared_ptr<GenericEventListController>&)>;
+    static void setSearchMenu(SearchMenu menu);
+    /// The screen of "regionFilterSegue" (a navigation controller over the territory picker),
+    /// installed by the search screens; without one the country button does nothing.
+    using TerritoryPickerFactory = std::function<std::shared_ptr<platform::ui::ViewController>()>;
+    static void setTerritoryPickerFactory(TerritoryPickerFactory factory);
 
     /// The picture of the application's name in the navigation bar.
     std::weak_ptr<platform::ui::ImageView> title_localized;

@@ -1,6 +1,9 @@
 #include "platform/ui/bar_drawing.hpp"
 
+#include <algorithm>
+
 #include "platform/graphics/text_layout.hpp"
+#include "platform/ui/renderer.hpp"
 #include "platform/ui/view.hpp"
 
 namespace platform::ui::bar_drawing {
@@ -54,7 +57,13 @@ double drawItems(graphics::GraphicsContext& context,
         }
         const double left = fromRight ? x - width : x;
         const graphics::Rect frame(left, bounds.y(), width, bounds.height());
-        if (item->image() && !item->customView()) {
+        if (const auto& custom = item->customView(); custom && custom->bounds().height() > 0) {
+            const double height = std::min(custom->bounds().height(), bounds.height());
+            context.saveGState();
+            context.translate(left, bounds.midY() - height / 2);
+            Renderer::drawDetached(context, *custom);
+            context.restoreGState();
+        } else if (item->image() && !item->customView()) {
             const graphics::Size s = item->image()->size();
             context.drawImage(*item->image(), graphics::Rect(left, bounds.midY() - s.height / 2,
                                                              s.width, s.height));

@@ -23,6 +23,11 @@ bool Renderer::writePNG(View& view, const std::filesystem::path& path, double sc
     return image && image->writePNG(path);
 }
 
+void Renderer::drawDetached(graphics::GraphicsContext& context, View& view) {
+    view.layoutIfNeeded();
+    drawView(context, view, true);
+}
+
 void Renderer::drawView(graphics::GraphicsContext& context, View& view, bool isRoot) {
     if (view.isHidden() || view.alpha() <= 0.0) {
         return;

@@ -16,6 +16,9 @@ class Renderer {
     /// The view's bounds at `scale` pixels per point (0: the main screen's scale).
     static std::optional<graphics::Image> render(View& view, double scale = 0);
     static bool writePNG(View& view, const std::filesystem::path& path, double scale = 0);
+    /// Draws a view that is not in the tree (a bar item's custom view) with its bounds' origin
+    /// at the context's current origin.
+    static void drawDetached(graphics::GraphicsContext& context, View& view);
 
   private:
     static void drawView(class graphics::GraphicsContext& context, View& view, bool isRoot);

@@ -10,6 +10,7 @@
 #include "lists/list_defaults.hpp"
 #include "lists/localized_title.hpp"
 #include "lists/review_request.hpp"
+#include "lists/territory_picker_target.hpp"
 #include "lists/world_list_filter.hpp"
 #include "model/constants.hpp"
 #include "platform/components/navigation_progress_bar.hpp"
@@ -274,6 +275,18 @@ TEST_F(WorldListTest, ProgressBarFollowsTheStoresDownloads) {
     EXPECT_TRUE(bar->isHidden());
 }
 
+TEST_F(WorldListTest, ARefreshStartedElsewhereReachesTheList) {
+    feed = {{"a", kToday}};
+    auto list = showWorldList();
+    ASSERT_EQ(list->quakesFiltered->size(), 1u);
+    feed = {{"b", kToday + 10}, {"a", kToday}};
+    clock().advance(5);
+    store_->refresh({});
+    settle();
+    ASSERT_EQ(list->quakesFiltered->size(), 2u);
+    EXPECT_EQ(list->quakesFiltered->front()->eventID, "b");
+}
+
 TEST_F(WorldListTest, LoadMoreAtTheBottomEdgeOnly) {
     listDefaults()->set("State.events.zeromag", false);
     feed = {{"a", kToday}};
@@ -372,6 +385,48 @@ TEST_F(WorldListTest, PushedEventNotInTheListIsAskedOnce) {
     settle();
     EXPECT_EQ(paths.size(), 2u);
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
+}
+
+/// A territory picker that keeps what the list hands it.
+class PickerStub : public ui::ViewController, public TerritoryPickerTarget {
+  public:
+    void setPickerDelegate(std::weak_ptr<GenericEventListController> list) override {
+        delegate = std::move(list);
+    }
+    void setCurrentSelection(std::optional<std::string> selection) override {
+        currentSelection = std::move(selection);
+    }
+    std::weak_ptr<GenericEventListController> delegate;
+    std::optional<std::string> currentSelection;
+};
+
+TEST_F(WorldListTest, CountryAndSearchButtonsOpenTheInstalledScreens) {
+    feed = {{"a", kToday}};
+    auto list = showWorldList();
+    // Nothing installed: the buttons do nothing.
+    list->countryFilterBtn->tap();
+    list->searchFilterBtn->tap();
+    EXPECT_FALSE(list->presentedViewController());
+
+    auto picker = std::make_shared<PickerStub>();
+    iPhoneWorldListController::setTerritoryPickerFactory(
+        [picker] { return ui::NavigationController::create(picker); });
+    std::shared_ptr<GenericEventListController> searchedFrom;
+    iPhoneWorldListController::setSearchMenu(
+        [&searchedFrom](const std::shared_ptr<GenericEventListController>& from) {
+            searchedFrom = from;
+        });
+    listDefaults()->set("Settings.map.worldlistcountry", std::string("|Europa"));
+    list->countryFilterBtn->tap();
+    EXPECT_TRUE(list->presentedViewController());
+    EXPECT_EQ(picker->delegate.lock(), list);
+    EXPECT_EQ(picker->currentSelection, "|Europa");
+    list->searchFilterBtn->tap();
+    EXPECT_EQ(searchedFrom, list);
+
+    iPhoneWorldListController::setTerritoryPickerFactory(nullptr);
+    iPhoneWorldListController::setSearchMenu(nullptr);
+    listDefaults()->remove("Settings.map.worldlistcountry");
 }
 
 TEST_F(WorldListTest, ReviewPromptOnEvenRunsFromTwentyTwo) {
