@@ -116,6 +116,13 @@ class EventDetailController : public platform::ui::ViewController,
     void applyPlacemark(const std::optional<platform::location::Placemark>& placemark,
                         const std::optional<platform::core::Error>& error);
     void togglePopulationLayer();
+    /// The share sheet with the event's text, a half-size screenshot and the event's link.
+    void shareEvent();
+    /// The application's windows drawn as the screen shows them, the top 20 points cut.
+    std::optional<platform::graphics::Image> screenshot() const;
+    void shareDidFinish(const std::optional<std::string>& activityType, bool completed,
+                        const std::optional<platform::core::Error>& error);
+    static void logShare(const std::string& eventID);
     /// The visible rectangle of the zoom rules around the event's map point.
     static platform::map::MapRect closeSquare(platform::map::MapPoint point);
     static platform::map::MapRect wideSquare(platform::map::MapPoint point);

@@ -160,9 +160,8 @@ void QuakeDetailViewController::viewDidLoad() {
         if (!hasDepth) {
             shown->setText("-");
         } else {
-            shown->setText(
-                oneDecimal(metric ? *event->depth : *event->depth * kMilesPerKilometre) +
-                " " + unit);
+            shown->setText(oneDecimal(metric ? *event->depth : *event->depth * kMilesPerKilometre) +
+                           " " + unit);
         }
     }
     if (auto shown = coords.lock()) {

@@ -121,6 +121,23 @@ std::string encodePathSegment(std::string_view value) {
     return encodeBytes(value, URLCharacterSet::pathSegment);
 }
 
+std::string encodeQueryValue(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (char c : value) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool unreserved = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                                (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            out.push_back(c);
+        } else {
+            appendEscaped(out, byte);
+        }
+    }
+    return out;
+}
+
 std::optional<std::string> safePathSegment(std::string_view value) {
     if (value == "." || value == "..") {
         return std::nullopt;

@@ -32,6 +32,10 @@ std::optional<std::string> removingPercentEncoding(std::string_view text);
 /// outside the path-segment set are escaped, byte by byte (never fails).
 std::string encodePathSegment(std::string_view value);
 
+/// Encodes a value of one query item: everything but letters, digits and "-._~" is escaped,
+/// so "&", "=", "+", "#" and "?" in the value can never start another item (never fails).
+std::string encodeQueryValue(std::string_view value);
+
 /// encodePathSegment for values that come from outside: none when the value is "." or "..",
 /// which resolution would treat as a step within the path instead of as a name.
 std::optional<std::string> safePathSegment(std::string_view value);

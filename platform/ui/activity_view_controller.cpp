@@ -25,8 +25,17 @@ void ActivityViewController::loadView() {
         label->setNumberOfLines(2);
         if (const auto* text = std::get_if<std::string>(&item)) {
             label->setText(*text);
-        } else {
-            label->setText(std::get<core::URL>(item).absoluteString());
+        } else if (const auto* url = std::get_if<core::URL>(&item)) {
+            label->setText(url->absoluteString());
+        } else if (const auto* source = std::get_if<std::shared_ptr<ActivityItemSource>>(&item);
+                   source && *source) {
+            // A source shows what kind of item it makes.
+            const auto placeholder = (*source)->placeholderItem(*this);
+            if (const auto* shown = std::get_if<std::string>(&placeholder)) {
+                label->setText(*shown);
+            } else if (const auto* address = std::get_if<core::URL>(&placeholder)) {
+                label->setText(address->absoluteString());
+            }
         }
         root->addSubview(label);
         y += 52;
@@ -34,11 +43,49 @@ void ActivityViewController::loadView() {
     setView(root);
 }
 
+ActivityPerformed ActivityViewController::itemsFor(const std::string& activityType) {
+    ActivityPerformed performed{activityType, {}, {}};
+    for (const auto& item : items_) {
+        if (const auto* source = std::get_if<std::shared_ptr<ActivityItemSource>>(&item)) {
+            if (!*source) {
+                continue;
+            }
+            if (auto made = (*source)->itemForActivityType(*this, activityType)) {
+                performed.items.push_back(std::move(*made));
+            }
+            if (performed.subject.empty()) {
+                performed.subject = (*source)->subjectForActivityType(*this, activityType);
+            }
+        } else if (const auto* text = std::get_if<std::string>(&item)) {
+            performed.items.emplace_back(*text);
+        } else if (const auto* url = std::get_if<core::URL>(&item)) {
+            performed.items.emplace_back(*url);
+        } else if (const auto* image = std::get_if<graphics::Image>(&item)) {
+            performed.items.emplace_back(*image);
+        }
+    }
+    return performed;
+}
+
 void ActivityViewController::userComplete(const std::optional<std::string>& activityType) {
+    if (activityType) {
+        performed_ = itemsFor(*activityType);
+    }
+    finish(activityType, activityType.has_value());
+}
+
+void ActivityViewController::userFail(const std::string& activityType, core::Error error) {
+    performed_ = itemsFor(activityType);
+    error_ = std::move(error);
+    finish(activityType, false);
+}
+
+void ActivityViewController::finish(const std::optional<std::string>& activityType,
+                                    bool completed) {
     auto handler = completionWithItemsHandler;
-    dismiss(true, [handler, activityType] {
+    dismiss(true, [handler, activityType, completed] {
         if (handler) {
-            handler(activityType, activityType.has_value());
+            handler(activityType, completed);
         }
     });
 }

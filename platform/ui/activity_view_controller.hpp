@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/core/error.hpp"
 #include "platform/core/url.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/view_controller.hpp"
@@ -25,14 +27,51 @@ inline constexpr const char* postToWeibo = "com.apple.UIKit.activity.PostToWeibo
 inline constexpr const char* postToTencentWeibo = "com.apple.UIKit.activity.TencentWeibo";
 inline constexpr const char* copyToPasteboard = "com.apple.UIKit.activity.CopyToPasteboard";
 inline constexpr const char* message = "com.apple.UIKit.activity.Message";
+inline constexpr const char* mail = "com.apple.UIKit.activity.Mail";
+inline constexpr const char* postToTwitter = "com.apple.UIKit.activity.PostToTwitter";
+inline constexpr const char* postToFacebook = "com.apple.UIKit.activity.PostToFacebook";
 }  // namespace activity_type
+
+class ActivityViewController;
+class ActivityItemSource;
+
+/// What a share sheet offers: a text, an address, an image, or a source that makes the item
+/// for the activity the user picks.
+using ActivityItem =
+    std::variant<std::string, core::URL, graphics::Image, std::shared_ptr<ActivityItemSource>>;
+/// An item as an activity receives it.
+using ActivityItemValue = std::variant<std::string, core::URL, graphics::Image>;
+
+/// Makes a share item for the activity picked (none: no activity, a cancel).
+class ActivityItemSource {
+  public:
+    virtual ~ActivityItemSource() = default;
+    /// What kind of item this is, before any activity is picked.
+    virtual ActivityItemValue placeholderItem(ActivityViewController& sheet) = 0;
+    /// The item for the activity; none leaves it out.
+    virtual std::optional<ActivityItemValue> itemForActivityType(
+        ActivityViewController& sheet, const std::optional<std::string>& activityType) = 0;
+    /// The subject line for the activity (mail); empty by default.
+    virtual std::string subjectForActivityType(ActivityViewController& /*sheet*/,
+                                               const std::optional<std::string>& /*activityType*/) {
+        return {};
+    }
+};
+
+/// What the activity picked by the user received.
+struct ActivityPerformed {
+    std::string activityType;
+    std::vector<ActivityItemValue> items;
+    /// The first non-empty subject of the item sources.
+    std::string subject;
+};
 
 /// The share sheet: texts, addresses and images offered to the activities the user picks
 /// from. There are no other applications here: the sheet shows its items and waits for the
 /// user's pick (`userComplete`), which dismisses it and tells the completion handler.
 class ActivityViewController : public ViewController {
   public:
-    using Item = std::variant<std::string, core::URL, graphics::Image>;
+    using Item = ActivityItem;
     /// The activity picked (none when cancelled) and whether it completed.
     using CompletionHandler =
         std::function<void(const std::optional<std::string>& activityType, bool completed)>;
@@ -44,13 +83,28 @@ class ActivityViewController : public ViewController {
     std::vector<std::string> excludedActivityTypes;
     CompletionHandler completionWithItemsHandler;
 
-    /// Acts as the user: picks an activity (completed) or cancels (none).
+    /// Acts as the user: picks an activity (completed) or cancels (none). A picked activity
+    /// first receives the items (performed()).
     void userComplete(const std::optional<std::string>& activityType);
+    /// The picked activity fails with `error`: it received the items, the sheet closes and
+    /// the handler hears it as not completed.
+    void userFail(const std::string& activityType, core::Error error);
+
+    /// The items the picked activity received; none before a pick or after a cancel.
+    const std::optional<ActivityPerformed>& performed() const { return performed_; }
+    /// The error of a failed activity.
+    const std::optional<core::Error>& activityError() const { return error_; }
+    /// The items as `activityType` would receive them (sources asked now).
+    ActivityPerformed itemsFor(const std::string& activityType);
 
     void loadView() override;
 
   private:
+    void finish(const std::optional<std::string>& activityType, bool completed);
+
     std::vector<Item> items_;
+    std::optional<ActivityPerformed> performed_;
+    std::optional<core::Error> error_;
 };
 
 }  // namespace platform::ui
