@@ -182,6 +182,33 @@ TEST_F(RiridodoriHeadlessTest, TheFirstTabListsTheStandInsEventsByDay) {
     EXPECT_GT(distinctColours(out / "first.png"), 1);
 }
 
+TEST_F(RiridodoriHeadlessTest, TheTsunamiTabListsTheStandInsBulletinsAndOpensOne) {
+    const auto out = folder_ / "out";
+    // The first row sits under the status bar, the navigation bar and the first section header.
+    auto run = runApplication(environment(), {"--headless", "--out", out.string(), "--steps",
+                                              "tab Tsunami; wait 1; shot tsunami; click 200 150; "
+                                              "wait 1; shot bulletin"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto screen = [&](const char* name) {
+        std::ifstream file(out / (std::string(name) + ".json"));
+        std::vector<std::string> classes;
+        std::set<std::string> texts;
+        const auto dump = nlohmann::json::parse(file, nullptr, false);
+        if (!dump.is_discarded()) {
+            collectViews(dump, classes, texts);
+        }
+        return std::make_pair(classes, texts);
+    };
+    const auto [listClasses, listTexts] = screen("tsunami");
+    EXPECT_GE(std::count(listClasses.begin(), listClasses.end(), "TsunamiCell"), 3)
+        << run.output.substr(0, 2000);
+    EXPECT_TRUE(listTexts.count("WARNING")) << "no category section";
+    const auto [detailClasses, detailTexts] = screen("bulletin");
+    EXPECT_EQ(std::count(detailClasses.begin(), detailClasses.end(), "MapView"), 1);
+    EXPECT_EQ(std::count(detailClasses.begin(), detailClasses.end(), "TextView"), 1);
+    EXPECT_GT(distinctColours(out / "bulletin.png"), 1);
+}
+
 TEST_F(RiridodoriHeadlessTest, RegistrationCarriesTheDeviceIdInUserAgentAndBody) {
     // The first launch leaves the permissions to the primer; the second asks for them, and the
     // answer leads to the device registration.
