@@ -69,9 +69,17 @@ class WarmBlocks {
     std::size_t idleBytes_ = 0;
 };
 
+/// Kept for the whole life of the process, never destroyed: records held by other statics
+/// (the application's stores) are released during the program's exit, after a pool built
+/// later than them would already be gone, and give their blocks back to it.
 WarmBlocks& warmBlocks() {
-    static WarmBlocks blocks;
-    return blocks;
+    union Everlasting {
+        WarmBlocks blocks;
+        Everlasting() : blocks() {}
+        ~Everlasting() {}
+    };
+    static Everlasting pool;
+    return pool.blocks;
 }
 
 }  // namespace
