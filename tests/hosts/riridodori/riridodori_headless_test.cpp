@@ -245,6 +245,9 @@ TEST_F(RiridodoriHeadlessTest, BadStepIsRefusedBeforeLaunch) {
 
 TEST_F(RiridodoriHeadlessTest, DragAndWheelScrollTheList) {
     const auto out = folder_ / "out";
+    // The first launch brings up the permission primer over the list after a while; the
+    // second has none to show.
+    ASSERT_EQ(runApplication(environment(), {"--headless", "--out", out.string()}).status, 0);
     auto run = runApplication(environment(),
                               {"--headless", "--out", out.string(), "--steps",
                                "wait 1; drag 195 600 195 250; shot dragged; wheel 195 400 3; "
