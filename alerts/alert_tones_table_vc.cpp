@@ -2,6 +2,7 @@
 
 #include "alerts/apns_critical_volume_cell.hpp"
 #include "alerts/base_cell.hpp"
+#include "alerts/settings_page_looks.hpp"
 #include "app/app_singleton.hpp"
 #include "app/main_storyboard.hpp"
 #include "app/setting_values.hpp"
@@ -72,24 +73,7 @@ void AlertTonesTableVC::viewDidLoad() {
             }
         }));
 
-    tableView()->setBackgroundColor(graphics::Color::named("tableBackground"));
-    tableView()->setTintColor(graphics::Color::named("themedLabel"));
-    const bool phone = ui::Application::shared().userInterfaceIdiom() == core::DeviceIdiom::phone;
-    const auto tint = graphics::Color::named(phone ? "navTint" : "popoverNavTint");
-    if (auto navigation = navigationController()) {
-        auto bar = navigation->navigationBar();
-        bar->setBarTintColor(graphics::Color::named(phone ? "navBarTint" : "popoverNavBarTint"));
-        bar->setTintColor(tint);
-        graphics::TextAttributes title;
-        title.foregroundColor = tint;
-        bar->setTitleTextAttributes(title);
-    }
-    setTitle(core::localized("Alert Tones"));
-    ui::NavigationBarAppearance appearance;
-    appearance.backgroundColor = graphics::Color::named("navBarTint");
-    appearance.titleTextAttributes.foregroundColor = graphics::Color::named("navTint");
-    navigationItem().standardAppearance = appearance;
-    navigationItem().scrollEdgeAppearance = appearance;
+    styleSettingsPage(*this, core::localized("Alert Tones"));
 }
 
 void AlertTonesTableVC::viewWillAppear(bool animated) {

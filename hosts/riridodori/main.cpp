@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "alerts/alert_tones_table_vc.hpp"
+#include "alerts/advanced_settings_vc.hpp"
 #include "alerts/settings_view_controller.hpp"
 #include "app/app_delegate.hpp"
 #include "hosts/riridodori/device_token.hpp"
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
     options.window = !headless;
     riri::registerSettingsScreens();
     riri::registerListScenes();
-    riri::registerAlertTonesScreen();
+    riri::registerAdvancedSettingsScreens();
     riri::registerEventDetailScreens();
     riri::host::configureDeviceTokenFromEnvironment();
     riri::registerMapScreens();
