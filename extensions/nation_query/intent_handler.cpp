@@ -6,34 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "model/intents/country_names.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/region_names.hpp"
 
 namespace riri::nationquery {
-
-namespace {
-
-/// The names some regions prefer for a neighbour, read from the current locale each time.
-std::string regionalName(std::string name) {
-    const auto settings = platform::core::PlatformSettings::current();
-    const auto region = settings.effectiveRegionCode();
-    if (!region) {
-        return name;
-    }
-    const bool taiwanLocale = settings.localeIdentifier.find("TW") != std::string::npos;
-    if (name == "Macedonia" && *region == "GR") {
-        name = "F.Y.R.O.M.";
-    }
-    if (name == "台湾" && *region == "CN" && !taiwanLocale) {
-        name = "台湾省 (中华人民共和国)";
-    }
-    if (name == "Taiwan" && *region == "CN" && !taiwanLocale) {
-        name = "Taiwan, Province of China";
-    }
-    return name;
-}
-
-}  // namespace
 
 std::shared_ptr<platform::intents::IntentHandling> IntentHandler::handlerForIntent(
     const platform::intents::Intent& /*intent*/) {
@@ -64,7 +41,7 @@ platform::intents::ObjectCollection<Country> IntentHandler::countryOptions() {
     std::vector<std::pair<std::string, std::string>> namesByCode;
     for (const auto& code : platform::core::isoCountryCodes()) {
         if (auto name = platform::core::localizedRegionName(code, locale)) {
-            namesByCode.emplace_back(code, regionalName(std::move(*name)));
+            namesByCode.emplace_back(code, regionalCountryName(std::move(*name)));
         }
     }
     return platform::intents::ObjectCollection<Country>(countriesFromNames(std::move(namesByCode)));
@@ -102,10 +79,7 @@ std::vector<Country> IntentHandler::countriesFromNames(
 }
 
 Country IntentHandler::defaultCountry() {
-    const auto settings = platform::core::PlatformSettings::current();
-    const std::string code = settings.effectiveRegionCode().value_or("US");
-    auto name = platform::core::localizedRegionName(code, settings.localeIdentifier);
-    return Country(code, name.value_or(code), std::nullopt);
+    return defaultCountryOfLocale();
 }
 
 }  // namespace riri::nationquery

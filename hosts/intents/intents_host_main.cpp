@@ -12,16 +12,14 @@
 #include <string>
 
 #include "platform/intents/interaction_donations.hpp"
+#include "platform/plugin/host_arguments.hpp"
 #include "platform/plugin/host_support.hpp"
-#include "platform/plugin/plugin_process.hpp"
 
 namespace {
 
 using nlohmann::json;
-using platform::plugin::PluginProcess;
-
-constexpr int kExitUsage = 64;
-constexpr int kExitExtensionFailed = 2;
+using platform::plugin::HostArguments;
+using platform::plugin::kHostExitExtensionFailed;
 
 const char* kUsage =
     "usage: riri-intents-host [options] --intent JSON | --intent-file FILE | --donated [N]\n"
@@ -37,9 +35,7 @@ const char* kUsage =
     "         (default 60), --no-snippet, --snippet-width POINTS (default 320)\n";
 
 struct Options {
-    std::optional<std::string> pluginDirectory;
-    std::string outputDirectory = ".";
-    int timeoutSeconds = 60;
+    platform::plugin::HostCommonOptions common;
     bool snippet = true;
     double snippetWidth = 320;
     std::optional<json> intent;
@@ -57,34 +53,25 @@ json parseJson(const std::string& text, const char* what) {
     }
 }
 
-Options parseArguments(int argc, char** argv) {
+Options parseArguments(HostArguments& arguments) {
     Options options;
-    for (int index = 1; index < argc; ++index) {
-        const std::string argument = argv[index];
-        auto value = [&]() -> std::string {
-            if (index + 1 >= argc) {
-                throw UsageError(argument + " needs a value");
-            }
-            return argv[++index];
-        };
-        if (argument == "--plugins") {
-            options.pluginDirectory = value();
-        } else if (argument == "--out") {
-            options.outputDirectory = value();
-        } else if (argument == "--timeout") {
-            options.timeoutSeconds = std::stoi(value());
+    while (arguments.next()) {
+        const std::string argument = arguments.current();
+        auto value = [&]() { return arguments.value(); };
+        if (arguments.takeCommon(options.common)) {
+            continue;
         } else if (argument == "--no-snippet") {
             options.snippet = false;
         } else if (argument == "--snippet-width") {
-            options.snippetWidth = std::stod(value());
+            options.snippetWidth = arguments.doubleValue();
         } else if (argument == "--intent") {
             options.intent = parseJson(value(), "the intent");
         } else if (argument == "--intent-file") {
             options.intent = parseJson(platform::plugin::readHostInput(value()), "the intent file");
         } else if (argument == "--donated") {
             std::size_t rank = 1;
-            if (index + 1 < argc && argv[index + 1][0] != '-') {
-                rank = std::stoul(value());
+            if (auto given = arguments.optionalValue()) {
+                rank = std::stoul(*given);
             }
             auto donated = rank == 0
                                ? std::nullopt
@@ -105,8 +92,8 @@ Options parseArguments(int argc, char** argv) {
             options.nationStep = "default";
         } else if (argument == "--resolve-country") {
             options.nationStep = "resolve";
-            if (index + 1 < argc && argv[index + 1][0] != '-') {
-                options.country = parseJson(value(), "the country");
+            if (auto given = arguments.optionalValue()) {
+                options.country = parseJson(*given, "the country");
             }
         } else if (argument == "--help" || argument == "-h") {
             std::cout << kUsage;
@@ -128,17 +115,7 @@ class ExtensionCaller {
 
     std::optional<json> call(const std::string& plugin, const std::string& operation,
                              const json& request) const {
-        auto reply = platform::plugin::callPluginReporting(
-            plugin, operation, request.dump(), options_.pluginDirectory, options_.timeoutSeconds);
-        if (!reply) {
-            return std::nullopt;
-        }
-        try {
-            return json::parse(*reply);
-        } catch (const json::parse_error&) {
-            std::cerr << plugin << " (" << operation << ") replied with text that is not JSON\n";
-            return std::nullopt;
-        }
+        return platform::plugin::callPluginJson(plugin, operation, request, options_.common);
     }
 
   private:
@@ -160,13 +137,13 @@ int runIntent(const Options& options) {
 
     auto resolved = caller.call("Quendor", "resolve", request);
     if (!resolved) {
-        return kExitExtensionFailed;
+        return kHostExitExtensionFailed;
     }
     std::cout << "resolve: " << resolved->value("resolutions", json::object()).dump() << "\n";
 
     auto confirmed = caller.call("Quendor", "confirm", request);
     if (!confirmed) {
-        return kExitExtensionFailed;
+        return kHostExitExtensionFailed;
     }
     const auto& confirmation = (*confirmed)["response"];
     std::cout << "confirm: " << confirmation.value("code", 0) << " "
@@ -177,7 +154,7 @@ int runIntent(const Options& options) {
 
     auto handled = caller.call("Quendor", "handle", request);
     if (!handled) {
-        return kExitExtensionFailed;
+        return kHostExitExtensionFailed;
     }
     const auto& response = (*handled)["response"];
     std::cout << "handle: " << response.value("code", 0) << " " << response.value("codeName", "")
@@ -186,9 +163,11 @@ int runIntent(const Options& options) {
     if (!options.snippet || options.intent->value("class", "") != "RecentEventsInNationQuery") {
         return 0;
     }
-    std::filesystem::create_directories(options.outputDirectory);
-    const auto png = (std::filesystem::path(options.outputDirectory) / "snippet.png").string();
-    const auto dump = (std::filesystem::path(options.outputDirectory) / "snippet.json").string();
+    std::filesystem::create_directories(options.common.outputDirectory);
+    const auto png =
+        (std::filesystem::path(options.common.outputDirectory) / "snippet.png").string();
+    const auto dump =
+        (std::filesystem::path(options.common.outputDirectory) / "snippet.json").string();
     json parameters = json::array();
     const json given = options.intent->value("parameters", json::object());
     for (const auto& [name, value] : given.items()) {
@@ -202,7 +181,7 @@ int runIntent(const Options& options) {
                          {"output", {{"png", png}, {"json", dump}}}};
     auto configured = caller.call("QuendorUI", "configure", configure);
     if (!configured) {
-        return kExitExtensionFailed;
+        return kHostExitExtensionFailed;
     }
     if (!configured->value("success", false)) {
         std::cout << "snippet: nothing shown\n";
@@ -223,7 +202,7 @@ int runNationQuery(const Options& options) {
     const json request{{"intent", {{"class", "SelectNationQuery"}, {"parameters", parameters}}}};
     auto reply = caller.call("NationQuery", *options.nationStep, request);
     if (!reply) {
-        return kExitExtensionFailed;
+        return kHostExitExtensionFailed;
     }
     auto line = [](const json& country) {
         return country.value("identifier", "") + "\t" + country.value("displayString", "");
@@ -251,17 +230,9 @@ int runNationQuery(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto status = PluginProcess::runChildIfAsked(argc, argv)) {
-        return *status;
-    }
-    try {
-        const Options options = parseArguments(argc, argv);
-        return options.intent ? runIntent(options) : runNationQuery(options);
-    } catch (const UsageError& error) {
-        std::cerr << "riri-intents-host: " << error.what() << "\n" << kUsage;
-        return kExitUsage;
-    } catch (const std::exception& error) {
-        std::cerr << "riri-intents-host: " << error.what() << "\n";
-        return kExitUsage;
-    }
+    return platform::plugin::runHostMain(
+        argc, argv, "riri-intents-host", kUsage, [](HostArguments& arguments) {
+            const Options options = parseArguments(arguments);
+            return options.intent ? runIntent(options) : runNationQuery(options);
+        });
 }

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/graphics/surface_blur.hpp"
+
 namespace riri {
 
 namespace graphics = platform::graphics;
@@ -27,38 +29,6 @@ void addRing(cairo_t* cr, double diameter) {
     cairo_arc(cr, centre, centre, inner, 0, 2 * std::numbers::pi);
 }
 
-/// Three box blurs along one axis of an 8-bit mask approximate a Gaussian of `sigma` pixels.
-void boxBlur(std::vector<double>& values, int width, int height, int radius, bool horizontal) {
-    if (radius <= 0) {
-        return;
-    }
-    const int length = horizontal ? width : height;
-    const int lines = horizontal ? height : width;
-    std::vector<double> line(static_cast<std::size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> double& {
-            const int x = horizontal ? i : l;
-            const int y = horizontal ? l : i;
-            return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                          static_cast<std::size_t>(x)];
-        };
-        double sum = 0;
-        for (int i = -radius; i <= radius; ++i) {
-            sum += (i >= 0 && i < length) ? at(i) : 0.0;
-        }
-        for (int i = 0; i < length; ++i) {
-            line[static_cast<std::size_t>(i)] = sum / (2 * radius + 1);
-            const int leaving = i - radius;
-            const int entering = i + radius + 1;
-            sum -= (leaving >= 0) ? at(leaving) : 0.0;
-            sum += (entering < length) ? at(entering) : 0.0;
-        }
-        for (int i = 0; i < length; ++i) {
-            at(i) = line[static_cast<std::size_t>(i)];
-        }
-    }
-}
-
 /// Paints the ring's glow: its coverage blurred by `blur` points, in `glow`.
 void paintGlow(cairo_t* target, double diameter, double blur, const graphics::Rgba& glow,
                double scale, int pixels) {
@@ -71,29 +41,8 @@ void paintGlow(cairo_t* target, double diameter, double blur, const graphics::Rg
         addRing(cr.get(), diameter);
         cairo_fill(cr.get());
     }
-    cairo_surface_flush(mask.get());
-    const int stride = cairo_image_surface_get_stride(mask.get());
-    unsigned char* data = cairo_image_surface_get_data(mask.get());
-    std::vector<double> values(static_cast<std::size_t>(pixels) * static_cast<std::size_t>(pixels));
-    for (int y = 0; y < pixels; ++y) {
-        for (int x = 0; x < pixels; ++x) {
-            values[static_cast<std::size_t>(y * pixels + x)] = data[y * stride + x];
-        }
-    }
     // A shadow's blur reads as twice the standard deviation of its Gaussian.
-    const double sigma = blur * scale / 2;
-    const int radius = static_cast<int>(std::lround(std::sqrt(4 * sigma * sigma + 1) / 2));
-    for (int pass = 0; pass < 3; ++pass) {
-        boxBlur(values, pixels, pixels, radius, true);
-        boxBlur(values, pixels, pixels, radius, false);
-    }
-    for (int y = 0; y < pixels; ++y) {
-        for (int x = 0; x < pixels; ++x) {
-            data[y * stride + x] = static_cast<unsigned char>(std::clamp(
-                std::lround(values[static_cast<std::size_t>(y * pixels + x)]), 0L, 255L));
-        }
-    }
-    cairo_surface_mark_dirty(mask.get());
+    graphics::blurImageSurface(mask.get(), blur * scale / 2);
     cairo_save(target);
     cairo_identity_matrix(target);
     cairo_set_source_rgba(target, glow.red, glow.green, glow.blue, glow.alpha);

@@ -129,7 +129,14 @@ std::optional<std::string> Bundle::preferredLocalization(
         std::string underscored = tag;
         std::replace(underscored.begin(), underscored.end(), '-', '_');
         std::string bare = tag.substr(0, tag.find_first_of("-_"));
-        for (const auto& candidate : {tag, underscored, bare}) {
+        // A script subtag ("zh-Hant-TW") has a table of its own ("zh-Hant").
+        std::string scripted = bare;
+        if (const auto next = tag.find_first_of("-_", bare.size() + 1);
+            tag.size() > bare.size() + 4 &&
+            (next == std::string::npos ? tag.size() : next) - bare.size() - 1 == 4) {
+            scripted = tag.substr(0, bare.size() + 5);
+        }
+        for (const auto& candidate : {tag, underscored, scripted, bare}) {
             if (has(candidate)) {
                 return candidate;
             }

@@ -40,8 +40,9 @@ class Bundle {
     /// Languages that have a string table, sorted (the folder is listed once).
     std::vector<std::string> localizations() const;
     /// The table language chosen for preferred languages such as {"it-IT", "en-US"}: the
-    /// first one that has a table, as given ("pt-BR"), with "_" ("pt_BR") or as its bare
-    /// language ("pt"); else "en" when it has a table; else none.
+    /// first one that has a table, as given ("pt-BR"), with "_" ("pt_BR"), as its language
+    /// and script ("zh-Hant-TW" -> "zh-Hant") or as its bare language ("pt"); else "en" when
+    /// it has a table; else none.
     std::optional<std::string> preferredLocalization(
         const std::vector<std::string>& preferredLanguages) const;
 

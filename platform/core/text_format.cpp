@@ -251,8 +251,9 @@ void appendReal(std::string& out, const Directive& directive, double value) {
     appendPadded(out, directive, prefix, body, zeroPad);
 }
 
+/// Formats into `output`; `matched` becomes false when any directive stays as written.
 void appendFormattedText(std::string& output, std::string_view format, const FormatArg* args,
-                         std::size_t argCount) {
+                         std::size_t argCount, bool& matched) {
     std::size_t nextSequential = 0;
     std::size_t i = 0;
     while (i < format.size()) {
@@ -274,12 +275,14 @@ void appendFormattedText(std::string& output, std::string_view format, const For
         auto kind = directive ? kindFor(*directive) : std::nullopt;
         if (!kind) {
             output.append(written);
+            matched = false;
             continue;
         }
         std::size_t index = 0;
         if (directive->position) {
             if (*directive->position == 0) {
                 output.append(written);
+                matched = false;
                 continue;
             }
             index = static_cast<std::size_t>(*directive->position - 1);
@@ -288,6 +291,7 @@ void appendFormattedText(std::string& output, std::string_view format, const For
         }
         if (index >= argCount) {
             output.append(written);
+            matched = false;
             continue;
         }
         const auto& value = args[index].value();
@@ -299,6 +303,7 @@ void appendFormattedText(std::string& output, std::string_view format, const For
             appendReal(output, *directive, std::get<double>(value));
         } else {
             output.append(written);
+            matched = false;
         }
     }
 }
@@ -308,20 +313,35 @@ void appendFormattedText(std::string& output, std::string_view format, const For
 std::string formatText(std::string_view format, const std::vector<FormatArg>& args) {
     std::string output;
     output.reserve(format.size());
-    appendFormattedText(output, format, args.data(), args.size());
+    bool matched = true;
+    appendFormattedText(output, format, args.data(), args.size(), matched);
     return output;
 }
 
 std::string formatText(std::string_view format, std::initializer_list<FormatArg> args) {
     std::string output;
     output.reserve(format.size());
-    appendFormattedText(output, format, args.begin(), args.size());
+    bool matched = true;
+    appendFormattedText(output, format, args.begin(), args.size(), matched);
+    return output;
+}
+
+std::optional<std::string> formatTextStrictly(std::string_view format,
+                                              const std::vector<FormatArg>& args) {
+    std::string output;
+    output.reserve(format.size());
+    bool matched = true;
+    appendFormattedText(output, format, args.data(), args.size(), matched);
+    if (!matched) {
+        return std::nullopt;
+    }
     return output;
 }
 
 void appendFormattedText(std::string& out, std::string_view format,
                          std::initializer_list<FormatArg> args) {
-    appendFormattedText(out, format, args.begin(), args.size());
+    bool matched = true;
+    appendFormattedText(out, format, args.begin(), args.size(), matched);
 }
 
 }  // namespace platform::core

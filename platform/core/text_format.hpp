@@ -3,6 +3,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -46,6 +47,11 @@ class FormatArg {
 /// Surplus arguments are ignored. Nothing ever reaches printf unchecked.
 std::string formatText(std::string_view format, const std::vector<FormatArg>& args);
 std::string formatText(std::string_view format, std::initializer_list<FormatArg> args);
+/// formatText's text, or none when any directive stays as written (malformed, of another
+/// kind than its argument, or without one): a translated format that does not fit the
+/// arguments it is given.
+std::optional<std::string> formatTextStrictly(std::string_view format,
+                                              const std::vector<FormatArg>& args);
 /// formatText's text appended to `out`.
 void appendFormattedText(std::string& out, std::string_view format,
                          std::initializer_list<FormatArg> args);

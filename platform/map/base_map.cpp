@@ -20,10 +20,13 @@ struct Palette {
     graphics::Rgba border;
 };
 
+bool showsImagery(MapType type) {
+    return type == MapType::satellite || type == MapType::hybrid ||
+           type == MapType::satelliteFlyover || type == MapType::hybridFlyover;
+}
+
 Palette paletteFor(MapType type, graphics::UserInterfaceStyle style) {
-    const bool imagery = type == MapType::satellite || type == MapType::hybrid ||
-                         type == MapType::satelliteFlyover || type == MapType::hybridFlyover;
-    if (imagery) {
+    if (showsImagery(type)) {
         return {{0.05, 0.14, 0.25, 1}, {0.24, 0.29, 0.18, 1}, {0.85, 0.85, 0.80, 0.6}};
     }
     if (style == graphics::UserInterfaceStyle::dark) {
@@ -84,26 +87,53 @@ std::mutex sharedMutex;
 std::optional<std::string> sharedFolder;
 std::shared_ptr<const BaseMap> sharedMap;
 
+/// Paints the whole-world Mercator picture over the frame of one world copy.
+void paintImagery(cairo_t* cr, const graphics::Image& imagery, const MapProjection& projection) {
+    const graphics::Point origin = projection.point({0, 0});
+    const double pointsPerWorld = projection.points(kMapWorldSize);
+    cairo_save(cr);
+    cairo_translate(cr, origin.x, origin.y);
+    cairo_scale(cr, pointsPerWorld / imagery.pixelWidth(), pointsPerWorld / imagery.pixelHeight());
+    cairo_set_source_surface(cr, imagery.surface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, imagery.pixelWidth(), imagery.pixelHeight());
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 std::shared_ptr<const BaseMap> BaseMap::load(const std::string& landPath,
-                                             const std::string& countriesPath) {
+                                             const std::string& countriesPath,
+                                             const std::string& imageryPath) {
     auto map = std::make_shared<BaseMap>();
     map->land_ = polygonsOf(landPath);
     map->countries_ = polygonsOf(countriesPath);
+    map->imageryPath_ = imageryPath;
     return map;
+}
+
+const std::optional<graphics::Image>& BaseMap::imagery() const {
+    std::call_once(imageryOnce_, [this] {
+        if (!imageryPath_.empty()) {
+            imagery_ = graphics::Image::fromFile(imageryPath_);
+        }
+    });
+    return imagery_;
 }
 
 std::shared_ptr<const BaseMap> BaseMap::shared() {
     std::lock_guard lock(sharedMutex);
     if (!sharedMap) {
         if (sharedFolder) {
-            sharedMap = load(*sharedFolder + "/land.geojson", *sharedFolder + "/countries.geojson");
+            sharedMap = load(*sharedFolder + "/land.geojson", *sharedFolder + "/countries.geojson",
+                             *sharedFolder + "/satellite.png");
         } else {
             const auto& bundle = core::Bundle::main();
-            sharedMap =
-                load(bundle.pathForResource("land", "geojson", "basemap").value_or(""),
-                     bundle.pathForResource("countries", "geojson", "basemap").value_or(""));
+            sharedMap = load(bundle.pathForResource("land", "geojson", "basemap").value_or(""),
+                             bundle.pathForResource("countries", "geojson", "basemap").value_or(""),
+                             bundle.pathForResource("satellite", "png", "basemap").value_or(""));
         }
     }
     return sharedMap;
@@ -118,6 +148,7 @@ void BaseMap::setDataDirectory(std::optional<std::string> folder) {
 void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& projection,
                    MapType type, graphics::UserInterfaceStyle style) const {
     const Palette palette = paletteFor(type, style);
+    const auto& picture = showsImagery(type) ? imagery() : std::nullopt;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     cairo_set_source_rgba(cr, palette.ocean.red, palette.ocean.green, palette.ocean.blue, 1);
@@ -126,9 +157,13 @@ void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& proj
     for (const double offset : projection.worldOffsets()) {
         const MapProjection copy = projection.shifted(offset);
         cairo_new_path(cr);
-        addPolygons(cr, land_, copy);
-        cairo_set_source_rgba(cr, palette.land.red, palette.land.green, palette.land.blue, 1);
-        cairo_fill(cr);
+        if (picture) {
+            paintImagery(cr, *picture, copy);
+        } else {
+            addPolygons(cr, land_, copy);
+            cairo_set_source_rgba(cr, palette.land.red, palette.land.green, palette.land.blue, 1);
+            cairo_fill(cr);
+        }
         addPolygons(cr, countries_, copy);
         cairo_set_source_rgba(cr, palette.border.red, palette.border.green, palette.border.blue,
                               palette.border.alpha);

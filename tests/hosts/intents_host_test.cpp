@@ -26,14 +26,7 @@ class IntentsHostTest : public ::testing::Test {
     void TearDown() override { backend_.stop(); }
 
     std::map<std::string, std::string> environment() const {
-        const std::string host = "127.0.0.1:" + std::to_string(backend_.port());
-        return {{"RIRIDODORI_HOME", home_.path()},
-                {"RIRIDODORI_PRODUCT_HOST", host},
-                {"RIRIDODORI_CDN_HOST", host},
-                {"RIRIDODORI_PLUGINS", RIRI_PLUGIN_DIR},
-                {"RIRIDODORI_RESOURCES", RIRI_RESOURCES},
-                {"LANG", "en_US.UTF-8"},
-                {"TZ", "UTC"}};
+        return testing::standInEnvironment(home_.path(), backend_.port());
     }
     HostRun run(const std::vector<std::string>& arguments,
                 std::map<std::string, std::string> extra = {}) {

@@ -1,0 +1,116 @@
+#include "platform/plugin/host_arguments.hpp"
+
+#include <iostream>
+
+#include "platform/plugin/host_support.hpp"
+#include "platform/plugin/plugin_process.hpp"
+
+namespace platform::plugin {
+
+HostArguments::HostArguments(int argc, char** argv) {
+    arguments_.emplace_back(argc > 0 ? argv[0] : "");
+    for (int i = 1; i < argc; ++i) {
+        arguments_.emplace_back(argv[i]);
+    }
+}
+
+bool HostArguments::next() {
+    if (index_ + 1 >= arguments_.size()) {
+        return false;
+    }
+    ++index_;
+    return true;
+}
+
+std::string HostArguments::value() {
+    const std::string flag = current();
+    if (!next()) {
+        throw HostUsageError(flag + " needs a value");
+    }
+    return current();
+}
+
+std::optional<std::string> HostArguments::optionalValue() {
+    if (index_ + 1 < arguments_.size() && !arguments_[index_ + 1].starts_with("-")) {
+        ++index_;
+        return current();
+    }
+    return std::nullopt;
+}
+
+int HostArguments::intValue() {
+    const std::string flag = current();
+    const std::string text = value();
+    try {
+        std::size_t used = 0;
+        const int number = std::stoi(text, &used);
+        if (used == text.size()) {
+            return number;
+        }
+    } catch (const std::exception&) {
+    }
+    throw HostUsageError(flag + " takes a whole number, not \"" + text + "\"");
+}
+
+double HostArguments::doubleValue() {
+    const std::string flag = current();
+    const std::string text = value();
+    try {
+        std::size_t used = 0;
+        const double number = std::stod(text, &used);
+        if (used == text.size()) {
+            return number;
+        }
+    } catch (const std::exception&) {
+    }
+    throw HostUsageError(flag + " takes a number, not \"" + text + "\"");
+}
+
+bool HostArguments::takeCommon(HostCommonOptions& common) {
+    if (current() == "--plugins") {
+        common.pluginDirectory = value();
+    } else if (current() == "--out") {
+        common.outputDirectory = value();
+    } else if (current() == "--timeout") {
+        common.timeoutSeconds = intValue();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+int runHostMain(int argc, char** argv, const char* hostName, const char* usage,
+                const std::function<int(HostArguments&)>& run) {
+    if (auto status = PluginProcess::runChildIfAsked(argc, argv)) {
+        return *status;
+    }
+    try {
+        HostArguments arguments(argc, argv);
+        return run(arguments);
+    } catch (const HostUsageError& error) {
+        std::cerr << hostName << ": " << error.what() << "\n" << usage;
+        return kHostExitUsage;
+    } catch (const std::exception& error) {
+        std::cerr << hostName << ": " << error.what() << "\n";
+        return kHostExitUsage;
+    }
+}
+
+std::optional<nlohmann::json> callPluginJson(const std::string& plugin,
+                                             const std::string& operation,
+                                             const nlohmann::json& request,
+                                             const HostCommonOptions& common) {
+    auto reply = callPluginReporting(plugin, operation, request.dump(), common.pluginDirectory,
+                                     common.timeoutSeconds);
+    if (!reply) {
+        return std::nullopt;
+    }
+    auto parsed = nlohmann::json::parse(*reply, nullptr, false);
+    if (parsed.is_discarded()) {
+        std::cerr << plugin << " (" << operation << ") replied with text that is not JSON\n";
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+}  // namespace platform::plugin

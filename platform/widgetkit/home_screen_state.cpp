@@ -1,0 +1,131 @@
+#include "platform/widgetkit/home_screen_state.hpp"
+
+#include <filesystem>
+
+#include "platform/core/atomic_file.hpp"
+#include "platform/core/paths.hpp"
+
+namespace platform::widgetkit {
+
+namespace {
+
+std::optional<core::Date> dateOf(const nlohmann::json& value) {
+    if (value.is_number()) {
+        return core::Date{value.get<double>()};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> textOf(const nlohmann::json& value) {
+    if (value.is_string()) {
+        return value.get<std::string>();
+    }
+    return std::nullopt;
+}
+
+nlohmann::json jsonOf(const std::optional<core::Date>& date) {
+    return date ? nlohmann::json(date->secondsSince1970) : nlohmann::json();
+}
+
+nlohmann::json jsonOf(const std::optional<std::string>& text) {
+    return text ? nlohmann::json(*text) : nlohmann::json();
+}
+
+/// A kind such as "org.orvandi.Riridodori.SelectNationQuery" as a file name: anything but
+/// letters, digits, "." and "-" becomes "_", so no kind can leave the folder.
+std::string fileNameOf(const std::string& kind) {
+    std::string name;
+    for (const char c : kind) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '.' || c == '-';
+        name += plain ? c : '_';
+    }
+    if (name.empty() || name.front() == '.') {
+        name = "_" + name;
+    }
+    return name + ".json";
+}
+
+}  // namespace
+
+HomeScreenState HomeScreenState::load(const std::string& kind,
+                                      const std::optional<std::string>& folder) {
+    HomeScreenState state;
+    const std::string directory = folder.value_or(core::dataDirectory() + "/HomeScreen");
+    state.path_ = (std::filesystem::path(directory) / fileNameOf(kind)).string();
+    const auto text = core::readFileContents(state.path_);
+    if (!text) {
+        return state;
+    }
+    const auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) {
+        return state;
+    }
+    if (auto found = json.find("configuration"); found != json.end() && found->is_object()) {
+        state.configuration_ = *found;
+    }
+    const auto families = json.value("families", nlohmann::json::object());
+    for (const auto& [name, value] : families.items()) {
+        const auto family = widgetFamilyFromName(name);
+        if (!family || !value.is_object()) {
+            continue;
+        }
+        const auto lastReload = dateOf(value.value("lastReload", nlohmann::json()));
+        if (!lastReload) {
+            continue;
+        }
+        FamilyRecord record;
+        record.lastReload = *lastReload;
+        const auto policy = value.value("policy", nlohmann::json::object());
+        record.policy.kind = reloadPolicyKindFromName(policy.value("kind", "atEnd"))
+                                 .value_or(TimelineReloadPolicy::Kind::atEnd);
+        record.policy.date = dateOf(policy.value("date", nlohmann::json()));
+        record.lastEntryDate = dateOf(value.value("lastEntryDate", nlohmann::json()));
+        record.url = textOf(value.value("url", nlohmann::json()));
+        record.png = textOf(value.value("png", nlohmann::json()));
+        state.records_[*family] = std::move(record);
+    }
+    return state;
+}
+
+bool HomeScreenState::save() const {
+    nlohmann::json families = nlohmann::json::object();
+    for (const auto& [family, record] : records_) {
+        families[std::string(widgetFamilyName(family))] = {
+            {"lastReload", record.lastReload.secondsSince1970},
+            {"policy",
+             {{"kind", reloadPolicyName(record.policy.kind)},
+              {"date", jsonOf(record.policy.date)}}},
+            {"lastEntryDate", jsonOf(record.lastEntryDate)},
+            {"url", jsonOf(record.url)},
+            {"png", jsonOf(record.png)}};
+    }
+    const nlohmann::json json{
+        {"configuration", configuration_ ? *configuration_ : nlohmann::json()},
+        {"families", families}};
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
+    return core::writeFileAtomically(path_, json.dump(1));
+}
+
+std::optional<HomeScreenState::FamilyRecord> HomeScreenState::record(WidgetFamily family) const {
+    if (auto found = records_.find(family); found != records_.end()) {
+        return found->second;
+    }
+    return std::nullopt;
+}
+
+void HomeScreenState::setRecord(WidgetFamily family, FamilyRecord record) {
+    records_[family] = std::move(record);
+}
+
+std::optional<core::Date> HomeScreenState::nextReload(WidgetFamily family, core::Date now,
+                                                      double minimumInterval) const {
+    const auto found = record(family);
+    if (!found) {
+        return now;
+    }
+    return nextReloadDate(found->policy, found->lastEntryDate, found->lastReload, minimumInterval);
+}
+
+}  // namespace platform::widgetkit

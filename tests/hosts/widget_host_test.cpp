@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/notify/local_push_channel.hpp"
+#include "tests/hosts/host_runner.hpp"
+#include "tests/platform/core/scoped_environment.hpp"
+#include "tools/backend-sim/backend_simulator.hpp"
+
+namespace riri {
+namespace {
+
+using testing::HostRun;
+using testing::runHost;
+
+/// The widget host against the backend stand-in, in a private home.
+class WidgetHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(backend_.start(0)); }
+    void TearDown() override { backend_.stop(); }
+
+    HostRun run(const std::vector<std::string>& arguments) {
+        const auto environment = testing::standInEnvironment(home_.path(), backend_.port());
+        return runHost("riri-widget-host", arguments, environment, home_.path() + "/stderr.txt");
+    }
+    std::string out() const { return home_.path() + "/out"; }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    sim::BackendSimulator backend_;
+    platform::core::testing::TemporaryFolder home_;
+};
+
+TEST_F(WidgetHostTest, AChosenCountryIsKeptAndBothFamiliesAreDrawnFromItsFeed) {
+    auto configured = run({"--configure", "US"});
+    ASSERT_EQ(configured.status, 0) << configured.errors;
+    EXPECT_EQ(configured.output, "configured: US\tUnited States\n");
+
+    auto shown = run({"--out", out()});
+    ASSERT_EQ(shown.status, 0) << shown.errors;
+    for (const std::string family : {"medium", "large"}) {
+        EXPECT_GT(std::filesystem::file_size(out() + "/" + family + ".png"), 1000u) << family;
+        const auto tree = nlohmann::json::parse(read(out() + "/" + family + ".json"));
+        EXPECT_EQ(tree["type"], "widgetURL") << family;
+    }
+    EXPECT_NE(shown.output.find("large: reload policy atEnd"), std::string::npos) << shown.output;
+    EXPECT_NE(shown.output.find("link org.orvandi.Riridodori://country/US"), std::string::npos);
+    bool askedFeed = false;
+    for (const auto& request : backend_.requests()) {
+        askedFeed = askedFeed || request.path == "/US/widget.json";
+    }
+    EXPECT_TRUE(askedFeed);
+
+    // The timeline asked to reload at its end, but not before the minimum interval.
+    auto again = run({"--out", out(), "--reload"});
+    ASSERT_EQ(again.status, 0) << again.errors;
+    EXPECT_NE(again.output.find("medium: not due"), std::string::npos) << again.output;
+    auto forced = run({"--out", out(), "--reload", "--min-interval", "0"});
+    EXPECT_NE(forced.output.find("medium: " + out() + "/medium.png"), std::string::npos)
+        << forced.output;
+}
+
+TEST_F(WidgetHostTest, ATapHandsTheLinkOfTheLastEntryToTheApplication) {
+    ASSERT_EQ(run({"--configure", "US"}).status, 0);
+    ASSERT_EQ(run({"--out", out(), "--family", "medium"}).status, 0);
+    auto tapped = run({"--tap", "medium"});
+    ASSERT_EQ(tapped.status, 0) << tapped.errors;
+    EXPECT_EQ(tapped.output.rfind("tap: org.orvandi.Riridodori://event/", 0), 0u) << tapped.output;
+
+    platform::core::testing::ScopedEnvironment environment;
+    environment.set("RIRIDODORI_HOME", home_.path());
+    const platform::notify::LocalPushChannel channel;
+    std::vector<std::string> links;
+    channel.takeMessages({{}, [&](const std::string& url) { links.push_back(url); }});
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].rfind("org.orvandi.Riridodori://event/", 0), 0u);
+}
+
+TEST_F(WidgetHostTest, AnUnknownCountryOrFamilyIsRefused) {
+    auto unknown = run({"--configure", "XY"});
+    EXPECT_EQ(unknown.status, 64);
+    EXPECT_NE(unknown.errors.find("offers no country \"XY\""), std::string::npos) << unknown.errors;
+    auto family = run({"--family", "huge"});
+    EXPECT_EQ(family.status, 64);
+    auto small = run({"--out", out(), "--family", "small"});
+    EXPECT_EQ(small.status, 64);
+    EXPECT_NE(small.errors.find("does not offer systemSmall"), std::string::npos) << small.errors;
+}
+
+TEST_F(WidgetHostTest, PreviewsAndPlaceholdersNeedNoBackend) {
+    backend_.stop();
+    auto preview = run({"--out", out(), "--mode", "preview", "--family", "large"});
+    ASSERT_EQ(preview.status, 0) << preview.errors;
+    EXPECT_NE(preview.output.find("\"total\":15"), std::string::npos) << preview.output;
+    auto failing = run({"--out", out(), "--family", "large"});
+    ASSERT_EQ(failing.status, 0) << failing.errors;
+    EXPECT_NE(failing.output.find("\"error\":\""), std::string::npos) << failing.output;
+}
+
+}  // namespace
+}  // namespace riri
