@@ -1,0 +1,136 @@
+// The large widget's timeline as the home screen asks for it: the country feed fetched from
+// the backend stand-in over loopback, decoded, the satellite snapshot with its markers, and
+// the entry's view drawn to PNG. Beside it, its parts, and the map view's own frame at the
+// widget's size (base map only), which bounds what the snapshot can cost.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "bench/catalogue_backend.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/map/map_view.hpp"
+#include "platform/ui/renderer.hpp"
+#include "platform/widgetkit/view_rendering.hpp"
+#include "platform/widgetkit/widget_service.hpp"
+#include "widget/lumenfold_bundle.hpp"
+#include "widget/quakes_timeline_provider.hpp"
+#include "widget/quakes_widget_entry_view.hpp"
+
+namespace {
+
+namespace widgetkit = platform::widgetkit;
+using riri::QuakesSetEntry;
+using riri::QuakesTimelineProvider;
+
+constexpr platform::graphics::Size kLarge{329, 345};
+constexpr double kScale = 3;
+const widgetkit::TimelineContext kContext{widgetkit::WidgetFamily::systemLarge, kLarge, false};
+
+/// The stand-in with the shared week, started once for the program.
+bool standIn(benchmark::State& state) {
+    static riri::sim::BackendSimulator simulator;
+    static std::string error;
+    static const bool started = [] {
+        platform::core::PlatformSettings settings;
+        settings.localeIdentifier = "en_US";
+        settings.regionCode = "US";
+        platform::core::PlatformSettings::set(settings);
+        return riri::bench::serveSharedWeek(simulator, 4000, error);
+    }();
+    if (!started) {
+        state.SkipWithError(error.c_str());
+    }
+    return started;
+}
+
+riri::SelectNationQuery configuredUS() {
+    riri::SelectNationQuery intent;
+    intent.setCountry(riri::Country("US", "United States", std::nullopt));
+    return intent;
+}
+
+QuakesTimelineProvider provider() {
+    return QuakesTimelineProvider(QuakesTimelineProvider::defaultCountry(),
+                                  QuakesTimelineProvider::sampleEvents(),
+                                  riri::widgetServiceOptions());
+}
+
+QuakesSetEntry timelineEntry(const QuakesTimelineProvider& subject) {
+    const auto timeline = widgetkit::waitForCompletion<widgetkit::Timeline<QuakesSetEntry>>(
+        [&](auto done) { subject.getTimeline(configuredUS(), kContext, std::move(done)); });
+    return timeline.entries.at(0);
+}
+
+std::vector<std::uint8_t> drawnEntry(const QuakesSetEntry& entry) {
+    const auto view = riri::QuakesWidgetEntryView(entry, kContext.family).body();
+    const auto rendering = widgetkit::renderView(view, kLarge, kScale,
+                                                 platform::graphics::UserInterfaceStyle::dark);
+    return rendering ? rendering->image.pngData() : std::vector<std::uint8_t>{};
+}
+
+void BM_LargeWidgetTimeline(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    const auto subject = provider();
+    std::size_t bytes = 0;
+    std::size_t events = 0;
+    for (auto _ : state) {
+        const auto entry = timelineEntry(subject);
+        if (entry.error || !entry.image) {
+            state.SkipWithError("the timeline ended in an error entry");
+            return;
+        }
+        events = entry.events->size();
+        bytes = drawnEntry(entry).size();
+    }
+    state.counters["listed"] = static_cast<double>(events);
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_LargeWidgetTimeline)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LargeWidgetSnapshot(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    const auto subject = provider();
+    const auto entry = timelineEntry(subject);
+    const auto events = entry.events.value_or(riri::WidgetEvents{});
+    for (auto _ : state) {
+        auto picture = widgetkit::waitForCompletion<std::optional<platform::graphics::Image>>(
+            [&](auto done) {
+                subject.makeSnapshot(events, kContext, configuredUS().country(),
+                                     [done](auto image, riri::WidgetEvents) { done(image); });
+            });
+        benchmark::DoNotOptimize(picture);
+    }
+}
+BENCHMARK(BM_LargeWidgetSnapshot)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LargeWidgetViewToPNG(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    const auto entry = timelineEntry(provider());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(drawnEntry(entry));
+    }
+}
+BENCHMARK(BM_LargeWidgetViewToPNG)->Unit(benchmark::kMillisecond);
+
+/// The map view's frame at the widget's size over the same region, base map only.
+void BM_MapViewFrameAtWidgetSize(benchmark::State& state) {
+    auto view = std::make_shared<platform::map::MapView>(platform::graphics::Rect({0, 0}, kLarge));
+    view->setMapType(platform::map::MapType::satellite);
+    view->setRegion(QuakesTimelineProvider::mapRegion({}, kContext.family, configuredUS().country(),
+                                                      QuakesTimelineProvider::defaultCountry()));
+    for (auto _ : state) {
+        view->invalidateRendering();
+        auto image = platform::ui::Renderer::render(*view, kScale);
+        benchmark::DoNotOptimize(image);
+    }
+}
+BENCHMARK(BM_MapViewFrameAtWidgetSize)->Unit(benchmark::kMillisecond);
+
+}  // namespace
