@@ -40,7 +40,7 @@ const char* kUsage =
     "--reload asks again only the families whose timeline policy and minimum interval allow it\n"
     "(--force: all). --configure keeps a country that the configuration offers (ISO code);\n"
     "--tap hands the link of the family's last entry to the application's inbox.\n"
-    "options: --plugins DIR, --out DIR (default .), --timeout SECONDS (60), --family\n"
+    "options: --plugins DIR, --out DIR (default .), --timeout SECONDS (120), --family\n"
     "         medium|large|all (all), --size FAMILY=WxH (points), --scale N (2), --style\n"
     "         light|dark (dark), --min-interval SECONDS (900), --state DIR (<data>/HomeScreen)\n";
 
@@ -88,6 +88,9 @@ std::pair<WidgetFamily, platform::graphics::Size> sizeOf(const std::string& text
 
 Options parseArguments(HostArguments& arguments) {
     Options options;
+    // Longer than a request's 60 s without a byte, so a feed that never answers still ends in
+    // the widget's error entry rather than in a killed call.
+    options.common.timeoutSeconds = 120;
     while (arguments.next()) {
         const std::string argument = arguments.current();
         if (arguments.takeCommon(options.common)) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/user_defaults.hpp"
 #include "platform/notify/local_push_channel.hpp"
 #include "tests/hosts/host_runner.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
@@ -82,6 +83,34 @@ TEST_F(WidgetHostTest, ATapHandsTheLinkOfTheLastEntryToTheApplication) {
     channel.takeMessages({{}, [&](const std::string& url) { links.push_back(url); }});
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].rfind("org.orvandi.Riridodori://event/", 0), 0u);
+}
+
+TEST_F(WidgetHostTest, TheWidgetReadsTheDeviceIdThatTheApplicationLeftInTheAppGroup) {
+    auto userAgent = [&] {
+        for (const auto& request : backend_.requests()) {
+            for (const auto& [name, value] : request.headers) {
+                if (request.path == "/US/widget.json" && name == "User-Agent") {
+                    return value;
+                }
+            }
+        }
+        return std::string();
+    };
+    ASSERT_EQ(run({"--out", out(), "--family", "medium"}).status, 0);
+    EXPECT_EQ(userAgent().rfind("Lumenfold/", 0), 0u) << userAgent();
+    EXPECT_TRUE(userAgent().ends_with("/I/UNKNOWN")) << userAgent();
+
+    {
+        platform::core::testing::ScopedEnvironment environment;
+        environment.set("RIRIDODORI_HOME", home_.path());
+        auto suite = platform::core::UserDefaults::suite("group.org.orvandi.Riridodori");
+        ASSERT_TRUE(suite);
+        suite->set("State.Udid", std::string("DEV-42"));
+        ASSERT_TRUE(suite->synchronize());
+    }
+    backend_.clearRequests();
+    ASSERT_EQ(run({"--out", out(), "--family", "medium"}).status, 0);
+    EXPECT_TRUE(userAgent().ends_with("/I/DEV-42")) << userAgent();
 }
 
 TEST_F(WidgetHostTest, AnUnknownCountryOrFamilyIsRefused) {
