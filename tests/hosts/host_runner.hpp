@@ -15,19 +15,6 @@ struct HostRun {
     std::string errors;  ///< stderr, when it went to a file
 };
 
-/// The environment of a host run in the private home `home` against the backend stand-in on
-/// `port`, with the build's plug-ins and resources, in English and UTC.
-inline std::map<std::string, std::string> standInEnvironment(const std::string& home, int port) {
-    const std::string host = "127.0.0.1:" + std::to_string(port);
-    return {{"RIRIDODORI_HOME", home},
-            {"RIRIDODORI_PRODUCT_HOST", host},
-            {"RIRIDODORI_CDN_HOST", host},
-            {"RIRIDODORI_PLUGINS", RIRI_PLUGIN_DIR},
-            {"RIRIDODORI_RESOURCES", RIRI_RESOURCES},
-            {"LANG", "en_US.UTF-8"},
-            {"TZ", "UTC"}};
-}
-
 /// Runs a program with extra environment variables and arguments (each quoted for the
 /// shell), and collects what it wrote; without an error file its standard error is collected
 /// with its output.
@@ -72,6 +59,19 @@ inline HostRun runProgram(const std::string& program, const std::vector<std::str
 }
 
 #ifdef RIRI_BIN_DIR
+/// The environment of a host run in the private home `home` against the backend stand-in on
+/// `port`, with the build's plug-ins and resources, in English and UTC.
+inline std::map<std::string, std::string> standInEnvironment(const std::string& home, int port) {
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    return {{"RIRIDODORI_HOME", home},
+            {"RIRIDODORI_PRODUCT_HOST", host},
+            {"RIRIDODORI_CDN_HOST", host},
+            {"RIRIDODORI_PLUGINS", RIRI_PLUGIN_DIR},
+            {"RIRIDODORI_RESOURCES", RIRI_RESOURCES},
+            {"LANG", "en_US.UTF-8"},
+            {"TZ", "UTC"}};
+}
+
 /// Runs a host of <build>/bin, its standard error into `errorFile`.
 inline HostRun runHost(const std::string& host, const std::vector<std::string>& arguments,
                        const std::map<std::string, std::string>& environment,
