@@ -64,8 +64,8 @@ QuakesSetEntry timelineEntry(const QuakesTimelineProvider& subject) {
 
 std::vector<std::uint8_t> drawnEntry(const QuakesSetEntry& entry) {
     const auto view = riri::QuakesWidgetEntryView(entry, kContext.family).body();
-    const auto rendering = widgetkit::renderView(view, kLarge, kScale,
-                                                 platform::graphics::UserInterfaceStyle::dark);
+    const auto rendering =
+        widgetkit::renderView(view, kLarge, kScale, platform::graphics::UserInterfaceStyle::dark);
     return rendering ? rendering->image.pngData() : std::vector<std::uint8_t>{};
 }
 
@@ -98,8 +98,8 @@ void BM_LargeWidgetSnapshot(benchmark::State& state) {
     const auto entry = timelineEntry(subject);
     const auto events = entry.events.value_or(riri::WidgetEvents{});
     for (auto _ : state) {
-        auto picture = widgetkit::waitForCompletion<std::optional<platform::graphics::Image>>(
-            [&](auto done) {
+        auto picture =
+            widgetkit::waitForCompletion<std::optional<platform::graphics::Image>>([&](auto done) {
                 subject.makeSnapshot(events, kContext, configuredUS().country(),
                                      [done](auto image, riri::WidgetEvents) { done(image); });
             });
@@ -118,6 +118,19 @@ void BM_LargeWidgetViewToPNG(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LargeWidgetViewToPNG)->Unit(benchmark::kMillisecond);
+
+void BM_LargeWidgetViewDrawn(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    const auto entry = timelineEntry(provider());
+    const auto view = riri::QuakesWidgetEntryView(entry, kContext.family).body();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(widgetkit::renderView(
+            view, kLarge, kScale, platform::graphics::UserInterfaceStyle::dark));
+    }
+}
+BENCHMARK(BM_LargeWidgetViewDrawn)->Unit(benchmark::kMillisecond);
 
 /// The map view's frame at the widget's size over the same region, base map only.
 void BM_MapViewFrameAtWidgetSize(benchmark::State& state) {

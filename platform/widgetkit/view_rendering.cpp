@@ -18,6 +18,9 @@ using graphics::Rect;
 using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
 using Context = std::unique_ptr<cairo_t, decltype(&cairo_destroy)>;
 
+/// Pixels per point of blur radius at which blurred content is drawn.
+constexpr double kBlurPixelsPerRadius = 4.0;
+
 struct DrawState {
     double scale;
     graphics::UserInterfaceStyle style;
@@ -140,8 +143,11 @@ void drawChildren(cairo_t* cr, const PlacedView& placed, const DrawState& state)
 void drawBlurred(cairo_t* cr, const PlacedView& placed, double radius, const DrawState& state) {
     const Rect& frame = placed.frame;
     const double margin = std::ceil(radius * 2);
-    const int width = static_cast<int>(std::ceil((frame.width() + 2 * margin) * state.scale));
-    const int height = static_cast<int>(std::ceil((frame.height() + 2 * margin) * state.scale));
+    // A blur keeps no detail finer than its radius: drawn at a scale where the radius is a few
+    // pixels, it looks the same and costs a fraction.
+    const double scale = std::min(state.scale, kBlurPixelsPerRadius / std::max(radius, 1e-3));
+    const int width = static_cast<int>(std::ceil((frame.width() + 2 * margin) * scale));
+    const int height = static_cast<int>(std::ceil((frame.height() + 2 * margin) * scale));
     if (width <= 0 || height <= 0) {
         return;
     }
@@ -149,16 +155,17 @@ void drawBlurred(cairo_t* cr, const PlacedView& placed, double radius, const Dra
                     cairo_surface_destroy);
     {
         Context inner(cairo_create(surface.get()), cairo_destroy);
-        cairo_scale(inner.get(), state.scale, state.scale);
+        cairo_scale(inner.get(), scale, scale);
         cairo_translate(inner.get(), margin - frame.x(), margin - frame.y());
         drawChildren(inner.get(), placed, state);
     }
     // A blur radius reads as the standard deviation of the Gaussian, in points.
-    graphics::blurImageSurface(surface.get(), radius * state.scale);
+    graphics::blurImageSurface(surface.get(), radius * scale);
     cairo_save(cr);
     cairo_translate(cr, frame.x() - margin, frame.y() - margin);
-    cairo_scale(cr, 1 / state.scale, 1 / state.scale);
+    cairo_scale(cr, 1 / scale, 1 / scale);
     cairo_set_source_surface(cr, surface.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
     cairo_paint(cr);
     cairo_restore(cr);
 }
