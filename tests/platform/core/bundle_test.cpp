@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/string_table.hpp"
+#include "tests/platform/core/scoped_environment.hpp"
 
 using namespace platform::core;
 
@@ -75,4 +79,17 @@ TEST(StringTable, ReadsTextMembersOfAJsonObject) {
     for (const char* bad : {"", "[]", "\"text\"", "{\"a\":", "{} trailing"}) {
         EXPECT_FALSE(StringTable::fromJson(bad)) << bad;
     }
+}
+
+TEST(Bundle, AScriptSubtagFindsTheTableOfLanguageAndScript) {
+    platform::core::testing::TemporaryFolder folder;
+    std::filesystem::create_directories(folder.path() + "/strings");
+    std::ofstream(folder.path() + "/strings/en.json") << R"({"today": "today"})";
+    std::ofstream(folder.path() + "/strings/zh-Hant.json") << R"({"today": "今天"})";
+    const Bundle bundle(folder.path());
+    EXPECT_EQ(bundle.preferredLocalization({"zh-Hant-TW"}), "zh-Hant");
+    EXPECT_EQ(bundle.preferredLocalization({"zh-Hant"}), "zh-Hant");
+    EXPECT_EQ(bundle.preferredLocalization({"zh-Hans-CN"}), "en");
+    EXPECT_EQ(bundle.preferredLocalization({"zh-HK"}), "en");  // no script named
+    EXPECT_EQ(bundle.localizedString("today", {"zh-Hant-HK"}), "今天");
 }
