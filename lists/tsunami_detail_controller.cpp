@@ -1,5 +1,6 @@
 #include "lists/tsunami_detail_controller.hpp"
 
+#include "lists/event_web_browser.hpp"
 #include "maps/annotations/event_annotation.hpp"
 #include "model/date_texts.hpp"
 #include "platform/core/ascii_text.hpp"
@@ -30,13 +31,6 @@ namespace {
 
 std::optional<graphics::Color> named(const char* name) {
     return graphics::Color::named(name);
-}
-
-graphics::TextAttributes semiboldTitle(double size) {
-    graphics::TextAttributes attributes;
-    attributes.font = graphics::Font::systemFont(size, graphics::FontWeight::semibold);
-    attributes.foregroundColor = named("navTint");
-    return attributes;
 }
 
 bool newBarLooks() {
@@ -183,7 +177,7 @@ void TsunamiDetailController::fillFromStatement() {
         label->setText(shown.location);
     }
     if (auto navigation = navigationController()) {
-        navigation->navigationBar()->setTitleTextAttributes(semiboldTitle(15));
+        navigation->navigationBar()->setTitleTextAttributes(navigationTitleAttributes(15));
     }
     setTitle(core::uppercased(shown.eventTitle));
     if (webButton_) {
@@ -289,51 +283,11 @@ void TsunamiDetailController::openExternalLink() {
         core::logWarning("tsunami", "bulletin link not opened: not a web address");
         return;
     }
-    auto navigation = WebBrowser::navigationControllerWithWebBrowser(webViewConfiguration_);
-    auto browser = navigation ? WebBrowser::rootBrowser(*navigation) : nullptr;
-    if (!browser) {
-        return;
-    }
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setTintColor(named("navTint"));
-    bar->setTitleTextAttributes(semiboldTitle(16));
-    navigation->toolbar()->setTranslucent(false);
-    if (newBarLooks()) {
-        ui::NavigationBarAppearance appearance;
-        appearance.backgroundColor = named("navBarTint");
-        appearance.titleTextAttributes = semiboldTitle(16);
-        bar->setStandardAppearance(appearance);
-        bar->setScrollEdgeAppearance(appearance);
-        ui::ToolbarAppearance toolbarAppearance;
-        toolbarAppearance.backgroundColor = named("navBarTint");
-        navigation->toolbar()->setStandardAppearance(toolbarAppearance);
-        navigation->toolbar()->setScrollEdgeAppearance(toolbarAppearance);
-    }
-    // Full screen: this screen reappears when the browser closes, which restarts the pulse.
-    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
-    present(navigation, true);
-    browser->setDelegate(std::static_pointer_cast<TsunamiDetailController>(shared_from_this()));
-    browser_ = browser;
-    if (!address) {
-        return;
-    }
-    browser->loadURLString(address->absoluteString());
-    browser->setBarTintColor(named("navBarTint"));
-    browser->setTintColor(named("navTint"));
-    browser->setActionButtonHidden(true);
-    browser->setShowsPageTitleInNavigationBar(true);
-    std::weak_ptr<WebBrowser> weakBrowser = browser;
-    auto back = std::make_shared<ui::BarButtonItem>(std::string(), ui::BarButtonItemStyle::plain);
-    back->setImage(graphics::Image::named("noun_1201299"));
-    back->setAction([weakBrowser](ui::BarButtonItem&) {
-        if (auto shown = weakBrowser.lock()) {
-            shown->doneButtonPressed();
-        }
-    });
-    back->setAccessibilityLabel(core::localized("back"));
-    browser->navigationItem().setRightBarButtonItem(back);
-    navigation->refreshBars();
+    // Without a link the browser opens empty.
+    browser_ = presentEventWebBrowser(
+        *this, std::static_pointer_cast<TsunamiDetailController>(shared_from_this()),
+        address ? std::optional<std::string>(address->absoluteString()) : std::nullopt,
+        webViewConfiguration_);
 }
 
 void TsunamiDetailController::webBrowserDidFailToLoad(WebBrowser&, const std::optional<core::URL>&,

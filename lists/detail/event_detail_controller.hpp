@@ -9,12 +9,14 @@
 #include "app/riridodori_singleton.hpp"
 #include "app/supports_alerts.hpp"
 #include "backend/web_service.hpp"
+#include "lists/detail/launch_map_info_controller.hpp"
 #include "lists/detail/styled_pull_panel.hpp"
 #include "lists/my_cl_geocoder.hpp"
 #include "maps/annotations/sv_pulsing_annotation_view.hpp"
 #include "model/ingv_event.hpp"
 #include "platform/components/floating_button_bar.hpp"
 #include "platform/components/heat_map.hpp"
+#include "platform/components/web_browser.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/location/placemark.hpp"
@@ -25,6 +27,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/presentation_controller.hpp"
 #include "platform/ui/storyboard_segue.hpp"
 #include "platform/ui/view_controller.hpp"
 
@@ -42,6 +45,9 @@ namespace riri {
 class EventDetailController : public platform::ui::ViewController,
                               public platform::map::MapViewDelegate,
                               public platform::components::PullPanelDelegate,
+                              public platform::ui::PresentationControllerDelegate,
+                              public platform::components::WebBrowserDelegate,
+                              public LaunchMapInfoControllerDelegate,
                               public SupportsAlerts {
   public:
     static constexpr const char* kStoryboard = "Storyboard7";
@@ -97,7 +103,7 @@ class EventDetailController : public platform::ui::ViewController,
     // Overridable operations.
     virtual void addEventAnnotations();
     virtual void reAnimatePulse();
-    virtual void openExternalLink(const std::string& url);
+    void openExternalLink(const std::string& url) override;
     virtual void toggleFeltMap(const std::shared_ptr<platform::ui::View>& sender);
 
     // Actions.
@@ -123,6 +129,28 @@ class EventDetailController : public platform::ui::ViewController,
     void shareDidFinish(const std::optional<std::string>& activityType, bool completed,
                         const std::optional<platform::core::Error>& error);
     static void logShare(const std::string& eventID);
+
+    // Felt map and nearby history.
+    /// The felt-map reply, on the backend client's queue.
+    void feltMapDidLoad(const std::optional<BackendResponse>& response,
+                        const std::optional<ServiceError>& error);
+    /// The reply's points as map points of weight 1, each place once; malformed entries
+    /// skipped. None when the reply has no list of objects under "result".
+    static std::optional<std::vector<platform::components::WeightedMapPoint>> feltMapWeights(
+        const std::optional<BackendResponse>& response);
+    void showFeltMap(std::vector<platform::components::WeightedMapPoint> weights);
+    void searchHistory();
+    void historySearchDidFinish(const std::optional<BackendResponse>& response,
+                                const std::optional<ServiceError>& error, int radiusMiles,
+                                int radiusKilometres);
+    void endHistoryActivity();
+    void showHistoryEvents(const std::vector<std::shared_ptr<const INGVEvent>>& found);
+    /// The felt-map information popover on show, if any.
+    std::weak_ptr<LaunchMapInfoController> feltMapInfo;
+    /// The in-app browser last opened.
+    std::weak_ptr<platform::components::WebBrowser> browser;
+    /// What the in-app browser is made with (tests give it a session).
+    platform::components::WebViewConfiguration webViewConfiguration;
     /// The visible rectangle of the zoom rules around the event's map point.
     static platform::map::MapRect closeSquare(platform::map::MapPoint point);
     static platform::map::MapRect wideSquare(platform::map::MapPoint point);
@@ -147,6 +175,12 @@ class EventDetailController : public platform::ui::ViewController,
         platform::map::MapView& map,
         const std::shared_ptr<platform::map::Overlay>& overlay) override;
     void pullPanelDidChangeState(platform::components::PullPanel& panel, bool opened) override;
+    platform::ui::ModalPresentationStyle adaptivePresentationStyle(
+        platform::ui::PresentationController& controller,
+        const platform::graphics::TraitCollection& traits) override;
+    void webBrowserDidFailToLoad(platform::components::WebBrowser& browser,
+                                 const std::optional<platform::core::URL>& url,
+                                 const std::optional<platform::core::Error>& error) override;
 
   protected:
     std::shared_ptr<EventDetailController> self();

@@ -55,6 +55,8 @@ void registerEventDetailScreens() {
         registerScene(storyboard, "detailPageSecond",
                       [] { return std::make_shared<QuakeDetailViewController2>(); });
     }
+    registerScene(EventDetailController::kStoryboard, LaunchMapInfoController::kIdentifier,
+                  [] { return std::make_shared<LaunchMapInfoController>(); });
     registerScene(EventDetailController::kStoryboard, EventDetailController::kIdentifier,
                   [] { return EventDetailController::create(); });
     DetailScreens::setEventFactory(openEventDetail);
