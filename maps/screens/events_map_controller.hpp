@@ -117,7 +117,8 @@ class EventsMapController : public BaseMapController,
                                 std::optional<platform::core::DateInterval> interval) override;
     void dateRangePickerDidCancel(platform::components::DateRangePicker& picker) override;
 
-    /// Installs how the catalogue-search menu opens (none: the search button does nothing).
+    /// Installs how the catalogue-search menu opens; without one the search button presents
+    /// the scene "SearchMenu" of "Storyboard7" when there is one, as the lists do.
     static void setSearchMenu(SearchMenu menu);
 
     // Map answers (events_map_views.cpp) ---------------------------------------------------

@@ -9,6 +9,7 @@
 #include "model/location_texts.hpp"
 #include "platform/core/case_mapping.hpp"
 #include "platform/core/string_table.hpp"
+#include "platform/ui/storyboard.hpp"
 
 namespace riri {
 
@@ -54,6 +55,13 @@ void EventsMapController::searchEvents(const std::any&) {
     }
     if (menu) {
         menu(mapSelf());
+        return;
+    }
+    // As the lists do: the search screens' menu scene, which finds the map as its presenter.
+    if (platform::ui::Storyboard::hasScene("Storyboard7", "SearchMenu")) {
+        if (auto scene = platform::ui::Storyboard::instantiate("Storyboard7", "SearchMenu")) {
+            present(scene, true);
+        }
     }
 }
 

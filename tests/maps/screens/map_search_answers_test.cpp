@@ -3,6 +3,7 @@
 #include "app/app_singleton.hpp"
 #include "platform/components/places_client.hpp"
 #include "platform/location/gazetteer.hpp"
+#include "platform/ui/storyboard.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
 
 namespace riri::testing {
@@ -138,6 +139,14 @@ TEST_F(MapSearchAnswersTest, SearchButtonOpensTheInstalledMenu) {
     EventsMapController::setSearchMenu([&](const auto& map) { opened = map; });
     ASSERT_TRUE(screen->searchFilterBtn->tap());
     EXPECT_EQ(opened, screen);
+
+    // Without an installed menu, the search screens' menu scene, as the lists open it.
+    EventsMapController::setSearchMenu({});
+    platform::ui::Storyboard::registerScene("Storyboard7", "SearchMenu", [] {
+        return std::make_shared<platform::ui::ViewController>();
+    });
+    ASSERT_TRUE(screen->searchFilterBtn->tap());
+    EXPECT_TRUE(screen->presentedViewController());
 }
 
 }  // namespace
