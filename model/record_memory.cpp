@@ -1,6 +1,7 @@
 #include "model/record_memory.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <limits>
 #include <mutex>
@@ -10,8 +11,17 @@ namespace riri {
 
 namespace {
 
+/// Set once the pool is destroyed at exit: records that static objects still hold (a store,
+/// the window's cells) are destroyed after it, and their blocks are then simply freed.
+constinit std::atomic<bool> warmBlocksGone{false};
+
 class WarmBlocks {
   public:
+    WarmBlocks() = default;
+    WarmBlocks(const WarmBlocks&) = delete;
+    WarmBlocks& operator=(const WarmBlocks&) = delete;
+    ~WarmBlocks() { warmBlocksGone.store(true); }
+
     MemoryBlock take(std::size_t minimumSize) {
         {
             std::lock_guard lock(mutex_);
@@ -85,10 +95,19 @@ WarmBlocks& warmBlocks() {
 }  // namespace
 
 MemoryBlock takeWarmBlock(std::size_t minimumSize) {
+    if (warmBlocksGone.load()) {
+        MemoryBlock block;
+        block.size = minimumSize;
+        block.bytes = std::make_unique_for_overwrite<std::byte[]>(minimumSize);
+        return block;
+    }
     return warmBlocks().take(minimumSize);
 }
 
 void giveBackWarmBlock(MemoryBlock block) {
+    if (warmBlocksGone.load()) {
+        return;  // the block frees itself
+    }
     warmBlocks().giveBack(std::move(block));
 }
 
