@@ -24,6 +24,8 @@
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/segmented_control.hpp"
 #include "platform/ui/table_view_controller.hpp"
+#include "search/agency_browser_delegate.hpp"
+#include "search/base_territory_search_delegate.hpp"
 
 namespace riri {
 
@@ -38,6 +40,8 @@ namespace riri {
 /// controller. A controller is held by a std::shared_ptr (made through `create`).
 class GenericEventListController : public platform::ui::TableViewController,
                                    public platform::components::DateRangePickerDelegate,
+                                   public BaseTerritorySearchDelegate,
+                                   public AgencyBrowserDelegate,
                                    public SupportsAlerts {
   public:
     using EventList = RiridodoriSingleton::EventList;
@@ -159,6 +163,14 @@ class GenericEventListController : public platform::ui::TableViewController,
                              const std::optional<std::string>& description, bool remoteSearch);
     /// The distance filter around the device, named by `description`.
     void baseTerritorySearchWithRadius(const std::string& description);
+    void baseTerritorySearch(platform::ui::ViewController& sender,
+                             const std::optional<std::string>& territoryCode,
+                             const std::optional<std::string>& description,
+                             bool remoteSearch) override;
+    void baseTerritorySearchWithRadius(platform::ui::ViewController& sender,
+                                       const std::string& description) override;
+    void agencyBrowser(platform::ui::ViewController& sender, const std::string& agency,
+                       const std::string& name) override;
     /// A place name and its coordinate (the device's own position row).
     void basePlaceSearchDidFind(const std::string& name,
                                 const platform::location::Coordinate& coordinate,

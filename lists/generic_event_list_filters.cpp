@@ -134,6 +134,22 @@ void GenericEventListController::baseTerritorySearch(
     }
 }
 
+void GenericEventListController::baseTerritorySearch(
+    ui::ViewController&, const std::optional<std::string>& territoryCode,
+    const std::optional<std::string>& description, bool remoteSearch) {
+    baseTerritorySearch(territoryCode, description, remoteSearch);
+}
+
+void GenericEventListController::baseTerritorySearchWithRadius(ui::ViewController&,
+                                                               const std::string& description) {
+    baseTerritorySearchWithRadius(description);
+}
+
+void GenericEventListController::agencyBrowser(ui::ViewController&, const std::string& agency,
+                                               const std::string& name) {
+    agencyBrowserDidSelectAgency(agency, name);
+}
+
 void GenericEventListController::baseTerritorySearchWithRadius(const std::string& description) {
     if (isPhone() && presentedViewController()) {
         dismiss(true);

@@ -37,43 +37,23 @@ std::optional<Country> IntentHandler::defaultCountryForSelectCountry(
 }
 
 platform::intents::ObjectCollection<Country> IntentHandler::countryOptions() {
-    const auto locale = platform::core::PlatformSettings::current().localeIdentifier;
-    std::vector<std::pair<std::string, std::string>> namesByCode;
-    for (const auto& code : platform::core::isoCountryCodes()) {
-        if (auto name = platform::core::localizedRegionName(code, locale)) {
-            namesByCode.emplace_back(code, regionalCountryName(std::move(*name)));
-        }
+    std::vector<Country> countries;
+    for (auto& country : localizedCountryNames()) {
+        countries.emplace_back(std::move(country.code), std::move(country.name), std::nullopt);
     }
-    return platform::intents::ObjectCollection<Country>(countriesFromNames(std::move(namesByCode)));
+    return platform::intents::ObjectCollection<Country>(std::move(countries));
 }
 
 std::vector<Country> IntentHandler::countriesFromNames(
     std::vector<std::pair<std::string, std::string>> namesByCode) {
-    struct Option {
-        std::string code;
-        std::string name;
-        std::string sortKey;  // the NFC form of the name shown
-    };
-    std::map<std::string, int> namesSeen;
-    for (const auto& entry : namesByCode) {
-        ++namesSeen[entry.second];
-    }
-    std::vector<Option> options;
-    options.reserve(namesByCode.size());
+    std::vector<CountryName> names;
+    names.reserve(namesByCode.size());
     for (auto& [code, name] : namesByCode) {
-        if (namesSeen[name] > 1) {
-            name += " (" + code + ")";
-        }
-        auto sortKey = platform::core::normalizedNFC(name);
-        options.push_back({std::move(code), std::move(name), std::move(sortKey)});
+        names.push_back({std::move(code), std::move(name)});
     }
-    std::sort(options.begin(), options.end(), [](const Option& a, const Option& b) {
-        return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.code < b.code;
-    });
     std::vector<Country> countries;
-    countries.reserve(options.size());
-    for (auto& option : options) {
-        countries.emplace_back(std::move(option.code), std::move(option.name), std::nullopt);
+    for (auto& country : orderedCountryNames(std::move(names))) {
+        countries.emplace_back(std::move(country.code), std::move(country.name), std::nullopt);
     }
     return countries;
 }

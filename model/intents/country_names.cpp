@@ -1,5 +1,8 @@
 #include "model/intents/country_names.hpp"
 
+#include <algorithm>
+#include <map>
+
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/region_names.hpp"
 
@@ -24,13 +27,56 @@ std::string regionalCountryName(std::string name) {
     return name;
 }
 
-std::string countryDisplayName(std::string_view code) {
+std::optional<std::string> localizedCountryName(std::string_view code) {
     const auto locale = platform::core::PlatformSettings::current().localeIdentifier;
     auto name = platform::core::localizedRegionName(code, locale);
     if (!name) {
-        return std::string(code);
+        return std::nullopt;
     }
     return regionalCountryName(std::move(*name));
+}
+
+std::string countryDisplayName(std::string_view code) {
+    return localizedCountryName(code).value_or(std::string(code));
+}
+
+std::vector<CountryName> orderedCountryNames(std::vector<CountryName> namesByCode) {
+    struct Entry {
+        CountryName country;
+        std::string sortKey;  // the composed form of the name shown
+    };
+    std::map<std::string, int> namesSeen;
+    for (const auto& entry : namesByCode) {
+        ++namesSeen[entry.name];
+    }
+    std::vector<Entry> entries;
+    entries.reserve(namesByCode.size());
+    for (auto& country : namesByCode) {
+        if (namesSeen[country.name] > 1) {
+            country.name += " (" + country.code + ")";
+        }
+        auto sortKey = platform::core::normalizedNFC(country.name);
+        entries.push_back({std::move(country), std::move(sortKey)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        return a.sortKey != b.sortKey ? a.sortKey < b.sortKey : a.country.code < b.country.code;
+    });
+    std::vector<CountryName> ordered;
+    ordered.reserve(entries.size());
+    for (auto& entry : entries) {
+        ordered.push_back(std::move(entry.country));
+    }
+    return ordered;
+}
+
+std::vector<CountryName> localizedCountryNames() {
+    std::vector<CountryName> namesByCode;
+    for (const auto& code : platform::core::isoCountryCodes()) {
+        if (auto name = localizedCountryName(code)) {
+            namesByCode.push_back({code, std::move(*name)});
+        }
+    }
+    return orderedCountryNames(std::move(namesByCode));
 }
 
 Country defaultCountryOfLocale() {

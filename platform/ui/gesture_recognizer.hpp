@@ -24,6 +24,8 @@ class GestureRecognizerDelegate {
         return false;
     }
     virtual bool shouldRequireFailure(GestureRecognizer&, GestureRecognizer&) { return false; }
+    /// Whether the recognizer (first) waits for the other one (second) to fail.
+    virtual bool shouldBeRequiredToFail(GestureRecognizer&, GestureRecognizer&) { return false; }
 };
 
 /// A gesture recognizer attached to a view. No touches arrive here: tests and hosts drive

@@ -1,7 +1,7 @@
-#include "lists/picker_cells.hpp"
+#include "search/picker_cells.hpp"
 
-#include "lists/list_cells.hpp"
 #include "platform/graphics/color.hpp"
+#include "search/picker_styling.hpp"
 
 namespace riri {
 
@@ -26,7 +26,7 @@ ContinentCell::ContinentCell(ui::TableViewCellStyle style,
 }
 
 void ContinentCell::awakeFromNib() {
-    setNamedTextColor(*name, "darkLabel");
+    setNamedLabelColor(*name, "darkLabel");
     setTintColor(graphics::Color::named("controlsTint"));
 }
 
@@ -39,8 +39,8 @@ AgencyCell::AgencyCell(ui::TableViewCellStyle style, std::optional<std::string> 
 
 void AgencyCell::awakeFromNib() {
     setBackgroundColor(graphics::Color::systemBackground());
-    setNamedTextColor(*agency_name, "darkLabel");
-    setNamedTextColor(*agency_description, "darkLabelSecondary");
+    setNamedLabelColor(*agency_name, "darkLabel");
+    setNamedLabelColor(*agency_description, "darkLabelSecondary");
 }
 
 CountryCell::CountryCell(ui::TableViewCellStyle style, std::optional<std::string> reuseIdentifier)
@@ -53,7 +53,7 @@ CountryCell::CountryCell(ui::TableViewCellStyle style, std::optional<std::string
 
 void CountryCell::awakeFromNib() {
     setBackgroundColor(graphics::Color::systemBackground());
-    setNamedTextColor(*country_name, "darkLabel");
+    setNamedLabelColor(*country_name, "darkLabel");
     setTintColor(graphics::Color::named("controlsTint"));
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/ui/haptics.hpp"
+#include "platform/ui/label.hpp"
+#include "platform/ui/segmented_control.hpp"
+#include "platform/ui/table_view_cell.hpp"
+
+namespace riri {
+
+class DistanceCell;
+
+class DistanceCellDelegate {
+  public:
+    virtual ~DistanceCellDelegate() = default;
+    virtual void distanceCellDidChange(DistanceCell& cell) = 0;
+};
+
+/// The distance row of the lists' filter picker: a three-way radius control around the
+/// device. The radius is stored in kilometres under "State.timelineFilterDistance"; on an
+/// imperial device the segments and the description show the same distances in miles,
+/// rounded, so the text always says what the list applies.
+class DistanceCell : public platform::ui::TableViewCell {
+  public:
+    static constexpr const char* kReuseIdentifier = "withinDistanceCell";
+    static constexpr const char* kRadiusKey = "State.timelineFilterDistance";
+    static constexpr double kHeight = 55;
+
+    explicit DistanceCell(platform::ui::TableViewCellStyle style = {},
+                          std::optional<std::string> reuseIdentifier = kReuseIdentifier);
+
+    std::shared_ptr<platform::ui::Label> radiusLabel;
+    std::shared_ptr<platform::ui::SegmentedControl> radiusControl;
+    std::optional<platform::ui::SelectionFeedbackGenerator> feedbackGenerator;
+    std::weak_ptr<DistanceCellDelegate> delegate;
+    const std::array<int, 3> valuesKm{500, 1000, 2500};
+    /// The kilometre values in miles, rounded.
+    const std::array<int, 3> valuesMi{311, 621, 1553};
+    const std::string localizedStringFormat;
+
+    /// The format filled with the selected segment's distance in the units shown.
+    virtual std::string radiusDescription() const;
+    /// The control's value-changed action.
+    virtual void distanceValueChanged();
+
+    /// The stored radius in kilometres: 500 when absent or 0.
+    static std::int64_t storedRadiusKm();
+
+    void awakeFromNib();
+
+  private:
+    bool metric_;
+};
+
+}  // namespace riri

@@ -1,0 +1,106 @@
+#include "search/timeline_territory_search_vc.hpp"
+
+#include <array>
+
+#include "platform/core/string_table.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "search/picker_styling.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr std::size_t kAreaRows = 8;
+constexpr std::size_t kContinents = 6;
+constexpr std::array<const char*, kContinents> kCodes{"@NA", "@SA", "@EU", "@OC", "@AS", "@AF"};
+constexpr std::array<const char*, kContinents> kNames{"North America", "South America", "Europe",
+                                                      "Oceania",       "Asia",          "Africa"};
+
+}  // namespace
+
+const char* TimelineTerritorySearchVC::continentCode(std::size_t row) {
+    return row < kContinents ? kCodes[row] : nullptr;
+}
+
+const char* TimelineTerritorySearchVC::continentName(std::size_t row) {
+    return row < kContinents ? kNames[row] : nullptr;
+}
+
+void TimelineTerritorySearchVC::viewDidLoad() {
+    BaseTerritorySearchVC::viewDidLoad();
+    registerAreaCells();
+    if (pickerOnTablet()) {
+        setPreferredContentSize({400, 500});
+    }
+}
+
+void TimelineTerritorySearchVC::viewWillAppear(bool animated) {
+    BaseTerritorySearchVC::viewWillAppear(animated);
+    if (pickerOnTablet()) {
+        if (auto navigation = navigationController()) {
+            navigation->setNavigationBarHidden(false, false);
+        }
+    }
+}
+
+void TimelineTerritorySearchVC::dismissButton() {
+    dismiss(true);
+}
+
+std::size_t TimelineTerritorySearchVC::numberOfRows(ui::TableView&, std::size_t section) {
+    if (!country_names) {
+        return 0;
+    }
+    if (isSearching()) {
+        return filteredCountries ? filteredCountries->size() : 0;
+    }
+    return section == 0 ? kAreaRows : country_names->size();
+}
+
+std::shared_ptr<ui::TableViewCell> TimelineTerritorySearchVC::cellForRow(
+    ui::TableView& table, const ui::IndexPath& path) {
+    const bool searching = isSearching();
+    if (!searching && path.section == 0) {
+        return table.dequeueReusableCell(std::to_string(path.row), path);
+    }
+    return countryCell(table, path, countryNameAt(path.row, searching).value_or(""));
+}
+
+void TimelineTerritorySearchVC::sendCountry(const std::optional<std::string>& name) {
+    auto target = delegateIfAny();
+    if (!target || !name) {
+        return;
+    }
+    target->baseTerritorySearch(*this, codeForName(*name), *name, true);
+}
+
+void TimelineTerritorySearchVC::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
+    // The delegate dismisses the picker while it is told.
+    const auto keep = shared_from_this();
+    table.deselectRow(path, true);
+    if (isSearching()) {
+        if (!filteredCountries) {
+            return;
+        }
+        sendCountry(countryNameAt(path.row, true));
+    } else if (path.section == 0) {
+        if (path.row == 6 || path.row == 7) {
+            openStateSelector(path);
+            return;
+        }
+        if (path.row < kContinents) {
+            if (auto target = delegateIfAny()) {
+                target->baseTerritorySearch(*this, std::string(kCodes[path.row]),
+                                            core::localized(kNames[path.row]), true);
+            }
+        }
+    } else {
+        sendCountry(countryNameAt(path.row, false));
+    }
+    table.reloadData();
+}
+
+}  // namespace riri
