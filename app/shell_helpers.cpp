@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include "model/app_group.hpp"
 #include "platform/core/paths.hpp"
 #include "platform/core/platform_settings.hpp"
+#include "platform/core/region_names.hpp"
 #include "platform/core/user_defaults.hpp"
 
 namespace riri {
@@ -16,13 +14,8 @@ namespace riri {
 namespace core = platform::core;
 
 std::string regionName(const std::string& code) {
-    const icu::Locale region("", code.c_str());
-    const icu::Locale display(core::PlatformSettings::current().localeIdentifier.c_str());
-    icu::UnicodeString name;
-    region.getDisplayCountry(display, name);
-    std::string text;
-    name.toUTF8String(text);
-    return text.empty() ? code : text;
+    return core::localizedRegionName(code, core::PlatformSettings::current().localeIdentifier)
+        .value_or(code);
 }
 
 std::pair<std::string, std::string> currentCountry() {

@@ -8,7 +8,6 @@
 #include "lists/event_cell.hpp"
 #include "lists/list_cells.hpp"
 #include "lists/list_defaults.hpp"
-#include "lists/orange_accent_color.hpp"
 #include "lists/toast_on_main.hpp"
 #include "lists/tsunami_cell.hpp"
 #include "model/constants.hpp"
@@ -28,6 +27,7 @@
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/refresh_control.hpp"
 #include "platform/ui/table_view.hpp"
+#include "search/orange_accent_color.hpp"
 
 namespace riri {
 
@@ -106,7 +106,7 @@ void GenericEventListController::setEqs(std::shared_ptr<RiridodoriSingleton> sto
 }
 
 bool GenericEventListController::searchCriterionSet() const {
-    return eqs_ && (eqs_->search_byDate() || placeCriterionSet());
+    return searchIsActive();
 }
 
 bool GenericEventListController::placeCriterionSet() const {

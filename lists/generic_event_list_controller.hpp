@@ -25,7 +25,9 @@
 #include "platform/ui/segmented_control.hpp"
 #include "platform/ui/table_view_controller.hpp"
 #include "search/agency_browser_delegate.hpp"
+#include "search/base_place_search_delegate.hpp"
 #include "search/base_territory_search_delegate.hpp"
+#include "search/search_menu_host.hpp"
 
 namespace riri {
 
@@ -42,6 +44,8 @@ class GenericEventListController : public platform::ui::TableViewController,
                                    public platform::components::DateRangePickerDelegate,
                                    public BaseTerritorySearchDelegate,
                                    public AgencyBrowserDelegate,
+                                   public SearchMenuHost,
+                                   public BasePlaceSearchDelegate,
                                    public SupportsAlerts {
   public:
     using EventList = RiridodoriSingleton::EventList;
@@ -82,7 +86,7 @@ class GenericEventListController : public platform::ui::TableViewController,
     bool reloading = false;
     std::shared_ptr<platform::ui::BarButtonItem> activityItem;
 
-    const std::shared_ptr<RiridodoriSingleton>& eqs() const { return eqs_; }
+    const std::shared_ptr<RiridodoriSingleton>& eqs() const override { return eqs_; }
     /// Binds the list to a store: a different store clears the rows' freshness and loads.
     void setEqs(std::shared_ptr<RiridodoriSingleton> store);
 
@@ -102,9 +106,9 @@ class GenericEventListController : public platform::ui::TableViewController,
     }
     virtual void showLoadingIndicator();
     virtual void hideLoadingIndicator();
-    virtual void loadEvents(bool force);
+    void loadEvents(bool force) override;
     virtual void loadTsunamis(bool force);
-    virtual void resetMagnitudeFilter();
+    void resetMagnitudeFilter() override;
     virtual std::shared_ptr<const INGVEvent> pendingPushEventInList();
     virtual void openWebBrowser(const std::string& url);
     virtual void updateRefreshControlTitle();
@@ -116,7 +120,7 @@ class GenericEventListController : public platform::ui::TableViewController,
     virtual void apnsForegroundNotification(const platform::core::Notification& notification);
     virtual void appIsActiveNotification(const platform::core::Notification& notification);
     virtual void clearSearch();
-    virtual void prepareForCatalogSearch() {}
+    void prepareForCatalogSearch() override {}
 
     /// Adapter of a single-event reply: an error is shown and nothing passed on; else the
     /// reply's event (none without a reply).
@@ -171,6 +175,16 @@ class GenericEventListController : public platform::ui::TableViewController,
                                        const std::string& description) override;
     void agencyBrowser(platform::ui::ViewController& sender, const std::string& agency,
                        const std::string& name) override;
+    void basePlaceSearchDidFind(platform::ui::ViewController& sender, const std::string& name,
+                                const platform::location::Coordinate& coordinate,
+                                const PlaceSearchCompletion& completion) override;
+    void basePlaceSearchDidSelect(platform::ui::ViewController& sender,
+                                  const platform::components::LocalSearchCompletion& suggestion,
+                                  const PlaceSearchCompletion& completion) override;
+    void basePlaceSearchDidSelectPlace(platform::ui::ViewController& sender,
+                                       const std::string& title, const std::string& placeID,
+                                       const platform::components::AutocompleteSessionToken& token,
+                                       const PlaceSearchCompletion& completion) override;
     /// A place name and its coordinate (the device's own position row).
     void basePlaceSearchDidFind(const std::string& name,
                                 const platform::location::Coordinate& coordinate,
@@ -190,20 +204,21 @@ class GenericEventListController : public platform::ui::TableViewController,
     void donateRecentEventsShortcut(const std::string& territoryCode,
                                     const std::string& countryName);
 
-    // Catalogue searches of this list -------------------------------------------------
-    void searchByRegion(const platform::location::CircularRegion& region,
-                        const std::optional<std::string>& identifier,
-                        const std::optional<std::string>& description);
-    void searchByAgency(const std::string& agency, const std::string& name);
-    void searchByTerritoryCode(const std::optional<std::string>& code,
-                               const std::optional<std::string>& description);
-    void searchByDate();
-    /// Starts a catalogue search by one criterion: clears the others (not the dates), the
-    /// territory and magnitude filters, and switches to the extended list. False without a
-    /// store.
-    bool beginCatalogueSearch();
-    /// Clears the search by place, territory, agency and map bounds. False without a store.
-    bool clearCatalogueCriteria();
+    // Catalogue searches of this list (the operations are SupportsSearch's) -------------
+    std::optional<platform::core::DateInterval> searchInterval() const override {
+        return eventTimelineInterval;
+    }
+    void clearCountryFilterForSearch() override { clearTerritoryFilter(); }
+    std::shared_ptr<platform::ui::ViewController> searchPresenter() override { return self(); }
+    std::shared_ptr<BaseTerritorySearchDelegate> territoryReceiver() override { return self(); }
+    std::shared_ptr<AgencyBrowserDelegate> agencyReceiver() override { return self(); }
+    std::shared_ptr<BasePlaceSearchDelegate> placeReceiver() override { return self(); }
+    std::shared_ptr<platform::components::DateRangePickerDelegate> dateReceiver() override {
+        return self();
+    }
+    void setSearchInterval(std::optional<platform::core::DateInterval> interval) override {
+        eventTimelineInterval = std::move(interval);
+    }
 
     // View controller ------------------------------------------------------------------
     void awakeFromNib() override;

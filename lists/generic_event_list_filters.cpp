@@ -58,7 +58,7 @@ bool GenericEventListController::updateSearchFilterButton() {
 }
 
 void GenericEventListController::clearSearch() {
-    if (!clearCatalogueCriteria()) {
+    if (!clearPlaceCriteria()) {
         return;
     }
     eqs()->setSearchDescription(std::nullopt);
@@ -150,6 +150,25 @@ void GenericEventListController::agencyBrowser(ui::ViewController&, const std::s
     agencyBrowserDidSelectAgency(agency, name);
 }
 
+void GenericEventListController::basePlaceSearchDidFind(
+    ui::ViewController&, const std::string& name, const platform::location::Coordinate& coordinate,
+    const PlaceSearchCompletion& completion) {
+    basePlaceSearchDidFind(name, coordinate, completion);
+}
+
+void GenericEventListController::basePlaceSearchDidSelect(
+    ui::ViewController&, const platform::components::LocalSearchCompletion& suggestion,
+    const PlaceSearchCompletion& completion) {
+    basePlaceSearchDidSelect(suggestion, completion);
+}
+
+void GenericEventListController::basePlaceSearchDidSelectPlace(
+    ui::ViewController&, const std::string& title, const std::string& placeID,
+    const platform::components::AutocompleteSessionToken& token,
+    const PlaceSearchCompletion& completion) {
+    basePlaceSearchDidSelectPlace(title, placeID, token, completion);
+}
+
 void GenericEventListController::baseTerritorySearchWithRadius(const std::string& description) {
     if (isPhone() && presentedViewController()) {
         dismiss(true);
@@ -172,7 +191,7 @@ void GenericEventListController::basePlaceSearchDidFind(
     const bool usable = !(coordinate.latitude == 0.0 && coordinate.longitude == 0.0) &&
                         std::isfinite(coordinate.latitude) && std::isfinite(coordinate.longitude);
     if (usable) {
-        searchByRegion({coordinate, kPlaceSearchRadius}, name, name);
+        searchByRegion(platform::location::CircularRegion{coordinate, kPlaceSearchRadius}, name);
     }
     if (completion) {
         completion(usable);
@@ -197,12 +216,11 @@ void GenericEventListController::basePlaceSearchDidSelect(
                     region = {placemark.region->center,
                               std::max(placemark.region->radius, kPlaceSearchRadius)};
                 }
-                const std::string identifier = placemark.title.value_or(coordinateText);
                 // A place without a name is described by its title, then its position, so the
                 // search always says what it looks for.
                 const std::string description =
                     placemark.name.value_or(placemark.title.value_or(coordinateText));
-                list->searchByRegion(region, identifier, description);
+                list->searchByRegion(region, description);
                 started = true;
             }
             if (completion) {
@@ -229,11 +247,11 @@ void GenericEventListController::basePlaceSearchDidSelectPlace(
             } else if (place->coordinate.latitude == 0.0 && place->coordinate.longitude == 0.0) {
                 list->showErrorToast(core::localized("invalid location coordinates"));
             } else {
-                const std::string identifier = place->name.value_or(title);
                 const std::string description = place->name.value_or(
                     title.empty() ? placeCoordinateText(place->coordinate) : title);
-                list->searchByRegion({place->coordinate, kPlaceSearchRadius}, identifier,
-                                     description);
+                list->searchByRegion(
+                    platform::location::CircularRegion{place->coordinate, kPlaceSearchRadius},
+                    description);
                 started = true;
             }
             if (completion) {
@@ -266,80 +284,6 @@ void GenericEventListController::donateRecentEventsShortcut(const std::string& t
     if (auto intent = recentEventsShortcut(territoryCode, countryName)) {
         platform::intents::Interaction(*intent).donate();
     }
-}
-
-bool GenericEventListController::clearCatalogueCriteria() {
-    if (!eqs()) {
-        return false;
-    }
-    eqs()->setSearch_byCircularRegion(std::nullopt);
-    eqs()->setSearch_byTerritoryCode(std::nullopt);
-    eqs()->setSearch_byAgency(std::nullopt);
-    eqs()->setSearch_byMapBounds(std::nullopt);
-    return true;
-}
-
-bool GenericEventListController::beginCatalogueSearch() {
-    if (!clearCatalogueCriteria()) {
-        return false;
-    }
-    clearTerritoryFilter();
-    resetMagnitudeFilter();
-    eqs()->setExtendedMode(true);
-    return true;
-}
-
-void GenericEventListController::searchByRegion(const platform::location::CircularRegion& region,
-                                                const std::optional<std::string>& identifier,
-                                                const std::optional<std::string>& description) {
-    if (!beginCatalogueSearch()) {
-        return;
-    }
-    eqs()->setSearch_byCircularRegion(region);
-    const std::string place = description.value_or(identifier.value_or(""));
-    eqs()->setSearchDescription(core::formatText(
-        "%@ (%d km)", {place, static_cast<std::int64_t>(std::lround(region.radius / 1000.0))}));
-    loadEvents(true);
-}
-
-void GenericEventListController::searchByAgency(const std::string& agency,
-                                                const std::string& name) {
-    if (!beginCatalogueSearch()) {
-        return;
-    }
-    eqs()->setSearch_byAgency(agency);
-    eqs()->setSearchDescription(core::uppercased(name));
-    loadEvents(true);
-}
-
-void GenericEventListController::searchByTerritoryCode(
-    const std::optional<std::string>& code, const std::optional<std::string>& description) {
-    if (!beginCatalogueSearch()) {
-        return;
-    }
-    eqs()->setSearch_byTerritoryCode(code);
-    eqs()->setSearchDescription(description);
-    loadEvents(true);
-}
-
-void GenericEventListController::searchByDate() {
-    if (!clearCatalogueCriteria()) {
-        return;
-    }
-    eqs()->setSearchDescription(std::nullopt);
-    if (eventTimelineInterval) {
-        const auto calendar = core::Calendar::current();
-        eqs()->setExtendedMode(true);
-        const core::Date first = calendar.startOfDay(eventTimelineInterval->start);
-        const core::Date lastDayStart = calendar.startOfDay(eventTimelineInterval->end);
-        const core::Date last =
-            calendar.startOfDay(calendar.addingDays(lastDayStart.addingSeconds(12 * 3600.0), 1))
-                .addingSeconds(-1.0);
-        eqs()->setSearch_byDate(core::DateInterval{first, last});
-    } else {
-        eqs()->setSearch_byDate(std::nullopt);
-    }
-    loadEvents(true);
 }
 
 }  // namespace riri

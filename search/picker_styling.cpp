@@ -2,6 +2,7 @@
 
 #include "platform/graphics/font.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/navigation_controller.hpp"
 
 namespace riri {
 
@@ -69,6 +70,42 @@ std::shared_ptr<platform::ui::View> makePickerSectionHeader(double width, const 
         container->addSubview(line);
     }
     return container;
+}
+
+void addSearchScreenViews(platform::ui::View& root,
+                          std::shared_ptr<platform::ui::NavigationBar>& navigationBar,
+                          std::shared_ptr<platform::ui::SearchBar>& searchBar,
+                          std::shared_ptr<platform::ui::TableView>& resultTable,
+                          const char* cellIdentifier) {
+    namespace ui = platform::ui;
+    constexpr double kSearchBarHeight = 56;
+    const auto bounds = root.bounds();
+    navigationBar = std::make_shared<ui::NavigationBar>();
+    navigationBar->setFrame(graphics::Rect(0, 0, bounds.width(), ui::NavigationBar::kHeight));
+    root.addSubview(navigationBar);
+    searchBar = std::make_shared<ui::SearchBar>(
+        graphics::Rect(0, ui::NavigationBar::kHeight, bounds.width(), kSearchBarHeight));
+    root.addSubview(searchBar);
+    const double top = ui::NavigationBar::kHeight + kSearchBarHeight;
+    resultTable = std::make_shared<ui::TableView>(
+        graphics::Rect(0, top, bounds.width(), bounds.height() - top));
+    root.addSubview(resultTable);
+    resultTable->registerCellClass<ui::TableViewCell>(cellIdentifier,
+                                                      ui::TableViewCellStyle::subtitle);
+}
+
+void styleSearchScreen(platform::ui::ViewController& screen, platform::ui::NavigationBar& bar,
+                       platform::ui::SearchBar& searchBar, platform::ui::BarButtonItem* dismiss) {
+    const auto noLine = graphics::Image::animated({}, 0);  // an empty image
+    stylePickerNavigationBar(bar, dismiss);
+    applyPickerBarAppearance(screen.navigationItem());
+    if (auto navigation = screen.navigationController()) {
+        navigation->navigationBar()->setShadowImage(noLine);
+    }
+    searchBar.backgroundImage = noLine;
+    searchBar.setBackgroundColor(pickerNavBarTint());
+    searchBar.searchTextField.backgroundColor = graphics::Color::systemBackground();
+    searchBar.searchTextField.textColor = graphics::Color::named("darkLabel");
 }
 
 void setNamedLabelColor(platform::ui::Label& label, const char* colorName) {

@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "platform/core/date.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/image.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace platform::components {
@@ -20,10 +22,40 @@ class DateRangePickerDelegate {
     virtual void dateRangePickerDidCancel(DateRangePicker& picker) = 0;
 };
 
-/// A screen for choosing a range of days. The delegate is held weakly. `userPick` and
-/// `userCancel` act as the user.
+/// The picker's look, in the order its presenters give the values: the accent, the text,
+/// the selection, the disabled days, the lines, the weekday titles, two more tints and the
+/// header tint, whether the picker fills the screen, two layout flags, the bar tint and the
+/// image of its close button.
+struct DateRangePickerTheme {
+    std::optional<graphics::Color> accent;
+    std::optional<graphics::Color> text;
+    std::optional<graphics::Color> selection;
+    std::optional<graphics::Color> disabled;
+    std::optional<graphics::Color> lines;
+    std::optional<graphics::Color> weekdays;
+    std::optional<graphics::Color> secondarySelection;
+    std::optional<graphics::Color> headerTint;
+    bool fullScreen = false;
+    bool showsTime = false;
+    bool compact = false;
+    std::optional<graphics::Color> barTint;
+    std::optional<graphics::Image> closeImage;
+};
+
+/// A screen for choosing a range of days within the selectable range, in a calendar. The
+/// delegate is held weakly. `userPick` and `userCancel` act as the user.
 class DateRangePicker : public ui::ViewController {
   public:
+    std::string className() const override { return "DateRangePicker"; }
+
+    /// The look of the pickers made from now on (the component's current theme).
+    static DateRangePickerTheme& currentTheme();
+    DateRangePickerTheme theme = currentTheme();
+    /// The days that can be picked.
+    std::optional<core::DateInterval> selectableRange;
+    /// The calendar the days are shown in ("gregorian").
+    std::string calendarIdentifier = "gregorian";
+
     std::shared_ptr<DateRangePickerDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<DateRangePickerDelegate> delegate) {
         delegate_ = std::move(delegate);

@@ -34,14 +34,18 @@ LocalSearchMapItem LocalSearch::mapItem(const location::GazetteerPlace& place) {
     return item;
 }
 
+std::string LocalSearch::placeSubtitle(const location::GazetteerPlace& place) {
+    std::string subtitle = place.adminName;
+    if (!place.countryName.empty()) {
+        subtitle += subtitle.empty() ? place.countryName : ", " + place.countryName;
+    }
+    return subtitle;
+}
+
 void LocalSearch::complete(const std::string& fragment, CompletionsHandler handler) const {
     std::vector<LocalSearchCompletion> completions;
     for (const auto* place : gazetteer_->search(fragment, maximumResults)) {
-        std::string subtitle = place->adminName;
-        if (!place->countryName.empty()) {
-            subtitle += subtitle.empty() ? place->countryName : ", " + place->countryName;
-        }
-        completions.push_back({place->name, subtitle, place->identifier});
+        completions.push_back({place->name, placeSubtitle(*place), place->identifier});
     }
     core::MainQueue::shared().async(
         [handler = std::move(handler), completions = std::move(completions)]() mutable {

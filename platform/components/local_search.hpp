@@ -58,6 +58,8 @@ class LocalSearch {
     /// The map item of a gazetteer place: its name, "name, region, country" as title, and a
     /// region around it that grows with its population (5 km to 40 km).
     static LocalSearchMapItem mapItem(const location::GazetteerPlace& place);
+    /// What a suggestion shows under a place's name: its region and country ("Lazio, Italy").
+    static std::string placeSubtitle(const location::GazetteerPlace& place);
 
   private:
     std::shared_ptr<const location::Gazetteer> gazetteer_;

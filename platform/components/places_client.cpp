@@ -68,7 +68,8 @@ void PlacesClient::findAutocompletePredictions(const std::string& query,
     std::vector<AutocompletePrediction> predictions;
     for (const auto* place : gazetteer()->search(query, kMostPredictions)) {
         predictions.push_back({place->identifier,
-                               LocalSearch::mapItem(*place).placemark.title.value_or(place->name)});
+                               LocalSearch::mapItem(*place).placemark.title.value_or(place->name),
+                               place->name, LocalSearch::placeSubtitle(*place)});
     }
     core::MainQueue::shared().async(
         [handler = std::move(handler), predictions = std::move(predictions)]() mutable {

@@ -20,7 +20,9 @@ struct AutocompleteSessionToken {
 
 struct AutocompletePrediction {
     std::string placeID;
-    std::string title;  ///< "Rome, Lazio, Italy"
+    std::string title;          ///< "Rome, Lazio, Italy"
+    std::string primaryText;    ///< the place: "Rome"
+    std::string secondaryText;  ///< where it is: "Lazio, Italy"
 };
 
 /// The fields a place fetch asks for.

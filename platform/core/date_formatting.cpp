@@ -400,6 +400,15 @@ Date Calendar::startOfDay(Date date) const {
     return timeOf(*calendar);
 }
 
+Date Calendar::settingTimeOfDay(Date date, int hour, int minute, int second) const {
+    auto calendar = makeCalendar(date);
+    calendar->set(UCAL_HOUR_OF_DAY, hour);
+    calendar->set(UCAL_MINUTE, minute);
+    calendar->set(UCAL_SECOND, second);
+    calendar->set(UCAL_MILLISECOND, 0);
+    return timeOf(*calendar);
+}
+
 Date Calendar::startOfWeek(Date date) const {
     auto calendar = makeCalendar(date);
     const int back = (fieldOf(*calendar, UCAL_DAY_OF_WEEK) -

@@ -115,6 +115,8 @@ class Calendar {
     /// The first instant of the date's local day (the next valid instant when midnight is
     /// skipped by a time change).
     Date startOfDay(Date date) const;
+    /// The date's local day at the given wall-clock time (23:59:59 is the day's last second).
+    Date settingTimeOfDay(Date date, int hour, int minute, int second) const;
     /// The first instant of the week that holds the date; the first weekday is the locale's.
     Date startOfWeek(Date date) const;
     /// The same wall-clock time `days` calendar days later (earlier when negative).

@@ -223,7 +223,7 @@ TEST_F(ListControllerTest, ASearchShowsOneSectionWithItsDescription) {
     settle();
     auto table = list->tableView();
     EXPECT_EQ(rowsPerSection(*list), (std::vector<std::size_t>{2}));
-    EXPECT_EQ(list->titleForHeader(*table, 0), "Italy\u30FB11/14/23 \u279E 11/3/23");
+    EXPECT_EQ(list->titleForHeader(*table, 0), "ITALY\u30FB11/14/23 \u279E 11/3/23");
     EXPECT_TRUE(list->searchFilterBtn->isSelected());
 
     reply = [](const core::URLRequest&) { return ScriptedReply::json(R"({"result":[]})"); };
@@ -405,7 +405,7 @@ TEST_F(PlaceAnswersTest, LocalSearchSuggestionsSearchAtLeastFiftyKilometres) {
     EXPECT_EQ(started, true);
     ASSERT_TRUE(store->search_byCircularRegion());
     EXPECT_EQ(store->search_byCircularRegion()->radius, 50'000.0);
-    EXPECT_EQ(store->searchDescription(), "Tokyo (50 km)");
+    EXPECT_EQ(store->searchDescription(), "TOKYO (R:31mi)");
 
     // A suggestion that names no known place searches nothing.
     store->setSearch_byCircularRegion(std::nullopt);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/app_singleton.hpp"
+#include "platform/components/places_client.hpp"
+#include "platform/location/gazetteer.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "search/agency_browser_delegate.hpp"
@@ -56,6 +58,17 @@ class SearchTest : public AppUiTest {
         platform::ui::Application::shared().reset();
         AppSingleton::resetSharedForTesting();
         AppUiTest::TearDown();
+    }
+
+    /// The shared gazetteer reads `directory` (none: Natural Earth's places of the shared data).
+    static void useGazetteer(std::optional<std::string> directory = std::nullopt) {
+        platform::location::Gazetteer::setSharedDirectoryForTesting(
+            directory.value_or(std::string(RIRI_SHARED_DATA) + "/basemap"));
+        platform::components::PlacesClient::resetSharedForTesting(nullptr);
+    }
+    static void forgetGazetteer() {
+        platform::location::Gazetteer::setSharedDirectoryForTesting(std::nullopt);
+        platform::components::PlacesClient::resetSharedForTesting(nullptr);
     }
 
     static void useLocale(const std::string& locale, std::optional<std::string> region) {

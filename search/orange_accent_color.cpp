@@ -1,4 +1,4 @@
-#include "lists/orange_accent_color.hpp"
+#include "search/orange_accent_color.hpp"
 
 namespace riri {
 

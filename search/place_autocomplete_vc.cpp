@@ -1,0 +1,75 @@
+#include "search/place_autocomplete_vc.hpp"
+
+#include "platform/components/local_search.hpp"
+
+namespace riri {
+
+namespace components = platform::components;
+namespace core = platform::core;
+namespace graphics = platform::graphics;
+namespace ui = platform::ui;
+
+PlaceAutocompleteVC::PlaceAutocompleteVC()
+    : searchCompleter(std::make_shared<components::LocalSearchCompleter>()) {
+    setPreferredContentSize({300, 400});
+}
+
+void PlaceAutocompleteVC::loadView() {
+    setView(std::make_shared<ui::View>(graphics::Rect(0, 0, 300, 400)));
+    searchBar = std::make_shared<ui::SearchBar>(graphics::Rect(0, 0, 300, 56));
+    view()->addSubview(searchBar);
+    searchResultsTable = std::make_shared<ui::TableView>(graphics::Rect(0, 56, 300, 344));
+    view()->addSubview(searchResultsTable);
+}
+
+void PlaceAutocompleteVC::viewDidLoad() {
+    ViewController::viewDidLoad();
+    auto self = std::dynamic_pointer_cast<PlaceAutocompleteVC>(shared_from_this());
+    searchCompleter->setDelegate(self);
+    searchCompleter->resultTypes = components::LocalSearchResultType::address;
+    searchBar->setDelegate(self);
+    searchResultsTable->setDelegate(self);
+    searchResultsTable->setDataSource(self);
+    searchBar->becomeFirstResponder();
+}
+
+void PlaceAutocompleteVC::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
+    searchCompleter->setQueryFragment(text);
+}
+
+void PlaceAutocompleteVC::completerDidUpdateResults(components::LocalSearchCompleter& completer) {
+    searchResults = completer.results();
+    searchResultsTable->reloadData();
+}
+
+std::shared_ptr<ui::TableViewCell> PlaceAutocompleteVC::cellForRow(ui::TableView&,
+                                                                   const ui::IndexPath& path) {
+    // A new cell each time, as the picker never registers one for reuse.
+    auto cell = std::make_shared<ui::TableViewCell>(ui::TableViewCellStyle::subtitle);
+    const auto& result = searchResults.at(path.row);
+    cell->textLabel()->setText(result.title);
+    cell->detailTextLabel()->setText(result.subtitle);
+    return cell;
+}
+
+void PlaceAutocompleteVC::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
+    table.deselectRow(path, true);
+    if (path.row >= searchResults.size()) {
+        return;
+    }
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    components::LocalSearch().search(
+        searchResults[path.row], [weak](std::vector<components::LocalSearchMapItem> items,
+                                        std::optional<core::Error> error) {
+            auto picker = std::dynamic_pointer_cast<PlaceAutocompleteVC>(weak.lock());
+            if (!picker || error || items.empty()) {
+                return;  // nothing found: the picker stays open with its list
+            }
+            if (auto target = picker->delegate.lock()) {
+                target->placeAutocomplete(*picker, items.front().placemark);
+            }
+            picker->dismiss(true);
+        });
+}
+
+}  // namespace riri
