@@ -34,12 +34,16 @@ std::optional<graphics::Image> menuImage(const char* name, bool active) {
     return image;
 }
 
-components::ActionSheetItem menuItem(
-    const char* title, const char* subtitle, const char* image, bool active,
-    std::function<void()> handler,
-    components::ActionSheetItemStyle style = components::ActionSheetItemStyle::defaultStyle) {
-    return {core::localized(title), core::localized(subtitle), menuImage(image, active), style,
-            std::move(handler)};
+components::ActionSheetItem menuItem(const char* title, const char* subtitle, const char* image,
+                                     bool active, std::function<void()> handler,
+                                     bool destructive = false) {
+    components::ActionSheetItem item;
+    item.title = core::localized(title);
+    item.detail = core::localized(subtitle);
+    item.image = menuImage(image, active);
+    item.destructive = destructive;
+    item.handler = std::move(handler);
+    return item;
 }
 
 /// Presents a picker from the host (a form sheet on a tablet).
@@ -57,32 +61,33 @@ void presentPicker(SearchMenuHost& host, const std::shared_ptr<ui::ViewControlle
 }  // namespace
 
 std::shared_ptr<QuakeActionController> makeSearchMenu(const std::shared_ptr<SearchMenuHost>& host) {
-    auto menu = std::make_shared<QuakeActionController>();
+    auto menu = QuakeActionController::create();
+    std::vector<components::ActionSheetItem> items;
     const auto& store = host->eqs();
     // The items hold the host: an adapter host may have no other owner while the menu is up.
     auto run = [host](void (*operation)(const std::shared_ptr<SearchMenuHost>&)) {
         return [host, operation] { operation(host); };
     };
     if (host->searchIsActive()) {
-        menu->addItem(menuItem("Cancel last search", "show latest data, no filtering",
-                               "noun_cancel_160944", false, run(&clearTimelineInterval),
-                               components::ActionSheetItemStyle::destructive));
+        items.push_back(menuItem("Cancel last search", "show latest data, no filtering",
+                                 "noun_cancel_160944", false, run(&clearTimelineInterval), true));
     }
-    menu->addItem(menuItem("by date", "restrict next search up to a date", "noun_Time_7383",
-                           store && store->search_byDate(), run(&presentDatePicker)));
-    menu->addItem(menuItem("by place", "search earthquakes near a place", "noun_City_198234",
-                           store && store->search_byCircularRegion(), run(&presentPlaceSearch)));
-    menu->addItem(menuItem("by Country, State or Continent", "search earthquakes in a territory",
-                           "noun_Flag_1053312", store && store->search_byTerritoryCode(),
-                           run(&presentTerritorySearch)));
-    menu->addItem(menuItem("by data source", "search by institute or agency", "noun_Data_1286533",
-                           store && store->search_byAgency(), run(&presentAgencyBrowser)));
+    items.push_back(menuItem("by date", "restrict next search up to a date", "noun_Time_7383",
+                             store && store->search_byDate(), run(&presentDatePicker)));
+    items.push_back(menuItem("by place", "search earthquakes near a place", "noun_City_198234",
+                             store && store->search_byCircularRegion(), run(&presentPlaceSearch)));
+    items.push_back(menuItem("by Country, State or Continent", "search earthquakes in a territory",
+                             "noun_Flag_1053312", store && store->search_byTerritoryCode(),
+                             run(&presentTerritorySearch)));
+    items.push_back(menuItem("by data source", "search by institute or agency", "noun_Data_1286533",
+                             store && store->search_byAgency(), run(&presentAgencyBrowser)));
     if (host->offersMapAreaSearch()) {
-        menu->addItem(menuItem("by region shown on map", "search by map coordinates",
-                               "noun_coordinates_219243", store && store->search_byMapBounds(),
-                               run(&searchVisibleMapArea)));
+        items.push_back(menuItem("by region shown on map", "search by map coordinates",
+                                 "noun_coordinates_219243", store && store->search_byMapBounds(),
+                                 run(&searchVisibleMapArea)));
     }
-    menu->headerText = core::upperCasedText(core::localized("Riridodori Catalog"));
+    menu->setSections({std::move(items)});
+    menu->headerData = core::upperCasedText(core::localized("Riridodori Catalog"));
     return menu;
 }
 

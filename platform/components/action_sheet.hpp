@@ -21,6 +21,8 @@ struct ActionSheetItem {
     std::optional<std::string> detail;
     std::optional<graphics::Image> image;
     bool enabled = true;
+    /// A choice that undoes or removes something, shown in the destructive colour.
+    bool destructive = false;
     /// Runs after the sheet is gone.
     std::function<void()> handler;
 };

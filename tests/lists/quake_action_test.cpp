@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lists/quake_action_controller.hpp"
+#include "search/quake_action_controller.hpp"
 #include "platform/ui/side_effects.hpp"
 #include "tests/lists/list_fixture.hpp"
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/components/local_search.hpp"
+#include "platform/core/string_table.hpp"
 #include "search/base_city_search_vc.hpp"
 #include "search/place_autocomplete_vc.hpp"
 #include "search/timeline_place_search_vc.hpp"
@@ -93,7 +94,7 @@ TEST_F(PlacePickersTest, CurrentPlaceRowAndItsTaps) {
     auto& table = *screen->resultTable;
     EXPECT_EQ(screen->numberOfRows(table, 0), 1u);
     auto row = screen->cellForRow(table, {0, 0});
-    EXPECT_EQ(row->textLabel()->text(), "noLocationErrorMessage");
+    EXPECT_EQ(row->textLabel()->text(), platform::core::localized("noLocationErrorMessage"));
     EXPECT_EQ(row->selectionStyle(), ui::TableViewCellSelectionStyle::none);
     // No placemark: nothing is sent and the screen stays.
     table.tapRow({0, 0});

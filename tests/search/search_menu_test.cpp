@@ -85,8 +85,8 @@ class SearchMenuTest : public SearchTest {
     }
     std::vector<std::string> titles(const QuakeActionController& menu) {
         std::vector<std::string> all;
-        for (const auto& item : menu.items()) {
-            all.push_back(item.title);
+        for (std::size_t row = 0; menu.item({0, row}); ++row) {
+            all.push_back(menu.item({0, row})->title.value_or(""));
         }
         return all;
     }
@@ -114,7 +114,7 @@ TEST_F(SearchMenuTest, ItemsFollowTheCriteria) {
     EXPECT_EQ(titles(*menu),
               (std::vector<std::string>{"by date", "by place", "by Country, State or Continent",
                                         "by data source"}));
-    EXPECT_EQ(menu->headerText, "RIRIDODORI CATALOG");
+    EXPECT_EQ(menu->headerData, "RIRIDODORI CATALOG");
     list->dismiss(false);
 
     list->eventTimelineInterval = core::DateInterval{catalogStartDate, core::now()};
@@ -123,9 +123,9 @@ TEST_F(SearchMenuTest, ItemsFollowTheCriteria) {
     settle();
     menu = openMenu();
     ASSERT_TRUE(menu);
-    ASSERT_EQ(menu->items().size(), 5u);
-    EXPECT_EQ(menu->items().front().title, "Cancel last search");
-    EXPECT_EQ(menu->items().front().style, components::ActionSheetItemStyle::destructive);
+    ASSERT_EQ(titles(*menu).size(), 5u);
+    EXPECT_EQ(titles(*menu).front(), "Cancel last search");
+    EXPECT_TRUE(menu->item({0, 0})->destructive);
     // The active criteria's images are drawn in the accent colour, the others as they are.
     const auto isOrange = [](const components::ActionSheetItem& item) {
         if (!item.image) {
@@ -142,13 +142,13 @@ TEST_F(SearchMenuTest, ItemsFollowTheCriteria) {
         }
         return false;
     };
-    EXPECT_EQ((std::vector<bool>{isOrange(menu->items()[1]), isOrange(menu->items()[2]),
-                                 isOrange(menu->items()[3]), isOrange(menu->items()[4])}),
+    EXPECT_EQ((std::vector<bool>{isOrange(*menu->item({0, 1})), isOrange(*menu->item({0, 2})),
+                                 isOrange(*menu->item({0, 3})), isOrange(*menu->item({0, 4}))}),
               (std::vector<bool>{true, false, false, true}));
 
     // Cancelling brings the latest events back: no criterion, the feed fetched again.
     const auto feeds = requestsTo(".json");
-    menu->userChoose(0);
+    menu->tapItem({0, 0});
     settle();
     EXPECT_FALSE(list->searchIsActive());
     EXPECT_FALSE(store->searchDescription());
@@ -159,7 +159,7 @@ TEST_F(SearchMenuTest, EachChoiceRunsItsSearchOnTheStandIn) {
     // By territory: the picker opens over the list; Europe searches "@EU".
     auto menu = openMenu();
     ASSERT_TRUE(menu);
-    menu->userChoose(2);
+    menu->tapItem({0, 2});
     auto navigation =
         std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController());
     ASSERT_TRUE(navigation);
@@ -174,7 +174,7 @@ TEST_F(SearchMenuTest, EachChoiceRunsItsSearchOnTheStandIn) {
     EXPECT_EQ(requestsTo("eventsByTerritory/"), 1u);
 
     // By agency.
-    openMenu()->userChoose(4);
+    openMenu()->tapItem({0, 4});
     auto browser =
         std::dynamic_pointer_cast<TimelineAgencyBrowserVC>(list->presentedViewController());
     ASSERT_TRUE(browser);
@@ -195,7 +195,7 @@ TEST_F(SearchMenuTest, EachChoiceRunsItsSearchOnTheStandIn) {
     placemark.locality = "Rome";
     AppSingleton::shared().setGpsPlacemark(placemark);
     appGroup()->set("State.units", std::string("metric"));
-    openMenu()->userChoose(2);
+    openMenu()->tapItem({0, 2});
     auto places = std::dynamic_pointer_cast<TimelinePlaceSearchVC>(list->presentedViewController());
     ASSERT_TRUE(places);
     places->resultTable->tapRow({0, 0});
@@ -209,7 +209,7 @@ TEST_F(SearchMenuTest, EachChoiceRunsItsSearchOnTheStandIn) {
 
     // By date: the picker offers the catalogue's days up to now, none picked; a pick keeps
     // the place search and bounds it.
-    openMenu()->userChoose(1);
+    openMenu()->tapItem({0, 1});
     auto dates =
         std::dynamic_pointer_cast<components::DateRangePicker>(list->presentedViewController());
     ASSERT_TRUE(dates);

@@ -1,4 +1,4 @@
-#include "lists/quake_action_controller.hpp"
+#include "search/quake_action_controller.hpp"
 
 #include <algorithm>
 
@@ -100,7 +100,9 @@ QuakeActionController::QuakeActionController() {
         cell.separatorView->setHidden(collection->numberOfItems(indexPath.section) ==
                                       indexPath.row + 1);
         cell.setAlpha(!item || item->enabled ? 1.0 : kDisabledAlpha);
-        if (auto colour = named("darkLabel")) {
+        if (item && item->destructive) {
+            cell.titleLabel->setTextColor(graphics::Color::systemRed());
+        } else if (auto colour = named("darkLabel")) {
             cell.titleLabel->setTextColor(*colour);
         }
         if (auto colour = named("darkLabelSecondary")) {
