@@ -4,16 +4,27 @@
 #include "lists/detail_screens.hpp"
 #include "lists/extra_vc.hpp"
 #include "lists/iphone_world_list_controller.hpp"
+#include "lists/list_filter_picker.hpp"
 #include "lists/tsunami_detail_controller.hpp"
 #include "lists/tsunami_list_controller_iphone.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/storyboard.hpp"
+#include "search/catalog_search_menu.hpp"
 
 namespace riri {
 
 namespace ui = platform::ui;
 
 void registerListScenes() {
+    catalogsearch::registerScenes();
+    iPhoneWorldListController::setSearchMenu(
+        [](const std::shared_ptr<GenericEventListController>& list) {
+            catalogsearch::showSearchMenu(list);
+        });
+    iPhoneWorldListController::setTerritoryPickerFactory([] {
+        return std::static_pointer_cast<ui::ViewController>(
+            ui::NavigationController::create(std::make_shared<ListFilterPicker>()));
+    });
     if (!ui::Storyboard::hasScene(kMainStoryboard, "TabListNC")) {
         ui::Storyboard::registerScene(kMainStoryboard, "TabListNC",
                                       [] { return makeWorldListTab(); });

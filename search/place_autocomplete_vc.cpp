@@ -23,10 +23,10 @@ void PlaceAutocompleteVC::loadView() {
 }
 
 void PlaceAutocompleteVC::viewDidLoad() {
-    ViewController::viewDidLoad();
+    PlaceAutocompleteController::viewDidLoad();
     auto self = std::dynamic_pointer_cast<PlaceAutocompleteVC>(shared_from_this());
     searchCompleter->setDelegate(self);
-    searchCompleter->resultTypes = components::LocalSearchResultType::address;
+    searchCompleter->resultTypes = resultTypes;
     searchBar->setDelegate(self);
     searchResultsTable->setDelegate(self);
     searchResultsTable->setDataSource(self);
@@ -54,22 +54,9 @@ std::shared_ptr<ui::TableViewCell> PlaceAutocompleteVC::cellForRow(ui::TableView
 
 void PlaceAutocompleteVC::didSelectRow(ui::TableView& table, const ui::IndexPath& path) {
     table.deselectRow(path, true);
-    if (path.row >= searchResults.size()) {
-        return;
+    if (path.row < searchResults.size()) {
+        userPick(searchResults[path.row]);
     }
-    std::weak_ptr<ui::ViewController> weak = weak_from_this();
-    components::LocalSearch().search(
-        searchResults[path.row], [weak](std::vector<components::LocalSearchMapItem> items,
-                                        std::optional<core::Error> error) {
-            auto picker = std::dynamic_pointer_cast<PlaceAutocompleteVC>(weak.lock());
-            if (!picker || error || items.empty()) {
-                return;  // nothing found: the picker stays open with its list
-            }
-            if (auto target = picker->delegate.lock()) {
-                target->placeAutocomplete(*picker, items.front().placemark);
-            }
-            picker->dismiss(true);
-        });
 }
 
 }  // namespace riri

@@ -5,24 +5,17 @@
 #include <vector>
 
 #include "platform/components/local_search_completer.hpp"
+#include "platform/components/place_autocomplete.hpp"
 #include "platform/ui/search_bar.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace riri {
 
-/// Receiver of the map's go-to-place picker: the placemark of the chosen place.
-class PlaceAutocompleteDelegate {
-  public:
-    virtual ~PlaceAutocompleteDelegate() = default;
-    virtual void placeAutocomplete(platform::ui::ViewController& sender,
-                                   const platform::components::LocalSearchPlacemark& placemark) = 0;
-};
-
-/// The map's picker for going to a place: every suggestion of the completer, and for the
-/// chosen one the placemark that a local search finds, handed to the delegate before the
-/// picker closes. A search that finds nothing leaves the picker open.
-class PlaceAutocompleteVC : public platform::ui::ViewController,
+/// The map's picker for going to a place: every suggestion of the completer; the chosen one
+/// is searched and its placemark handed to the delegate before the picker closes (the
+/// component's pick). A search that finds nothing leaves the picker open.
+class PlaceAutocompleteVC : public platform::components::PlaceAutocompleteController,
                             public platform::ui::SearchBarDelegate,
                             public platform::ui::TableViewDataSource,
                             public platform::ui::TableViewDelegate,
@@ -36,7 +29,6 @@ class PlaceAutocompleteVC : public platform::ui::ViewController,
 
     std::shared_ptr<platform::ui::SearchBar> searchBar;
     std::shared_ptr<platform::ui::TableView> searchResultsTable;
-    std::weak_ptr<PlaceAutocompleteDelegate> delegate;
     const std::shared_ptr<platform::components::LocalSearchCompleter> searchCompleter;
     std::vector<platform::components::LocalSearchCompletion> searchResults;
 

@@ -168,8 +168,6 @@ class EventsMapController : public BaseMapController,
     void setInitialRegion();
     void setPointInTimeNotice();
     void setProgress(double percent, bool finish);
-    /// The criteria that end when a new place, territory, agency or area search starts.
-    void prepareSearch();
 
     std::shared_ptr<RiridodoriSingleton> store_;
     std::vector<std::shared_ptr<EventAnnotation>> eventAnnotations_;

@@ -6,8 +6,8 @@
 #include <mutex>
 
 #include "maps/screens/events_map_controller.hpp"
+#include "maps/screens/events_map_search_menu.hpp"
 #include "model/location_texts.hpp"
-#include "platform/core/case_mapping.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/ui/storyboard.hpp"
 
@@ -67,65 +67,27 @@ void EventsMapController::searchEvents(const std::any&) {
 
 // Catalogue searches -------------------------------------------------------------------------
 
-void EventsMapController::prepareSearch() {
-    resetMagnitudeFilter();
-    eqs->setExtendedMode(true);
-}
+// The criteria follow the shared rules of the catalogue search, with this map as the host.
 
 void EventsMapController::searchByRegion(const std::optional<location::CircularRegion>& region,
                                          const std::optional<std::string>& description) {
-    if (!eqs || !region || !description) {
-        return;
-    }
-    eqs->setSearch_byTerritoryCode(std::nullopt);
-    eqs->setSearch_byAgency(std::nullopt);
-    eqs->setSearch_byMapBounds(std::nullopt);
-    prepareSearch();
-    eqs->setSearch_byCircularRegion(region);
-    eqs->setSearchDescription(description);
-    loadEvents(true);
+    EventsMapSearchHost(mapSelf()).searchByRegion(region, description);
 }
 
 void EventsMapController::searchByAgency(const std::string& agency, const std::string& name) {
-    if (!eqs) {
-        return;
-    }
-    eqs->setSearch_byCircularRegion(std::nullopt);
-    eqs->setSearch_byTerritoryCode(std::nullopt);
-    eqs->setSearch_byMapBounds(std::nullopt);
-    prepareSearch();
-    eqs->setSearch_byAgency(agency);
-    eqs->setSearchDescription(core::uppercased(name));
-    loadEvents(true);
+    EventsMapSearchHost(mapSelf()).searchByAgency(agency, name);
 }
 
 void EventsMapController::searchByTerritoryCode(const std::optional<std::string>& code,
                                                 const std::optional<std::string>& description) {
-    if (!eqs || !code || !description) {
-        return;
-    }
-    eqs->setSearch_byCircularRegion(std::nullopt);
-    eqs->setSearch_byAgency(std::nullopt);
-    eqs->setSearch_byMapBounds(std::nullopt);
-    prepareSearch();
-    eqs->setSearch_byTerritoryCode(code);
-    eqs->setSearchDescription(core::uppercased(*description));
-    loadEvents(true);
+    EventsMapSearchHost(mapSelf()).searchByTerritoryCode(code, description);
 }
 
 void EventsMapController::searchByMapBounds(location::Coordinate topLeftCorner,
                                             location::Coordinate bottomRightCorner,
                                             float minMagnitude) {
-    if (!eqs) {
-        return;
-    }
-    eqs->setSearch_byCircularRegion(std::nullopt);
-    eqs->setSearch_byTerritoryCode(std::nullopt);
-    eqs->setSearch_byAgency(std::nullopt);
-    prepareSearch();
-    eqs->setSearch_byMapBounds(MapBoundsSearch{topLeftCorner, bottomRightCorner, minMagnitude});
-    eqs->setSearchDescription(core::uppercased(core::localized("search on map")));
-    loadEvents(true);
+    EventsMapSearchHost(mapSelf()).searchByMapBounds(topLeftCorner, bottomRightCorner,
+                                                     minMagnitude);
 }
 
 // Picker answers -----------------------------------------------------------------------------

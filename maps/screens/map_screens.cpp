@@ -2,9 +2,11 @@
 
 #include "app/main_storyboard.hpp"
 #include "maps/screens/events_map_controller.hpp"
+#include "maps/screens/events_map_search_menu.hpp"
 #include "maps/screens/legenda_sheet_vc.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/storyboard.hpp"
+#include "search/catalog_search_menu.hpp"
 
 namespace riri {
 
@@ -22,6 +24,8 @@ void registerMapScreens() {
             return std::static_pointer_cast<ui::ViewController>(std::make_shared<LegendaSheetVC>());
         });
     }
+    catalogsearch::registerScenes();
+    installEventsMapSearchMenu();
 }
 
 }  // namespace riri

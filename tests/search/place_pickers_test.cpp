@@ -16,7 +16,7 @@ using testing::SearchTest;
 
 /// Records what the place pickers send.
 class PlaceReceiver : public BasePlaceSearchDelegate,
-                      public PlaceAutocompleteDelegate,
+                      public components::PlaceAutocompleteDelegate,
                       public BaseCitySearchDelegate {
   public:
     void basePlaceSearchDidFind(ui::ViewController&, const std::string& name,
@@ -32,8 +32,8 @@ class PlaceReceiver : public BasePlaceSearchDelegate,
     void basePlaceSearchDidSelectPlace(ui::ViewController&, const std::string&, const std::string&,
                                        const components::AutocompleteSessionToken&,
                                        const std::function<void(bool)>&) override {}
-    void placeAutocomplete(ui::ViewController&,
-                           const components::LocalSearchPlacemark& placemark) override {
+    void placeAutocompleteDidSelect(components::PlaceAutocompleteController&,
+                                    const components::LocalSearchPlacemark& placemark) override {
         placemarks.push_back(placemark);
     }
     void baseCitySearchDidFind(ui::ViewController&, const std::string&,
@@ -60,13 +60,21 @@ class PlacePickersTest : public SearchTest {
     std::shared_ptr<Screen> present() {
         auto screen = std::make_shared<Screen>();
         screen->awakeFromNib();
-        screen->delegate = places;
+        setDelegate(*screen);
         window_->rootViewController()->present(screen, false);
         return screen;
     }
     void TearDown() override {
         SearchTest::TearDown();
         forgetGazetteer();
+    }
+    template <class Screen>
+    void setDelegate(Screen& screen) {
+        if constexpr (std::is_base_of_v<components::PlaceAutocompleteController, Screen>) {
+            screen.setDelegate(places);
+        } else {
+            screen.delegate = places;
+        }
     }
     std::shared_ptr<PlaceReceiver> places;
 };

@@ -98,7 +98,7 @@ TEST_F(EventsMapTest, RedisplaysOnlyANewerList) {
     settle();
     EXPECT_TRUE(drawnIds(*screen).empty());
     EXPECT_FALSE(screen->pointInTimeNoticeView->isHidden());
-    EXPECT_EQ(screen->pointInTimeNoticeLabel->text(), "Catania\u30FB \u279E 2013");
+    EXPECT_EQ(screen->pointInTimeNoticeLabel->text(), "CATANIA (R:31mi)\u30FB \u279E 2013");
 }
 
 TEST_F(EventsMapTest, ThousandsOfEventsAreDrawnInOneRedisplay) {

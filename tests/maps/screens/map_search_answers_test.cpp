@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/app_singleton.hpp"
+#include "maps/screens/events_map_search_menu.hpp"
 #include "platform/components/places_client.hpp"
 #include "platform/location/gazetteer.hpp"
 #include "platform/ui/storyboard.hpp"
+#include "search/quake_action_controller.hpp"
+#include "search/timeline_territory_search_vc.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
 
 namespace riri::testing {
@@ -45,7 +48,7 @@ TEST_F(MapSearchAnswersTest, CurrentPlaceSearchesFiftyKilometresUnlessAtZeroZero
     EXPECT_EQ(started, true);
     ASSERT_TRUE(store->search_byCircularRegion());
     EXPECT_EQ(store->search_byCircularRegion()->radius, 50'000.0);
-    EXPECT_EQ(store->searchDescription(), "Catania");
+    EXPECT_EQ(store->searchDescription(), "CATANIA (R:31mi)");
     EXPECT_TRUE(store->extendedMode());
     EXPECT_EQ(AppSingleton::shared().defaults->integer("Settings.map.filter"), 0);
     EXPECT_EQ(requestCount(), before + 1);
@@ -147,6 +150,60 @@ TEST_F(MapSearchAnswersTest, SearchButtonOpensTheInstalledMenu) {
     });
     ASSERT_TRUE(screen->searchFilterBtn->tap());
     EXPECT_TRUE(screen->presentedViewController());
+}
+
+}  // namespace
+}  // namespace riri::testing
+
+namespace riri::testing {
+namespace {
+
+using MapSearchMenuTest = MapSearchAnswersTest;
+
+TEST_F(MapSearchMenuTest, TheMapMenuOffersTheAreaShownAndSearchesIt) {
+    installEventsMapSearchMenu();
+    screen->searchEvents({});
+    auto menu = std::dynamic_pointer_cast<QuakeActionController>(screen->presentedViewController());
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(menu->item({0, 4}));
+    EXPECT_EQ(menu->item({0, 4})->title, "by region shown on map");
+    EXPECT_FALSE(menu->item({0, 5}));
+
+    // Without both corners the area item does nothing; with them it searches from 2.0 and
+    // resets the map's magnitude filter.
+    screen->topLeft.reset();
+    menu->tapItem({0, 4});
+    settle();
+    EXPECT_FALSE(store->search_byMapBounds());
+    screen->topLeft = platform::location::Coordinate{50, 5};
+    screen->bottomRight = platform::location::Coordinate{35, 20};
+    AppSingleton::shared().defaults->set("Settings.map.filter", std::int64_t{3});
+    screen->searchEvents({});
+    menu = std::dynamic_pointer_cast<QuakeActionController>(screen->presentedViewController());
+    ASSERT_TRUE(menu);
+    menu->tapItem({0, 4});
+    settle();
+    ASSERT_TRUE(store->search_byMapBounds());
+    EXPECT_EQ(store->search_byMapBounds()->magnitude, 2.0f);
+    EXPECT_EQ(store->searchDescription(), "SEARCH ON MAP");
+    EXPECT_EQ(AppSingleton::shared().defaults->integer("Settings.map.filter"), 0);
+
+    // The territory picker answers the map, which searches and closes it.
+    screen->searchEvents({});
+    menu = std::dynamic_pointer_cast<QuakeActionController>(screen->presentedViewController());
+    ASSERT_TRUE(menu);
+    menu->tapItem({0, 3});
+    auto navigation = std::dynamic_pointer_cast<platform::ui::NavigationController>(
+        screen->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto picker =
+        std::dynamic_pointer_cast<TimelineTerritorySearchVC>(navigation->topViewController());
+    ASSERT_TRUE(picker);
+    picker->tableView->tapRow({0, 5});
+    settle();
+    EXPECT_EQ(store->search_byTerritoryCode(), "@AF");
+    EXPECT_FALSE(store->search_byMapBounds());
+    EXPECT_FALSE(screen->presentedViewController());
 }
 
 }  // namespace
