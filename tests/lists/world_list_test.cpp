@@ -8,6 +8,8 @@
 #include "app/app_singleton.hpp"
 #include "lists/iphone_world_list_controller.hpp"
 #include "lists/list_defaults.hpp"
+#include "lists/list_filter_picker.hpp"
+#include "lists/list_scenes.hpp"
 #include "lists/localized_title.hpp"
 #include "lists/review_request.hpp"
 #include "lists/territory_picker_target.hpp"
@@ -17,7 +19,9 @@
 #include "platform/components/remote_config.hpp"
 #include "platform/graphics/screen.hpp"
 #include "platform/location/geodesy.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/side_effects.hpp"
+#include "search/quake_action_controller.hpp"
 #include "tests/lists/list_fixture.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 
@@ -403,7 +407,9 @@ class PickerStub : public ui::ViewController, public TerritoryPickerTarget {
 TEST_F(WorldListTest, CountryAndSearchButtonsOpenTheInstalledScreens) {
     feed = {{"a", kToday}};
     auto list = showWorldList();
-    // Nothing installed: the buttons do nothing.
+    // Nothing installed (the application's scenes install both): the buttons do nothing.
+    iPhoneWorldListController::setTerritoryPickerFactory(nullptr);
+    iPhoneWorldListController::setSearchMenu(nullptr);
     list->countryFilterBtn->tap();
     list->searchFilterBtn->tap();
     EXPECT_FALSE(list->presentedViewController());
@@ -455,6 +461,37 @@ TEST_F(WorldListTest, ReviewPromptOnEvenRunsFromTwentyTwo) {
             << c.runs.value_or(-1);
     }
     config.reset();
+}
+
+}  // namespace
+}  // namespace riri::testing
+
+namespace riri::testing {
+namespace {
+
+TEST_F(WorldListTest, TheApplicationsScenesOpenTheFilterPickerAndTheSearchMenu) {
+    feed = {{"a", kToday}};
+    registerListScenes();
+    auto list = showWorldList();
+    listDefaults()->set("Settings.map.worldlistcountry", std::string("|Asia"));
+    list->countryFilterBtn->tap();
+    auto navigation =
+        std::dynamic_pointer_cast<ui::NavigationController>(list->presentedViewController());
+    ASSERT_TRUE(navigation);
+    auto picker = std::dynamic_pointer_cast<ListFilterPicker>(navigation->topViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->currentSelection, "|Asia");
+    picker->tableView->tapRow({2, 2});
+    settle();
+    EXPECT_EQ(listDefaults()->string("Settings.map.worldlistcountry"), "|Europa");
+    EXPECT_FALSE(list->presentedViewController()) << "the phone list closes the picker";
+
+    list->searchFilterBtn->tap();
+    EXPECT_TRUE(std::dynamic_pointer_cast<QuakeActionController>(list->presentedViewController()));
+    list->dismiss(false);
+    iPhoneWorldListController::setTerritoryPickerFactory(nullptr);
+    iPhoneWorldListController::setSearchMenu(nullptr);
+    listDefaults()->remove("Settings.map.worldlistcountry");
 }
 
 }  // namespace
