@@ -277,6 +277,16 @@ std::shared_ptr<ui::TableViewCell> AdvancedSettingsVC::cellForRow(ui::TableView&
     return cell;
 }
 
+std::optional<double> AdvancedSettingsVC::heightForRow(ui::TableView&,
+                                                       const ui::IndexPath& indexPath) {
+    // The two-line minor-events row and the voice button's row are taller than a title row.
+    if ((indexPath.section == dataSection && indexPath.row == 0) ||
+        indexPath.section == voiceSection) {
+        return 60.0;
+    }
+    return std::nullopt;
+}
+
 void AdvancedSettingsVC::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
     if (indexPath.section == statusSection && indexPath.row == statusPageRow) {

@@ -65,6 +65,8 @@ class AdvancedSettingsVC : public platform::ui::TableViewController,
         platform::ui::TableView& table, const platform::ui::IndexPath& indexPath) override;
     void didSelectRow(platform::ui::TableView& table,
                       const platform::ui::IndexPath& indexPath) override;
+    std::optional<double> heightForRow(platform::ui::TableView& table,
+                                       const platform::ui::IndexPath& indexPath) override;
     std::optional<std::string> titleForHeader(platform::ui::TableView& table,
                                               std::size_t section) override;
     std::optional<std::string> titleForFooter(platform::ui::TableView& table,

@@ -12,6 +12,7 @@
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
+#include "platform/ui/alert_controller.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
@@ -51,6 +52,38 @@ std::optional<std::size_t> sliceUnder(const ui::View& view, graphics::Point poin
     const auto local = view.convertFromWindow(point);
     return static_cast<std::size_t>(std::clamp(local.x / width * static_cast<double>(count), 0.0,
                                                static_cast<double>(count - 1)));
+}
+
+/// The alert presented over the window's root, if one is on show.
+std::shared_ptr<ui::AlertController> frontmostAlert() {
+    auto window = ui::Application::shared().window();
+    auto controller = window ? window->rootViewController() : nullptr;
+    while (controller && controller->presentedViewController()) {
+        controller = controller->presentedViewController();
+    }
+    return std::dynamic_pointer_cast<ui::AlertController>(controller);
+}
+
+/// Taps the table row on show whose accessibility label or one of whose labels reads `name`.
+bool tapRowNamed(const std::shared_ptr<ui::View>& window, const std::string& name) {
+    // Tables make the cells of the rows on show when they lay out.
+    window->layoutIfNeeded();
+    for (const auto& cell : ui::ViewSearch::all<ui::TableViewCell>(window)) {
+        bool named = cell->accessibilityLabel() == name;
+        for (const auto& label : ui::ViewSearch::all<ui::Label>(cell)) {
+            named = named || label->text() == name;
+        }
+        if (!named) {
+            continue;
+        }
+        for (auto above = cell->superview(); above; above = above->superview()) {
+            if (auto table = std::dynamic_pointer_cast<ui::TableView>(above)) {
+                const auto row = table->indexPathForCell(*cell);
+                return row && table->tapRow(*row);
+            }
+        }
+    }
+    return false;
 }
 
 std::string isoTime(core::Date date) {
@@ -209,11 +242,18 @@ bool HeadlessRun::perform(const ScriptStep& step) {
             if (!window) {
                 break;
             }
+            // An alert on show takes the tap first, as it covers everything else.
+            if (auto alert = frontmostAlert(); alert && alert->tapAction(step.argument)) {
+                return true;
+            }
             for (const auto& button : ui::ViewSearch::all<ui::Button>(window)) {
                 if (button->accessibilityLabel() == step.argument ||
                     button->currentTitle() == step.argument) {
                     return button->tap();
                 }
+            }
+            if (tapRowNamed(window, step.argument)) {
+                return true;
             }
             break;
         }

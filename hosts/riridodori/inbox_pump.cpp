@@ -1,5 +1,7 @@
 #include "hosts/riridodori/inbox_pump.hpp"
 
+#include <cstdio>
+
 #include "platform/core/clock.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
@@ -26,6 +28,10 @@ void InboxPump::takeDeliveredPushes() {
         }
         if (auto notification =
                 notify::Notification::fromPayload(push.payload, push.identifier, push.date)) {
+            // Said on the console too, as there is no notification banner here.
+            std::printf("notification %s: %s\n", notification->request.content.title.c_str(),
+                        notification->request.content.body.c_str());
+            std::fflush(stdout);
             notify::UserNotificationCenter::current().deliver(*notification);
         }
     }

@@ -25,7 +25,8 @@ struct ScriptStep {
     double notches = 0;
 };
 
-/// Reads steps, one per line or separated by ";": "tap <label>", "tab <index or title>",
+/// Reads steps, one per line or separated by ";": "tap <label>" (a tab, the action of an alert
+/// on show, a button, or a table row by its label or text), "tab <index or title>",
 /// "wait <seconds>", "shot <name>", "link <url>", and the mouse, in points: "click <x> <y>",
 /// "drag <x> <y> <to x> <to y>", "wheel <x> <y> <notches>" (positive: towards the user, which
 /// scrolls down and zooms a map out). In a window the mouse steps go through the window's

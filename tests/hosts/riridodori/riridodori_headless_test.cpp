@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/notify/local_push_channel.hpp"
 #include "tests/hosts/host_runner.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
 #include "tools/backend-sim/catalogue_source.hpp"
@@ -265,6 +266,28 @@ TEST_F(RiridodoriHeadlessTest, DragAndWheelScrollTheList) {
     EXPECT_EQ(offsets[0], 350) << "the content follows the finger";
     EXPECT_EQ(offsets[1], 350 + 3 * 40) << "three notches towards the user scroll down";
     EXPECT_EQ(offsets[2], 0) << "never above the top";
+}
+
+TEST_F(RiridodoriHeadlessTest, PushTestComesBackThroughThePushChannel) {
+    // What the stand-in's "--inbox" does: the test notification goes into the channel.
+    const std::string inbox = (folder_ / "home" / "data" / "inbox").string();
+    simulator_.setRequestObserver([inbox](const riri::sim::RecordedRequest& request) {
+        if (request.path.find("/u/testNotification") != std::string::npos) {
+            platform::notify::LocalPushChannel(inbox).deliver(
+                R"({"aps":{"alert":{"title":"Riridodori","body":"Test notification"}}})");
+        }
+    });
+    const auto out = folder_ / "out";
+    // The first launch brings up the permission primer after a while; the second has none.
+    ASSERT_EQ(runApplication(environment(), {"--headless", "--out", out.string()}).status, 0);
+    auto run = runApplication(environment(),
+                              {"--headless", "--out", out.string(), "--steps",
+                               "tab Settings; wait 0.3; tap Advanced Settings; wait 0.3; "
+                               "tap Push notifications test; wait 0.2; tap Proceed; wait 2"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(simulator_.requestsTo("/quakeapi/v3/u/testNotification").size(), 1u);
+    EXPECT_NE(run.output.find("notification Riridodori: Test notification"), std::string::npos)
+        << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
 }
 
 }  // namespace
