@@ -446,6 +446,18 @@ void APNSZoneCell::baseCitySearch(const std::string& name, std::function<void(bo
         });
 }
 
+void APNSZoneCell::baseCitySearchDidFind(ui::ViewController&, const std::string& name,
+                                         const Completion& completion,
+                                         const Coordinate& coordinate) {
+    baseCitySearch(name, completion, coordinate.latitude, coordinate.longitude);
+}
+
+void APNSZoneCell::baseCitySearchDidSelect(
+    ui::ViewController&, const std::string&, const std::string& placeID,
+    const platform::components::AutocompleteSessionToken& token, const Completion& completion) {
+    fetchGooglePlace(placeID, token, completion);
+}
+
 void APNSZoneCell::placeSaved(const std::string& name, double latitude, double longitude) {
     if (name.empty()) {
         zoneLabel->setText("-");

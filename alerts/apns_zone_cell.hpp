@@ -19,6 +19,7 @@
 #include "platform/ui/label.hpp"
 #include "platform/ui/segmented_control.hpp"
 #include "platform/ui/switch.hpp"
+#include "search/base_city_search_delegate.hpp"
 
 namespace riri {
 
@@ -29,7 +30,7 @@ namespace riri {
 ///
 /// Made through the zone subclasses' `make()`; main queue only, except the place pickers'
 /// completions, which may come from the backend's queue.
-class APNSZoneCell : public BaseCell, public SupportsAlerts {
+class APNSZoneCell : public BaseCell, public BaseCitySearchDelegate, public SupportsAlerts {
   public:
     /// Row heights: a place with a centre, a region or a place without one, an unset zone.
     static constexpr double kHeightWithRadius = 155;
@@ -81,6 +82,15 @@ class APNSZoneCell : public BaseCell, public SupportsAlerts {
     /// A place, a region or (empty name) the removal was picked for the zone.
     virtual void baseCitySearch(const std::string& name, std::function<void(bool)> completion,
                                 double latitude, double longitude);
+    /// The zone place picker's choices: a place, a region or (empty name) the removal; a
+    /// prediction of the places service.
+    void baseCitySearchDidFind(platform::ui::ViewController& sender, const std::string& name,
+                               const Completion& completion,
+                               const platform::location::Coordinate& coordinate) override;
+    void baseCitySearchDidSelect(platform::ui::ViewController& sender, const std::string& title,
+                                 const std::string& placeID,
+                                 const platform::components::AutocompleteSessionToken& token,
+                                 const Completion& completion) override;
     /// A place of the places service was picked: its centre is looked up, then saved.
     void fetchGooglePlace(const std::string& placeID,
                           const platform::components::AutocompleteSessionToken& token,

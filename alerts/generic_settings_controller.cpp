@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "alerts/apns_city_search_vc.hpp"
+#include "alerts/apns_zone_cells.hpp"
 #include "alerts/settings_configuration.hpp"
 #include "alerts/settings_looks.hpp"
 #include "app/app_singleton.hpp"
@@ -158,8 +160,23 @@ std::string GenericSettingsController::supportPageAddress() const {
 }
 
 void GenericSettingsController::prepare(ui::StoryboardSegue& segue, const std::any& sender) {
-    (void)sender;
     const std::string& identifier = segue.identifier();
+    if (identifier == "zoneSegue") {
+        auto picker = std::dynamic_pointer_cast<ApnsCitySearchVC>(segue.destination());
+        const auto* cell = std::any_cast<std::shared_ptr<APNSZoneCell>>(&sender);
+        if (!picker || !cell || !*cell) {
+            return;
+        }
+        picker->delegate = std::static_pointer_cast<BaseCitySearchDelegate>(*cell);
+        const bool known = std::dynamic_pointer_cast<APNSZoneCell1>(*cell) ||
+                           std::dynamic_pointer_cast<APNSZoneCell2>(*cell) ||
+                           std::dynamic_pointer_cast<APNSZoneCell3>(*cell) ||
+                           std::dynamic_pointer_cast<APNSZoneCell4>(*cell);
+        if (known && (*cell)->filterNo) {
+            picker->filterNo = static_cast<int>(*(*cell)->filterNo);
+        }
+        return;
+    }
     if (identifier == "aboutSegue" || identifier == "supportSegue") {
         auto page = std::dynamic_pointer_cast<WebViewController>(segue.destination());
         if (!page) {

@@ -1,10 +1,13 @@
 #include "alerts/settings_view_controller.hpp"
 
 #include "alerts/apns_cell.hpp"
+#include "alerts/apns_city_search_vc.hpp"
+#include "alerts/apns_territory_search_vc.hpp"
 #include "alerts/apns_zone_cells.hpp"
 #include "alerts/base_cell.hpp"
 #include "alerts/settings_configuration.hpp"
 #include "alerts/settings_looks.hpp"
+#include "alerts/zone_region_memory.hpp"
 #include "app/app_singleton.hpp"
 #include "app/main_storyboard.hpp"
 #include "app/setting_values.hpp"
@@ -54,19 +57,6 @@ std::shared_ptr<BaseCell> titledRow(const std::string& title, bool disclosure = 
 }
 
 }  // namespace
-
-std::string lastRegionKey(std::int64_t zone) {
-    switch (zone) {
-        case 1:
-            return "State.apns.lastRegion";
-        case 2:
-            return "State.apns.lastRegion2";
-        case 3:
-            return "State.apns.lastRegion3";
-        default:
-            return "State.apns.lastRegion4";
-    }
-}
 
 SettingsViewController::SettingsViewController() : app(ui::Application::shared()) {
     setTitle(core::localized("Settings"));
@@ -337,6 +327,14 @@ void registerSettingsScreens() {
         ui::Storyboard::registerSegue<SettingsViewController>(
             page, ui::SegueKind::show, [] { return std::make_shared<WebViewController>(); });
     }
+    ui::Storyboard::registerSegue<SettingsViewController>("zoneSegue", ui::SegueKind::show, [] {
+        auto picker = std::make_shared<ApnsCitySearchVC>();
+        picker->awakeFromNib();
+        return picker;
+    });
+    ui::Storyboard::registerSegue<ApnsCitySearchVC>(
+        ApnsCitySearchVC::kRegionSelectorSegue, ui::SegueKind::show,
+        [] { return std::make_shared<ApnsTerritorySearchVC>(); });
     ui::Storyboard::registerSegue<SettingsViewController>(
         "advancedSegue", ui::SegueKind::show, []() -> std::shared_ptr<ui::ViewController> {
             if (ui::Storyboard::hasScene(kMainStoryboard, kAdvancedScene)) {

@@ -66,10 +66,6 @@ class SettingsViewController : public GenericSettingsController {
     void clearZone(const platform::ui::IndexPath& indexPath, std::function<void(bool)> completion);
 };
 
-/// The region memory of a zone's place picker ("State.apns.lastRegion" for zone 1,
-/// "State.apns.lastRegion2" to "State.apns.lastRegion4"; any other number counts as 4).
-std::string lastRegionKey(std::int64_t zone);
-
 /// Registers the settings tab and its segues in the main storyboard.
 void registerSettingsScreens();
 

@@ -1,0 +1,108 @@
+#include "alerts/apns_territory_search_vc.hpp"
+
+#include "platform/core/string_table.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "search/picker_cells.hpp"
+#include "search/state_selector_controller.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr std::size_t kUnitedStatesRow = 8;
+constexpr std::size_t kCanadaRow = 9;
+
+const char* const kAreaTitles[ApnsTerritorySearchVC::kAreaRows] = {
+    "World", "North America", "South America", "Europe",        "Oceania",
+    "Asia",  "Africa",        "US - Lower 48", "United States", "Canada"};
+
+}  // namespace
+
+const char* const ApnsTerritorySearchVC::kAreaKeys[8] = {
+    "Mondo", "|Nordamerica", "|Sudamerica", "|Europa", "|Oceania", "|Asia", "|Africa", "|L48"};
+
+void ApnsTerritorySearchVC::viewDidLoad() {
+    BaseTerritorySearchVC::viewDidLoad();
+    for (std::size_t row = 0; row < kAreaRows; ++row) {
+        const std::string title = kAreaTitles[row];
+        const bool opensStates = row >= kUnitedStatesRow;
+        tableView->registerCell(std::to_string(row), [title, opensStates](const std::string& id) {
+            auto cell = std::make_shared<ContinentCell>(ui::TableViewCellStyle::defaultStyle, id);
+            cell->name->setText(core::localized(title));
+            if (opensStates) {
+                cell->setAccessoryType(ui::TableViewCellAccessoryType::disclosureIndicator);
+            }
+            return cell;
+        });
+    }
+}
+
+std::size_t ApnsTerritorySearchVC::numberOfRows(ui::TableView&, std::size_t section) {
+    if (!country_names) {
+        return 0;
+    }
+    if (isSearching()) {
+        return filteredCountries ? filteredCountries->size() : 0;
+    }
+    return section == 0 ? kAreaRows : country_names->size();
+}
+
+std::shared_ptr<ui::TableViewCell> ApnsTerritorySearchVC::cellForRow(
+    ui::TableView& table, const ui::IndexPath& indexPath) {
+    const bool searching = isSearching();
+    if (!searching && indexPath.section == 0) {
+        return table.dequeueReusableCell(std::to_string(indexPath.row), indexPath);
+    }
+    return countryCell(table, indexPath, countryNameAt(indexPath.row, searching).value_or(""));
+}
+
+void ApnsTerritorySearchVC::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
+    table.deselectRow(indexPath, true);
+    if (isSearching()) {
+        if (!filteredCountries) {
+            return;
+        }
+        auto name = countryNameAt(indexPath.row, true);
+        choose(name ? codeForName(*name) : std::nullopt);
+        return;
+    }
+    if (indexPath.section != 0) {
+        auto name = countryNameAt(indexPath.row, false);
+        choose(name ? codeForName(*name) : std::nullopt);
+        return;
+    }
+    if (indexPath.row < std::size(kAreaKeys)) {
+        choose(std::string(kAreaKeys[indexPath.row]));
+    } else if (indexPath.row == kUnitedStatesRow || indexPath.row == kCanadaRow) {
+        performSegue(kStateSelectorSegue, indexPath);
+    } else {
+        back();
+    }
+}
+
+void ApnsTerritorySearchVC::choose(const std::optional<std::string>& code) {
+    if (auto target = delegateIfAny()) {
+        target->baseTerritorySearch(*this, code, std::nullopt, false);
+    }
+    back();
+}
+
+void ApnsTerritorySearchVC::prepare(ui::StoryboardSegue& segue, const std::any& sender) {
+    BaseTerritorySearchVC::prepare(segue, sender);
+    auto states = std::dynamic_pointer_cast<StateSelectorController>(segue.destination());
+    const auto* path = std::any_cast<ui::IndexPath>(&sender);
+    if (states && path) {
+        states->country = path->row == kCanadaRow ? "CA" : "US";
+    }
+}
+
+void ApnsTerritorySearchVC::back() {
+    if (auto navigation = navigationController()) {
+        navigation->popViewController(true);
+    }
+}
+
+}  // namespace riri
