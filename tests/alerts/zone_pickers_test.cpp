@@ -4,6 +4,7 @@
 #include "alerts/apns_territory_search_vc.hpp"
 #include "alerts/apns_zone_cells.hpp"
 #include "alerts/settings_view_controller.hpp"
+#include "platform/core/string_table.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/window.hpp"
 #include "tests/alerts/alerts_fixture.hpp"
@@ -64,7 +65,7 @@ TEST_F(ZonePickersTest, FirstOpeningRemembersNoRegionYet) {
     EXPECT_EQ(defaults().string("State.apns.lastRegion2"), "-");
     EXPECT_EQ(text(picker, 2), "Countries and continents");
     EXPECT_EQ(text(picker, 2, true), "-");
-    EXPECT_EQ(text(picker, 0), "noLocationErrorMessage");
+    EXPECT_EQ(text(picker, 0), platform::core::localized("noLocationErrorMessage"));
     EXPECT_EQ(picker->numberOfRows(*picker->resultTable, 0), 4u);
 
     // Without a placemark the location rows do nothing.
@@ -174,7 +175,7 @@ TEST_F(ZonePickersTest, DevicePlaceRows) {
     placemark.locality = "";
     state().setGpsPlacemark(placemark);
     picker = openPicker(3);
-    EXPECT_EQ(text(picker, 1), "noLocationErrorMessage");
+    EXPECT_EQ(text(picker, 1), platform::core::localized("noLocationErrorMessage"));
     picker->resultTable->tapRow({0, 1});
     EXPECT_EQ(navigation_->topViewController(), picker);
     picker->resultTable->tapRow({0, 0});
