@@ -206,6 +206,38 @@ TEST_F(BackendSimTest, SearchesFilterTheCatalogueAndAnswerInTheEnvelope) {
     EXPECT_EQ(get->status, 405);
 }
 
+TEST_F(BackendSimTest, TerritorySearchesKnowContinentsAndStates) {
+    auto tagged = [](const char* id, const char* cc, const char* st, const char* cnt, double age) {
+        auto object = event(id, "usgs", cc, 10.0, 10.0, 3.0, age);
+        if (*st) {
+            object["st"] = st;
+        }
+        object["cnt"] = cnt;
+        return object;
+    };
+    const nlohmann::json catalogue = nlohmann::json::array({
+        tagged("ca-quake", "US", "CA", "|Nordamerica", 1 * kHour),
+        tagged("nv-quake", "US", "NV", "|Nordamerica", 2 * kHour),
+        tagged("it-quake", "IT", "", "|Europa", 3 * kHour),
+        tagged("qc-quake", "CA", "QC", "|Nordamerica", 4 * kHour),
+    });
+    simulator.setCatalogue(*EventCatalogue::fromCompactJson(catalogue.dump()));
+    const std::string window = "/1356994800,1700000000/";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"@NA", {"ca-quake", "nv-quake", "qc-quake"}},
+        {"@EU", {"it-quake"}},
+        {"@AF", {}},
+        {"US-CA", {"ca-quake"}},
+        {"CA-QC", {"qc-quake"}},
+        {"US", {"ca-quake", "nv-quake"}},
+        {"@", {}},
+    };
+    for (const auto& [code, expected] : cases) {
+        auto reply = post("eventsByTerritory/0.0" + window + code, commonBody());
+        EXPECT_EQ(ids(reply["result"], "_id"), expected) << code;
+    }
+}
+
 TEST_F(BackendSimTest, SingleEventComesInTheNestedForm) {
     auto reply = post("event/it-old");
     EXPECT_EQ(reply["error"]["code"], 0);

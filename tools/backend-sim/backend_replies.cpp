@@ -82,10 +82,8 @@ nlohmann::json nestedEvent(const nlohmann::json& compact) {
     copyText(compact, "cc", location, "geocode_cc");
     copyText(compact, "st", location, "geocode_state");
     if (auto cnt = compact.find("cnt"); cnt != compact.end() && cnt->is_string()) {
-        for (const auto& [tag, code] : kContinents) {
-            if (*cnt == tag) {
-                location["geocode_cnt"] = code;
-            }
+        if (auto code = continentCode(cnt->get<std::string>())) {
+            location["geocode_cnt"] = *code;
         }
     }
     copyNumber(compact, "pop100", location, "pop100");
@@ -111,6 +109,15 @@ nlohmann::json nestedEvent(const nlohmann::json& compact) {
         event["inferred"] = {{"rs", *review}};
     }
     return event;
+}
+
+std::optional<std::string> continentCode(std::string_view tag) {
+    for (const auto& [known, code] : kContinents) {
+        if (tag == known) {
+            return std::string(code);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace riri::sim

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ nlohmann::json errorEnvelope(BackendCode code, std::string_view message);
 /// The API's nested event object made from a compact one: "_id", "agency", "intensity",
 /// "location" (coordinates longitude first), "link", "launchMapUrl", "ot", "inferred".
 nlohmann::json nestedEvent(const nlohmann::json& compact);
+
+/// The two-letter continent code of a compact event's continent tag ("|Europa" -> "EU");
+/// none for any other text.
+std::optional<std::string> continentCode(std::string_view tag);
 
 /// Compact JSON text; invalid UTF-8 in a catalogue text is replaced rather than refused.
 std::string jsonText(const nlohmann::json& value);

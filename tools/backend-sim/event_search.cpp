@@ -6,8 +6,33 @@
 #include <numbers>
 
 #include "platform/core/ascii_text.hpp"
+#include "tools/backend-sim/backend_replies.hpp"
 
 namespace riri::sim {
+
+namespace {
+
+std::string textOf(const nlohmann::json& compact, const char* key) {
+    const auto found = compact.find(key);
+    return found != compact.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+/// A territory code as the catalogue search sends it: "@" and a continent ("@EU"), a country
+/// and a state or province ("US-CA"), or a country ("IT").
+bool inTerritory(const CatalogueEvent& event, const std::string& code) {
+    using platform::core::equalsIgnoringAsciiCase;
+    if (code.size() == 3 && code.front() == '@') {
+        const auto continent = continentCode(textOf(event.compact, "cnt"));
+        return continent && equalsIgnoringAsciiCase(*continent, code.substr(1));
+    }
+    if (code.size() > 3 && code[2] == '-') {
+        return equalsIgnoringAsciiCase(event.territory, code.substr(0, 2)) &&
+               equalsIgnoringAsciiCase(textOf(event.compact, "st"), code.substr(3));
+    }
+    return equalsIgnoringAsciiCase(event.territory, code);
+}
+
+}  // namespace
 
 namespace {
 
@@ -213,7 +238,7 @@ bool EventSearch::matches(const CatalogueEvent& event) const {
             return distanceKm(latitude, longitude, event.latitude, event.longitude) <=
                    static_cast<double>(radiusKm);
         case Kind::territory:
-            return platform::core::equalsIgnoringAsciiCase(event.territory, territory);
+            return inTerritory(event, territory);
         case Kind::agency:
             return platform::core::equalsIgnoringAsciiCase(event.agency, agency);
         case Kind::bounds: {
