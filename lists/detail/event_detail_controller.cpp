@@ -120,6 +120,8 @@ void EventDetailController::loadView() {
 
     auto pages = std::make_shared<ui::View>(graphics::Rect(0, 0, width, kDetailHeight));
     pages->setBackgroundColor(catalogColor("navBarTint"));
+    // Held by the root until the pull panel takes it when the view has loaded.
+    root->addSubview(pages);
     detailView = pages;
     embedDetailPages();
 
@@ -303,6 +305,7 @@ void EventDetailController::viewDidLoad() {
     pullDownView = std::make_shared<StyledPullPanel>(graphics::Rect(0, 0, width, kPanelHeight));
     pullDownView->setDelegate(std::weak_ptr<components::PullPanelDelegate>(self()));
     if (auto pages = detailView.lock()) {
+        pages->removeFromSuperview();
         pullDownView->addSubview(pages);
         graphics::Rect frame = pages->frame();
         frame.origin = {0, 0};
