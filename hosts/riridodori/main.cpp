@@ -24,6 +24,7 @@
 #include "platform/core/platform_settings.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/ui/application_lifecycle.hpp"
+#include "tablet/tablet_scenes.hpp"
 
 namespace {
 
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     riri::registerEventDetailScreens();
     riri::host::configureDeviceTokenFromEnvironment();
     riri::registerMapScreens();
+    riri::registerTabletScenes();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     return riri::host::HeadlessRun(lifecycle, std::move(options)).run();

@@ -197,6 +197,12 @@ std::shared_ptr<map::OverlayRenderer> OverlayLayers::renderer(
     if (!title) {
         return nothing();
     }
+    // A shape these files never hold is a fault of the file or its reader: said, not drawn.
+    const auto unexpected = [&] {
+        platform::core::logWarning("maps",
+                                   "unmanaged overlay geometry for " + *title + " in rendererFor");
+        return nothing();
+    };
     if (*title == "boundaries" || *title == "orogens") {
         const auto draw = [&](auto renderer, const auto& table) {
             if (const auto entry = table.find(*title); entry != table.end()) {
@@ -212,11 +218,11 @@ std::shared_ptr<map::OverlayRenderer> OverlayLayers::renderer(
             return draw(std::make_shared<map::MultiPolygonRenderer>(overlay),
                         commonRenderFeaturesForAllPolygons);
         }
-        return nothing();
+        return unexpected();
     }
     if (isPlateInterface(*title)) {
         if (!std::dynamic_pointer_cast<map::MultiPolyline>(overlay)) {
-            return nothing();
+            return unexpected();
         }
         auto lines = std::make_shared<map::MultiPolylineRenderer>(overlay);
         lines->lineCap = map::LineCap::round;

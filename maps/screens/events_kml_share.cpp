@@ -1,0 +1,58 @@
+#include "maps/screens/events_kml_share.hpp"
+
+#include <filesystem>
+
+#include "app/shell_helpers.hpp"
+#include "platform/core/atomic_file.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/core/utf8.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace components = platform::components;
+
+namespace {
+
+bool isUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const auto sequence = core::decodeUtf8Sequence(text);
+        if (!sequence || sequence->length == 0) {
+            return false;
+        }
+        text.remove_prefix(sequence->length);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<components::DocumentInteractionController> shareEventsKml(
+    RiridodoriSingleton& store, const std::shared_ptr<platform::ui::View>& anchor,
+    std::weak_ptr<components::DocumentInteractionDelegate> delegate, SupportsAlerts& alerts) {
+    const auto text = store.kmlForEvents();
+    if (!text || !isUtf8(*text)) {
+        return nullptr;
+    }
+    const auto path = documentsFilePath(kEventsKmlFileName);
+    // An export that cannot be written must not offer an older file, or none, in its place.
+    if (!path || !core::writeFileAtomically(*path, *text)) {
+        core::logWarning("maps", "KML export not written");
+        alerts.showErrorToast(core::localized("cantWriteExportMsg"));
+        return nullptr;
+    }
+    auto controller = components::DocumentInteractionController::make(*path);
+    controller->setDelegate(std::move(delegate));
+    if (!controller->presentOpenInMenu({}, anchor, true)) {
+        alerts.showErrorToast(core::localized("cantExportMsg"));
+    }
+    return controller;
+}
+
+void removeExportedFile(const components::DocumentInteractionController& controller) {
+    std::error_code ignored;
+    std::filesystem::remove(controller.path(), ignored);
+}
+
+}  // namespace riri

@@ -1,0 +1,50 @@
+// The detail's answers to its map view: the view of each annotation, the renderer of each
+// overlay, what a callout's button opens, and the bubble closing when the map moves.
+#include "maps/annotations/quake_base_annotation_view.hpp"
+#include "maps/screens/overlay_point_views.hpp"
+#include "platform/components/kml_parser.hpp"
+#include "tablet/ipad_detail_view_controller.hpp"
+
+namespace riri {
+
+namespace map = platform::map;
+
+std::shared_ptr<map::AnnotationView> iPadDetailViewController::viewForAnnotation(
+    map::MapView& shownMap, const std::shared_ptr<map::Annotation>& annotation) {
+    if (eventOf(annotation.get())) {
+        const std::string identifier = QuakeBaseAnnotationView::reuseIdentifier(annotation.get());
+        if (auto reused = std::dynamic_pointer_cast<QuakeBaseAnnotationView>(
+                shownMap.dequeueReusableAnnotationView(identifier))) {
+            reused->setAnnotation(annotation);
+            return reused;
+        }
+        return std::make_shared<QuakeBaseAnnotationView>(annotation);
+    }
+    return overlayAnnotationView(shownMap, annotation);
+}
+
+std::shared_ptr<map::OverlayRenderer> iPadDetailViewController::rendererForOverlay(
+    map::MapView&, const std::shared_ptr<map::Overlay>& overlay) {
+    auto parser = eqs ? eqs->kmlParser() : nullptr;
+    return overlayLayers()->renderer(overlay, [parser](const std::shared_ptr<map::Overlay>& other) {
+        return parser ? parser->rendererForOverlay(other) : nullptr;
+    });
+}
+
+void iPadDetailViewController::calloutAccessoryControlTapped(
+    map::MapView&, const std::shared_ptr<map::AnnotationView>& view,
+    const std::shared_ptr<platform::ui::Control>&) {
+    const auto annotation = view ? view->annotation() : nullptr;
+    if (!annotation) {
+        return;
+    }
+    if (const auto address = overlayCalloutAddress(*annotation)) {
+        presentWebBrowser(*address);
+    }
+}
+
+void iPadDetailViewController::regionWillChange(map::MapView&, bool) {
+    deselectCurrentAnnotation();
+}
+
+}  // namespace riri

@@ -1,0 +1,98 @@
+// The detail's answers to a push or a link: the event it names, the web page it carries.
+#include "app/link_checks.hpp"
+#include "app/pending_actions.hpp"
+#include "backend/riridodori_service.hpp"
+#include "model/constants.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/main_queue.hpp"
+#include "tablet/ipad_detail_view_controller.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+
+std::shared_ptr<const INGVEvent> iPadDetailViewController::pushedEventInList() const {
+    const auto pending = PendingActions::shared().pendingAPNSEvent();
+    if (!pending || !displayQuakeEvents) {
+        return nullptr;
+    }
+    for (const auto& event : *displayQuakeEvents) {
+        if (event->eventID == *pending) {
+            return event;
+        }
+        if (event->relatedEvents &&
+            std::find(event->relatedEvents->begin(), event->relatedEvents->end(), *pending) !=
+                event->relatedEvents->end()) {
+            return event;
+        }
+    }
+    return nullptr;
+}
+
+void iPadDetailViewController::showPendingPushedEvent() {
+    // A later turn, so that a list replaced at the same load end is searched.
+    onMain([](BaseMapController& screen) {
+        auto& self = static_cast<iPadDetailViewController&>(screen);
+        const auto pending = PendingActions::shared().pendingAPNSEvent();
+        if (!pending) {
+            return;
+        }
+        if (auto inList = self.pushedEventInList()) {
+            PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+            self.showOnMap(inList);
+            return;
+        }
+        self.fetchPushedEvent(*pending);
+    });
+}
+
+void iPadDetailViewController::fetchPushedEvent(const std::string& eventID) {
+    // The id came from outside: only an id goes into the request path.
+    if (!isAcceptableEventId(eventID)) {
+        core::logWarning("tablet", "pending event id dropped: not an event id");
+        PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+        return;
+    }
+    auto configuration =
+        RiridodoriConfiguration::fromBaseURL(backendBaseURL(), std::nullopt, std::nullopt);
+    auto options = eqs ? eqs->serviceOptions() : WebServiceOptions::application();
+    auto service = RiridodoriService::create(std::move(configuration), std::move(options));
+    std::weak_ptr<iPadDetailViewController> weak = detailSelf();
+    service->fetchEvent(eventID, [weak](std::optional<BackendResponse> response,
+                                        std::optional<ServiceError> error) {
+        core::MainQueue::shared().async(
+            [weak, response = std::move(response), error = std::move(error)] {
+                PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+                auto screen = weak.lock();
+                if (!screen) {
+                    return;
+                }
+                if (error) {
+                    screen->showError(*error);
+                    return;
+                }
+                if (auto event = response ? response->event : nullptr) {
+                    screen->showOnMap(event);
+                }
+            });
+    });
+}
+
+void iPadDetailViewController::appIsActiveNotification(const core::Notification&) {
+    applyListSelection();
+}
+
+void iPadDetailViewController::applyListSelection() {
+    auto& pending = PendingActions::shared();
+    if (pending.pendingAPNSEvent()) {
+        // The application delegate stored segment 0 already; the event opens at the next load end.
+        magnitudeControl->setSelectedSegmentIndex(0);
+        return;
+    }
+    if (auto address = pending.takePendingAPNSExternalUrlAction()) {
+        // Only web pages open from a push; presentWebBrowser refuses any other scheme.
+        presentWebBrowser(*address);
+    }
+}
+
+}  // namespace riri

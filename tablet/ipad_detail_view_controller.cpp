@@ -1,0 +1,449 @@
+#include "tablet/ipad_detail_view_controller.hpp"
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/app_singleton.hpp"
+#include "maps/screens/events_kml_share.hpp"
+#include "maps/screens/styled_web_browser.hpp"
+#include "model/constants.hpp"
+#include "platform/core/app_notifications.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/graphics/font.hpp"
+#include "platform/graphics/image.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace graphics = platform::graphics;
+namespace map = platform::map;
+namespace ui = platform::ui;
+namespace components = platform::components;
+
+namespace {
+
+constexpr const char* kFilterKey = "Settings.map.filter";
+constexpr double kToolbarTop = 20.0;
+
+std::optional<graphics::Color> named(const char* name) {
+    return graphics::Color::named(name);
+}
+
+std::string regionCode() {
+    return core::PlatformSettings::current().effectiveRegionCode().value_or("US");
+}
+
+}  // namespace
+
+std::optional<float> tabletFilterThreshold(std::int64_t segment) {
+    if (segment == 2) {
+        return 5.0f;
+    }
+    if (segment == 1) {
+        return 4.0f;
+    }
+    return std::nullopt;
+}
+
+iPadDetailViewController::iPadDetailViewController()
+    : nc(core::NotificationCenter::defaultCenter()),
+      magnitudeControl(
+          std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"0", "4", "5"})) {}
+
+iPadDetailViewController::~iPadDetailViewController() = default;
+
+std::shared_ptr<iPadDetailViewController> iPadDetailViewController::create(
+    std::shared_ptr<RiridodoriSingleton> store) {
+    auto screen = std::make_shared<iPadDetailViewController>();
+    screen->store_ = std::move(store);
+    screen->awakeFromNib();
+    return screen;
+}
+
+std::shared_ptr<iPadDetailViewController> iPadDetailViewController::detailSelf() {
+    return std::static_pointer_cast<iPadDetailViewController>(shared_from_this());
+}
+
+void iPadDetailViewController::loadView() {
+    BaseMapController::loadView();
+    auto root = view();
+    toolBar = std::make_shared<ui::Toolbar>();
+    toolBar->setFrame({0, kToolbarTop, root->bounds().width(), ui::Toolbar::kHeight});
+    toolBar->setAutoresizingMask(ui::flexibleWidth);
+    root->addSubview(toolBar);
+    title_localized = std::make_shared<ui::ImageView>();
+    buildToolbar();
+}
+
+void iPadDetailViewController::buildToolbar() {
+    std::weak_ptr<iPadDetailViewController> weak = detailSelf();
+    auto action = [weak](void (iPadDetailViewController::*member)(const std::any&)) {
+        return [weak, member](ui::BarButtonItem& item) {
+            if (auto screen = weak.lock()) {
+                ((*screen).*member)(std::any(&item));
+            }
+        };
+    };
+    // The artwork is a resource; without it the button keeps a short title.
+    auto item = [&](const char* imageName, const char* title,
+                    void (iPadDetailViewController::*member)(const std::any&)) {
+        if (auto image = graphics::Image::named(imageName)) {
+            return std::make_shared<ui::BarButtonItem>(*image, ui::BarButtonItemStyle::plain,
+                                                       action(member));
+        }
+        return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::plain,
+                                                   action(member));
+    };
+    using Self = iPadDetailViewController;
+    worldBtn = item("noun_world", "World",
+                    static_cast<void (Self::*)(const std::any&)>(&Self::centerOnWorld));
+    italyBarButton = item("italy_button", "IT", &Self::centerOnItaly);
+    centerOnRFBtn = item("greece_button", "GR",
+                         static_cast<void (Self::*)(const std::any&)>(&Self::centerOnRegionFormat));
+    actionBtn = item("noun_share", "KML", &Self::shareKml);
+    magnLimitBtn = std::make_shared<ui::BarButtonItem>(magnitudeControl);
+    // The settings and information popovers belong to their own screens; the items stand here.
+    settingsBarButton =
+        std::make_shared<ui::BarButtonItem>("Settings", ui::BarButtonItemStyle::plain);
+    infoBarButton = std::make_shared<ui::BarButtonItem>("Info", ui::BarButtonItemStyle::plain);
+    toolBar->setItems({worldBtn, italyBarButton, centerOnRFBtn, magnLimitBtn, actionBtn,
+                       settingsBarButton, infoBarButton});
+}
+
+void iPadDetailViewController::viewDidLoad() {
+    BaseMapController::viewDidLoad();
+    installDisplayModeButton();
+    toolBar->setBarTintColor(named("navBarTint"));
+    worldBtn->setAccessibilityLabel(core::localized("zoom out to world view"));
+    if (italyBarButton) {
+        italyBarButton->setAccessibilityLabel(core::localized("move map to Italy"));
+    }
+    actionBtn->setAccessibilityLabel(core::localized("export event list to third party apps"));
+    settingsBarButton->setAccessibilityLabel(core::localized("Settings"));
+    infoBarButton->setAccessibilityLabel(core::localized("about this app"));
+    eqs = store_ ? store_ : RiridodoriSingleton::worldStore();
+    observe();
+    const auto language = core::PlatformSettings::current().preferredLanguages;
+    const std::string prefix = language.empty() ? std::string() : language.front().substr(0, 2);
+    if (prefix == "fr" || prefix == "el" || prefix == "zh") {
+        if (auto artwork = graphics::Image::named("riridodori-title-ipad-" + prefix + "-ios11")) {
+            title_localized->setImage(*artwork);
+        }
+    }
+    setInitialRegion();
+    styleMagnitudeControl();
+    const auto bounds = view()->bounds();
+    if (bounds.width() <= bounds.height()) {
+        activityIndicator->startAnimating();
+    }
+    mapView->setShowsCompass(false);
+    redisplayIfNewer();
+}
+
+void iPadDetailViewController::styleMagnitudeControl() {
+    graphics::TextAttributes normal;
+    normal.foregroundColor = named("themedLabel");
+    normal.font = graphics::Font::systemFont(20, graphics::FontWeight::semibold);
+    magnitudeControl->setTitleTextAttributes(normal, ui::controlStateNormal);
+    graphics::TextAttributes selected;
+    selected.foregroundColor = named("tableBackground");
+    magnitudeControl->setTitleTextAttributes(selected, ui::controlStateSelected);
+    graphics::TextAttributes disabled;
+    disabled.foregroundColor = named("labelDisabled");
+    magnitudeControl->setTitleTextAttributes(disabled, ui::controlStateDisabled);
+    magnitudeControl->setSelectedSegmentTintColor(named("controlsTint"));
+    magnitudeControl->setBackgroundColor(named("segmentBackgroundOnBar"));
+    magnitudeControl->setTransform(graphics::AffineTransform::scale(0.9, 0.9));
+    // A stored value beyond the three segments selects none rather than a wrong one.
+    const auto stored = AppSingleton::shared().defaults->integer(kFilterKey);
+    magnitudeControl->setSelectedSegmentIndex(stored >= 0 && stored <= 2 ? static_cast<int>(stored)
+                                                                         : 0);
+    const std::string hint = core::localized("filter by magnitude");
+    for (const auto& subview : magnitudeControl->subviews()) {
+        subview->setAccessibilityHint(hint);
+    }
+    const auto bar = toolBar->bounds();
+    magnitudeControl->setFrame({bar.width() / 2 - 65, (bar.height() - 30) / 2, 130, 30});
+    magnitudeControl->setAutoresizingMask(ui::flexibleLeftMargin | ui::flexibleRightMargin);
+    std::weak_ptr<iPadDetailViewController> weak = detailSelf();
+    magnitudeControl->addTarget(
+        weak,
+        [weak](ui::Control& sender) {
+            auto screen = weak.lock();
+            auto* control = dynamic_cast<ui::SegmentedControl*>(&sender);
+            if (screen && control != nullptr) {
+                screen->filterValueChanged(*control);
+            }
+        },
+        ui::controlEventValueChanged);
+    // The bar draws titles and images itself; the control stands over it as its own view.
+    toolBar->addSubview(magnitudeControl);
+}
+
+void iPadDetailViewController::observe() {
+    using Self = iPadDetailViewController;
+    std::weak_ptr<iPadDetailViewController> weak = detailSelf();
+    auto add = [&](const char* name, auto body) {
+        observers_.push_back(nc.addObserver(name, [weak, body](const core::Notification& n) {
+            if (auto screen = weak.lock()) {
+                body(*screen, n);
+            }
+        }));
+    };
+    auto show = [](Self& screen, const core::Notification&) { screen.showProgress(); };
+    auto update = [](Self& screen, const core::Notification& n) { screen.updateProgress(n); };
+    auto hide = [](Self& screen, const core::Notification&) { screen.hideProgress(); };
+    add(LOADSTART_NOTIFICATION, show);
+    add(TSUNLOADSTART_NOTIFICATION, show);
+    add(LOADPROGRESS_NOTIFICATION, update);
+    add(TSUNLOADPROGRESS_NOTIFICATION, update);
+    add(LOADEND_NOTIFICATION, hide);
+    add(TSUNLOADEND_NOTIFICATION, hide);
+    add(LOADEND_NOTIFICATION,
+        [](Self& screen, const core::Notification& n) { screen.quakesLoadEndNotification(n); });
+    add(core::kApplicationDidBecomeActiveNotification,
+        [](Self& screen, const core::Notification& n) { screen.appIsActiveNotification(n); });
+}
+
+void iPadDetailViewController::setInitialRegion() {
+    const std::string code = regionCode();
+    if (code == "GR" || code == "MX") {
+        centerOnRegionFormat(false);
+        const bool greece = code == "GR";
+        centerOnRFBtn->setImage(graphics::Image::named(greece ? "greece_button" : "mexico_button"));
+        centerOnRFBtn->setAccessibilityLabel(
+            core::localized(greece ? "move map to Greece" : "move map to Mexico"));
+        return;
+    }
+    centerOnWorld(false);
+    auto items = toolBar->items();
+    std::erase(items, centerOnRFBtn);
+    toolBar->setItems(items);
+}
+
+void iPadDetailViewController::viewDidAppear(bool animated) {
+    BaseMapController::viewDidAppear(animated);
+    once = true;
+}
+
+// Centring ---------------------------------------------------------------------------------
+
+void iPadDetailViewController::centerOnWorld(bool animated) {
+    const auto location = AppSingleton::shared().gpsLocation();
+    const platform::location::Coordinate center =
+        location ? location->coordinate : platform::location::Coordinate{45.0, 18.0};
+    mapView->setRegion({center, {180.0, 180.0}}, animated);
+}
+
+void iPadDetailViewController::centerOnRegionFormat(bool animated) {
+    const std::string code = regionCode();
+    map::CoordinateRegion region;
+    if (code == "GR") {
+        region = {{38.0, 23.0}, {8.0, 8.0}};
+    } else if (code == "MX") {
+        region = {{25.0, -104.0}, {28.0, 28.0}};
+    } else {
+        return;
+    }
+    mapView->setRegion(mapView->regionThatFits(region), animated);
+}
+
+void iPadDetailViewController::centerOnWorld(const std::any& sender) {
+    centerOnWorld(sender.has_value());
+}
+
+void iPadDetailViewController::centerOnItaly(const std::any& sender) {
+    mapView->setRegion({{42.0, 12.5244}, {11.0, 11.0}}, sender.has_value());
+}
+
+void iPadDetailViewController::centerOnRegionFormat(const std::any& sender) {
+    centerOnRegionFormat(sender.has_value());
+}
+
+// Events -------------------------------------------------------------------------------------
+
+void iPadDetailViewController::filterValueChanged(ui::SegmentedControl& sender) {
+    filterChanged(sender.selectedSegmentIndex());
+}
+
+void iPadDetailViewController::filterChanged(int segment) {
+    AppSingleton::shared().defaults->set(kFilterKey, static_cast<std::int64_t>(segment));
+    removeShownEvents();
+    addEventAnnotations();
+    nc.post(FILTER_DID_CHANGE_NOTIFICATION, std::any(detailSelf()));
+}
+
+void iPadDetailViewController::removeShownEvents() {
+    if (!eventAnnotations_.empty()) {
+        mapView->removeAnnotations({eventAnnotations_.begin(), eventAnnotations_.end()});
+    }
+}
+
+void iPadDetailViewController::addEventAnnotations() {
+    actionBtn->setEnabled(true);
+    if (!displayQuakeEvents) {
+        return;
+    }
+    if (eventAnnotations_.size() != displayQuakeEvents->size()) {
+        eventAnnotations_.clear();
+        eventAnnotations_.reserve(displayQuakeEvents->size());
+        for (const auto& event : *displayQuakeEvents) {
+            eventAnnotations_.push_back(std::make_shared<EventAnnotation>(event));
+        }
+    }
+    const auto threshold =
+        tabletFilterThreshold(AppSingleton::shared().defaults->integer(kFilterKey));
+    std::vector<std::shared_ptr<map::Annotation>> drawn;
+    drawn.reserve(eventAnnotations_.size());
+    for (const auto& annotation : eventAnnotations_) {
+        // NaN fails every comparison, so an event without a magnitude passes no threshold.
+        if (!threshold || annotation->record()->magnitude >= *threshold) {
+            drawn.push_back(annotation);
+        }
+    }
+    if (!drawn.empty()) {
+        mapView->addAnnotations(drawn);
+    }
+}
+
+void iPadDetailViewController::redisplayIfNewer() {
+    if (!eqs || !eqs->events()) {
+        return;
+    }
+    if (displayQuakeEvents) {
+        const auto storeStamp = eqs->lastRefresh();
+        if (!displayQuakeEvents_lastRefresh || !storeStamp ||
+            !(*displayQuakeEvents_lastRefresh < *storeStamp)) {
+            return;
+        }
+    }
+    onMain([](BaseMapController& screen) {
+        auto& self = static_cast<iPadDetailViewController&>(screen);
+        self.removeShownEvents();
+        self.eventAnnotations_.clear();
+        self.displayQuakeEvents = self.eqs->events();
+        self.displayQuakeEvents_lastRefresh = self.eqs->lastRefresh();
+        self.addEventAnnotations();
+    });
+}
+
+void iPadDetailViewController::quakesLoadEndNotification(const core::Notification&) {
+    activityIndicator->stopAnimating();
+    redisplayIfNewer();
+    showPendingPushedEvent();
+    zoomToSearchArea();
+}
+
+void iPadDetailViewController::showOnMap(const std::shared_ptr<const INGVEvent>& event) {
+    if (!event) {
+        return;
+    }
+    if (auto split = splitViewController();
+        split && split->displayMode() == ui::SplitDisplayMode::oneOverSecondary) {
+        hideMasterOverlay();
+    }
+    const double span = event->needsWideRegion() ? 4.0 : 0.7;
+    mapView->setRegion({event->coordinate, {span, span}}, false);
+    for (const auto& annotation : eventAnnotations_) {
+        if (annotation->record() == event) {
+            mapView->selectAnnotation(annotation, false);
+            return;
+        }
+    }
+    // An event from elsewhere (a push) joins the map so that it can be selected.
+    auto added = std::make_shared<EventAnnotation>(event);
+    eventAnnotations_.push_back(added);
+    mapView->addAnnotation(added);
+    mapView->selectAnnotation(added, false);
+}
+
+void iPadDetailViewController::deselectCurrentAnnotation() {
+    for (const auto& annotation : mapView->selectedAnnotations()) {
+        mapView->deselectAnnotation(annotation, false);
+    }
+    if (presentedViewController()) {
+        dismiss(true);
+    }
+}
+
+// Split view ---------------------------------------------------------------------------------
+
+void iPadDetailViewController::installDisplayModeButton() {
+    auto split = splitViewController();
+    if (!split) {
+        return;
+    }
+    split->setDelegate(std::static_pointer_cast<ui::SplitViewControllerDelegate>(detailSelf()));
+    toggleDisplayModeButton = split->displayModeButtonItem();
+    willChangeTo(*split, split->displayMode());
+}
+
+void iPadDetailViewController::willChangeTo(ui::SplitViewController&, ui::SplitDisplayMode mode) {
+    if (!toolBar || !toggleDisplayModeButton) {
+        return;
+    }
+    // The toggle shows while the master list is hidden or floats over the map.
+    const bool shows = mode == ui::SplitDisplayMode::secondaryOnly ||
+                       mode == ui::SplitDisplayMode::oneOverSecondary;
+    std::vector<std::shared_ptr<ui::BarButtonItem>> items;
+    items.reserve(toolBar->items().size() + 1);
+    if (shows) {
+        items.push_back(toggleDisplayModeButton);
+    }
+    std::copy_if(toolBar->items().begin(), toolBar->items().end(), std::back_inserter(items),
+                 [this](const auto& item) { return item != toggleDisplayModeButton; });
+    toolBar->setItems(items);
+}
+
+void iPadDetailViewController::hideMasterOverlay() {
+    if (auto split = splitViewController()) {
+        split->setPreferredDisplayMode(ui::SplitDisplayMode::secondaryOnly);
+        split->setPreferredDisplayMode(ui::SplitDisplayMode::automatic);
+    }
+}
+
+// Export and browser ---------------------------------------------------------------------------
+
+void iPadDetailViewController::shareKml(const std::any&) {
+    if (!eqs) {
+        return;
+    }
+    if (auto controller = shareEventsKml(
+            *eqs, view(),
+            std::static_pointer_cast<components::DocumentInteractionDelegate>(detailSelf()),
+            *this)) {
+        docController = std::move(controller);
+    }
+}
+
+std::shared_ptr<ui::ViewController>
+iPadDetailViewController::documentInteractionControllerViewControllerForPreview(
+    components::DocumentInteractionController&) {
+    return shared_from_this();
+}
+
+void iPadDetailViewController::documentInteractionControllerDidEndPreview(
+    components::DocumentInteractionController& controller) {
+    removeExportedFile(controller);
+}
+
+void iPadDetailViewController::documentInteractionControllerDidDismissOpenInMenu(
+    components::DocumentInteractionController&) {
+    docController.reset();
+}
+
+void iPadDetailViewController::presentWebBrowser(const std::string& urlString) {
+    presentStyledWebBrowser(*this, urlString, browserConfiguration,
+                            std::static_pointer_cast<components::WebBrowserDelegate>(detailSelf()));
+}
+
+void iPadDetailViewController::webBrowserDidFailToLoad(components::WebBrowser&,
+                                                       const std::optional<core::URL>&,
+                                                       const std::optional<core::Error>& error) {
+    if (error) {
+        showError(*error);
+    }
+}
+
+}  // namespace riri

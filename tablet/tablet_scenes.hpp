@@ -1,0 +1,10 @@
+#pragma once
+
+namespace riri {
+
+/// Makes the tablet's screens known to the main storyboard: the split view's detail
+/// ("DetailVC", the map detail). Call before the root screen is made; calling again changes
+/// nothing.
+void registerTabletScenes();
+
+}  // namespace riri
