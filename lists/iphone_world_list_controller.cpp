@@ -21,6 +21,7 @@
 #include "platform/graphics/image.hpp"
 #include "platform/graphics/screen.hpp"
 #include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/storyboard.hpp"
 #include "platform/ui/table_view.hpp"
 
 namespace riri {
@@ -184,6 +185,13 @@ void iPhoneWorldListController::searchEvents(const std::any&) {
     }
     if (menu) {
         menu(std::static_pointer_cast<GenericEventListController>(worldSelf()));
+        return;
+    }
+    // Without an installed menu, the search screens' menu scene, as the map opens it too.
+    if (ui::Storyboard::hasScene("Storyboard7", "SearchMenu")) {
+        if (auto scene = ui::Storyboard::instantiate("Storyboard7", "SearchMenu")) {
+            present(scene, true);
+        }
     }
 }
 

@@ -24,7 +24,7 @@ class iPhoneWorldListController : public GenericEventListController {
     std::string className() const override { return "iPhoneWorldListController"; }
 
     /// What the search button opens: the catalogue-search menu, which the search screens
-    /// install; without one the button does nothing.
+    /// install; without one, the scene "SearchMenu" of "Storyboard7" when registered.
     using SearchMenu = std::function<void(const std::shared_ptr<GenericEventListController>&)>;
     static void setSearchMenu(SearchMenu menu);
     /// The screen of "regionFilterSegue" (a navigation controller over the territory picker),

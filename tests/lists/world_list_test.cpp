@@ -21,6 +21,7 @@
 #include "platform/location/geodesy.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/side_effects.hpp"
+#include "platform/ui/storyboard.hpp"
 #include "search/quake_action_controller.hpp"
 #include "tests/lists/list_fixture.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
@@ -432,6 +433,11 @@ TEST_F(WorldListTest, CountryAndSearchButtonsOpenTheInstalledScreens) {
 
     iPhoneWorldListController::setTerritoryPickerFactory(nullptr);
     iPhoneWorldListController::setSearchMenu(nullptr);
+    list->dismiss(false);
+    ui::Storyboard::registerScene("Storyboard7", "SearchMenu",
+                                  [] { return std::make_shared<ui::ViewController>(); });
+    list->searchFilterBtn->tap();
+    EXPECT_TRUE(list->presentedViewController()) << "the menu scene of the search screens";
     listDefaults()->remove("Settings.map.worldlistcountry");
 }
 
