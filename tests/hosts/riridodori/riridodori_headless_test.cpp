@@ -127,6 +127,15 @@ class RiridodoriHeadlessTest : public ::testing::Test {
                 {"RIRIDODORI_POSITION", "41.9,12.5,30"}};
     }
 
+    /// A first launch schedules the permission primer 2.5 s after it on the real clock; on a
+    /// busy machine it would cover a later shot. Launching once first leaves it behind.
+    void launchOnce() const {
+        ASSERT_EQ(
+            runApplication(environment(), {"--headless", "--out", (folder_ / "once").string()})
+                .status,
+            0);
+    }
+
     riri::sim::BackendSimulator simulator_;
     fs::path folder_;
 };
@@ -154,6 +163,7 @@ TEST_F(RiridodoriHeadlessTest, ScriptNamesTheCatalogueAndWritesScreens) {
 
 TEST_F(RiridodoriHeadlessTest, TheFirstTabListsTheStandInsEventsByDay) {
     const auto out = folder_ / "out";
+    launchOnce();
     auto run = runApplication(
         environment(), {"--headless", "--out", out.string(), "--steps", "wait 1; shot first"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -185,6 +195,7 @@ TEST_F(RiridodoriHeadlessTest, TheFirstTabListsTheStandInsEventsByDay) {
 
 TEST_F(RiridodoriHeadlessTest, TheTsunamiTabListsTheStandInsBulletinsAndOpensOne) {
     const auto out = folder_ / "out";
+    launchOnce();
     // The first row sits under the status bar, the navigation bar and the first section header.
     auto run = runApplication(environment(), {"--headless", "--out", out.string(), "--steps",
                                               "tab Tsunami; wait 1; shot tsunami; click 200 150; "
@@ -213,9 +224,10 @@ TEST_F(RiridodoriHeadlessTest, TheTsunamiTabListsTheStandInsBulletinsAndOpensOne
 TEST_F(RiridodoriHeadlessTest, RegistrationCarriesTheDeviceIdInUserAgentAndBody) {
     // The first launch leaves the permissions to the primer; the second asks for them, and the
     // answer leads to the device registration.
+    // The wait leaves room for the permission answer and the registration on a busy machine.
     const std::string out = (folder_ / "out").string();
-    ASSERT_EQ(runApplication(environment(), {"--headless", "--out", out}).status, 0);
-    auto run = runApplication(environment(), {"--headless", "--steps", "wait 2", "--out", out});
+    launchOnce();
+    auto run = runApplication(environment(), {"--headless", "--steps", "wait 5", "--out", out});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto registrations = simulator_.requestsTo("/quakeapi/v3/u/register");
     ASSERT_FALSE(registrations.empty()) << run.output;
@@ -246,9 +258,7 @@ TEST_F(RiridodoriHeadlessTest, BadStepIsRefusedBeforeLaunch) {
 
 TEST_F(RiridodoriHeadlessTest, DragAndWheelScrollTheList) {
     const auto out = folder_ / "out";
-    // The first launch brings up the permission primer over the list after a while; the
-    // second has none to show.
-    ASSERT_EQ(runApplication(environment(), {"--headless", "--out", out.string()}).status, 0);
+    launchOnce();
     auto run = runApplication(environment(),
                               {"--headless", "--out", out.string(), "--steps",
                                "wait 1; drag 195 600 195 250; shot dragged; wheel 195 400 3; "
