@@ -22,6 +22,7 @@
 #include "lists/list_scenes.hpp"
 #include "maps/screens/map_screens.hpp"
 #include "platform/core/platform_settings.hpp"
+#include "platform/core/serial_queue.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/ui/application_lifecycle.hpp"
 #include "tablet/tablet_scenes.hpp"
@@ -140,5 +141,9 @@ int main(int argc, char** argv) {
     riri::registerTabletScenes();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
-    return riri::host::HeadlessRun(lifecycle, std::move(options)).run();
+    const int status = riri::host::HeadlessRun(lifecycle, std::move(options)).run();
+    // Overlay files still loading in the background must finish before the statics they use
+    // are destroyed.
+    platform::core::ConcurrentQueue::global().drain();
+    return status;
 }
