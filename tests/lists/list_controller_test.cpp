@@ -8,8 +8,8 @@
 #include "platform/core/app_notifications.hpp"
 #include "platform/core/error.hpp"
 #include "platform/intents/interaction.hpp"
-#include "platform/location/gazetteer.hpp"
 #include "tests/lists/list_fixture.hpp"
+#include "tests/support/place_search_fixture.hpp"
 
 namespace riri {
 namespace {
@@ -376,28 +376,12 @@ TEST_F(ListControllerTest, PlaceAndDateAnswers) {
 namespace riri {
 namespace {
 
-class PlaceAnswersTest : public testing::ListTest {
-  protected:
-    void SetUp() override {
-        ListTest::SetUp();
-        const std::string basemap = std::string(RIRI_SHARED_DATA) + "/basemap";
-        platform::location::Gazetteer::setSharedDirectoryForTesting(basemap);
-        platform::components::PlacesClient::resetSharedForTesting(nullptr);
-    }
-    void TearDown() override {
-        ListTest::TearDown();
-        platform::location::Gazetteer::setSharedDirectoryForTesting(std::nullopt);
-        platform::components::PlacesClient::resetSharedForTesting(nullptr);
-    }
-};
+using PlaceAnswersTest = testing::WithPlaceSearch<testing::ListTest>;
 
 TEST_F(PlaceAnswersTest, LocalSearchSuggestionsSearchAtLeastFiftyKilometres) {
     auto store = makeStore();
     auto list = showList(store);
-    std::vector<platform::components::LocalSearchCompletion> suggestions;
-    platform::components::LocalSearch().complete(
-        "Tokyo", [&](auto found) { suggestions = std::move(found); });
-    runUntilIdle();
+    const auto suggestions = localSuggestions("Tokyo");
     ASSERT_FALSE(suggestions.empty());
     std::optional<bool> started;
     list->basePlaceSearchDidSelect(suggestions.front(), [&](bool s) { started = s; });
@@ -419,10 +403,7 @@ TEST_F(PlaceAnswersTest, LocalSearchSuggestionsSearchAtLeastFiftyKilometres) {
 TEST_F(PlaceAnswersTest, PlacesPredictionsAndTheirFailures) {
     auto store = makeStore();
     auto list = showList(store);
-    std::vector<platform::components::AutocompletePrediction> predictions;
-    platform::components::PlacesClient::shared().findAutocompletePredictions(
-        "Rome", {"t"}, [&](auto found, auto) { predictions = std::move(found); });
-    runUntilIdle();
+    const auto predictions = placePredictions("Rome");
     ASSERT_FALSE(predictions.empty());
     std::optional<bool> started;
     list->basePlaceSearchDidSelectPlace(predictions.front().title, predictions.front().placeID,

@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "app/app_singleton.hpp"
-#include "platform/components/places_client.hpp"
-#include "platform/location/gazetteer.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "search/agency_browser_delegate.hpp"
 #include "search/base_territory_search_delegate.hpp"
 #include "tests/app/app_ui_fixture.hpp"
+#include "tests/support/place_search_fixture.hpp"
 
 namespace riri::testing {
 
@@ -62,14 +61,9 @@ class SearchTest : public AppUiTest {
 
     /// The shared gazetteer reads `directory` (none: Natural Earth's places of the shared data).
     static void useGazetteer(std::optional<std::string> directory = std::nullopt) {
-        platform::location::Gazetteer::setSharedDirectoryForTesting(
-            directory.value_or(std::string(RIRI_SHARED_DATA) + "/basemap"));
-        platform::components::PlacesClient::resetSharedForTesting(nullptr);
+        useSharedGazetteer(std::move(directory));
     }
-    static void forgetGazetteer() {
-        platform::location::Gazetteer::setSharedDirectoryForTesting(std::nullopt);
-        platform::components::PlacesClient::resetSharedForTesting(nullptr);
-    }
+    static void forgetGazetteer() { forgetSharedGazetteer(); }
 
     static void useLocale(const std::string& locale, std::optional<std::string> region) {
         changeSettings([&](auto& settings) {

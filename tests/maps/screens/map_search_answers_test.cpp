@@ -2,33 +2,27 @@
 
 #include "app/app_singleton.hpp"
 #include "maps/screens/events_map_search_menu.hpp"
-#include "platform/components/places_client.hpp"
-#include "platform/location/gazetteer.hpp"
 #include "platform/ui/storyboard.hpp"
 #include "search/quake_action_controller.hpp"
 #include "search/timeline_territory_search_vc.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
+#include "tests/support/place_search_fixture.hpp"
 
 namespace riri::testing {
 namespace {
 
 namespace core = platform::core;
 
-class MapSearchAnswersTest : public MapTest {
+class MapSearchAnswersTest : public WithPlaceSearch<MapTest> {
   protected:
     void SetUp() override {
-        MapTest::SetUp();
-        platform::location::Gazetteer::setSharedDirectoryForTesting(std::string(RIRI_SHARED_DATA) +
-                                                                    "/basemap");
-        platform::components::PlacesClient::resetSharedForTesting(nullptr);
+        WithPlaceSearch::SetUp();
         store = makeStore();
         screen = showMap(store);
     }
     void TearDown() override {
         screen.reset();
-        MapTest::TearDown();
-        platform::location::Gazetteer::setSharedDirectoryForTesting(std::nullopt);
-        platform::components::PlacesClient::resetSharedForTesting(nullptr);
+        WithPlaceSearch::TearDown();
     }
 
     std::shared_ptr<RiridodoriSingleton> store;
@@ -57,10 +51,7 @@ TEST_F(MapSearchAnswersTest, CurrentPlaceSearchesFiftyKilometresUnlessAtZeroZero
 }
 
 TEST_F(MapSearchAnswersTest, LocalSearchPlaceKeepsAtLeastFiftyKilometres) {
-    std::vector<platform::components::LocalSearchCompletion> suggestions;
-    platform::components::LocalSearch().complete(
-        "Tokyo", [&](auto found) { suggestions = std::move(found); });
-    runUntilIdle();
+    const auto suggestions = localSuggestions("Tokyo");
     ASSERT_FALSE(suggestions.empty());
     std::optional<bool> started;
     screen->basePlaceSearchDidSelect(suggestions.front(), [&](bool s) { started = s; });
@@ -77,10 +68,7 @@ TEST_F(MapSearchAnswersTest, LocalSearchPlaceKeepsAtLeastFiftyKilometres) {
 }
 
 TEST_F(MapSearchAnswersTest, PlacesPredictionStartsASearchOrReportsWhy) {
-    std::vector<platform::components::AutocompletePrediction> predictions;
-    platform::components::PlacesClient::shared().findAutocompletePredictions(
-        "Rome", {"t"}, [&](auto found, auto) { predictions = std::move(found); });
-    runUntilIdle();
+    const auto predictions = placePredictions("Rome");
     ASSERT_FALSE(predictions.empty());
     std::optional<bool> started;
     screen->basePlaceSearchDidSelectPlace(predictions.front().title, predictions.front().placeID,
