@@ -12,7 +12,46 @@ bool isTextLeaf(Kind kind) {
     return kind == Kind::text || kind == Kind::symbol;
 }
 
+ViewNode nodeOf(Kind kind) {
+    ViewNode node;
+    node.kind = kind;
+    return node;
+}
+
+/// A node that carries a string: a text, a symbol's name, an id or a link.
+ViewNode textNode(Kind kind, std::string text) {
+    ViewNode node = nodeOf(kind);
+    node.text = std::move(text);
+    return node;
+}
+
+/// A clip, opacity or blur node.
+ViewNode amountNode(Kind kind, double amount) {
+    ViewNode node = nodeOf(kind);
+    node.amount = amount;
+    return node;
+}
+
+/// A background, overlay or mask node: `view` goes after the content.
+ViewNode secondViewNode(Kind kind, View view, Alignment alignment) {
+    ViewNode node = nodeOf(kind);
+    node.alignment = alignment;
+    node.children.push_back(std::move(view));
+    return node;
+}
+
+ViewNode stackNode(Kind kind, std::vector<View> children, std::optional<double> spacing) {
+    ViewNode node = nodeOf(kind);
+    node.children = std::move(children);
+    node.spacing = spacing;
+    return node;
+}
+
 }  // namespace
+
+View View::made(ViewNode node) {
+    return View(std::make_shared<const ViewNode>(std::move(node)));
+}
 
 View View::wrapped(ViewNode node) const {
     // The content comes first, then any background, overlay or mask given.
@@ -21,7 +60,7 @@ View View::wrapped(ViewNode node) const {
     children.push_back(View(node_));
     std::move(node.children.begin(), node.children.end(), std::back_inserter(children));
     node.children = std::move(children);
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(std::move(node));
 }
 
 template <class Change>
@@ -29,84 +68,63 @@ View View::changed(Change change, bool leafOnly) const {
     if (leafOnly || isTextLeaf(node_->kind) || node_->kind == Kind::image) {
         ViewNode copy = *node_;
         change(copy);
-        return View(std::make_shared<const ViewNode>(std::move(copy)));
+        return made(std::move(copy));
     }
-    ViewNode environment;
-    environment.kind = Kind::environment;
+    ViewNode environment = nodeOf(Kind::environment);
     change(environment);
     return wrapped(std::move(environment));
 }
 
 View View::vstack(std::vector<View> children, HorizontalAlignment alignment,
                   std::optional<double> spacing) {
-    ViewNode node;
-    node.kind = Kind::vstack;
-    node.children = std::move(children);
+    ViewNode node = stackNode(Kind::vstack, std::move(children), spacing);
     node.alignment.horizontal = alignment;
-    node.spacing = spacing;
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(std::move(node));
 }
 
 View View::hstack(std::vector<View> children, VerticalAlignment alignment,
                   std::optional<double> spacing) {
-    ViewNode node;
-    node.kind = Kind::hstack;
-    node.children = std::move(children);
+    ViewNode node = stackNode(Kind::hstack, std::move(children), spacing);
     node.alignment.vertical = alignment;
-    node.spacing = spacing;
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(std::move(node));
 }
 
 View View::zstack(std::vector<View> children, Alignment alignment) {
-    ViewNode node;
-    node.kind = Kind::zstack;
-    node.children = std::move(children);
+    ViewNode node = stackNode(Kind::zstack, std::move(children), std::nullopt);
     node.alignment = alignment;
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(std::move(node));
 }
 
 View View::spacer() {
-    ViewNode node;
-    node.kind = Kind::spacer;
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(nodeOf(Kind::spacer));
 }
 
 View View::text(std::string text) {
-    ViewNode node;
-    node.kind = Kind::text;
-    node.text = std::move(text);
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(textNode(Kind::text, std::move(text)));
 }
 
 View View::image(std::optional<graphics::Image> image, std::string name) {
-    ViewNode node;
-    node.kind = Kind::image;
+    ViewNode node = textNode(Kind::image, std::move(name));
     node.image = std::move(image);
-    node.text = std::move(name);
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(std::move(node));
 }
 
 View View::symbol(std::string name) {
-    ViewNode node;
-    node.kind = Kind::symbol;
-    node.text = std::move(name);
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(textNode(Kind::symbol, std::move(name)));
 }
 
 View View::color(graphics::Color color) {
-    ViewNode node;
-    node.kind = Kind::color;
+    ViewNode node = nodeOf(Kind::color);
     node.color = std::move(color);
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(std::move(node));
 }
 
 View View::linearGradient(graphics::Gradient gradient, UnitPoint start, UnitPoint end) {
-    ViewNode node;
-    node.kind = Kind::gradient;
+    ViewNode node = nodeOf(Kind::gradient);
     node.gradient = std::move(gradient);
     node.start = start;
     node.end = end;
-    return View(std::make_shared<const ViewNode>(std::move(node)));
+    return made(std::move(node));
 }
 
 View View::font(FontSpec font) const {
@@ -138,26 +156,19 @@ View View::aspectRatio(ContentMode mode) const {
 }
 
 View View::padding(Insets insets) const {
-    ViewNode node;
-    node.kind = Kind::padding;
+    ViewNode node = nodeOf(Kind::padding);
     node.insets = insets;
     return wrapped(std::move(node));
 }
 
 View View::frame(std::optional<double> width, std::optional<double> height,
                  Alignment alignment) const {
-    ViewNode node;
-    node.kind = Kind::frame;
-    node.width = width;
-    node.height = height;
-    node.alignment = alignment;
-    return wrapped(std::move(node));
+    return frame(width, height, alignment, false);
 }
 
 View View::frame(std::optional<double> maxWidth, std::optional<double> maxHeight,
                  Alignment alignment, bool bounds) const {
-    ViewNode node;
-    node.kind = Kind::frame;
+    ViewNode node = nodeOf(Kind::frame);
     node.width = maxWidth;
     node.height = maxHeight;
     node.alignment = alignment;
@@ -166,67 +177,39 @@ View View::frame(std::optional<double> maxWidth, std::optional<double> maxHeight
 }
 
 View View::ignoresSafeArea() const {
-    ViewNode node;
-    node.kind = Kind::ignoresSafeArea;
-    return wrapped(std::move(node));
+    return wrapped(nodeOf(Kind::ignoresSafeArea));
 }
 
 View View::background(View background, Alignment alignment) const {
-    ViewNode node;
-    node.kind = Kind::background;
-    node.alignment = alignment;
-    node.children.push_back(std::move(background));
-    return wrapped(std::move(node));
+    return wrapped(secondViewNode(Kind::background, std::move(background), alignment));
 }
 
 View View::overlay(View overlay, Alignment alignment) const {
-    ViewNode node;
-    node.kind = Kind::overlay;
-    node.alignment = alignment;
-    node.children.push_back(std::move(overlay));
-    return wrapped(std::move(node));
+    return wrapped(secondViewNode(Kind::overlay, std::move(overlay), alignment));
 }
 
 View View::clipRounded(double cornerRadius) const {
-    ViewNode node;
-    node.kind = Kind::clip;
-    node.amount = cornerRadius;
-    return wrapped(std::move(node));
+    return wrapped(amountNode(Kind::clip, cornerRadius));
 }
 
 View View::opacity(double opacity) const {
-    ViewNode node;
-    node.kind = Kind::opacity;
-    node.amount = opacity;
-    return wrapped(std::move(node));
+    return wrapped(amountNode(Kind::opacity, opacity));
 }
 
 View View::blur(double radius) const {
-    ViewNode node;
-    node.kind = Kind::blur;
-    node.amount = radius;
-    return wrapped(std::move(node));
+    return wrapped(amountNode(Kind::blur, radius));
 }
 
 View View::mask(View mask) const {
-    ViewNode node;
-    node.kind = Kind::mask;
-    node.children.push_back(std::move(mask));
-    return wrapped(std::move(node));
+    return wrapped(secondViewNode(Kind::mask, std::move(mask), {}));
 }
 
 View View::id(std::string identifier) const {
-    ViewNode node;
-    node.kind = Kind::identified;
-    node.text = std::move(identifier);
-    return wrapped(std::move(node));
+    return wrapped(textNode(Kind::identified, std::move(identifier)));
 }
 
 View View::widgetURL(std::string url) const {
-    ViewNode node;
-    node.kind = Kind::link;
-    node.text = std::move(url);
-    return wrapped(std::move(node));
+    return wrapped(textNode(Kind::link, std::move(url)));
 }
 
 }  // namespace platform::widgetkit

@@ -135,6 +135,7 @@ class View {
 
   private:
     explicit View(std::shared_ptr<const ViewNode> node) : node_(std::move(node)) {}
+    static View made(ViewNode node);
     View wrapped(ViewNode node) const;
     /// A copy of this leaf with a property changed, or, for other views, an environment
     /// around it.
