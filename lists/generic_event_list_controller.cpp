@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/in_app_browser.hpp"
 #include "app/pending_actions.hpp"
-#include "app/web_view_controller.hpp"
 #include "lists/detail_screens.hpp"
 #include "lists/event_cell.hpp"
 #include "lists/list_cells.hpp"
@@ -328,27 +328,18 @@ std::shared_ptr<const INGVEvent> GenericEventListController::pendingPushEventInL
 }
 
 void GenericEventListController::openWebBrowser(const std::string& url) {
-    // The address comes from a push payload: only web pages are opened.
-    const auto parsed = core::URL::fromString(url);
-    if (!parsed || (parsed->scheme() != "https" && parsed->scheme() != "http")) {
-        core::logWarning("lists", "pushed link dropped: not a web address");
-        return;
+    // The address comes from a push payload: the browser opens only web pages.
+    presentInAppBrowser(
+        *this, url,
+        std::dynamic_pointer_cast<platform::components::WebBrowserDelegate>(shared_from_this()));
+}
+
+void GenericEventListController::webBrowserDidFailToLoad(platform::components::WebBrowser&,
+                                                         const std::optional<core::URL>&,
+                                                         const std::optional<core::Error>& error) {
+    if (error) {
+        showError(*error);
     }
-    auto browser = std::make_shared<WebViewController>();
-    browser->setWebUrl(*parsed);
-    auto navigation = ui::NavigationController::create(browser);
-    auto back = std::make_shared<ui::BarButtonItem>(std::string(), ui::BarButtonItemStyle::plain);
-    back->setImage(graphics::Image::named("noun_1201299"));
-    back->setAccessibilityLabel(core::localized("back"));
-    std::weak_ptr<ui::ViewController> weakBrowser = browser;
-    back->setAction([weakBrowser](ui::BarButtonItem&) {
-        if (auto screen = weakBrowser.lock()) {
-            screen->dismiss(true);
-        }
-    });
-    browser->navigationItem().leftBarButtonItems = {back};
-    browser->navigationItem().rightBarButtonItems.clear();
-    present(navigation, true);
 }
 
 void GenericEventListController::pushedEventLoaded(

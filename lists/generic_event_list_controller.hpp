@@ -15,6 +15,7 @@
 #include "platform/components/date_range_picker.hpp"
 #include "platform/components/local_search.hpp"
 #include "platform/components/places_client.hpp"
+#include "platform/components/web_browser.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/location/coordinate.hpp"
 #include "platform/ui/activity_indicator.hpp"
@@ -46,6 +47,7 @@ class GenericEventListController : public platform::ui::TableViewController,
                                    public AgencyBrowserDelegate,
                                    public SearchMenuHost,
                                    public BasePlaceSearchDelegate,
+                                   public platform::components::WebBrowserDelegate,
                                    public SupportsAlerts {
   public:
     using EventList = RiridodoriSingleton::EventList;
@@ -111,6 +113,10 @@ class GenericEventListController : public platform::ui::TableViewController,
     void resetMagnitudeFilter() override;
     virtual std::shared_ptr<const INGVEvent> pendingPushEventInList();
     virtual void openWebBrowser(const std::string& url);
+    /// A pushed page that fails to load says why.
+    void webBrowserDidFailToLoad(platform::components::WebBrowser&,
+                                 const std::optional<platform::core::URL>&,
+                                 const std::optional<platform::core::Error>& error) override;
     virtual void updateRefreshControlTitle();
     virtual void reloadEventSections();
     virtual bool updateSearchFilterButton();
