@@ -7,7 +7,6 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_bar.hpp"
-#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/toolbar.hpp"
 
 namespace riri {
@@ -16,6 +15,31 @@ namespace components = platform::components;
 namespace core = platform::core;
 namespace graphics = platform::graphics;
 namespace ui = platform::ui;
+
+void styleInAppBrowserBars(ui::NavigationController& navigation) {
+    const auto tint = graphics::Color::named("navTint");
+    const auto barTint = graphics::Color::named("navBarTint");
+    graphics::TextAttributes title;
+    title.font = graphics::Font::systemFont(16, graphics::FontWeight::semibold);
+    title.foregroundColor = tint;
+    auto bar = navigation.navigationBar();
+    bar->setTranslucent(false);
+    bar->setTintColor(tint);
+    bar->setTitleTextAttributes(title);
+    auto toolbar = navigation.toolbar();
+    toolbar->setTranslucent(false);
+    if (ui::Application::shared().isSystemVersionAtLeast(15)) {
+        ui::NavigationBarAppearance appearance;
+        appearance.backgroundColor = barTint;
+        appearance.titleTextAttributes = title;
+        bar->setStandardAppearance(appearance);
+        bar->setScrollEdgeAppearance(appearance);
+        ui::ToolbarAppearance toolbarAppearance;
+        toolbarAppearance.backgroundColor = barTint;
+        toolbar->setStandardAppearance(toolbarAppearance);
+        toolbar->setScrollEdgeAppearance(toolbarAppearance);
+    }
+}
 
 std::shared_ptr<components::WebBrowser> presentInAppBrowser(
     ui::ViewController& presenter, const std::string& urlString,
@@ -32,28 +56,9 @@ std::shared_ptr<components::WebBrowser> presentInAppBrowser(
     if (!browser) {
         return nullptr;
     }
+    styleInAppBrowserBars(*navigation);
     const auto tint = graphics::Color::named("navTint");
     const auto barTint = graphics::Color::named("navBarTint");
-    graphics::TextAttributes title;
-    title.font = graphics::Font::systemFont(16, graphics::FontWeight::semibold);
-    title.foregroundColor = tint;
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setTintColor(tint);
-    bar->setTitleTextAttributes(title);
-    auto toolbar = navigation->toolbar();
-    toolbar->setTranslucent(false);
-    if (ui::Application::shared().isSystemVersionAtLeast(15)) {
-        ui::NavigationBarAppearance appearance;
-        appearance.backgroundColor = barTint;
-        appearance.titleTextAttributes = title;
-        bar->setStandardAppearance(appearance);
-        bar->setScrollEdgeAppearance(appearance);
-        ui::ToolbarAppearance toolbarAppearance;
-        toolbarAppearance.backgroundColor = barTint;
-        toolbar->setStandardAppearance(toolbarAppearance);
-        toolbar->setScrollEdgeAppearance(toolbarAppearance);
-    }
     presenter.present(navigation, true);
     browser->setDelegate(std::move(delegate));
     browser->loadURLString(urlString);

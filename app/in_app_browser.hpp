@@ -4,9 +4,14 @@
 #include <string>
 
 #include "platform/components/web_browser.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace riri {
+
+/// The in-app browser's bars in the application's colours: opaque, "navTint" 16-point
+/// semibold titles and, from iOS 15, "navBarTint" appearances.
+void styleInAppBrowserBars(platform::ui::NavigationController& navigation);
 
 /// Presents the in-app browser on a web address (http or https; anything else opens nothing)
 /// in its own navigation controller, in the application's bar colours, without its action

@@ -1,11 +1,10 @@
 #include "lists/event_web_browser.hpp"
 
+#include "app/in_app_browser.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/image.hpp"
-#include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
-#include "platform/ui/toolbar.hpp"
 
 namespace riri {
 
@@ -38,22 +37,7 @@ std::shared_ptr<WebBrowser> presentEventWebBrowser(
     if (!browser) {
         return nullptr;
     }
-    auto bar = navigation->navigationBar();
-    bar->setTranslucent(false);
-    bar->setTintColor(named("navTint"));
-    bar->setTitleTextAttributes(navigationTitleAttributes(16));
-    navigation->toolbar()->setTranslucent(false);
-    if (ui::Application::shared().isSystemVersionAtLeast(15)) {
-        ui::NavigationBarAppearance appearance;
-        appearance.backgroundColor = named("navBarTint");
-        appearance.titleTextAttributes = navigationTitleAttributes(16);
-        bar->setStandardAppearance(appearance);
-        bar->setScrollEdgeAppearance(appearance);
-        ui::ToolbarAppearance toolbarAppearance;
-        toolbarAppearance.backgroundColor = named("navBarTint");
-        navigation->toolbar()->setStandardAppearance(toolbarAppearance);
-        navigation->toolbar()->setScrollEdgeAppearance(toolbarAppearance);
-    }
+    styleInAppBrowserBars(*navigation);
     // Full screen: the presenter reappears when the browser closes (its pulse restarts).
     navigation->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
     presenter.present(navigation, true);
