@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "model/json_number.hpp"
+#include "model/json_text.hpp"
 #include "model/record_memory.hpp"
 #include "platform/core/ascii_text.hpp"
 #include "platform/core/date_formatting.hpp"
@@ -18,6 +19,7 @@ namespace riri {
 
 using json_number::integerValue;
 using json_number::numberValue;
+using json_text::textOf;
 using platform::core::Date;
 using platform::core::JsonValue;
 
@@ -25,15 +27,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Small readers
-
-std::optional<std::string> textOf(const std::optional<JsonValue>& value) {
-    if (value) {
-        if (auto text = value->asText()) {
-            return std::string(*text);
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<double> numberOf(const std::optional<JsonValue>& value) {
     return value ? numberValue(*value) : std::nullopt;

@@ -4,23 +4,12 @@
 #include <cmath>
 
 #include "model/json_number.hpp"
+#include "model/json_text.hpp"
 
 namespace riri {
 
+using json_text::textOf;
 using platform::core::JsonValue;
-
-namespace {
-
-std::optional<std::string> textOf(const std::optional<JsonValue>& value) {
-    if (value) {
-        if (auto text = value->asText()) {
-            return std::string(*text);
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
 
 std::optional<double> TsunamiStatement::parseDecimal(std::string_view text) {
     // from_chars reads the C locale's form and takes neither blanks nor a leading "+";
