@@ -34,9 +34,10 @@ std::optional<graphics::Bitmap> drawnAt(const graphics::Image& source, int width
     return graphics::Bitmap::fromImage(*image);
 }
 
-}  // namespace
-
-std::optional<graphics::Image> tinted(const graphics::Image& source, const graphics::Color& color) {
+/// A new image of `source`'s size and scale that `draw` paints; none for an empty source or
+/// when no drawing context can be made.
+template <class Draw>
+std::optional<graphics::Image> redrawn(const graphics::Image& source, Draw draw) {
     if (source.isEmpty()) {
         return std::nullopt;
     }
@@ -45,30 +46,30 @@ std::optional<graphics::Image> tinted(const graphics::Image& source, const graph
     if (!context.isValid()) {
         return std::nullopt;
     }
-    graphics::GraphicsContext& g = context.context();
-    g.setFillColor(color);
-    // Bitmap-context convention: flipped, so the mask's first row lands at the top.
-    g.translate(0, size.height);
-    g.scale(1, -1);
-    g.setBlendMode(graphics::BlendMode::normal);
-    const graphics::Rect rect(0, 0, size.width, size.height);
-    g.clipToMask(rect, source);
-    g.fillRect(rect);
+    draw(context.context(), size);
     return context.image();
 }
 
+}  // namespace
+
+std::optional<graphics::Image> tinted(const graphics::Image& source, const graphics::Color& color) {
+    return redrawn(source, [&](graphics::GraphicsContext& g, graphics::Size size) {
+        g.setFillColor(color);
+        // Bitmap-context convention: flipped, so the mask's first row lands at the top.
+        g.translate(0, size.height);
+        g.scale(1, -1);
+        g.setBlendMode(graphics::BlendMode::normal);
+        const graphics::Rect rect(0, 0, size.width, size.height);
+        g.clipToMask(rect, source);
+        g.fillRect(rect);
+    });
+}
+
 std::optional<graphics::Image> withAlpha(const graphics::Image& source, double alpha) {
-    if (source.isEmpty()) {
-        return std::nullopt;
-    }
-    const graphics::Size size = source.size();
-    graphics::ImageContext context(size, false, source.scale());
-    if (!context.isValid()) {
-        return std::nullopt;
-    }
-    context.context().drawImage(source, graphics::Rect(0, 0, size.width, size.height),
-                                graphics::BlendMode::normal, alpha);
-    return context.image();
+    return redrawn(source, [&](graphics::GraphicsContext& g, graphics::Size size) {
+        g.drawImage(source, graphics::Rect(0, 0, size.width, size.height),
+                    graphics::BlendMode::normal, alpha);
+    });
 }
 
 std::optional<graphics::Image> imageFromColor(const graphics::Color& color, graphics::Size size) {
