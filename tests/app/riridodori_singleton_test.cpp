@@ -18,6 +18,7 @@
 #include "platform/core/main_queue.hpp"
 #include "platform/map/polyline.hpp"
 #include "tests/app/app_test_environment.hpp"
+#include "tests/support/backend_hosts.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "tests/support/notification_recorder.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
@@ -81,18 +82,9 @@ std::vector<std::string> ids(const std::shared_ptr<Store>& store) {
 class StoreTest : public testing::AppTest {
   protected:
     void TearDown() override {
-        ::unsetenv("RIRIDODORI_CDN_HOST");
-        ::unsetenv("RIRIDODORI_PRODUCT_HOST");
-        resetBackendRootsForTesting();
+        testing::forgetBackendHosts();
         Store::resetSharedResourcesForTesting();
         AppTest::TearDown();
-    }
-
-    void useBackendAt(int port) {
-        const std::string host = "127.0.0.1:" + std::to_string(port);
-        ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
-        ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
-        resetBackendRootsForTesting();
     }
 
     /// The backend stand-in with its built-in catalogue.
@@ -101,7 +93,7 @@ class StoreTest : public testing::AppTest {
             simulator_ = std::make_unique<sim::BackendSimulator>();
             std::string error;
             EXPECT_TRUE(simulator_->start(0, "127.0.0.1", &error)) << error;
-            useBackendAt(simulator_->port());
+            testing::useBackendHostsAt(simulator_->port());
         }
         return *simulator_;
     }
@@ -301,7 +293,7 @@ TEST_F(StoreTest, OverlappingRefreshesKeepTheLatestReply) {
     };
     for (const Case& c : cases) {
         LoopbackServer server;
-        useBackendAt(server.port());
+        testing::useBackendHostsAt(server.port());
         server.route("GET", "/before.json", ScriptedResponse::json(feed({{"before", "GR"}})));
         auto olderReply = c.older;
         olderReply.holdUntil = std::make_shared<Gate>();
@@ -345,7 +337,7 @@ TEST_F(StoreTest, OverlappingRefreshesKeepTheLatestReply) {
 
 TEST_F(StoreTest, ReplyWithoutListCountsAsSuccess) {
     LoopbackServer server;
-    useBackendAt(server.port());
+    testing::useBackendHostsAt(server.port());
     server.route("GET", "/world.json", ScriptedResponse::json(R"([{"total":0}])"));
     auto store = Store::create("world.json", false, "any");
     auto done = startRefresh(store);

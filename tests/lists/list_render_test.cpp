@@ -12,6 +12,7 @@
 #include "platform/ui/view_search.hpp"
 #include "tests/lists/list_fixture.hpp"
 #include "tests/platform/components/components_fixture.hpp"
+#include "tests/support/backend_hosts.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
 
 namespace riri {
@@ -20,21 +21,12 @@ namespace {
 class ListRenderTest : public testing::ListTest {
   protected:
     void TearDown() override {
-        ::unsetenv("RIRIDODORI_CDN_HOST");
-        ::unsetenv("RIRIDODORI_PRODUCT_HOST");
-        resetBackendRootsForTesting();
+        testing::forgetBackendHosts();
         ListTest::TearDown();
     }
 
     /// The backend stand-in on a loopback port, as the application's backend.
-    void useStandIn() {
-        std::string error;
-        ASSERT_TRUE(simulator.start(0, "127.0.0.1", &error)) << error;
-        const std::string host = "127.0.0.1:" + std::to_string(simulator.port());
-        ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
-        ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
-        resetBackendRootsForTesting();
-    }
+    void useStandIn() { ASSERT_TRUE(testing::serveBackendFrom(simulator)); }
 
     sim::BackendSimulator simulator;
 };

@@ -48,11 +48,10 @@ class PlaceReceiver : public BasePlaceSearchDelegate,
     std::vector<components::LocalSearchPlacemark> placemarks;
 };
 
-class PlacePickersTest : public SearchTest {
+class PlacePickersTest : public testing::WithPlaceSearch<SearchTest> {
   protected:
     void SetUp() override {
-        SearchTest::SetUp();
-        useGazetteer();
+        WithPlaceSearch::SetUp();
         places = std::make_shared<PlaceReceiver>();
         window_ = showWindow(std::make_shared<ui::ViewController>());
     }
@@ -64,10 +63,7 @@ class PlacePickersTest : public SearchTest {
         window_->rootViewController()->present(screen, false);
         return screen;
     }
-    void TearDown() override {
-        SearchTest::TearDown();
-        forgetGazetteer();
-    }
+    void TearDown() override { WithPlaceSearch::TearDown(); }
     template <class Screen>
     void setDelegate(Screen& screen) {
         if constexpr (std::is_base_of_v<components::PlaceAutocompleteController, Screen>) {
@@ -194,7 +190,7 @@ TEST_F(PlacePickersTest, CitySearchKeepsOneTokenAndShowsTheLastPredictions) {
     EXPECT_TRUE(picker->googleResults->empty());
 
     // Without the gazetteer's file there are no predictions, and nothing fails.
-    useGazetteer((home_ / "nothing").string());
+    testing::useSharedGazetteer((home_ / "nothing").string());
     picker->searchBar->userType("Nap");
     runUntilIdle();
     EXPECT_TRUE(picker->googleResults->empty());

@@ -59,12 +59,6 @@ class SearchTest : public AppUiTest {
         AppUiTest::TearDown();
     }
 
-    /// The shared gazetteer reads `directory` (none: Natural Earth's places of the shared data).
-    static void useGazetteer(std::optional<std::string> directory = std::nullopt) {
-        useSharedGazetteer(std::move(directory));
-    }
-    static void forgetGazetteer() { forgetSharedGazetteer(); }
-
     static void useLocale(const std::string& locale, std::optional<std::string> region) {
         changeSettings([&](auto& settings) {
             settings.localeIdentifier = locale;

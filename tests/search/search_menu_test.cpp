@@ -16,6 +16,7 @@
 #include "search/timeline_place_search_vc.hpp"
 #include "search/timeline_territory_search_vc.hpp"
 #include "tests/search/search_fixture.hpp"
+#include "tests/support/backend_hosts.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
 
 namespace riri {
@@ -36,17 +37,11 @@ class ShownList : public GenericEventListController {
 };
 
 /// A list host whose store talks to the backend stand-in on loopback.
-class SearchMenuTest : public SearchTest {
+class SearchMenuTest : public testing::WithPlaceSearch<SearchTest> {
   protected:
     void SetUp() override {
-        SearchTest::SetUp();
-        useGazetteer();
-        std::string error;
-        ASSERT_TRUE(simulator.start(0, "127.0.0.1", &error)) << error;
-        const std::string host = "127.0.0.1:" + std::to_string(simulator.port());
-        ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
-        ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
-        resetBackendRootsForTesting();
+        WithPlaceSearch::SetUp();
+        ASSERT_TRUE(testing::serveBackendFrom(simulator));
         store = RiridodoriSingleton::create("world.json", false, "any");
         list = GenericEventListController::create<ShownList>();
         window_ = showWindow(ui::NavigationController::create(list));
@@ -61,11 +56,8 @@ class SearchMenuTest : public SearchTest {
         list.reset();
         window_.reset();
         simulator.stop();
-        ::unsetenv("RIRIDODORI_CDN_HOST");
-        ::unsetenv("RIRIDODORI_PRODUCT_HOST");
-        resetBackendRootsForTesting();
-        SearchTest::TearDown();
-        forgetGazetteer();
+        testing::forgetBackendHosts();
+        WithPlaceSearch::TearDown();
     }
     /// Waits for the store's reply over loopback, then runs the main queue.
     void settle() {

@@ -15,6 +15,7 @@
 #include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/window.hpp"
 #include "tests/lists/detail/detail_fixture.hpp"
+#include "tests/support/backend_hosts.hpp"
 #include "tests/support/scripted_url_session.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
@@ -32,12 +33,7 @@ class FeltMapHistoryTest : public testing::DetailTest {
   protected:
     void SetUp() override {
         DetailTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(simulator.start(0, "127.0.0.1", &error)) << error;
-        const std::string host = "127.0.0.1:" + std::to_string(simulator.port());
-        ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
-        ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
-        resetBackendRootsForTesting();
+        ASSERT_TRUE(testing::serveBackendFrom(simulator));
         changeSettings([](auto& settings) {
             settings.usesMetricSystem = true;
             settings.localeIdentifier = "en_GB";
@@ -46,9 +42,7 @@ class FeltMapHistoryTest : public testing::DetailTest {
     }
     void TearDown() override {
         simulator.stop();
-        ::unsetenv("RIRIDODORI_CDN_HOST");
-        ::unsetenv("RIRIDODORI_PRODUCT_HOST");
-        resetBackendRootsForTesting();
+        testing::forgetBackendHosts();
         DetailTest::TearDown();
     }
 

@@ -175,16 +175,18 @@ TEST_F(PulsatorTest, TheMarkerRestartsWhenTheApplicationBecomesActiveUntilItGoes
     runUntilIdle();
 }
 
+/// A map delegate that shows each annotation with the tsunami marker.
+struct TsunamiMarkers : platform::map::MapViewDelegate {
+    std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(
+        platform::map::MapView&, const std::shared_ptr<platform::map::Annotation>& a) override {
+        return std::make_shared<TsunamiAnnotationView>(a);
+    }
+};
+
 TEST_F(PulsatorTest, TheMarkersCirclesShowOnTheMap) {
     auto map = makeMap(200, 200);
     map->setRegion({{10, 140}, {20, 20}});
-    struct Markers : platform::map::MapViewDelegate {
-        std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(
-            platform::map::MapView&, const std::shared_ptr<platform::map::Annotation>& a) override {
-            return std::make_shared<TsunamiAnnotationView>(a);
-        }
-    };
-    auto delegate = std::make_shared<Markers>();
+    auto delegate = std::make_shared<TsunamiMarkers>();
     map->setDelegate(delegate);
     map->addAnnotation(testing::tsunamiAnnotation("warning"));
     auto render = [&] {
@@ -224,13 +226,7 @@ TEST_F(PulsatorTest, OnATabletSelectionShowsTheBubbleOverTheDetailMap) {
     map->setRegion({{10, 140}, {20, 20}});
     const auto annotation = testing::tsunamiAnnotation("warning");
     map->addAnnotation(annotation);
-    struct Markers : platform::map::MapViewDelegate {
-        std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(
-            platform::map::MapView&, const std::shared_ptr<platform::map::Annotation>& a) override {
-            return std::make_shared<TsunamiAnnotationView>(a);
-        }
-    };
-    auto delegate = std::make_shared<Markers>();
+    auto delegate = std::make_shared<TsunamiMarkers>();
     map->setDelegate(delegate);
     map->selectAnnotation(annotation, false);
 

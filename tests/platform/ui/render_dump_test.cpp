@@ -28,18 +28,7 @@ using testing::UiTest;
 
 class RenderTest : public UiTest {};
 
-/// More than one distinct pixel value: something was drawn over the background.
-bool hasVariedPixels(const graphics::Image& image) {
-    const graphics::Bitmap bitmap = graphics::Bitmap::fromImage(image);
-    std::set<std::uint32_t> values;
-    for (std::size_t i = 0; i + 3 < bitmap.data().size() && values.size() < 2; i += 4) {
-        const auto* p = &bitmap.data()[i];
-        values.insert(static_cast<std::uint32_t>(p[0]) << 24 |
-                      static_cast<std::uint32_t>(p[1]) << 16 |
-                      static_cast<std::uint32_t>(p[2]) << 8 | p[3]);
-    }
-    return values.size() > 1;
-}
+using graphics::testing::hasVariedPixels;
 
 class TableSource : public TableViewDataSource {
   public:
