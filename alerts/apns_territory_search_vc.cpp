@@ -41,22 +41,12 @@ void ApnsTerritorySearchVC::viewDidLoad() {
 }
 
 std::size_t ApnsTerritorySearchVC::numberOfRows(ui::TableView&, std::size_t section) {
-    if (!country_names) {
-        return 0;
-    }
-    if (isSearching()) {
-        return filteredCountries ? filteredCountries->size() : 0;
-    }
-    return section == 0 ? kAreaRows : country_names->size();
+    return countryListRows(section, kAreaRows);
 }
 
 std::shared_ptr<ui::TableViewCell> ApnsTerritorySearchVC::cellForRow(
     ui::TableView& table, const ui::IndexPath& indexPath) {
-    const bool searching = isSearching();
-    if (!searching && indexPath.section == 0) {
-        return table.dequeueReusableCell(std::to_string(indexPath.row), indexPath);
-    }
-    return countryCell(table, indexPath, countryNameAt(indexPath.row, searching).value_or(""));
+    return areaOrCountryCell(table, indexPath);
 }
 
 void ApnsTerritorySearchVC::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {

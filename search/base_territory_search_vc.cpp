@@ -170,7 +170,27 @@ std::size_t BaseTerritorySearchVC::numberOfSections(ui::TableView&) {
     if (isSearching()) {
         return 1;
     }
-    return country_names->empty() ? 1 : 2;
+    return sectionsAboveCountries() + (country_names->empty() ? 0 : 1);
+}
+
+std::size_t BaseTerritorySearchVC::countryListRows(std::size_t section,
+                                                   std::size_t rowsAbove) const {
+    if (!country_names) {
+        return 0;
+    }
+    if (isSearching()) {
+        return filteredCountries ? filteredCountries->size() : 0;
+    }
+    return section < sectionsAboveCountries() ? rowsAbove : country_names->size();
+}
+
+std::shared_ptr<ui::TableViewCell> BaseTerritorySearchVC::areaOrCountryCell(
+    ui::TableView& table, const ui::IndexPath& path) {
+    const bool searching = isSearching();
+    if (!searching && path.section == 0) {
+        return table.dequeueReusableCell(std::to_string(path.row), path);
+    }
+    return countryCell(table, path, countryNameAt(path.row, searching).value_or(""));
 }
 
 std::size_t BaseTerritorySearchVC::numberOfRows(ui::TableView&, std::size_t) {

@@ -92,6 +92,15 @@ class BaseTerritorySearchVC : public platform::ui::ViewController,
     void openStateSelector(const platform::ui::IndexPath& path);
     /// Whether the header label is pinned by constraints (the filter picker on a tablet).
     virtual bool pinsHeaderLabel() const { return false; }
+    /// The sections above the country section (the area rows and the like).
+    virtual std::size_t sectionsAboveCountries() const { return 1; }
+    /// The rows of `section`: none before the countries are loaded, the matches while
+    /// searching, `rowsAbove` in a section above the countries, else every country.
+    std::size_t countryListRows(std::size_t section, std::size_t rowsAbove) const;
+    /// The area row's own prototype (named by its row) in the first section, a country row
+    /// elsewhere and while searching.
+    std::shared_ptr<platform::ui::TableViewCell> areaOrCountryCell(
+        platform::ui::TableView& table, const platform::ui::IndexPath& path);
 };
 
 }  // namespace riri

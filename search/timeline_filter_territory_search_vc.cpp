@@ -63,32 +63,13 @@ void TimelineFilterTerritorySearchVC::distanceCellDidChange(DistanceCell& cell) 
     }
 }
 
-std::size_t TimelineFilterTerritorySearchVC::numberOfSections(ui::TableView&) {
-    if (!country_names) {
-        return 0;
-    }
-    if (isSearching()) {
-        return 1;
-    }
-    return country_names->empty() ? 3 : 4;
+std::size_t TimelineFilterTerritorySearchVC::sectionsAboveCountries() const {
+    return kCountrySection;
 }
 
 std::size_t TimelineFilterTerritorySearchVC::numberOfRows(ui::TableView&, std::size_t section) {
-    if (!country_names) {
-        return 0;
-    }
-    if (isSearching()) {
-        return filteredCountries ? filteredCountries->size() : 0;
-    }
-    switch (section) {
-        case kWorldSection:
-        case kDistanceSection:
-            return 1;
-        case kAreaSection:
-            return kAreaRows;
-        default:
-            return country_names->size();
-    }
+    // The world and distance sections hold one row each.
+    return countryListRows(section, section == kAreaSection ? kAreaRows : 1);
 }
 
 std::optional<std::string> TimelineFilterTerritorySearchVC::titleForHeader(ui::TableView&,

@@ -29,7 +29,6 @@ class TimelineFilterTerritorySearchVC : public BaseTerritorySearchVC, public Dis
     void cancel();
     void distanceCellDidChange(DistanceCell& cell) override;
 
-    std::size_t numberOfSections(platform::ui::TableView&) override;
     std::size_t numberOfRows(platform::ui::TableView&, std::size_t section) override;
     std::optional<std::string> titleForHeader(platform::ui::TableView&,
                                               std::size_t section) override;
@@ -44,6 +43,8 @@ class TimelineFilterTerritorySearchVC : public BaseTerritorySearchVC, public Dis
 
   protected:
     bool pinsHeaderLabel() const override { return true; }
+    /// The world, distance and area sections.
+    std::size_t sectionsAboveCountries() const override;
 
   private:
     void mark(platform::ui::TableViewCell& cell, platform::ui::Label& label, bool marked);

@@ -51,22 +51,12 @@ void TimelineTerritorySearchVC::dismissButton() {
 }
 
 std::size_t TimelineTerritorySearchVC::numberOfRows(ui::TableView&, std::size_t section) {
-    if (!country_names) {
-        return 0;
-    }
-    if (isSearching()) {
-        return filteredCountries ? filteredCountries->size() : 0;
-    }
-    return section == 0 ? kAreaRows : country_names->size();
+    return countryListRows(section, kAreaRows);
 }
 
 std::shared_ptr<ui::TableViewCell> TimelineTerritorySearchVC::cellForRow(
     ui::TableView& table, const ui::IndexPath& path) {
-    const bool searching = isSearching();
-    if (!searching && path.section == 0) {
-        return table.dequeueReusableCell(std::to_string(path.row), path);
-    }
-    return countryCell(table, path, countryNameAt(path.row, searching).value_or(""));
+    return areaOrCountryCell(table, path);
 }
 
 void TimelineTerritorySearchVC::sendCountry(const std::optional<std::string>& name) {
