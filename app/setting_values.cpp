@@ -2,8 +2,6 @@
 
 namespace riri {
 
-using platform::core::PlistValue;
-
 std::optional<double> numberSetting(const platform::core::UserDefaults& defaults,
                                     const std::string& key) {
     const auto value = defaults.object(key);
@@ -18,31 +16,11 @@ std::optional<std::int64_t> wholeNumberSetting(const platform::core::UserDefault
 
 std::optional<std::string> textSetting(const platform::core::UserDefaults& defaults,
                                        const std::string& key) {
-    const auto value = defaults.object(key);
-    if (!value) {
-        return std::nullopt;
-    }
-    if (const auto* text = value->get<std::string>()) {
-        return *text;
-    }
-    return std::nullopt;
+    return defaults.string(key);  // a value of another kind reads as none
 }
 
 bool flagSetting(const platform::core::UserDefaults& defaults, const std::string& key) {
-    const auto value = defaults.object(key);
-    if (!value) {
-        return false;
-    }
-    if (const auto* flag = value->get<bool>()) {
-        return *flag;
-    }
-    if (const auto* whole = value->get<std::int64_t>()) {
-        return *whole != 0;
-    }
-    if (const auto* real = value->get<double>()) {
-        return *real != 0.0;
-    }
-    return false;
+    return defaults.boolean(key);  // a number is true when not 0; other kinds are false
 }
 
 }  // namespace riri
