@@ -1,13 +1,10 @@
 #include "alerts/apns_territory_search_vc.hpp"
 
-#include "platform/core/string_table.hpp"
 #include "platform/ui/navigation_controller.hpp"
-#include "search/picker_cells.hpp"
 #include "search/state_selector_controller.hpp"
 
 namespace riri {
 
-namespace core = platform::core;
 namespace ui = platform::ui;
 
 namespace {
@@ -26,18 +23,7 @@ const char* const ApnsTerritorySearchVC::kAreaKeys[8] = {
 
 void ApnsTerritorySearchVC::viewDidLoad() {
     BaseTerritorySearchVC::viewDidLoad();
-    for (std::size_t row = 0; row < kAreaRows; ++row) {
-        const std::string title = kAreaTitles[row];
-        const bool opensStates = row >= kUnitedStatesRow;
-        tableView->registerCell(std::to_string(row), [title, opensStates](const std::string& id) {
-            auto cell = std::make_shared<ContinentCell>(ui::TableViewCellStyle::defaultStyle, id);
-            cell->name->setText(core::localized(title));
-            if (opensStates) {
-                cell->setAccessoryType(ui::TableViewCellAccessoryType::disclosureIndicator);
-            }
-            return cell;
-        });
-    }
+    registerAreaCells(kAreaTitles, kUnitedStatesRow);  // the state lists
 }
 
 std::size_t ApnsTerritorySearchVC::numberOfRows(ui::TableView&, std::size_t section) {

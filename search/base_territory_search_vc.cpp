@@ -34,12 +34,20 @@ void BaseTerritorySearchVC::registerAreaCells() {
     static const char* const kAreaTitles[] = {"North America", "South America", "Europe",
                                               "Oceania",       "Asia",          "Africa",
                                               "United States", "Canada"};
-    for (std::size_t row = 0; row < std::size(kAreaTitles); ++row) {
-        const std::string title = kAreaTitles[row];
-        tableView->registerCell(std::to_string(row), [title](const std::string& identifier) {
-            auto cell =
-                std::make_shared<ContinentCell>(ui::TableViewCellStyle::defaultStyle, identifier);
+    registerAreaCells(kAreaTitles, std::size(kAreaTitles));
+}
+
+void BaseTerritorySearchVC::registerAreaCells(std::span<const char* const> titles,
+                                              std::size_t disclosedFrom) {
+    for (std::size_t row = 0; row < titles.size(); ++row) {
+        const std::string title = titles[row];
+        const bool disclosed = row >= disclosedFrom;
+        tableView->registerCell(std::to_string(row), [title, disclosed](const std::string& id) {
+            auto cell = std::make_shared<ContinentCell>(ui::TableViewCellStyle::defaultStyle, id);
             cell->name->setText(core::localized(title));
+            if (disclosed) {
+                cell->setAccessoryType(ui::TableViewCellAccessoryType::disclosureIndicator);
+            }
             return cell;
         });
     }

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ class BaseTerritorySearchVC : public platform::ui::ViewController,
     /// The area rows "0" to "7" (continents, then the United States' states and Canada's
     /// provinces), as the pickers' prototypes.
     void registerAreaCells();
+    /// Area rows titled by `titles` (localised), as prototypes named by their row; the rows
+    /// from `disclosedFrom` on open a list and show a disclosure mark.
+    void registerAreaCells(std::span<const char* const> titles, std::size_t disclosedFrom);
     /// Opens the state list for an area row (6 or 7), as the row's storyboard segue does.
     void openStateSelector(const platform::ui::IndexPath& path);
     /// Whether the header label is pinned by constraints (the filter picker on a tablet).
