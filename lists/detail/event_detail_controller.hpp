@@ -128,7 +128,9 @@ class EventDetailController : public platform::ui::ViewController,
     std::optional<platform::graphics::Image> screenshot() const;
     void shareDidFinish(const std::optional<std::string>& activityType, bool completed,
                         const std::optional<platform::core::Error>& error);
-    static void logShare(const std::string& eventID);
+    /// Records a completed share of the event with the analytics service; the phone shares a
+    /// screenshot, the tablet's bubble a text.
+    static void logShare(const std::string& eventID, const std::string& contentType = "screenshot");
 
     // Felt map and nearby history.
     /// The felt-map reply, on the backend client's queue.

@@ -109,10 +109,10 @@ void EventDetailController::shareDidFinish(const std::optional<std::string>& act
     });
 }
 
-void EventDetailController::logShare(const std::string& eventID) {
+void EventDetailController::logShare(const std::string& eventID, const std::string& contentType) {
     platform::components::Analytics::shared().logEvent(
         "share",
-        {{"content_type", "screenshot"}, {"item_id", eventID}, {"item_name", "riridodori"}});
+        {{"content_type", contentType}, {"item_id", eventID}, {"item_name", "riridodori"}});
 }
 
 }  // namespace riri

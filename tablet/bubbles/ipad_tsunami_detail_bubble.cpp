@@ -17,11 +17,6 @@
 #include "platform/graphics/font.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/location/geodesy.hpp"
-#include "platform/ui/application.hpp"
-#include "platform/ui/navigation_controller.hpp"
-#include "platform/ui/split_view_controller.hpp"
-#include "platform/ui/storyboard.hpp"
-#include "platform/ui/window.hpp"
 
 namespace riri {
 
@@ -37,17 +32,6 @@ constexpr double kHeight = 500;
 constexpr double kMargin = 16;
 /// Where the agency label sits in the bubble's layout; short agencies move right.
 const graphics::Rect kSourceFrame(kWidth - kMargin - 90, 14, 90, 20);
-
-std::shared_ptr<DetailMapActions> findDetailMap() {
-    const auto window = ui::Application::shared().window();
-    const auto split =
-        window ? std::dynamic_pointer_cast<ui::SplitViewController>(window->rootViewController())
-               : nullptr;
-    if (!split || split->viewControllers().empty()) {
-        return nullptr;
-    }
-    return std::dynamic_pointer_cast<DetailMapActions>(split->viewControllers().back());
-}
 
 template <class T>
 std::shared_ptr<T> addTo(ui::View& parent, const graphics::Rect& frame) {
@@ -249,14 +233,6 @@ void iPadTsunamiDetailBubble::openExternalLink() {
     if (shown && shown->link) {
         map->presentWebBrowser(*shown->link);
     }
-}
-
-void registerTabletBubbleScenes() {
-    ui::Storyboard::registerScene("Storyboard7-iPad", "tsunamiBubbleVC", [] {
-        auto navigation = std::make_shared<ui::NavigationController>();
-        navigation->setViewControllers({std::make_shared<iPadTsunamiDetailBubble>()}, false);
-        return navigation;
-    });
 }
 
 }  // namespace riri

@@ -13,6 +13,7 @@
 #include "platform/ui/toolbar.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "tablet/bubbles/detail_map_actions.hpp"
+#include "tablet/bubbles/tablet_bubble_scenes.hpp"
 
 namespace riri {
 
@@ -61,9 +62,5 @@ class iPadTsunamiDetailBubble : public platform::ui::ViewController, public Tsun
 
     std::shared_ptr<platform::ui::BarButtonItem> linkButton_;
 };
-
-/// Registers "tsunamiBubbleVC" of "Storyboard7-iPad": a navigation controller topped by the
-/// bubble.
-void registerTabletBubbleScenes();
 
 }  // namespace riri

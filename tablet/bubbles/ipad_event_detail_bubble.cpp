@@ -1,0 +1,265 @@
+#include "tablet/bubbles/ipad_event_detail_bubble.hpp"
+
+#include "lists/detail/detail_page_view_controller.hpp"
+#include "lists/event_cell.hpp"
+#include "lists/my_cl_geocoder.hpp"
+#include "platform/core/ascii_text.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/core/text_format.hpp"
+#include "platform/graphics/color.hpp"
+#include "platform/graphics/image.hpp"
+#include "platform/ui/storyboard.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace graphics = platform::graphics;
+namespace ui = platform::ui;
+
+namespace {
+
+constexpr double kWidth = 320;
+constexpr double kHeight = 240;
+constexpr double kToolbarHeight = 44;
+constexpr double kHeaderHeight = 54;
+/// Past this age the backend's history no longer helps next to the event itself.
+constexpr double kHistoryMaximumAge = 2'592'000;
+
+std::optional<graphics::Color> named(const char* name) {
+    return graphics::Color::named(name);
+}
+
+void colour(const std::weak_ptr<ui::Label>& outlet, const char* name) {
+    auto label = outlet.lock();
+    auto color = named(name);
+    if (label && color) {
+        label->setTextColor(*color);
+    }
+}
+
+}  // namespace
+
+iPadEventDetailBubble::iPadEventDetailBubble() : detailvc(findDetailMap()) {}
+
+std::shared_ptr<iPadEventDetailBubble> iPadEventDetailBubble::self() {
+    return std::static_pointer_cast<iPadEventDetailBubble>(shared_from_this());
+}
+
+std::optional<std::vector<std::shared_ptr<EventAnnotation>>>&
+iPadEventDetailBubble::historyAnnotations() {
+    static std::optional<std::vector<std::shared_ptr<EventAnnotation>>> shown;
+    return shown;
+}
+
+std::shared_ptr<ui::BarButtonItem> iPadEventDetailBubble::toolbarItem(
+    const char* imageName, ui::BarButtonSystemItem fallback,
+    void (iPadEventDetailBubble::*action)(const std::any&)) {
+    auto image = graphics::Image::named(imageName);
+    auto item = image ? std::make_shared<ui::BarButtonItem>(*image)
+                      : std::make_shared<ui::BarButtonItem>(fallback);
+    std::weak_ptr<iPadEventDetailBubble> weak = self();
+    item->setTarget(weak, [weak, action](ui::BarButtonItem& sender) {
+        if (auto bubble = weak.lock()) {
+            ((*bubble).*action)(sender.shared_from_this());
+        }
+    });
+    items_.push_back(item);
+    return item;
+}
+
+void iPadEventDetailBubble::loadView() {
+    auto root = std::make_shared<ui::View>(graphics::Rect(0, 0, kWidth, kHeight));
+    auto flagView = std::make_shared<ui::ImageView>(graphics::Rect(12, 12, 22, 15));
+    root->addSubview(flagView);
+    flag = flagView;
+    auto place = std::make_shared<ui::Label>(graphics::Rect(42, 8, kWidth - 54, 22));
+    root->addSubview(place);
+    distretto = place;
+    auto near = std::make_shared<ui::Label>(graphics::Rect(42, 30, kWidth - 54, 18));
+    root->addSubview(near);
+    locality = near;
+    auto line = std::make_shared<ui::View>(graphics::Rect(0, kHeaderHeight, kWidth, 0.5));
+    root->addSubview(line);
+    hairline = line;
+    auto pages = std::make_shared<ui::View>(graphics::Rect(
+        0, kHeaderHeight + 0.5, kWidth, kHeight - kHeaderHeight - 0.5 - kToolbarHeight));
+    root->addSubview(pages);
+
+    auto bar = std::make_shared<ui::Toolbar>();
+    bar->setFrame(graphics::Rect(0, kHeight - kToolbarHeight, kWidth, kToolbarHeight));
+    root->addSubview(bar);
+    theToolbar = bar;
+    auto history = toolbarItem("noun_memories_1267575", ui::BarButtonSystemItem::bookmarks,
+                               &iPadEventDetailBubble::storico);
+    storicoBtn = history;
+    auto spinner = std::make_shared<ui::ActivityIndicator>();
+    spinner->setHidesWhenStopped(true);
+    activityInd = spinner;
+    auto spinnerItem = std::make_shared<ui::BarButtonItem>(spinner);
+    items_.push_back(spinnerItem);
+    auto sharing =
+        toolbarItem("noun_1058861", ui::BarButtonSystemItem::action, &iPadEventDetailBubble::share);
+    shareBarBtn = sharing;
+    auto official = toolbarItem("noun_642740", ui::BarButtonSystemItem::bookmarks,
+                                &iPadEventDetailBubble::openExternalLink);
+    openExternalLinkBtn = official;
+    auto space = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::flexibleSpace);
+    items_.push_back(space);
+    bar->setItems({history, spinnerItem, space, sharing, official});
+    setView(root);
+    embedDetailPages(pages);
+}
+
+void iPadEventDetailBubble::embedDetailPages(const std::shared_ptr<ui::View>& container) {
+    // The pages come through the embed segue "DetailEmbedSegue" when their scene is known.
+    if (!ui::Storyboard::hasScene(kStoryboard, DetailPageViewController::kIdentifier)) {
+        return;
+    }
+    auto pages = ui::Storyboard::instantiate(kStoryboard, DetailPageViewController::kIdentifier);
+    if (!pages) {
+        return;
+    }
+    ui::StoryboardSegue segue("DetailEmbedSegue", shared_from_this(), pages, ui::SegueKind::embed);
+    prepare(segue, {});
+    addChild(pages);
+    auto pageView = pages->view();
+    pageView->setFrame(container->bounds());
+    pageView->setAutoresizingMask(ui::flexibleWidth | ui::flexibleHeight);
+    container->addSubview(pageView);
+    pages->didMove(this);
+}
+
+void iPadEventDetailBubble::prepare(ui::StoryboardSegue& segue, const std::any&) {
+    if (segue.identifier() != "DetailEmbedSegue") {
+        return;
+    }
+    if (auto pages = std::dynamic_pointer_cast<DetailPageViewController>(segue.destination())) {
+        pages->event = event;
+    }
+}
+
+void iPadEventDetailBubble::viewDidLoad() {
+    ViewController::viewDidLoad();
+    if (!event) {
+        return;
+    }
+    style();
+    describeForAccessibility();
+    showLocality();
+    if (auto history = storicoBtn.lock()) {
+        history->setEnabled(true);
+        if (core::now().secondsSince1970 - event->timestamp.secondsSince1970 > kHistoryMaximumAge) {
+            history->setEnabled(false);
+        }
+    }
+    if (auto official = openExternalLinkBtn.lock()) {
+        official->setEnabled(event->link.has_value());
+    }
+    if (auto place = distretto.lock()) {
+        place->setText(event->distretto.str());
+    }
+    if (auto flagView = flag.lock(); flagView && event->geocode_cc) {
+        flagView->setImage(graphics::Image::named(
+            core::formatText("%@.png", {core::asciiLowercased(event->geocode_cc->str())})));
+        flagView->layer().borderColor = named("lightLabelSecondary");
+        flagView->layer().borderWidth = 0.5;
+    }
+    setPreferredContentSize(graphics::Size{kWidth, kHeight});
+}
+
+void iPadEventDetailBubble::style() {
+    colour(distretto, "themedLabel");
+    colour(locality, "darkLabel");
+    if (auto line = hairline.lock()) {
+        line->setBackgroundColor(named("tableHeadLine"));
+    }
+    if (auto bar = theToolbar.lock()) {
+        bar->setBarTintColor(named("popoverNavBarTint"));
+        bar->setTintColor(named("popoverNavTint"));
+    }
+    if (auto root = view()) {
+        root->setBackgroundColor(named("tableBackground"));
+    }
+    for (const auto& weak : {openExternalLinkBtn, shareBarBtn, storicoBtn}) {
+        if (auto button = weak.lock()) {
+            button->setTintColor(named("popoverNavTint"));
+        }
+    }
+}
+
+void iPadEventDetailBubble::describeForAccessibility() {
+    if (auto place = distretto.lock()) {
+        place->setAccessibilityLanguage(EventCell::placeLanguageCode(event->agency));
+        place->setAccessibilityLabel(EventCell::formatPlaceName(event->distretto));
+    }
+    if (auto near = locality.lock(); near && event->geocode) {
+        const bool italian = event->agency == "ingv";
+        near->setAccessibilityLanguage(std::string(italian ? "it" : "en"));
+        if (italian) {
+            near->setAccessibilityLabel(EventCell::formatPlaceName(event->geocode->str()));
+        }
+    }
+    if (auto official = openExternalLinkBtn.lock()) {
+        official->setAccessibilityLabel(core::localized("webpage for event"));
+        official->setAccessibilityHint(core::localized("open event source official webpage"));
+    }
+    if (auto sharing = shareBarBtn.lock()) {
+        sharing->setAccessibilityLabel(core::localized("share event details"));
+        sharing->setAccessibilityHint(core::localized("share event with other apps"));
+    }
+    if (auto history = storicoBtn.lock()) {
+        history->setAccessibilityLabel(core::localized("show past events nearby"));
+    }
+}
+
+void iPadEventDetailBubble::showLocality() {
+    if (event->geocode && !event->geocode->empty()) {
+        localityText = event->geocode->str();
+        if (auto near = locality.lock()) {
+            near->setText(localityText);
+        }
+        return;
+    }
+    platform::location::Location where;
+    where.coordinate = event->coordinate;
+    auto geocoder = std::make_shared<MyCLGeocoder>();
+    std::weak_ptr<iPadEventDetailBubble> weak = self();
+    if (auto cached = MyCLGeocoder::cachedPlacemark(where.coordinate)) {
+        core::MainQueue::shared().async([weak, placemark = *cached] {
+            if (auto bubble = weak.lock()) {
+                bubble->applyPlacemark(placemark, std::nullopt);
+            }
+        });
+        return;
+    }
+    geocoder->reverseGeocodeLocation(where, [weak, geocoder, where](auto placemarks, auto error) {
+        MyCLGeocoder::handleReverseGeocode(
+            placemarks, error, *geocoder, where, [weak](auto placemark, auto failure) {
+                core::MainQueue::shared().async([weak, placemark, failure] {
+                    if (auto bubble = weak.lock()) {
+                        bubble->applyPlacemark(placemark, failure);
+                    }
+                });
+            });
+    });
+}
+
+void iPadEventDetailBubble::applyPlacemark(
+    const std::optional<platform::location::Placemark>& placemark,
+    const std::optional<core::Error>& error) {
+    if (error || !placemark) {
+        localityText = "";
+        currentPlacemark.reset();
+    } else {
+        currentPlacemark = placemark;
+        localityText = placemark->locality && !placemark->locality->empty() ? placemark->locality
+                                                                            : placemark->name;
+    }
+    if (auto near = locality.lock()) {
+        near->setText(localityText);
+    }
+}
+
+}  // namespace riri
