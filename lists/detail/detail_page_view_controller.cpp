@@ -7,6 +7,7 @@
 #include "model/ui/event_row_labels.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/storyboard.hpp"
+#include "platform/ui/storyboard_segue.hpp"
 
 namespace riri {
 
@@ -16,6 +17,26 @@ std::string DetailPageViewController::storyboardName() {
     return ui::Application::shared().userInterfaceIdiom() == platform::core::DeviceIdiom::tablet
                ? "Storyboard7-iPad"
                : "Storyboard7";
+}
+
+void DetailPageViewController::embed(ui::ViewController& host, const std::string& storyboard,
+                                     const std::shared_ptr<ui::View>& container) {
+    if (!container || !ui::Storyboard::hasScene(storyboard, kIdentifier)) {
+        return;
+    }
+    auto pages = ui::Storyboard::instantiate(storyboard, kIdentifier);
+    if (!pages) {
+        return;
+    }
+    ui::StoryboardSegue segue("DetailEmbedSegue", host.shared_from_this(), pages,
+                              ui::SegueKind::embed);
+    host.prepare(segue, {});
+    host.addChild(pages);
+    auto pageView = pages->view();
+    pageView->setFrame(container->bounds());
+    pageView->setAutoresizingMask(ui::flexibleWidth | ui::flexibleHeight);
+    container->addSubview(pageView);
+    pages->didMove(&host);
 }
 
 std::shared_ptr<ui::ViewController> DetailPageViewController::instantiatePage(

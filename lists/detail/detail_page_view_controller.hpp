@@ -29,6 +29,11 @@ class DetailPageViewController : public platform::ui::PageViewController,
     std::shared_ptr<platform::ui::ViewController> instantiatePage(const std::string& name);
     /// "Storyboard7-iPad" on a tablet, else "Storyboard7".
     static std::string storyboardName();
+    /// Embeds the pages of `storyboard` in `host` through the segue "DetailEmbedSegue" (the
+    /// host's prepare() gives them the event), filling `container`. Nothing when the scene is
+    /// not registered.
+    static void embed(platform::ui::ViewController& host, const std::string& storyboard,
+                      const std::shared_ptr<platform::ui::View>& container);
 
     void viewDidLoad() override;
 

@@ -145,24 +145,7 @@ void EventDetailController::loadView() {
 }
 
 void EventDetailController::embedDetailPages() {
-    // The pages arrive through the embed segue "DetailEmbedSegue", when a screen for it is
-    // registered (the facts pages).
-    if (!ui::Storyboard::hasScene(kStoryboard, DetailPageViewController::kIdentifier)) {
-        return;
-    }
-    auto container = detailView.lock();
-    auto pages = ui::Storyboard::instantiate(kStoryboard, DetailPageViewController::kIdentifier);
-    if (!container || !pages) {
-        return;
-    }
-    ui::StoryboardSegue segue("DetailEmbedSegue", shared_from_this(), pages, ui::SegueKind::embed);
-    prepare(segue, {});
-    addChild(pages);
-    auto pageView = pages->view();
-    pageView->setFrame(container->bounds());
-    pageView->setAutoresizingMask(ui::flexibleWidth | ui::flexibleHeight);
-    container->addSubview(pageView);
-    pages->didMove(this);
+    DetailPageViewController::embed(*this, kStoryboard, detailView.lock());
 }
 
 void EventDetailController::prepare(ui::StoryboardSegue& segue, const std::any&) {

@@ -3,6 +3,7 @@
 #include "lists/detail/detail_page_view_controller.hpp"
 #include "lists/event_cell.hpp"
 #include "lists/my_cl_geocoder.hpp"
+#include "model/ui/event_row_labels.hpp"
 #include "platform/core/ascii_text.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/main_queue.hpp"
@@ -26,18 +27,6 @@ constexpr double kToolbarHeight = 44;
 constexpr double kHeaderHeight = 54;
 /// Past this age the backend's history no longer helps next to the event itself.
 constexpr double kHistoryMaximumAge = 2'592'000;
-
-std::optional<graphics::Color> named(const char* name) {
-    return graphics::Color::named(name);
-}
-
-void colour(const std::weak_ptr<ui::Label>& outlet, const char* name) {
-    auto label = outlet.lock();
-    auto color = named(name);
-    if (label && color) {
-        label->setTextColor(*color);
-    }
-}
 
 }  // namespace
 
@@ -109,26 +98,7 @@ void iPadEventDetailBubble::loadView() {
     items_.push_back(space);
     bar->setItems({history, spinnerItem, space, sharing, official});
     setView(root);
-    embedDetailPages(pages);
-}
-
-void iPadEventDetailBubble::embedDetailPages(const std::shared_ptr<ui::View>& container) {
-    // The pages come through the embed segue "DetailEmbedSegue" when their scene is known.
-    if (!ui::Storyboard::hasScene(kStoryboard, DetailPageViewController::kIdentifier)) {
-        return;
-    }
-    auto pages = ui::Storyboard::instantiate(kStoryboard, DetailPageViewController::kIdentifier);
-    if (!pages) {
-        return;
-    }
-    ui::StoryboardSegue segue("DetailEmbedSegue", shared_from_this(), pages, ui::SegueKind::embed);
-    prepare(segue, {});
-    addChild(pages);
-    auto pageView = pages->view();
-    pageView->setFrame(container->bounds());
-    pageView->setAutoresizingMask(ui::flexibleWidth | ui::flexibleHeight);
-    container->addSubview(pageView);
-    pages->didMove(this);
+    DetailPageViewController::embed(*this, kStoryboard, pages);
 }
 
 void iPadEventDetailBubble::prepare(ui::StoryboardSegue& segue, const std::any&) {
@@ -163,28 +133,32 @@ void iPadEventDetailBubble::viewDidLoad() {
     if (auto flagView = flag.lock(); flagView && event->geocode_cc) {
         flagView->setImage(graphics::Image::named(
             core::formatText("%@.png", {core::asciiLowercased(event->geocode_cc->str())})));
-        flagView->layer().borderColor = named("lightLabelSecondary");
+        flagView->layer().borderColor = graphics::Color::named("lightLabelSecondary");
         flagView->layer().borderWidth = 0.5;
     }
     setPreferredContentSize(graphics::Size{kWidth, kHeight});
 }
 
 void iPadEventDetailBubble::style() {
-    colour(distretto, "themedLabel");
-    colour(locality, "darkLabel");
+    if (auto place = distretto.lock()) {
+        place->setTextColor(catalogColor("themedLabel"));
+    }
+    if (auto near = locality.lock()) {
+        near->setTextColor(catalogColor("darkLabel"));
+    }
     if (auto line = hairline.lock()) {
-        line->setBackgroundColor(named("tableHeadLine"));
+        line->setBackgroundColor(graphics::Color::named("tableHeadLine"));
     }
     if (auto bar = theToolbar.lock()) {
-        bar->setBarTintColor(named("popoverNavBarTint"));
-        bar->setTintColor(named("popoverNavTint"));
+        bar->setBarTintColor(graphics::Color::named("popoverNavBarTint"));
+        bar->setTintColor(graphics::Color::named("popoverNavTint"));
     }
     if (auto root = view()) {
-        root->setBackgroundColor(named("tableBackground"));
+        root->setBackgroundColor(graphics::Color::named("tableBackground"));
     }
     for (const auto& weak : {openExternalLinkBtn, shareBarBtn, storicoBtn}) {
         if (auto button = weak.lock()) {
-            button->setTintColor(named("popoverNavTint"));
+            button->setTintColor(graphics::Color::named("popoverNavTint"));
         }
     }
 }

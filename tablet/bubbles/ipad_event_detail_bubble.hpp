@@ -92,7 +92,6 @@ class iPadEventDetailBubble : public platform::ui::ViewController, public Suppor
     void showLocality();
     void applyPlacemark(const std::optional<platform::location::Placemark>& placemark,
                         const std::optional<platform::core::Error>& error);
-    void embedDetailPages(const std::shared_ptr<platform::ui::View>& container);
     std::shared_ptr<platform::ui::BarButtonItem> toolbarItem(
         const char* imageName, platform::ui::BarButtonSystemItem fallback,
         void (iPadEventDetailBubble::*action)(const std::any&));

@@ -34,6 +34,7 @@
 #include "tablet/bubbles/tablet_bubble_scenes.hpp"
 #include "tests/app/app_ui_fixture.hpp"
 #include "tests/support/scripted_url_session.hpp"
+#include "tests/tablet/bubbles/held_outlet.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 
 namespace riri {
@@ -48,14 +49,7 @@ using testing::ScriptedURLSession;
 
 constexpr double kDay = 86400;
 
-template <class T>
-T& held(const std::weak_ptr<T>& outlet) {
-    auto view = outlet.lock();
-    if (!view) {
-        throw std::logic_error("outlet without its view");
-    }
-    return *view;
-}
+using testing::held;
 
 /// The detail map's side of the bubble: a map of its own, and a record of what it is asked.
 /// Deselecting closes what it presents, as the real detail map does.

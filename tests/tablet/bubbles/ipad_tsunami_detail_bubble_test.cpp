@@ -17,6 +17,7 @@
 #include "platform/ui/split_view_controller.hpp"
 #include "platform/ui/storyboard.hpp"
 #include "tests/app/app_ui_fixture.hpp"
+#include "tests/tablet/bubbles/held_outlet.hpp"
 
 namespace riri {
 namespace {
@@ -37,15 +38,7 @@ std::shared_ptr<const TsunamiStatement> statement(const std::string& extra) {
     return parsed;
 }
 
-/// The view an outlet points at; a test that finds it gone stops there.
-template <class T>
-T& held(const std::weak_ptr<T>& outlet) {
-    auto view = outlet.lock();
-    if (!view) {
-        throw std::logic_error("outlet without its view");
-    }
-    return *view;
-}
+using testing::held;
 
 /// The detail map's side of the bubble, recording what it is asked.
 class RecordingDetailMap : public ui::ViewController, public DetailMapActions {
