@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/core/url.hpp"
-
 namespace riri {
 
 bool isAcceptableEventId(std::string_view id) {
@@ -25,6 +23,13 @@ bool isWebAddress(std::string_view address) {
     }
     const std::string& scheme = url->scheme();  // kept in lower case by the parser
     return (scheme == "http" || scheme == "https") && url->host() && !url->host()->empty();
+}
+
+std::optional<platform::core::URL> webAddress(const std::optional<std::string>& link) {
+    if (!link || !isWebAddress(*link)) {
+        return std::nullopt;
+    }
+    return platform::core::URL::fromString(*link);
 }
 
 }  // namespace riri

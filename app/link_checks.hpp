@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
+
+#include "platform/core/url.hpp"
 
 // Checks of what links and push payloads bring in from outside the application.
 namespace riri {
@@ -14,5 +18,8 @@ bool isAcceptableEventId(std::string_view id);
 
 /// A web address whose scheme is http or https (any case) and that has a host.
 bool isWebAddress(std::string_view address);
+
+/// The address of a link as a URL when it is a web address; none for anything else.
+std::optional<platform::core::URL> webAddress(const std::optional<std::string>& link);
 
 }  // namespace riri

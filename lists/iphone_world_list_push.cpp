@@ -1,13 +1,12 @@
 // The world list's detail segue and the opening of the event that a push or a link names.
-#include "app/link_checks.hpp"
 #include "app/pending_actions.hpp"
+#include "app/pushed_event_request.hpp"
 #include "backend/riridodori_service.hpp"
 #include "lists/detail_screens.hpp"
 #include "lists/iphone_world_list_controller.hpp"
 #include "lists/list_defaults.hpp"
 #include "lists/territory_picker_target.hpp"
 #include "model/constants.hpp"
-#include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/table_view.hpp"
@@ -40,41 +39,29 @@ void iPhoneWorldListController::openPendingPushEvent() {
         showPushedEvent(inList);
         return;
     }
-    // The id came from outside: only an id goes into the request path.
-    if (!isAcceptableEventId(*pending)) {
-        core::logWarning("lists", "pending event id dropped: not an event id");
-        PendingActions::shared().setPendingAPNSEvent(std::nullopt);
-        return;
-    }
-    auto configuration =
-        RiridodoriConfiguration::fromBaseURL(backendBaseURL(), std::nullopt, std::nullopt);
-    auto options = eqs() ? eqs()->serviceOptions() : WebServiceOptions::application();
-    auto service = RiridodoriService::create(std::move(configuration), std::move(options));
     std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
-    service->fetchEvent(*pending, [weak](std::optional<BackendResponse> response,
-                                         std::optional<ServiceError> error) {
-        core::MainQueue::shared().async(
-            [weak, response = std::move(response), error = std::move(error)] {
-                auto list = weak.lock();
-                if (!list) {
-                    return;
-                }
-                if (error) {
-                    PendingActions::shared().setPendingAPNSEvent(std::nullopt);
-                }
-                list->pushedEventLoaded(
-                    response, error, [weak](std::shared_ptr<const INGVEvent> shown) {
-                        auto loaded = weak.lock();
-                        if (!shown) {
-                            PendingActions::shared().setPendingAPNSEvent(std::nullopt);
-                            return;
-                        }
-                        if (loaded) {
-                            loaded->showPushedEvent(std::move(shown));
-                        }
-                    });
-            });
-    });
+    requestPushedEvent(
+        *pending, eqs() ? eqs()->serviceOptions() : WebServiceOptions::application(), "lists",
+        [weak](std::optional<BackendResponse> response, std::optional<ServiceError> error) {
+            auto list = weak.lock();
+            if (!list) {
+                return;
+            }
+            if (error) {
+                PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+            }
+            list->pushedEventLoaded(
+                response, error, [weak](std::shared_ptr<const INGVEvent> shown) {
+                    auto loaded = weak.lock();
+                    if (!shown) {
+                        PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+                        return;
+                    }
+                    if (loaded) {
+                        loaded->showPushedEvent(std::move(shown));
+                    }
+                });
+        });
 }
 
 void iPhoneWorldListController::showPushedEvent(std::shared_ptr<const INGVEvent> shown) {

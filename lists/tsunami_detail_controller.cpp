@@ -1,5 +1,6 @@
 #include "lists/tsunami_detail_controller.hpp"
 
+#include "app/link_checks.hpp"
 #include "lists/event_web_browser.hpp"
 #include "maps/annotations/event_annotation.hpp"
 #include "model/date_texts.hpp"
@@ -38,17 +39,6 @@ bool newBarLooks() {
 }
 
 /// Only web pages are opened: the link comes from the backend's bulletin.
-std::optional<core::URL> webAddress(const std::optional<std::string>& link) {
-    if (!link) {
-        return std::nullopt;
-    }
-    auto url = core::URL::fromString(*link);
-    if (!url || (url->scheme() != "http" && url->scheme() != "https")) {
-        return std::nullopt;
-    }
-    return url;
-}
-
 template <class T>
 std::shared_ptr<T> addTo(ui::View& parent, const graphics::Rect& frame, unsigned autoresizing) {
     auto view = std::make_shared<T>(frame);

@@ -2,7 +2,6 @@
 // overlay, what a callout's button opens, and the bubble closing when the map moves.
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "maps/screens/overlay_point_views.hpp"
-#include "platform/components/kml_parser.hpp"
 #include "tablet/ipad_detail_view_controller.hpp"
 
 namespace riri {
@@ -12,23 +11,11 @@ namespace map = platform::map;
 std::shared_ptr<map::AnnotationView> iPadDetailViewController::viewForAnnotation(
     map::MapView& shownMap, const std::shared_ptr<map::Annotation>& annotation) {
     if (eventOf(annotation.get())) {
-        const std::string identifier = QuakeBaseAnnotationView::reuseIdentifier(annotation.get());
-        if (auto reused = std::dynamic_pointer_cast<QuakeBaseAnnotationView>(
-                shownMap.dequeueReusableAnnotationView(identifier))) {
-            reused->setAnnotation(annotation);
-            return reused;
-        }
-        return std::make_shared<QuakeBaseAnnotationView>(annotation);
+        return eventAnnotationView(shownMap, annotation, [](auto made) {
+            return std::make_shared<QuakeBaseAnnotationView>(std::move(made));
+        });
     }
     return overlayAnnotationView(shownMap, annotation);
-}
-
-std::shared_ptr<map::OverlayRenderer> iPadDetailViewController::rendererForOverlay(
-    map::MapView&, const std::shared_ptr<map::Overlay>& overlay) {
-    auto parser = eqs ? eqs->kmlParser() : nullptr;
-    return overlayLayers()->renderer(overlay, [parser](const std::shared_ptr<map::Overlay>& other) {
-        return parser ? parser->rendererForOverlay(other) : nullptr;
-    });
 }
 
 void iPadDetailViewController::calloutAccessoryControlTapped(

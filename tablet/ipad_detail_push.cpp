@@ -1,10 +1,8 @@
 // The detail's answers to a push or a link: the event it names, the web page it carries.
-#include "app/link_checks.hpp"
+#include <algorithm>
+
 #include "app/pending_actions.hpp"
-#include "backend/riridodori_service.hpp"
-#include "model/constants.hpp"
-#include "platform/core/log.hpp"
-#include "platform/core/main_queue.hpp"
+#include "app/pushed_event_request.hpp"
 #include "tablet/ipad_detail_view_controller.hpp"
 
 namespace riri {
@@ -47,35 +45,23 @@ void iPadDetailViewController::showPendingPushedEvent() {
 }
 
 void iPadDetailViewController::fetchPushedEvent(const std::string& eventID) {
-    // The id came from outside: only an id goes into the request path.
-    if (!isAcceptableEventId(eventID)) {
-        core::logWarning("tablet", "pending event id dropped: not an event id");
-        PendingActions::shared().setPendingAPNSEvent(std::nullopt);
-        return;
-    }
-    auto configuration =
-        RiridodoriConfiguration::fromBaseURL(backendBaseURL(), std::nullopt, std::nullopt);
-    auto options = eqs ? eqs->serviceOptions() : WebServiceOptions::application();
-    auto service = RiridodoriService::create(std::move(configuration), std::move(options));
     std::weak_ptr<iPadDetailViewController> weak = detailSelf();
-    service->fetchEvent(eventID, [weak](std::optional<BackendResponse> response,
-                                        std::optional<ServiceError> error) {
-        core::MainQueue::shared().async(
-            [weak, response = std::move(response), error = std::move(error)] {
-                PendingActions::shared().setPendingAPNSEvent(std::nullopt);
-                auto screen = weak.lock();
-                if (!screen) {
-                    return;
-                }
-                if (error) {
-                    screen->showError(*error);
-                    return;
-                }
-                if (auto event = response ? response->event : nullptr) {
-                    screen->showOnMap(event);
-                }
-            });
-    });
+    requestPushedEvent(
+        eventID, eqs ? eqs->serviceOptions() : WebServiceOptions::application(), "tablet",
+        [weak](std::optional<BackendResponse> response, std::optional<ServiceError> error) {
+            PendingActions::shared().setPendingAPNSEvent(std::nullopt);
+            auto screen = weak.lock();
+            if (!screen) {
+                return;
+            }
+            if (error) {
+                screen->showError(*error);
+                return;
+            }
+            if (auto event = response ? response->event : nullptr) {
+                screen->showOnMap(event);
+            }
+        });
 }
 
 void iPadDetailViewController::appIsActiveNotification(const core::Notification&) {

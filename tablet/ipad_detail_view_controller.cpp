@@ -5,6 +5,7 @@
 
 #include "app/app_singleton.hpp"
 #include "maps/screens/events_kml_share.hpp"
+#include "maps/screens/map_toolbar.hpp"
 #include "maps/screens/styled_web_browser.hpp"
 #include "model/constants.hpp"
 #include "platform/core/app_notifications.hpp"
@@ -55,53 +56,31 @@ iPadDetailViewController::~iPadDetailViewController() = default;
 
 std::shared_ptr<iPadDetailViewController> iPadDetailViewController::create(
     std::shared_ptr<RiridodoriSingleton> store) {
-    auto screen = std::make_shared<iPadDetailViewController>();
-    screen->store_ = std::move(store);
-    screen->awakeFromNib();
-    return screen;
+    return makeScreen<iPadDetailViewController>(std::move(store));
 }
 
 std::shared_ptr<iPadDetailViewController> iPadDetailViewController::detailSelf() {
-    return std::static_pointer_cast<iPadDetailViewController>(shared_from_this());
+    return selfAs<iPadDetailViewController>();
 }
 
 void iPadDetailViewController::loadView() {
     BaseMapController::loadView();
     auto root = view();
-    toolBar = std::make_shared<ui::Toolbar>();
-    toolBar->setFrame({0, kToolbarTop, root->bounds().width(), ui::Toolbar::kHeight});
-    toolBar->setAutoresizingMask(ui::flexibleWidth);
-    root->addSubview(toolBar);
+    toolBar = addMapToolbar(*root, kToolbarTop);
     title_localized = std::make_shared<ui::ImageView>();
     buildToolbar();
 }
 
 void iPadDetailViewController::buildToolbar() {
-    std::weak_ptr<iPadDetailViewController> weak = detailSelf();
-    auto action = [weak](void (iPadDetailViewController::*member)(const std::any&)) {
-        return [weak, member](ui::BarButtonItem& item) {
-            if (auto screen = weak.lock()) {
-                ((*screen).*member)(std::any(&item));
-            }
-        };
-    };
-    // The artwork is a resource; without it the button keeps a short title.
-    auto item = [&](const char* imageName, const char* title,
-                    void (iPadDetailViewController::*member)(const std::any&)) {
-        if (auto image = graphics::Image::named(imageName)) {
-            return std::make_shared<ui::BarButtonItem>(*image, ui::BarButtonItemStyle::plain,
-                                                       action(member));
-        }
-        return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::plain,
-                                                   action(member));
-    };
     using Self = iPadDetailViewController;
-    worldBtn = item("noun_world", "World",
-                    static_cast<void (Self::*)(const std::any&)>(&Self::centerOnWorld));
-    italyBarButton = item("italy_button", "IT", &Self::centerOnItaly);
-    centerOnRFBtn = item("greece_button", "GR",
-                         static_cast<void (Self::*)(const std::any&)>(&Self::centerOnRegionFormat));
-    actionBtn = item("noun_share", "KML", &Self::shareKml);
+    std::weak_ptr<Self> weak = detailSelf();
+    worldBtn = mapToolbarItem(weak, "noun_world", "World",
+                              static_cast<void (Self::*)(const std::any&)>(&Self::centerOnWorld));
+    italyBarButton = mapToolbarItem(weak, "italy_button", "IT", &Self::centerOnItaly);
+    centerOnRFBtn =
+        mapToolbarItem(weak, "greece_button", "GR",
+                       static_cast<void (Self::*)(const std::any&)>(&Self::centerOnRegionFormat));
+    actionBtn = mapToolbarItem(weak, "noun_share", "KML", &Self::shareKml);
     magnLimitBtn = std::make_shared<ui::BarButtonItem>(magnitudeControl);
     // The settings and information popovers belong to their own screens; the items stand here.
     settingsBarButton =
@@ -122,7 +101,7 @@ void iPadDetailViewController::viewDidLoad() {
     actionBtn->setAccessibilityLabel(core::localized("export event list to third party apps"));
     settingsBarButton->setAccessibilityLabel(core::localized("Settings"));
     infoBarButton->setAccessibilityLabel(core::localized("about this app"));
-    eqs = store_ ? store_ : RiridodoriSingleton::worldStore();
+    eqs = storeToShow();
     observe();
     const auto language = core::PlatformSettings::current().preferredLanguages;
     const std::string prefix = language.empty() ? std::string() : language.front().substr(0, 2);
@@ -132,7 +111,7 @@ void iPadDetailViewController::viewDidLoad() {
         }
     }
     setInitialRegion();
-    styleMagnitudeControl();
+    setUpMagnitudeControl();
     const auto bounds = view()->bounds();
     if (bounds.width() <= bounds.height()) {
         activityIndicator->startAnimating();
@@ -141,42 +120,16 @@ void iPadDetailViewController::viewDidLoad() {
     redisplayIfNewer();
 }
 
-void iPadDetailViewController::styleMagnitudeControl() {
-    graphics::TextAttributes normal;
-    normal.foregroundColor = named("themedLabel");
-    normal.font = graphics::Font::systemFont(20, graphics::FontWeight::semibold);
-    magnitudeControl->setTitleTextAttributes(normal, ui::controlStateNormal);
-    graphics::TextAttributes selected;
-    selected.foregroundColor = named("tableBackground");
-    magnitudeControl->setTitleTextAttributes(selected, ui::controlStateSelected);
-    graphics::TextAttributes disabled;
-    disabled.foregroundColor = named("labelDisabled");
-    magnitudeControl->setTitleTextAttributes(disabled, ui::controlStateDisabled);
-    magnitudeControl->setSelectedSegmentTintColor(named("controlsTint"));
-    magnitudeControl->setBackgroundColor(named("segmentBackgroundOnBar"));
-    magnitudeControl->setTransform(graphics::AffineTransform::scale(0.9, 0.9));
+void iPadDetailViewController::setUpMagnitudeControl() {
+    styleMagnitudeControl(*magnitudeControl);
     // A stored value beyond the three segments selects none rather than a wrong one.
     const auto stored = AppSingleton::shared().defaults->integer(kFilterKey);
     magnitudeControl->setSelectedSegmentIndex(stored >= 0 && stored <= 2 ? static_cast<int>(stored)
                                                                          : 0);
-    const std::string hint = core::localized("filter by magnitude");
-    for (const auto& subview : magnitudeControl->subviews()) {
-        subview->setAccessibilityHint(hint);
-    }
     const auto bar = toolBar->bounds();
     magnitudeControl->setFrame({bar.width() / 2 - 65, (bar.height() - 30) / 2, 130, 30});
     magnitudeControl->setAutoresizingMask(ui::flexibleLeftMargin | ui::flexibleRightMargin);
-    std::weak_ptr<iPadDetailViewController> weak = detailSelf();
-    magnitudeControl->addTarget(
-        weak,
-        [weak](ui::Control& sender) {
-            auto screen = weak.lock();
-            auto* control = dynamic_cast<ui::SegmentedControl*>(&sender);
-            if (screen && control != nullptr) {
-                screen->filterValueChanged(*control);
-            }
-        },
-        ui::controlEventValueChanged);
+    sendMagnitudeChanges(*magnitudeControl, std::weak_ptr<iPadDetailViewController>(detailSelf()));
     // The bar draws titles and images itself; the control stands over it as its own view.
     toolBar->addSubview(magnitudeControl);
 }

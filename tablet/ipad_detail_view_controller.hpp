@@ -119,9 +119,6 @@ class iPadDetailViewController : public BaseMapController,
     std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(
         platform::map::MapView& map,
         const std::shared_ptr<platform::map::Annotation>& annotation) override;
-    std::shared_ptr<platform::map::OverlayRenderer> rendererForOverlay(
-        platform::map::MapView& map,
-        const std::shared_ptr<platform::map::Overlay>& overlay) override;
     void calloutAccessoryControlTapped(
         platform::map::MapView& map, const std::shared_ptr<platform::map::AnnotationView>& view,
         const std::shared_ptr<platform::ui::Control>& control) override;
@@ -137,13 +134,12 @@ class iPadDetailViewController : public BaseMapController,
   private:
     std::shared_ptr<iPadDetailViewController> detailSelf();
     void buildToolbar();
-    void styleMagnitudeControl();
+    void setUpMagnitudeControl();
     void observe();
     void setInitialRegion();
     void fetchPushedEvent(const std::string& eventID);
     void removeShownEvents();
 
-    std::shared_ptr<RiridodoriSingleton> store_;
     std::vector<std::shared_ptr<EventAnnotation>> eventAnnotations_;
     std::vector<platform::core::ObservationToken> observers_;
 };

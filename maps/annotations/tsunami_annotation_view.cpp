@@ -4,14 +4,13 @@
 #include <cctype>
 
 #include "maps/annotations/event_annotation.hpp"
+#include "maps/annotations/marker_bubble.hpp"
 #include "maps/annotations/tsunami_bubble.hpp"
 #include "platform/core/app_notifications.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
-#include "platform/ui/split_view_controller.hpp"
 #include "platform/ui/storyboard.hpp"
-#include "platform/ui/window.hpp"
 
 namespace riri {
 
@@ -102,19 +101,14 @@ void TsunamiAnnotationView::setSelected(bool selected, bool animated) {
 void TsunamiAnnotationView::showBubble(bool selected, bool animated) {
     // Every step of the way to the tablet's detail map is checked: without the split view
     // at the root, its detail map, or the marker's place on a map, nothing is shown.
-    const auto window = ui::Application::shared().window();
-    const auto split =
-        window ? std::dynamic_pointer_cast<ui::SplitViewController>(window->rootViewController())
-               : nullptr;
+    const auto split = rootSplitViewController();
     if (!split || split->viewControllers().empty()) {
         return;
     }
-    const auto detailMap = split->viewControllers().back();
     if (!selected) {
-        detailMap->dismiss(animated);
+        split->viewControllers().back()->dismiss(animated);
         return;
     }
-    const auto statement = statementOf(annotation().get());
     const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
         ui::Storyboard("Storyboard7-iPad").instantiateViewController("tsunamiBubbleVC"));
     const auto bubble =
@@ -124,38 +118,11 @@ void TsunamiAnnotationView::showBubble(bool selected, bool animated) {
     if (!bubble) {
         return;
     }
-    bubble->event = statement;
-
-    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::popover);
-    const auto popover = navigation->popoverPresentationController();
+    bubble->event = statementOf(annotation().get());
     const auto self = std::static_pointer_cast<TsunamiAnnotationView>(shared_from_this());
-    popover->setSourceView(self);
-    popover->setSourceRect(bounds().offsetBy(-1, 0));
-    popover->setPermittedArrowDirections(ui::popoverArrowUp | ui::popoverArrowDown);
-    popover->setDelegate(std::static_pointer_cast<ui::PresentationControllerDelegate>(self));
-
-    std::vector<std::shared_ptr<ui::View>> passthrough;
-    const auto first = superview();
-    const auto second = first ? first->superview() : nullptr;
-    if (auto map = second ? second->superview() : nullptr) {
-        passthrough.push_back(map);
-    }
-    if (const auto master =
-            std::dynamic_pointer_cast<ui::NavigationController>(split->viewControllers().front())) {
-        if (const auto top = master->topViewController()) {
-            passthrough.push_back(top->view());
-            if (auto bar = master->navigationBar()) {
-                passthrough.push_back(bar);
-            }
-        }
-    }
-    if (const auto* host = dynamic_cast<const TsunamiBubbleHost*>(detailMap.get())) {
-        if (auto toolBar = host->toolBar()) {
-            passthrough.push_back(toolBar);
-        }
-    }
-    popover->setPassthroughViews(passthrough);
-    detailMap->present(navigation, animated);
+    presentMarkerBubble(self, navigation,
+                        std::static_pointer_cast<ui::PresentationControllerDelegate>(self),
+                        ui::popoverArrowUp | ui::popoverArrowDown, *split, animated);
 }
 
 }  // namespace riri

@@ -68,6 +68,10 @@ BaseMapController::BaseMapController()
 
 BaseMapController::~BaseMapController() = default;
 
+std::shared_ptr<RiridodoriSingleton> BaseMapController::storeToShow() const {
+    return givenStore_ ? givenStore_ : RiridodoriSingleton::worldStore();
+}
+
 std::shared_ptr<BaseMapController> BaseMapController::self() {
     return std::static_pointer_cast<BaseMapController>(shared_from_this());
 }

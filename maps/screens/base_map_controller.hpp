@@ -131,6 +131,10 @@ class BaseMapController : public platform::ui::ViewController,
 
     // Map, presentation and place-search answers ----------------------------------------
     void regionDidChange(platform::map::MapView& map, bool animated) override;
+    /// The overlay layers' renderer; the plate boundaries of the store's KML parser.
+    std::shared_ptr<platform::map::OverlayRenderer> rendererForOverlay(
+        platform::map::MapView& map,
+        const std::shared_ptr<platform::map::Overlay>& overlay) override;
     platform::ui::ModalPresentationStyle adaptivePresentationStyle(
         platform::ui::PresentationController&,
         const platform::graphics::TraitCollection&) override {
@@ -142,8 +146,22 @@ class BaseMapController : public platform::ui::ViewController,
         const platform::components::LocalSearchPlacemark& placemark) override;
 
   protected:
+    /// A map screen as its storyboard makes it, showing `store` (the world store when none).
+    template <class Screen>
+    static std::shared_ptr<Screen> makeScreen(std::shared_ptr<RiridodoriSingleton> store) {
+        auto screen = std::make_shared<Screen>();
+        screen->givenStore_ = std::move(store);
+        screen->awakeFromNib();
+        return screen;
+    }
+    /// The store given at creation, else the world store.
+    std::shared_ptr<RiridodoriSingleton> storeToShow() const;
     /// The controller as the std::shared_ptr that holds it.
     std::shared_ptr<BaseMapController> self();
+    template <class Screen>
+    std::shared_ptr<Screen> selfAs() {
+        return std::static_pointer_cast<Screen>(shared_from_this());
+    }
     /// Runs `step` on a later main-queue turn while the screen lives.
     void onMain(std::function<void(BaseMapController&)> step);
     void applyStoredLayers();
@@ -163,6 +181,7 @@ class BaseMapController : public platform::ui::ViewController,
 
     std::vector<platform::core::ObservationToken> observers_;
     std::shared_ptr<OverlayLayers> overlayLayers_;
+    std::shared_ptr<RiridodoriSingleton> givenStore_;
 };
 
 }  // namespace riri

@@ -262,4 +262,13 @@ void BaseMapController::showLegend() {
     present(legend, true);
 }
 
+std::shared_ptr<platform::map::OverlayRenderer> BaseMapController::rendererForOverlay(
+    platform::map::MapView&, const std::shared_ptr<platform::map::Overlay>& overlay) {
+    auto parser = eqs ? eqs->kmlParser() : nullptr;
+    return overlayLayers()->renderer(
+        overlay, [parser](const std::shared_ptr<platform::map::Overlay>& other) {
+            return parser ? parser->rendererForOverlay(other) : nullptr;
+        });
+}
+
 }  // namespace riri

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/app_singleton.hpp"
+#include "maps/screens/map_toolbar.hpp"
 #include "model/constants.hpp"
 #include "platform/components/navigation_progress_bar.hpp"
 #include "platform/core/clock.hpp"
@@ -49,14 +50,11 @@ EventsMapController::~EventsMapController() = default;
 
 std::shared_ptr<EventsMapController> EventsMapController::create(
     std::shared_ptr<RiridodoriSingleton> store) {
-    auto screen = std::make_shared<EventsMapController>();
-    screen->store_ = std::move(store);
-    screen->awakeFromNib();
-    return screen;
+    return makeScreen<EventsMapController>(std::move(store));
 }
 
 std::shared_ptr<EventsMapController> EventsMapController::mapSelf() {
-    return std::static_pointer_cast<EventsMapController>(shared_from_this());
+    return selfAs<EventsMapController>();
 }
 
 void EventsMapController::loadView() {
@@ -66,10 +64,7 @@ void EventsMapController::loadView() {
     copribordo = std::make_shared<ui::View>(graphics::Rect{0, 0, width, kToolbarTop});
     copribordo->setAutoresizingMask(ui::flexibleWidth);
     root->addSubview(copribordo);
-    toolBar = std::make_shared<ui::Toolbar>();
-    toolBar->setFrame({0, kToolbarTop, width, kToolbarHeight});
-    toolBar->setAutoresizingMask(ui::flexibleWidth);
-    root->addSubview(toolBar);
+    toolBar = addMapToolbar(*root, kToolbarTop, kToolbarHeight);
     pointInTimeNoticeView = std::make_shared<ui::View>(
         graphics::Rect{0, kToolbarTop + kToolbarHeight, width, kNoticeHeight});
     pointInTimeNoticeView->setAutoresizingMask(ui::flexibleWidth);
@@ -83,28 +78,16 @@ void EventsMapController::loadView() {
     root->addSubview(pointInTimeNoticeView);
 
     std::weak_ptr<EventsMapController> weak = mapSelf();
-    auto action = [weak](void (EventsMapController::*member)(const std::any&)) {
-        return [weak, member](ui::BarButtonItem& item) {
-            if (auto screen = weak.lock()) {
-                ((*screen).*member)(std::any(&item));
-            }
-        };
-    };
-    // The artwork is a resource; without it the button keeps a short title.
-    auto item = [&](const char* imageName, const char* title,
-                    void (EventsMapController::*member)(const std::any&)) {
-        if (auto image = graphics::Image::named(imageName)) {
-            return std::make_shared<ui::BarButtonItem>(*image, ui::BarButtonItemStyle::plain,
-                                                       action(member));
-        }
-        return std::make_shared<ui::BarButtonItem>(title, ui::BarButtonItemStyle::plain,
-                                                   action(member));
-    };
-    worldBtn = item("noun_world", "World", &EventsMapController::centerOnWorld);
-    italyBarBtn = item("italy_button", "IT", &EventsMapController::centerOnItaly);
-    centerOnRFBtn = item("greece_button", "GR", &EventsMapController::centerOnRegionFormat);
+    worldBtn = mapToolbarItem(weak, "noun_world", "World", &EventsMapController::centerOnWorld);
+    italyBarBtn = mapToolbarItem(weak, "italy_button", "IT", &EventsMapController::centerOnItaly);
+    centerOnRFBtn =
+        mapToolbarItem(weak, "greece_button", "GR", &EventsMapController::centerOnRegionFormat);
     auto exportItem = std::make_shared<ui::BarButtonItem>("KML", ui::BarButtonItemStyle::plain,
-                                                          action(&EventsMapController::shareKml));
+                                                          [weak](ui::BarButtonItem& item) {
+                                                              if (auto screen = weak.lock()) {
+                                                                  screen->shareKml(std::any(&item));
+                                                              }
+                                                          });
     exportItem->setAccessibilityLabel(core::localized("export KML"));
     toolBar->setItems({worldBtn, italyBarBtn, centerOnRFBtn, exportItem});
 }
@@ -125,7 +108,7 @@ void EventsMapController::viewDidLoad() {
     if (italyBarBtn) {
         italyBarBtn->setAccessibilityLabel(core::localized("move map to Italy"));
     }
-    eqs = store_ ? store_ : RiridodoriSingleton::worldStore();
+    eqs = storeToShow();
     styleFilter();
     observeStore();
     setInitialRegion();
@@ -138,39 +121,12 @@ void EventsMapController::viewDidLoad() {
 }
 
 void EventsMapController::styleFilter() {
-    graphics::TextAttributes normal;
-    normal.foregroundColor = named("themedLabel");
-    normal.font = graphics::Font::systemFont(20, graphics::FontWeight::semibold);
-    filterSC->setTitleTextAttributes(normal, ui::controlStateNormal);
-    graphics::TextAttributes selected;
-    selected.foregroundColor = named("tableBackground");
-    filterSC->setTitleTextAttributes(selected, ui::controlStateSelected);
-    graphics::TextAttributes disabled;
-    disabled.foregroundColor = named("labelDisabled");
-    filterSC->setTitleTextAttributes(disabled, ui::controlStateDisabled);
+    styleMagnitudeControl(*filterSC);
     // Only the first two segments are restored; the stored value itself stays as written.
     const auto stored = AppSingleton::shared().defaults->integer(kFilterKey);
     filterSC->setSelectedSegmentIndex(stored == 0 || stored == 1 ? static_cast<int>(stored) : 0);
-    filterSC->setSelectedSegmentTintColor(named("controlsTint"));
-    filterSC->setBackgroundColor(named("segmentBackgroundOnBar"));
-    filterSC->setTransform(graphics::AffineTransform::scale(0.9, 0.9));
-    filterSC->setFrame({0, 0, 75, 30});
-    const std::string hint = core::localized("filter by magnitude");
-    filterSC->setAccessibilityHint(hint);
-    for (const auto& subview : filterSC->subviews()) {
-        subview->setAccessibilityHint(hint);
-    }
-    std::weak_ptr<EventsMapController> weak = mapSelf();
-    filterSC->addTarget(
-        weak,
-        [weak](ui::Control& sender) {
-            auto screen = weak.lock();
-            auto* control = dynamic_cast<ui::SegmentedControl*>(&sender);
-            if (screen && control != nullptr) {
-                screen->filterValueChanged(*control);
-            }
-        },
-        ui::controlEventValueChanged);
+    filterSC->setAccessibilityHint(core::localized("filter by magnitude"));
+    sendMagnitudeChanges(*filterSC, std::weak_ptr<EventsMapController>(mapSelf()));
     auto items = toolBar->items();
     items.push_back(std::make_shared<ui::BarButtonItem>(filterSC));
     toolBar->setItems(items);

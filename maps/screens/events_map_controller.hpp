@@ -125,9 +125,6 @@ class EventsMapController : public BaseMapController,
     std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(
         platform::map::MapView& map,
         const std::shared_ptr<platform::map::Annotation>& annotation) override;
-    std::shared_ptr<platform::map::OverlayRenderer> rendererForOverlay(
-        platform::map::MapView& map,
-        const std::shared_ptr<platform::map::Overlay>& overlay) override;
     void calloutAccessoryControlTapped(
         platform::map::MapView& map, const std::shared_ptr<platform::map::AnnotationView>& view,
         const std::shared_ptr<platform::ui::Control>& control) override;
@@ -169,7 +166,6 @@ class EventsMapController : public BaseMapController,
     void setPointInTimeNotice();
     void setProgress(double percent, bool finish);
 
-    std::shared_ptr<RiridodoriSingleton> store_;
     std::vector<std::shared_ptr<EventAnnotation>> eventAnnotations_;
     std::vector<platform::core::ObservationToken> observers_;
 };

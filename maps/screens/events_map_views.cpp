@@ -7,7 +7,6 @@
 #include "maps/screens/events_map_controller.hpp"
 #include "maps/screens/overlay_point_views.hpp"
 #include "maps/screens/styled_web_browser.hpp"
-#include "platform/components/kml_parser.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/string_table.hpp"
@@ -32,23 +31,11 @@ namespace ui = platform::ui;
 std::shared_ptr<map::AnnotationView> EventsMapController::viewForAnnotation(
     map::MapView& shownMap, const std::shared_ptr<map::Annotation>& annotation) {
     if (eventOf(annotation.get())) {
-        const std::string identifier = QuakeBaseAnnotationView::reuseIdentifier(annotation.get());
-        if (auto reused = std::dynamic_pointer_cast<QuakeBaseAnnotationView>(
-                shownMap.dequeueReusableAnnotationView(identifier))) {
-            reused->setAnnotation(annotation);
-            return reused;
-        }
-        return std::make_shared<QuakeBaseAnnotationView>(annotation);
+        return eventAnnotationView(shownMap, annotation, [](auto made) {
+            return std::make_shared<QuakeBaseAnnotationView>(std::move(made));
+        });
     }
     return overlayAnnotationView(shownMap, annotation);
-}
-
-std::shared_ptr<map::OverlayRenderer> EventsMapController::rendererForOverlay(
-    map::MapView&, const std::shared_ptr<map::Overlay>& overlay) {
-    auto parser = eqs ? eqs->kmlParser() : nullptr;
-    return overlayLayers()->renderer(overlay, [parser](const std::shared_ptr<map::Overlay>& other) {
-        return parser ? parser->rendererForOverlay(other) : nullptr;
-    });
 }
 
 std::string EventsMapController::volcanoPageAddress(std::int64_t volcanoNumber) {

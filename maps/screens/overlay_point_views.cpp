@@ -100,6 +100,18 @@ std::shared_ptr<map::AnnotationView> temporaryPinView(
 
 }  // namespace
 
+std::shared_ptr<map::AnnotationView> eventAnnotationView(
+    map::MapView& mapView, const std::shared_ptr<map::Annotation>& annotation,
+    const EventViewFactory& make) {
+    const std::string identifier = QuakeBaseAnnotationView::reuseIdentifier(annotation.get());
+    if (auto reused = std::dynamic_pointer_cast<QuakeBaseAnnotationView>(
+            mapView.dequeueReusableAnnotationView(identifier))) {
+        reused->setAnnotation(annotation);
+        return reused;
+    }
+    return make(annotation);
+}
+
 std::shared_ptr<map::AnnotationView> overlayAnnotationView(
     map::MapView& mapView, const std::shared_ptr<map::Annotation>& annotation) {
     if (const auto* point = dynamic_cast<const MyGenericAnnotation*>(annotation.get())) {

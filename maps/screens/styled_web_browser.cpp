@@ -1,5 +1,6 @@
 #include "maps/screens/styled_web_browser.hpp"
 
+#include "app/link_checks.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/core/url.hpp"
@@ -66,8 +67,7 @@ bool presentStyledWebBrowser(ui::ViewController& presenter, const std::string& u
                              const components::WebViewConfiguration& configuration,
                              std::weak_ptr<components::WebBrowserDelegate> delegate,
                              const BrowserColourNames& colours) {
-    const auto url = core::URL::fromString(urlString);
-    if (urlString.empty() || !url || (url->scheme() != "https" && url->scheme() != "http")) {
+    if (!isWebAddress(urlString)) {
         core::logWarning("maps", "page not opened: not a web address");
         return false;
     }

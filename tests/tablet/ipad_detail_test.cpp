@@ -14,7 +14,7 @@
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/split_view_controller.hpp"
 #include "tablet/ipad_detail_view_controller.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "tests/tablet/detail_fixture.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 
 namespace riri::testing {
@@ -24,59 +24,6 @@ namespace core = platform::core;
 namespace map = platform::map;
 namespace ui = platform::ui;
 namespace components = platform::components;
-
-constexpr double kToday = 1'699'990'000;
-
-class TabletDetailTest : public ListTest {
-  protected:
-    void TearDown() override {
-        detail_.reset();
-        ListTest::TearDown();
-    }
-
-    /// The detail of `store` as the split view's secondary, in the window and settled.
-    std::shared_ptr<iPadDetailViewController> showDetail(
-        std::shared_ptr<RiridodoriSingleton> store) {
-        detail_ = iPadDetailViewController::create(std::move(store));
-        split_ = std::make_shared<ui::SplitViewController>();
-        split_->setViewControllers(
-            {ui::NavigationController::create(std::make_shared<ui::ViewController>()), detail_});
-        window_ = showWindow(split_);
-        detail_->loadViewIfNeeded();
-        settle();
-        return detail_;
-    }
-
-    std::shared_ptr<RiridodoriSingleton> filledStore() {
-        auto store = makeStore();
-        store->refresh({});
-        settle();
-        return store;
-    }
-
-    static std::set<std::string> drawnIds(const iPadDetailViewController& screen) {
-        std::set<std::string> ids;
-        for (const auto& annotation : screen.mapView->annotations()) {
-            if (auto event = eventOf(annotation.get())) {
-                ids.insert(event->eventID);
-            }
-        }
-        return ids;
-    }
-
-    static std::vector<std::shared_ptr<ui::View>> progressLines(const ui::Toolbar& bar) {
-        std::vector<std::shared_ptr<ui::View>> lines;
-        for (const auto& subview : bar.subviews()) {
-            if (subview->tag() == iPadDetailViewController::kToolbarProgressTag) {
-                lines.push_back(subview);
-            }
-        }
-        return lines;
-    }
-
-    std::shared_ptr<ui::SplitViewController> split_;
-    std::shared_ptr<iPadDetailViewController> detail_;
-};
 
 TEST_F(TabletDetailTest, MagnitudeSegmentsDrawFromFourAndFive) {
     feed = {{"m39", kToday, 3.9},

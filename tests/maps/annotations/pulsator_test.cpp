@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "maps/annotations/marker_bubble.hpp"
 #include "maps/annotations/tsunami_annotation_view.hpp"
 #include "maps/annotations/tsunami_bubble.hpp"
 #include "platform/core/app_notifications.hpp"
@@ -203,9 +204,9 @@ TEST_F(PulsatorTest, TheMarkersCirclesShowOnTheMap) {
 }
 
 /// The tablet's surroundings of the marker: split view, master list, detail map, bubble.
-struct DetailMap : ui::ViewController, TsunamiBubbleHost {
+struct DetailMap : ui::ViewController, MarkerBubbleHost {
     std::shared_ptr<ui::View> bar = std::make_shared<ui::View>();
-    std::shared_ptr<ui::View> toolBar() const override { return bar; }
+    std::shared_ptr<ui::View> bubblePassthroughToolBar() const override { return bar; }
 };
 struct Bubble : ui::ViewController, TsunamiStatementBubble {};
 
