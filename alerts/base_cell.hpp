@@ -22,4 +22,8 @@ class BaseCell : public platform::ui::TableViewCell {
     virtual void awakeFromNib();
 };
 
+/// A static settings row whose title label is its `customCellTitle`; a disclosure indicator
+/// when the row leads to another screen.
+std::shared_ptr<BaseCell> makeTitledRow(const std::string& title, bool disclosure = true);
+
 }  // namespace riri

@@ -5,6 +5,7 @@
 
 #include "alerts/apns_city_search_vc.hpp"
 #include "alerts/apns_zone_cells.hpp"
+#include "alerts/base_cell.hpp"
 #include "alerts/settings_configuration.hpp"
 #include "alerts/settings_looks.hpp"
 #include "app/app_singleton.hpp"
@@ -22,7 +23,9 @@
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/core/text_case.hpp"
+#include "platform/core/text_format.hpp"
 #include "platform/core/url_session.hpp"
+#include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/activity_view_controller.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/button.hpp"
@@ -37,6 +40,7 @@ namespace core = platform::core;
 namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 namespace components = platform::components;
+namespace notify = platform::notify;
 
 namespace {
 
@@ -153,10 +157,20 @@ std::string GenericSettingsController::aboutPageAddress() const {
            "&dark=" + (isDarkStyle() ? "true" : "");
 }
 
-std::string GenericSettingsController::supportPageAddress() const {
+std::string GenericSettingsController::supportPageAddress(std::string_view lightStyleFlag) const {
     return settings_configuration::webSite() + "/help/faq-" +
            supportLanguageCode(firstPreferredLanguage()) +
-           ".html?dark=" + (isDarkStyle() ? "true" : "false");
+           ".html?dark=" + std::string(isDarkStyle() ? "true" : lightStyleFlag);
+}
+
+bool GenericSettingsController::pushUsable() const {
+    return !flagSetting(*defaults, "Settings.apns.disabled") &&
+           notify::UserNotificationCenter::current().allowsAnyNotification();
+}
+
+std::string GenericSettingsController::versionText() {
+    return core::formatText("%@ (%@)",
+                            {core::localized("Riridodori"), AppSingleton::shared().kVersion});
 }
 
 void GenericSettingsController::prepare(ui::StoryboardSegue& segue, const std::any& sender) {
@@ -185,6 +199,44 @@ void GenericSettingsController::prepare(ui::StoryboardSegue& segue, const std::a
         const bool about = identifier == "aboutSegue";
         page->setWebUrl(core::URL::fromString(about ? aboutPageAddress() : supportPageAddress()));
         page->setTitle(core::localized(about ? "About & Legal" : "Support & FAQ"));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// About and help rows
+
+std::vector<std::shared_ptr<ui::TableViewCell>> GenericSettingsController::makeInformationRows() {
+    return {makeTitledRow(core::localized("About & Legal")),
+            makeTitledRow(core::localized("Support & FAQ")),
+            makeTitledRow(core::localized("Write a review"), false),
+            makeTitledRow(core::localized("Tell a friend"), false),
+            makeTitledRow(core::localized("Follow us"), false),
+            makeTitledRow(core::localized("Our other app"), false)};
+}
+
+void GenericSettingsController::performInformationRow(
+    std::size_t row, const std::shared_ptr<ui::View>& shareAnchor) {
+    auto& app = ui::Application::shared();
+    switch (row) {
+        case InformationRow::reviewRow:
+            app.openURL("itms-apps://itunes.apple.com/app/id" +
+                        settings_configuration::appStoreIdentifier() + "?action=write-review");
+            break;
+        case InformationRow::shareRow:
+            shareApp(shareAnchor);
+            break;
+        case InformationRow::socialPageRow: {
+            const std::string appLink =
+                "fb://profile/" + settings_configuration::facebookPageIdentifier();
+            app.openURL(app.canOpenURL(appLink) ? appLink
+                                                : settings_configuration::facebookPageAddress());
+            break;
+        }
+        case InformationRow::otherAppRow:
+            showAppStorePage(settings_configuration::otherAppStoreIdentifier());
+            break;
+        default:
+            break;
     }
 }
 
@@ -265,10 +317,13 @@ void GenericSettingsController::shareApp(const std::shared_ptr<ui::View>& anchor
                 }
             };
             if (auto view = weakAnchor.lock()) {
-                auto popover = sheet->popoverPresentationController();
-                popover->setSourceView(view);
-                popover->setSourceRect(view->bounds());
-                popover->setPermittedArrowDirections(0);
+                // An anchored sheet is a popover at its anchor (full screen where compact).
+                sheet->setModalPresentationStyle(ui::ModalPresentationStyle::popover);
+                if (auto popover = sheet->popoverPresentationController()) {
+                    popover->setSourceView(view);
+                    popover->setSourceRect(view->bounds());
+                    popover->setPermittedArrowDirections(0);
+                }
             }
             self->present(sheet, true);
         });

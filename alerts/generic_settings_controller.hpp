@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/supports_alerts.hpp"
@@ -26,6 +27,16 @@ class GenericSettingsController : public platform::ui::TableViewController,
                                   public platform::components::StoreProductViewControllerDelegate,
                                   public SupportsAlerts {
   public:
+    /// The rows of the about and help section, in their order.
+    enum InformationRow : std::size_t {
+        aboutRow,
+        supportRow,
+        reviewRow,
+        shareRow,
+        socialPageRow,
+        otherAppRow
+    };
+
     GenericSettingsController();
 
     std::string className() const override { return "GenericSettingsController"; }
@@ -53,13 +64,27 @@ class GenericSettingsController : public platform::ui::TableViewController,
     /// Whether a zone (1 to 4; any other number counts as 1) has no place.
     bool isAlertZoneEmpty(std::int64_t zone) const;
 
+    /// Push alerts are on and the system lets at least one kind of notification through.
+    bool pushUsable() const;
+
     /// The about page: the site's "/app_html/about.php" with the first preferred language
     /// and the dark style. The device id stays out of web addresses.
     std::string aboutPageAddress() const;
-    /// The support page in the first preferred language when the site has it, else English.
-    std::string supportPageAddress() const;
+    /// The support page in the first preferred language when the site has it, else English;
+    /// its dark parameter is "true" in the dark style, else `lightStyleFlag`.
+    std::string supportPageAddress(std::string_view lightStyleFlag = "false") const;
     /// The support pages' language for a preferred language.
     static std::string supportLanguageCode(const std::string& preferredLanguage);
+    /// "Riridodori (version)", under the about and help rows.
+    static std::string versionText();
+
+    /// The six about and help rows, titled, in the order of `InformationRow`.
+    static std::vector<std::shared_ptr<platform::ui::TableViewCell>> makeInformationRows();
+    /// What the review, share, maker's page and other-application rows do; the share sheet is
+    /// anchored at `shareAnchor` when one is given. The about and support rows are left to the
+    /// screen, which shows their pages its own way.
+    void performInformationRow(std::size_t row,
+                               const std::shared_ptr<platform::ui::View>& shareAnchor);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

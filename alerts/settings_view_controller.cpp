@@ -1,22 +1,16 @@
 #include "alerts/settings_view_controller.hpp"
 
 #include "alerts/apns_cell.hpp"
-#include "alerts/apns_city_search_vc.hpp"
-#include "alerts/apns_territory_search_vc.hpp"
 #include "alerts/apns_zone_cells.hpp"
 #include "alerts/base_cell.hpp"
-#include "alerts/settings_configuration.hpp"
-#include "alerts/settings_looks.hpp"
+#include "alerts/settings_segues.hpp"
 #include "alerts/zone_region_memory.hpp"
-#include "app/app_singleton.hpp"
 #include "app/main_storyboard.hpp"
-#include "app/setting_values.hpp"
 #include "app/web_view_controller.hpp"
 #include "app/zone_keys.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/string_table.hpp"
-#include "platform/core/text_format.hpp"
 #include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -32,29 +26,6 @@ namespace notify = platform::notify;
 namespace {
 
 enum Section : std::size_t { pushSection = 0, advancedSection = 1, informationSection = 2 };
-enum InformationRow : std::size_t { about, support, review, share, socialPage, otherApp };
-
-constexpr const char* kAdvancedScene = "AdvancedSettingsVC";
-
-bool notificationsAllowed() {
-    return notify::UserNotificationCenter::current().authorizationStatus() ==
-           notify::AuthorizationStatus::authorized;
-}
-
-/// A static row with a title label.
-std::shared_ptr<BaseCell> titledRow(const std::string& title, bool disclosure = true) {
-    auto cell = std::make_shared<BaseCell>();
-    auto label = std::make_shared<ui::Label>(graphics::Rect(16, 11, 300, 22));
-    label->setText(title);
-    setNamedColor(*label, "darkLabel");
-    cell->contentView()->addSubview(label);
-    cell->customCellTitle = label;
-    if (disclosure) {
-        cell->setAccessoryType(ui::TableViewCellAccessoryType::disclosureIndicator);
-    }
-    cell->awakeFromNib();
-    return cell;
-}
 
 }  // namespace
 
@@ -74,26 +45,15 @@ std::shared_ptr<APNSZoneCell> SettingsViewController::zoneCell(std::int64_t zone
         staticCell(ui::IndexPath{pushSection, static_cast<std::size_t>(zone)}));
 }
 
-bool SettingsViewController::pushUsable() const {
-    return !flagSetting(*defaults, "Settings.apns.disabled") && notificationsAllowed();
-}
-
 void SettingsViewController::viewDidLoad() {
     std::vector<std::shared_ptr<ui::TableViewCell>> push{APNSCell::make()};
     for (std::int64_t zone = kFirstZone; zone <= kLastZone; ++zone) {
         push.push_back(makeZoneCell(zone));
     }
-    std::vector<std::shared_ptr<ui::TableViewCell>> information{
-        titledRow(core::localized("About & Legal")),
-        titledRow(core::localized("Support & FAQ")),
-        titledRow(core::localized("Write a review"), false),
-        titledRow(core::localized("Tell a friend"), false),
-        titledRow(core::localized("Follow us"), false),
-        titledRow(core::localized("Our other app"), false)};
     setStaticSections(
         {{std::nullopt, std::nullopt, std::move(push)},
-         {std::nullopt, std::nullopt, {titledRow(core::localized("Advanced Settings"))}},
-         {std::nullopt, std::nullopt, std::move(information)}});
+         {std::nullopt, std::nullopt, {makeTitledRow(core::localized("Advanced Settings"))}},
+         {std::nullopt, std::nullopt, makeInformationRows()}});
 
     GenericSettingsController::viewDidLoad();
 
@@ -150,7 +110,7 @@ std::shared_ptr<ui::TableViewCell> SettingsViewController::cellForRow(
         if (title && indexPath.section == advancedSection && indexPath.row == 0) {
             title->setText(core::localized("Advanced Settings"));
         } else if (title && indexPath.section == informationSection &&
-                   indexPath.row == InformationRow::support) {
+                   indexPath.row == InformationRow::supportRow) {
             title->setText(core::localized("Support & FAQ"));
         }
     } else if (zoneOfRow(indexPath)) {
@@ -174,13 +134,12 @@ std::optional<double> SettingsViewController::heightForRow(ui::TableView& table,
 std::optional<std::string> SettingsViewController::titleForFooter(ui::TableView& table,
                                                                   std::size_t section) {
     if (section == pushSection) {
-        return core::localized(notificationsAllowed()
+        return core::localized(notify::UserNotificationCenter::current().allowsAnyNotification()
                                    ? "criticalAlertFooter"
                                    : "Notifications are OFF, check your Settings");
     }
     if (section == informationSection) {
-        return core::formatText("%@ (%@)",
-                                {core::localized("Riridodori"), AppSingleton::shared().kVersion});
+        return versionText();
     }
     return TableViewController::titleForFooter(table, section);
 }
@@ -287,30 +246,14 @@ void SettingsViewController::didSelectRow(ui::TableView& table, const ui::IndexP
         return;
     }
     switch (indexPath.row) {
-        case InformationRow::about:
+        case InformationRow::aboutRow:
             performSegue("aboutSegue");
             break;
-        case InformationRow::support:
+        case InformationRow::supportRow:
             performSegue("supportSegue");
             break;
-        case InformationRow::review:
-            app.openURL("itms-apps://itunes.apple.com/app/id" +
-                        settings_configuration::appStoreIdentifier() + "?action=write-review");
-            break;
-        case InformationRow::share:
-            shareApp(nullptr);
-            break;
-        case InformationRow::socialPage: {
-            const std::string appLink =
-                "fb://profile/" + settings_configuration::facebookPageIdentifier();
-            app.openURL(app.canOpenURL(appLink) ? appLink
-                                                : settings_configuration::facebookPageAddress());
-            break;
-        }
-        case InformationRow::otherApp:
-            showAppStorePage(settings_configuration::otherAppStoreIdentifier());
-            break;
         default:
+            performInformationRow(indexPath.row, nullptr);
             break;
     }
 }
@@ -327,21 +270,8 @@ void registerSettingsScreens() {
         ui::Storyboard::registerSegue<SettingsViewController>(
             page, ui::SegueKind::show, [] { return std::make_shared<WebViewController>(); });
     }
-    ui::Storyboard::registerSegue<SettingsViewController>("zoneSegue", ui::SegueKind::show, [] {
-        auto picker = std::make_shared<ApnsCitySearchVC>();
-        picker->awakeFromNib();
-        return picker;
-    });
-    ui::Storyboard::registerSegue<ApnsCitySearchVC>(
-        ApnsCitySearchVC::kRegionSelectorSegue, ui::SegueKind::show,
-        [] { return std::make_shared<ApnsTerritorySearchVC>(); });
-    ui::Storyboard::registerSegue<SettingsViewController>(
-        "advancedSegue", ui::SegueKind::show, []() -> std::shared_ptr<ui::ViewController> {
-            if (ui::Storyboard::hasScene(kMainStoryboard, kAdvancedScene)) {
-                return ui::Storyboard::instantiate(kMainStoryboard, kAdvancedScene);
-            }
-            return std::make_shared<PlaceholderController>(core::localized("Advanced Settings"));
-        });
+    registerZoneSegue("SettingsViewController");
+    registerAdvancedSegue("SettingsViewController");
 }
 
 }  // namespace riri

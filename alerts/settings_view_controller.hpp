@@ -31,9 +31,6 @@ class SettingsViewController : public GenericSettingsController {
     /// The rows of the static table (made when the view loads).
     std::shared_ptr<APNSZoneCell> zoneCell(std::int64_t zone) const;
 
-    /// Push alerts are on and the system lets at least one kind of notification through.
-    bool pushUsable() const;
-
     /// The swipe's removal of a zone row: the zone is cleared with the backend first; its
     /// region memory goes once that succeeded; then the swipe completes.
     void removeFilterAction(const platform::ui::IndexPath& indexPath,

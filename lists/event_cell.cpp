@@ -30,13 +30,6 @@ using platform::graphics::Rect;
 
 namespace {
 
-/// Whether the user lets the application post notifications at all.
-bool notificationsAllowed() {
-    using platform::notify::AuthorizationStatus;
-    const auto status = platform::notify::UserNotificationCenter::current().authorizationStatus();
-    return status == AuthorizationStatus::authorized || status == AuthorizationStatus::provisional;
-}
-
 /// "%.3f,%.3f" of a zone centre: a centre that rounds to (0, 0) counts as unset.
 bool zoneCentreSet(double latitude, double longitude) {
     char text[80];
@@ -240,8 +233,8 @@ void EventCell::configureNearIndicator(const INGVEvent& shown) {
     };
     const double zoneLat = defaults->doubleValue("Settings.apns.zoneLat");
     const double zoneLon = defaults->doubleValue("Settings.apns.zoneLon");
-    if (notificationsAllowed() && !defaults->boolean("Settings.apns.disabled") &&
-        zoneCentreSet(zoneLat, zoneLon)) {
+    if (platform::notify::UserNotificationCenter::current().allowsAnyNotification() &&
+        !defaults->boolean("Settings.apns.disabled") && zoneCentreSet(zoneLat, zoneLon)) {
         // Zone 1 decides alone, also when the event is far from it.
         if (platform::location::distanceMeters({zoneLat, zoneLon}, shown.coordinate) <=
             kNearDistanceMeters) {

@@ -25,6 +25,7 @@
 #include "platform/core/serial_queue.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/ui/application_lifecycle.hpp"
+#include "tablet/settings/settings_popovers.hpp"
 #include "tablet/tablet_scenes.hpp"
 
 namespace {
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
     riri::host::configureDeviceTokenFromEnvironment();
     riri::registerMapScreens();
     riri::registerTabletScenes();
+    riri::registerSettingsPopovers();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     const int status = riri::host::HeadlessRun(lifecycle, std::move(options)).run();

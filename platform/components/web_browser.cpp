@@ -192,10 +192,13 @@ void WebBrowser::updateTitle() {
     if (!webView_) {
         return;
     }
+    // Without the page title the bar keeps the title the presenter gave, if any.
     if (showsPageTitle_) {
         setTitle(webView_->title());
-    } else {
+        pageTitleShown_ = true;
+    } else if (pageTitleShown_) {
         setTitle(std::nullopt);
+        pageTitleShown_ = false;
     }
     if (auto navigation = navigationController()) {
         navigation->refreshBars();

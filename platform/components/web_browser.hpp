@@ -75,6 +75,7 @@ class WebBrowser : public ui::ViewController, public WebNavigationDelegate {
     void setTintColor(std::optional<graphics::Color> color);
     bool actionButtonHidden() const { return actionButtonHidden_; }
     void setActionButtonHidden(bool hidden);
+    /// With the page title off, the browser's title stays what its presenter set.
     bool showsPageTitleInNavigationBar() const { return showsPageTitle_; }
     void setShowsPageTitleInNavigationBar(bool shows);
 
@@ -122,6 +123,8 @@ class WebBrowser : public ui::ViewController, public WebNavigationDelegate {
     std::optional<graphics::Color> tintColor_;
     bool actionButtonHidden_ = false;
     bool showsPageTitle_ = true;
+    /// Whether the title on show is the page's (and not the presenter's).
+    bool pageTitleShown_ = false;
     std::optional<core::URL> pending_;
 };
 

@@ -285,4 +285,10 @@ void NavigationController::setViewControllers(
     }
 }
 
+void NavigationController::preferredContentSizeDidChange(ViewController& child) {
+    if (topViewController().get() == &child) {
+        setPreferredContentSize(child.preferredContentSize());
+    }
+}
+
 }  // namespace platform::ui

@@ -63,6 +63,8 @@ class NavigationController : public ViewController {
     void layoutContainedViews() override;
     std::vector<std::shared_ptr<ViewController>> childrenOnShow() const override;
     std::shared_ptr<ViewController> visibleContentController() override;
+    /// Takes the size its top controller prefers, as a popover's content does.
+    void preferredContentSizeDidChange(ViewController& child) override;
 
   private:
     void transition(const std::shared_ptr<ViewController>& from,

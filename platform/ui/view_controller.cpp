@@ -183,6 +183,18 @@ void ViewController::setPreferredContentSize(graphics::Size size) {
     if (auto p = parent()) {
         p->preferredContentSizeDidChange(*this);
     }
+    // A popover or form sheet on show takes the new size.
+    auto host = presenting_.lock();
+    auto view = viewIfLoaded();
+    auto window = view ? view->window() : nullptr;
+    if (!host || !presentationController_ || !window || view->superview() != window) {
+        return;
+    }
+    const auto style = presentationController_->adaptiveStyle_;
+    if (style == ModalPresentationStyle::popover || style == ModalPresentationStyle::formSheet) {
+        view->setFrame(presentedFrame(*this, style, window->bounds()));
+        window->layoutIfNeeded();
+    }
 }
 
 // Containment ---------------------------------------------------------------------------

@@ -1,0 +1,37 @@
+#include "alerts/settings_segues.hpp"
+
+#include "alerts/advanced_settings_vc.hpp"
+#include "alerts/apns_city_search_vc.hpp"
+#include "alerts/apns_territory_search_vc.hpp"
+#include "app/main_storyboard.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/ui/storyboard.hpp"
+
+namespace riri {
+
+namespace ui = platform::ui;
+
+void registerZoneSegue(const std::string& sourceClass) {
+    ui::Storyboard::registerSegue(sourceClass, "zoneSegue", ui::SegueKind::show, [] {
+        auto picker = std::make_shared<ApnsCitySearchVC>();
+        picker->awakeFromNib();
+        return picker;
+    });
+    ui::Storyboard::registerSegue<ApnsCitySearchVC>(
+        ApnsCitySearchVC::kRegionSelectorSegue, ui::SegueKind::show,
+        [] { return std::make_shared<ApnsTerritorySearchVC>(); });
+}
+
+void registerAdvancedSegue(const std::string& sourceClass) {
+    ui::Storyboard::registerSegue(
+        sourceClass, "advancedSegue", ui::SegueKind::show,
+        []() -> std::shared_ptr<ui::ViewController> {
+            if (ui::Storyboard::hasScene(kMainStoryboard, AdvancedSettingsVC::kScene)) {
+                return ui::Storyboard::instantiate(kMainStoryboard, AdvancedSettingsVC::kScene);
+            }
+            return std::make_shared<PlaceholderController>(
+                platform::core::localized("Advanced Settings"));
+        });
+}
+
+}  // namespace riri
