@@ -42,6 +42,8 @@ void iPadInfoViewController::viewDidLoad() {
             }
         });
     navigationItem().setRightBarButtonItem(dismissBtn);
+    // The scene's size: every row fits without scrolling.
+    setPreferredContentSize(graphics::Size{kPreferredWidth, kPreferredHeight});
 
     GenericSettingsController::viewDidLoad();
 
@@ -68,6 +70,8 @@ void iPadInfoViewController::viewWillAppear(bool animated) {
         graphics::TextAttributes title;
         title.foregroundColor = darkLabel;
         bar->setTitleTextAttributes(title);
+        // Back from a page: the browser's toolbar has nothing to offer here.
+        navigation->setToolbarHidden(true, animated);
     }
     if (dismissBtn) {
         dismissBtn->setTintColor(darkLabel);

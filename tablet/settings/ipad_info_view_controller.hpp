@@ -17,6 +17,8 @@ namespace riri {
 class iPadInfoViewController : public GenericSettingsController,
                                public platform::components::WebBrowserDelegate {
   public:
+    static constexpr double kPreferredWidth = 400;
+    static constexpr double kPreferredHeight = 600;
     static constexpr std::size_t kAdvancedSection = 2;
     static constexpr std::size_t kInformationSection = 3;
 

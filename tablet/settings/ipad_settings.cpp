@@ -61,6 +61,14 @@ void iPadSettings::viewDidAppear(bool animated) {
     setPreferredContentSize(size);
 }
 
+void iPadSettings::viewWillDisappear(bool animated) {
+    GenericSettingsController::viewWillDisappear(animated);
+    // The zone picker pushed over this screen needs the bar for its way back.
+    if (auto navigation = navigationController()) {
+        navigation->setNavigationBarHidden(false, animated);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Rows
 

@@ -28,6 +28,7 @@ class iPadSettings : public GenericSettingsController {
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     std::size_t numberOfRows(platform::ui::TableView& table, std::size_t section) override;
     std::optional<double> heightForRow(platform::ui::TableView& table,
                                        const platform::ui::IndexPath& indexPath) override;

@@ -193,6 +193,7 @@ TEST_F(PopoverTest, ZoneRowsOpenThePickerOnlyWhilePushIsUsable) {
         auto picker = std::dynamic_pointer_cast<ApnsCitySearchVC>(navigation_->topViewController());
         EXPECT_EQ(picker != nullptr, c.usable);
         if (picker) {
+            EXPECT_FALSE(navigation_->isNavigationBarHidden()) << "the picker's way back";
             EXPECT_EQ(picker->filterNo, 2);
             EXPECT_EQ(picker->delegate.lock(), settings->zoneCell(2));
         }
