@@ -259,9 +259,7 @@ void APNSZoneCell::configure(const core::Notification& notification) {
         radiusLabel->setTextColor(graphics::Color::label());
     }
 
-    const bool allowed = notify::UserNotificationCenter::current().authorizationStatus() ==
-                         notify::AuthorizationStatus::authorized;
-    if (allowed && pushOn) {
+    if (notify::UserNotificationCenter::current().allowsAnyNotification() && pushOn) {
         descLabel->setTextColor(graphics::Color::label());
         auto weak = std::weak_ptr<View>(weak_from_this());
         notify::UserNotificationCenter::current().getNotificationSettings(
