@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "app/app_singleton.hpp"
+#include "lists/generic_event_list_controller.hpp"
 #include "maps/screens/events_kml_share.hpp"
 #include "maps/screens/map_toolbar.hpp"
 #include "maps/screens/styled_web_browser.hpp"
@@ -13,6 +14,9 @@
 #include "platform/core/string_table.hpp"
 #include "platform/graphics/font.hpp"
 #include "platform/graphics/image.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/storyboard.hpp"
+#include "tablet/settings/settings_popovers.hpp"
 
 namespace riri {
 
@@ -82,10 +86,9 @@ void iPadDetailViewController::buildToolbar() {
                        static_cast<void (Self::*)(const std::any&)>(&Self::centerOnRegionFormat));
     actionBtn = mapToolbarItem(weak, "noun_share", "KML", &Self::shareKml);
     magnLimitBtn = std::make_shared<ui::BarButtonItem>(magnitudeControl);
-    // The settings and information popovers belong to their own screens; the items stand here.
     settingsBarButton =
-        std::make_shared<ui::BarButtonItem>("Settings", ui::BarButtonItemStyle::plain);
-    infoBarButton = std::make_shared<ui::BarButtonItem>("Info", ui::BarButtonItemStyle::plain);
+        mapToolbarItem(weak, "noun_settings", "Settings", &Self::showSettingsPopover);
+    infoBarButton = mapToolbarItem(weak, "noun_info", "Info", &Self::showInfoPopover);
     toolBar->setItems({worldBtn, italyBarButton, centerOnRFBtn, magnLimitBtn, actionBtn,
                        settingsBarButton, infoBarButton});
 }
@@ -177,7 +180,19 @@ void iPadDetailViewController::setInitialRegion() {
 
 void iPadDetailViewController::viewDidAppear(bool animated) {
     BaseMapController::viewDidAppear(animated);
-    once = true;
+    if (!once) {
+        once = true;
+    } else if (cachedTsunamiAnnotationView) {
+        cachedTsunamiAnnotationView->reStart();
+    }
+}
+
+void iPadDetailViewController::viewDidLayoutSubviews() {
+    BaseMapController::viewDidLayoutSubviews();
+    if (cachedTsunamiAnnotationView) {
+        cachedTsunamiAnnotationView->setNeedsLayout();
+        cachedTsunamiAnnotationView->layoutIfNeeded();
+    }
 }
 
 // Centring ---------------------------------------------------------------------------------
@@ -288,14 +303,19 @@ void iPadDetailViewController::quakesLoadEndNotification(const core::Notificatio
     zoomToSearchArea();
 }
 
-void iPadDetailViewController::showOnMap(const std::shared_ptr<const INGVEvent>& event) {
-    if (!event) {
-        return;
-    }
+void iPadDetailViewController::clearTheWayToShow() {
     if (auto split = splitViewController();
         split && split->displayMode() == ui::SplitDisplayMode::oneOverSecondary) {
         hideMasterOverlay();
     }
+    cachedTsunamiAnnotationView.reset();
+}
+
+void iPadDetailViewController::showOnMap(const std::shared_ptr<const INGVEvent>& event) {
+    if (!event) {
+        return;
+    }
+    clearTheWayToShow();
     const double span = event->needsWideRegion() ? 4.0 : 0.7;
     mapView->setRegion({event->coordinate, {span, span}}, false);
     for (const auto& annotation : eventAnnotations_) {
@@ -311,12 +331,31 @@ void iPadDetailViewController::showOnMap(const std::shared_ptr<const INGVEvent>&
     mapView->selectAnnotation(added, false);
 }
 
-void iPadDetailViewController::deselectCurrentAnnotation() {
-    for (const auto& annotation : mapView->selectedAnnotations()) {
-        mapView->deselectAnnotation(annotation, false);
+void iPadDetailViewController::showOnMap(const std::shared_ptr<const TsunamiStatement>& bulletin) {
+    if (!bulletin) {
+        return;
     }
-    if (presentedViewController()) {
-        dismiss(true);
+    clearTheWayToShow();
+    mapView->setRegion({bulletin->coordinate, {50.0, 50.0}}, false);
+    if (cachedTsunamiAnnotation) {
+        mapView->removeAnnotation(cachedTsunamiAnnotation);
+    }
+    cachedTsunamiAnnotation = std::make_shared<TsunamiAnnotation>(bulletin);
+    mapView->addAnnotation(cachedTsunamiAnnotation);
+    mapView->selectAnnotation(cachedTsunamiAnnotation, false);
+}
+
+void iPadDetailViewController::deselectCurrentAnnotation() {
+    const auto selected = mapView->selectedAnnotations();
+    if (selected.empty()) {
+        return;
+    }
+    const auto last = selected.back();
+    mapView->deselectAnnotation(last, false);
+    if (statementOf(last.get())) {
+        mapView->removeAnnotation(last);
+        cachedTsunamiAnnotation.reset();
+        cachedTsunamiAnnotationView.reset();
     }
 }
 
@@ -353,6 +392,51 @@ void iPadDetailViewController::hideMasterOverlay() {
     if (auto split = splitViewController()) {
         split->setPreferredDisplayMode(ui::SplitDisplayMode::secondaryOnly);
         split->setPreferredDisplayMode(ui::SplitDisplayMode::automatic);
+    }
+}
+
+// Popovers and rotation -----------------------------------------------------------------------
+
+void iPadDetailViewController::showSettingsPopover(const std::any&) {
+    performToolbarSegue(kSettingsPopoverSegue, settingsBarButton);
+}
+
+void iPadDetailViewController::showInfoPopover(const std::any&) {
+    performToolbarSegue(kInfoPopoverSegue, infoBarButton);
+}
+
+void iPadDetailViewController::performToolbarSegue(const char* identifier,
+                                                   const std::shared_ptr<ui::BarButtonItem>& item) {
+    // The popovers' screens register their segues for this class; until then the button is
+    // inert.
+    if (!ui::Storyboard::segue(className(), identifier)) {
+        return;
+    }
+    performSegue(identifier, std::any(item));
+}
+
+std::shared_ptr<GenericEventListController> iPadDetailViewController::masterList() const {
+    const auto split = splitViewController();
+    const auto navigation =
+        split && !split->viewControllers().empty()
+            ? std::dynamic_pointer_cast<ui::NavigationController>(split->viewControllers().front())
+            : nullptr;
+    return navigation ? std::dynamic_pointer_cast<GenericEventListController>(
+                            navigation->topViewController())
+                      : nullptr;
+}
+
+void iPadDetailViewController::willRotateToInterfaceOrientation(
+    ui::InterfaceOrientation orientation, double) {
+    if (auto master = masterList()) {
+        if (ui::isLandscape(orientation) || !master->reloading) {
+            activityIndicator->stopAnimating();
+        } else {
+            activityIndicator->startAnimating();
+        }
+    }
+    if (presentedViewController()) {
+        dismiss(true);
     }
 }
 

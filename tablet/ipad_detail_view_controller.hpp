@@ -7,17 +7,23 @@
 #include <vector>
 
 #include "maps/annotations/event_annotation.hpp"
+#include "maps/annotations/marker_bubble.hpp"
+#include "maps/annotations/tsunami_annotation_view.hpp"
 #include "maps/screens/base_map_controller.hpp"
 #include "platform/components/document_interaction_controller.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/image_view.hpp"
+#include "platform/ui/interface_orientation.hpp"
 #include "platform/ui/segmented_control.hpp"
 #include "platform/ui/split_view_controller.hpp"
 #include "platform/ui/toolbar.hpp"
+#include "tablet/bubbles/detail_map_actions.hpp"
 
 namespace riri {
+
+class GenericEventListController;
 
 /// The tablet's detail pane: the world store's events over the base map with a toolbar of
 /// centring buttons, the magnitude filter shared with the master list, the KML export and the
@@ -26,7 +32,10 @@ namespace riri {
 class iPadDetailViewController : public BaseMapController,
                                  public platform::ui::SplitViewControllerDelegate,
                                  public platform::components::DocumentInteractionDelegate,
-                                 public platform::components::WebBrowserDelegate {
+                                 public platform::components::WebBrowserDelegate,
+                                 public DetailMapActions,
+                                 public MarkerBubbleHost,
+                                 public platform::ui::RotationResponder {
   public:
     using EventList = RiridodoriSingleton::EventList;
 
@@ -58,6 +67,9 @@ class iPadDetailViewController : public BaseMapController,
     const std::shared_ptr<platform::ui::SegmentedControl> magnitudeControl;
     std::shared_ptr<const EventList> displayQuakeEvents;
     std::optional<platform::core::Date> displayQuakeEvents_lastRefresh;
+    /// The one bulletin on the map, and its marker.
+    std::shared_ptr<TsunamiAnnotation> cachedTsunamiAnnotation;
+    std::shared_ptr<TsunamiAnnotationView> cachedTsunamiAnnotationView;
     std::shared_ptr<platform::ui::BarButtonItem> toggleDisplayModeButton;
     std::shared_ptr<platform::components::DocumentInteractionController> docController;
     bool once = false;
@@ -69,7 +81,10 @@ class iPadDetailViewController : public BaseMapController,
     void centerOnRegionFormat(bool animated);
     void filterChanged(int segment);
     void showOnMap(const std::shared_ptr<const INGVEvent>& event);
-    void deselectCurrentAnnotation();
+    /// Shows a bulletin chosen in the master list; it replaces the one shown before.
+    void showOnMap(const std::shared_ptr<const TsunamiStatement>& bulletin);
+    /// Deselects the last selected marker, which closes its bubble; a bulletin leaves the map.
+    void deselectCurrentAnnotation() override;
     void applyListSelection();
     void updateProgress(const platform::core::Notification& notification);
     void showProgress();
@@ -85,7 +100,7 @@ class iPadDetailViewController : public BaseMapController,
         return eventAnnotations_;
     }
     /// Opens an http or https address in the in-app browser; any other text opens nothing.
-    void presentWebBrowser(const std::string& urlString);
+    void presentWebBrowser(const std::string& urlString) override;
 
     // Toolbar progress line (toolbar_progress.cpp) ----------------------------------------
     void setToolbarProgress(float percentage, const platform::graphics::Color& tint);
@@ -98,6 +113,9 @@ class iPadDetailViewController : public BaseMapController,
     void centerOnRegionFormat(const std::any& sender);
     void filterValueChanged(platform::ui::SegmentedControl& sender);
     void shareKml(const std::any& sender);
+    /// Open the settings and information popovers from their toolbar buttons.
+    void showSettingsPopover(const std::any& sender);
+    void showInfoPopover(const std::any& sender);
     void quakesLoadEndNotification(const platform::core::Notification& notification);
     void appIsActiveNotification(const platform::core::Notification& notification);
 
@@ -123,13 +141,21 @@ class iPadDetailViewController : public BaseMapController,
         platform::map::MapView& map, const std::shared_ptr<platform::map::AnnotationView>& view,
         const std::shared_ptr<platform::ui::Control>& control) override;
     void regionWillChange(platform::map::MapView& map, bool animated) override;
+    void regionDidChange(platform::map::MapView& map, bool animated) override;
+    void didFinishRenderingMap(platform::map::MapView& map, bool fullyRendered) override;
+    std::shared_ptr<platform::ui::View> bubblePassthroughToolBar() const override {
+        return toolBar;
+    }
 
     // View controller ------------------------------------------------------------------------
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     bool shouldAutorotate() const override { return true; }
     unsigned supportedInterfaceOrientations() const override { return 30; }
+    void willRotateToInterfaceOrientation(platform::ui::InterfaceOrientation orientation,
+                                          double duration) override;
 
   private:
     std::shared_ptr<iPadDetailViewController> detailSelf();
@@ -139,6 +165,16 @@ class iPadDetailViewController : public BaseMapController,
     void setInitialRegion();
     void fetchPushedEvent(const std::string& eventID);
     void removeShownEvents();
+    /// Before showing a record: the floating master list closes, the bulletin marker is let go.
+    void clearTheWayToShow();
+    /// Performs a toolbar popover's segue from its button; nothing when it is not registered.
+    /// The master list: the top of the split view's first child when that is a navigation
+    /// controller topped by an event list; none otherwise.
+    std::shared_ptr<GenericEventListController> masterList() const;
+    void performToolbarSegue(const char* identifier,
+                             const std::shared_ptr<platform::ui::BarButtonItem>& item);
+    /// Puts the bulletin marker's pulse back on its layer after the map redrew.
+    void relayoutTsunamiPulse();
 
     std::vector<std::shared_ptr<EventAnnotation>> eventAnnotations_;
     std::vector<platform::core::ObservationToken> observers_;

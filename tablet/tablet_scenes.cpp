@@ -2,6 +2,7 @@
 
 #include "app/main_storyboard.hpp"
 #include "platform/ui/storyboard.hpp"
+#include "tablet/bubbles/tablet_bubble_scenes.hpp"
 #include "tablet/ipad_detail_view_controller.hpp"
 
 namespace riri {
@@ -14,6 +15,7 @@ void registerTabletScenes() {
             return std::static_pointer_cast<ui::ViewController>(iPadDetailViewController::create());
         });
     }
+    registerTabletBubbleScenes();
 }
 
 }  // namespace riri

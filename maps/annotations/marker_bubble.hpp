@@ -21,6 +21,21 @@ class MarkerBubbleHost {
     virtual std::shared_ptr<platform::ui::View> bubblePassthroughToolBar() const = 0;
 };
 
+/// The popover answers of a marker that shows a bubble: a tap outside closes it, nothing is
+/// owed when it closes, and it stays a popover in every size class.
+class MarkerBubblePopoverDelegate : public platform::ui::PresentationControllerDelegate {
+  public:
+    bool presentationControllerShouldDismiss(platform::ui::PresentationController&) override {
+        return true;
+    }
+    void presentationControllerDidDismiss(platform::ui::PresentationController&) override {}
+    platform::ui::ModalPresentationStyle adaptivePresentationStyle(
+        platform::ui::PresentationController&,
+        const platform::graphics::TraitCollection&) override {
+        return platform::ui::ModalPresentationStyle::none;
+    }
+};
+
 /// The split view at the root of the application's window; none outside the tablet layout.
 std::shared_ptr<platform::ui::SplitViewController> rootSplitViewController();
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "maps/annotations/marker_bubble.hpp"
 #include "maps/annotations/pulsator.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/map/annotation_view.hpp"
-#include "platform/ui/presentation_controller.hpp"
 
 namespace riri {
 
@@ -15,7 +15,7 @@ namespace riri {
 /// active. On a tablet, selecting it shows the tsunami bubble as a popover over the detail
 /// map; deselecting it dismisses what the detail map shows.
 class TsunamiAnnotationView : public platform::map::AnnotationView,
-                              public platform::ui::PresentationControllerDelegate {
+                              public MarkerBubblePopoverDelegate {
   public:
     /// The marker of a statement annotation, its pulse running.
     explicit TsunamiAnnotationView(std::shared_ptr<platform::map::Annotation> annotation);
@@ -40,16 +40,6 @@ class TsunamiAnnotationView : public platform::map::AnnotationView,
     void reStart();
 
     void setSelected(bool selected, bool animated) override;
-
-    bool presentationControllerShouldDismiss(platform::ui::PresentationController&) override {
-        return true;
-    }
-    void presentationControllerDidDismiss(platform::ui::PresentationController&) override {}
-    platform::ui::ModalPresentationStyle adaptivePresentationStyle(
-        platform::ui::PresentationController&,
-        const platform::graphics::TraitCollection&) override {
-        return platform::ui::ModalPresentationStyle::none;
-    }
 
   private:
     void showBubble(bool selected, bool animated);

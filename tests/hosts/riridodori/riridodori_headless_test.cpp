@@ -73,6 +73,27 @@ void collectViews(const nlohmann::json& view, std::vector<std::string>& classes,
     }
 }
 
+/// A screen's JSON dump; a discarded value when the file is missing or unreadable.
+nlohmann::json readDump(const fs::path& path) {
+    std::ifstream file(path);
+    return nlohmann::json::parse(file, nullptr, false);
+}
+
+/// The first view of a class in a dump, depth first; null without one.
+nlohmann::json firstOfClass(const nlohmann::json& view, const std::string& name) {
+    if (view.value("class", "") == name) {
+        return view;
+    }
+    if (auto subviews = view.find("subviews"); subviews != view.end() && subviews->is_array()) {
+        for (const auto& subview : *subviews) {
+            if (auto found = firstOfClass(subview, name); !found.is_null()) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
 /// The content offset (y) of the first table of a dump; none without a table.
 std::optional<double> tableOffset(const nlohmann::json& view) {
     if (view.value("class", "") == "TableView") {
@@ -167,10 +188,8 @@ TEST_F(RiridodoriHeadlessTest, TheFirstTabListsTheStandInsEventsByDay) {
     auto run = runApplication(
         environment(), {"--headless", "--out", out.string(), "--steps", "wait 1; shot first"});
     ASSERT_EQ(run.status, 0) << run.output;
-    std::ifstream file(out / "first.json");
-    ASSERT_TRUE(file) << run.output;
-    const auto dump = nlohmann::json::parse(file, nullptr, false);
-    ASSERT_FALSE(dump.is_discarded());
+    const auto dump = readDump(out / "first.json");
+    ASSERT_FALSE(dump.is_discarded()) << run.output;
     std::vector<std::string> classes;
     std::set<std::string> texts;
     collectViews(dump, classes, texts);
@@ -219,6 +238,28 @@ TEST_F(RiridodoriHeadlessTest, TheTsunamiTabListsTheStandInsBulletinsAndOpensOne
     EXPECT_EQ(std::count(detailClasses.begin(), detailClasses.end(), "MapView"), 1);
     EXPECT_EQ(std::count(detailClasses.begin(), detailClasses.end(), "TextView"), 1);
     EXPECT_GT(distinctColours(out / "bulletin.png"), 1);
+}
+
+TEST_F(RiridodoriHeadlessTest, TheTabletShowsTheMapDetailOverTheCataloguesEvents) {
+    const auto out = folder_ / "out";
+    launchOnce();
+    auto run = runApplication(environment(), {"--headless", "--idiom", "pad", "--out", out.string(),
+                                              "--steps", "wait 1; shot pad"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto dump = readDump(out / "pad.json");
+    ASSERT_FALSE(dump.is_discarded()) << run.output;
+    std::vector<std::string> classes;
+    std::set<std::string> texts;
+    collectViews(dump, classes, texts);
+    auto count = [&](const char* name) { return std::count(classes.begin(), classes.end(), name); };
+    EXPECT_EQ(count("MapView"), 1);
+    const auto magnitudes = firstOfClass(dump, "SegmentedControl");
+    ASSERT_FALSE(magnitudes.is_null()) << "no magnitude control";
+    EXPECT_EQ(magnitudes.value("segments", nlohmann::json()),
+              nlohmann::json::array({"0", "4", "5"}));
+    // The catalogue's events as the detail's markers.
+    EXPECT_GT(count("QuakeiPadAnnotationView"), 5) << run.output.substr(0, 2000);
+    EXPECT_GT(distinctColours(out / "pad.png"), 1);
 }
 
 TEST_F(RiridodoriHeadlessTest, RegistrationCarriesTheDeviceIdInUserAgentAndBody) {
