@@ -148,32 +148,10 @@ void EventCell::configureLocality(const INGVEvent& shown) {
     gcrev->skipCompletionBlock = false;
     std::weak_ptr<EventCell> weakCell =
         std::static_pointer_cast<EventCell>(ui::View::shared_from_this());
-    if (auto cached = MyCLGeocoder::cachedPlacemark(shown.coordinate)) {
-        // Same turn discipline as a network answer: the row fills on the next turn.
-        auto geocoder = gcrev;
-        platform::core::MainQueue::shared().async([weakCell, geocoder, placemark = *cached] {
-            auto cell = weakCell.lock();
-            if (cell && !geocoder->skipCompletionBlock) {
-                cell->applyPlacemark(placemark, std::nullopt);
-            }
-        });
-        return;
-    }
-    platform::location::Location where;
-    where.coordinate = shown.coordinate;
-    auto geocoder = gcrev;
-    geocoder->reverseGeocodeLocation(where, [weakCell, geocoder, where](auto placemarks,
-                                                                        auto error) {
-        MyCLGeocoder::handleReverseGeocode(
-            placemarks, error, *geocoder, where,
-            [weakCell, geocoder](auto placemark, auto failure) {
-                platform::core::MainQueue::shared().async([weakCell, geocoder, placemark, failure] {
-                    auto cell = weakCell.lock();
-                    if (cell && !geocoder->skipCompletionBlock) {
-                        cell->applyPlacemark(placemark, failure);
-                    }
-                });
-            });
+    MyCLGeocoder::lookUpPlacemark(gcrev, shown.coordinate, [weakCell](auto placemark, auto error) {
+        if (auto cell = weakCell.lock()) {
+            cell->applyPlacemark(placemark, error);
+        }
     });
 }
 
@@ -187,11 +165,7 @@ void EventCell::applyPlacemark(const std::optional<platform::location::Placemark
         label->setText("");
         return;
     }
-    if (placemark->locality && !placemark->locality->empty()) {
-        label->setText(*placemark->locality);
-    } else {
-        label->setText(placemark->name.value_or(""));
-    }
+    label->setText(MyCLGeocoder::placeName(*placemark).value_or(""));
 }
 
 void EventCell::configureFlag(const INGVEvent& shown) {

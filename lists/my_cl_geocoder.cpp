@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backend/url_cache_singleton.hpp"
+#include "platform/core/main_queue.hpp"
 
 namespace riri {
 
@@ -79,6 +80,41 @@ void MyCLGeocoder::storePlacemark(const Placemark& placemark,
                           UrlCacheSingleton::keyForCoords(coordinate));
     // Written through now: a crash later must not lose the lookup.
     cache->writeToDisk();
+}
+
+void MyCLGeocoder::lookUpPlacemark(const std::shared_ptr<MyCLGeocoder>& geocoder,
+                                   platform::location::Coordinate coordinate,
+                                   PlacemarkCompletion apply) {
+    auto& main = platform::core::MainQueue::shared();
+    if (auto cached = cachedPlacemark(coordinate)) {
+        // Same turn discipline as a geocoder's answer: the view fills on a later turn.
+        main.async([geocoder, apply = std::move(apply), placemark = *cached] {
+            if (!geocoder->skipCompletionBlock) {
+                apply(placemark, std::nullopt);
+            }
+        });
+        return;
+    }
+    platform::location::Location where;
+    where.coordinate = coordinate;
+    geocoder->reverseGeocodeLocation(where, [geocoder, where, apply = std::move(apply)](
+                                                auto placemarks, auto error) {
+        handleReverseGeocode(
+            placemarks, error, *geocoder, where, [geocoder, apply](auto placemark, auto failure) {
+                platform::core::MainQueue::shared().async([geocoder, apply, placemark, failure] {
+                    if (!geocoder->skipCompletionBlock) {
+                        apply(placemark, failure);
+                    }
+                });
+            });
+    });
+}
+
+std::optional<std::string> MyCLGeocoder::placeName(const Placemark& placemark) {
+    if (placemark.locality && !placemark.locality->empty()) {
+        return placemark.locality;
+    }
+    return placemark.name;
 }
 
 void MyCLGeocoder::handleReverseGeocode(const std::optional<std::vector<Placemark>>& placemarks,

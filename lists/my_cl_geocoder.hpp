@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,16 @@ class MyCLGeocoder : public platform::location::Geocoder {
     /// of ours.
     static std::optional<platform::location::Placemark> cachedPlacemark(
         platform::location::Coordinate coordinate);
+    /// The placemark of the coordinate for a view: the cached one, else the geocoder's answer
+    /// (cached as above). `apply` gets it on a later main-queue turn either way, unless the
+    /// geocoder has been silenced by then; a lookup without a placemark and without an error
+    /// calls nothing.
+    static void lookUpPlacemark(const std::shared_ptr<MyCLGeocoder>& geocoder,
+                                platform::location::Coordinate coordinate,
+                                PlacemarkCompletion apply);
+    /// What a view shows of a placemark: its locality when it has one, else its name.
+    static std::optional<std::string> placeName(const platform::location::Placemark& placemark);
+
     /// Stores the placemark for the coordinate and writes the cache through at once.
     static void storePlacemark(const platform::location::Placemark& placemark,
                                platform::location::Coordinate coordinate);

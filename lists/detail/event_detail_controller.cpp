@@ -384,28 +384,10 @@ void EventDetailController::setUpNavigationItems() {
 
 void EventDetailController::lookUpLocality() {
     auto weak = std::weak_ptr<EventDetailController>(self());
-    auto geocoder = gcrev;
-    if (auto cached = MyCLGeocoder::cachedPlacemark(event->coordinate)) {
-        core::MainQueue::shared().async([weak, geocoder, placemark = *cached] {
-            auto screen = weak.lock();
-            if (screen && !geocoder->skipCompletionBlock) {
-                screen->applyPlacemark(placemark, std::nullopt);
-            }
-        });
-        return;
-    }
-    platform::location::Location where;
-    where.coordinate = event->coordinate;
-    geocoder->reverseGeocodeLocation(where, [weak, geocoder, where](auto placemarks, auto error) {
-        MyCLGeocoder::handleReverseGeocode(
-            placemarks, error, *geocoder, where, [weak, geocoder](auto placemark, auto failure) {
-                core::MainQueue::shared().async([weak, geocoder, placemark, failure] {
-                    auto screen = weak.lock();
-                    if (screen && !geocoder->skipCompletionBlock) {
-                        screen->applyPlacemark(placemark, failure);
-                    }
-                });
-            });
+    MyCLGeocoder::lookUpPlacemark(gcrev, event->coordinate, [weak](auto placemark, auto error) {
+        if (auto screen = weak.lock()) {
+            screen->applyPlacemark(placemark, error);
+        }
     });
 }
 
@@ -417,11 +399,7 @@ void EventDetailController::applyPlacemark(
         currentPlacemark.reset();
     } else {
         currentPlacemark = placemark;
-        if (placemark->locality && !placemark->locality->empty()) {
-            localityText = placemark->locality;
-        } else {
-            localityText = placemark->name;
-        }
+        localityText = MyCLGeocoder::placeName(*placemark);
         needsWide = true;
         if (auto map = mapView.lock()) {
             map->setVisibleMapRect(placemarkSquare(map::mapPointForCoordinate(event->coordinate)),

@@ -196,28 +196,13 @@ void iPadEventDetailBubble::showLocality() {
         }
         return;
     }
-    platform::location::Location where;
-    where.coordinate = event->coordinate;
-    auto geocoder = std::make_shared<MyCLGeocoder>();
     std::weak_ptr<iPadEventDetailBubble> weak = self();
-    if (auto cached = MyCLGeocoder::cachedPlacemark(where.coordinate)) {
-        core::MainQueue::shared().async([weak, placemark = *cached] {
-            if (auto bubble = weak.lock()) {
-                bubble->applyPlacemark(placemark, std::nullopt);
-            }
-        });
-        return;
-    }
-    geocoder->reverseGeocodeLocation(where, [weak, geocoder, where](auto placemarks, auto error) {
-        MyCLGeocoder::handleReverseGeocode(
-            placemarks, error, *geocoder, where, [weak](auto placemark, auto failure) {
-                core::MainQueue::shared().async([weak, placemark, failure] {
-                    if (auto bubble = weak.lock()) {
-                        bubble->applyPlacemark(placemark, failure);
-                    }
-                });
-            });
-    });
+    MyCLGeocoder::lookUpPlacemark(std::make_shared<MyCLGeocoder>(), event->coordinate,
+                                  [weak](auto placemark, auto error) {
+                                      if (auto bubble = weak.lock()) {
+                                          bubble->applyPlacemark(placemark, error);
+                                      }
+                                  });
 }
 
 void iPadEventDetailBubble::applyPlacemark(
@@ -228,8 +213,7 @@ void iPadEventDetailBubble::applyPlacemark(
         currentPlacemark.reset();
     } else {
         currentPlacemark = placemark;
-        localityText = placemark->locality && !placemark->locality->empty() ? placemark->locality
-                                                                            : placemark->name;
+        localityText = MyCLGeocoder::placeName(*placemark);
     }
     if (auto near = locality.lock()) {
         near->setText(localityText);
