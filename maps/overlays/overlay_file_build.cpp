@@ -118,7 +118,7 @@ class FileBuilder {
         if (!single && geometry.type != GeoJSONGeometryType::multiPolygon) {
             return fail("can't decode geometry in " + name_);
         }
-        if (!Tesmor_Orogens::decode(properties)) {
+        if (!Tesmor_Orogens::isValid(properties)) {
             return cannotDecode(single ? "MKPolygon" : "MKMultiPolygon");
         }
         if (!contents.polygonsFeature) {
@@ -141,7 +141,7 @@ class FileBuilder {
         if (geometry.type != GeoJSONGeometryType::lineString) {
             return fail("can't decode geometry in " + name_);
         }
-        if (!Tesmor_Boundaries::decode(properties)) {
+        if (!Tesmor_Boundaries::isValid(properties)) {
             return cannotDecode("MKPolyline");
         }
         if (!contents.polylinesFeature) {
@@ -226,7 +226,7 @@ class FileBuilder {
                 break;
             }
             default:
-                if (!Dams_Geodar::decode(properties)) {
+                if (!Dams_Geodar::isValid(properties)) {
                     return cannotDecode("MKPointAnnotation");
                 }
                 contents.annotations.push_back(std::make_shared<MyGenericAnnotation>(

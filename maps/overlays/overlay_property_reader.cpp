@@ -6,8 +6,21 @@ namespace riri {
 
 namespace {
 
+using Found = platform::core::JsonValue::KeyedScalars;
 using Kind = platform::core::JsonValue::Kind;
 using Scalar = platform::core::JsonValue::Scalar;
+
+/// The value under key `key`; none when absent or null.
+std::optional<Scalar> present(const Found& found, std::size_t key) {
+    if (!found.has(key)) {
+        return std::nullopt;
+    }
+    auto value = found[key];
+    if (value.kind == Kind::null) {
+        return std::nullopt;
+    }
+    return value;
+}
 
 bool text(const Scalar& value, std::string& out) {
     if (value.kind != Kind::text) {
@@ -61,41 +74,28 @@ bool optional(const std::optional<Scalar>& value, std::optional<T>& out, Read re
 
 }  // namespace
 
-OverlayPropertyReader::OverlayPropertyReader(const platform::core::JsonValue& object,
-                                             const KeySet& keys)
-    : keys_(keys), isObject_(object.isObject()) {
-    object.readKeys(keys, found_);
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::string& out) {
+    return required(present(found, key), out, text);
+}
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<std::string>& out) {
+    return optional(present(found, key), out, text);
+}
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::int64_t& out) {
+    return required(present(found, key), out, integer);
+}
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<std::int64_t>& out) {
+    return optional(present(found, key), out, integer);
+}
+bool OverlayFieldRead::read(const Found& found, std::size_t key, double& out) {
+    return required(present(found, key), out, number);
+}
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<double>& out) {
+    return optional(present(found, key), out, number);
 }
 
-std::optional<Scalar> OverlayPropertyReader::present(std::string_view key) const {
-    const auto index = keys_.indexOf(key);
-    if (!found_.has(index)) {
-        return std::nullopt;
-    }
-    auto value = found_[index];
-    if (value.kind == Kind::null) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-bool OverlayPropertyReader::read(std::string_view key, std::string& out) const {
-    return required(present(key), out, text);
-}
-bool OverlayPropertyReader::read(std::string_view key, std::optional<std::string>& out) const {
-    return optional(present(key), out, text);
-}
-bool OverlayPropertyReader::read(std::string_view key, std::int64_t& out) const {
-    return required(present(key), out, integer);
-}
-bool OverlayPropertyReader::read(std::string_view key, std::optional<std::int64_t>& out) const {
-    return optional(present(key), out, integer);
-}
-bool OverlayPropertyReader::read(std::string_view key, double& out) const {
-    return required(present(key), out, number);
-}
-bool OverlayPropertyReader::read(std::string_view key, std::optional<double>& out) const {
-    return optional(present(key), out, number);
+bool OverlayFieldRead::acceptsText(const Found& found, std::size_t key, bool required) {
+    const auto value = present(found, key);
+    return value ? value->kind == Kind::text : !required;
 }
 
 }  // namespace riri

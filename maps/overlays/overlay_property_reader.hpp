@@ -1,45 +1,103 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "platform/core/json_value.hpp"
 
 namespace riri {
 
+/// One field of a properties record: its JSON key and where the value goes.
+template <class Record, class T>
+struct OverlayField {
+    const char* key;
+    T Record::*member;
+};
+
+/// How one field's value is read from what the walk over an object found (see
+/// OverlayPropertyReader): `read` fills the field, `accepts` only checks it.
+struct OverlayFieldRead {
+    using Found = platform::core::JsonValue::KeyedScalars;
+    static bool read(const Found& found, std::size_t key, std::string& out);
+    static bool read(const Found& found, std::size_t key, std::optional<std::string>& out);
+    static bool read(const Found& found, std::size_t key, std::int64_t& out);
+    static bool read(const Found& found, std::size_t key, std::optional<std::int64_t>& out);
+    static bool read(const Found& found, std::size_t key, double& out);
+    static bool read(const Found& found, std::size_t key, std::optional<double>& out);
+    static bool acceptsText(const Found& found, std::size_t key, bool required);
+
+    template <class T>
+    static bool accepts(const Found& found, std::size_t key) {
+        if constexpr (std::is_same_v<T, std::string>) {
+            return acceptsText(found, key, true);
+        } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+            return acceptsText(found, key, false);
+        } else {
+            T value{};
+            return read(found, key, value);
+        }
+    }
+};
+
 /// Reads the "properties" object of an overlay feature into a record, strictly: keys match
-/// exactly; a required key must be present with a non-null value of its type; an optional key
-/// may be absent or null; a value of the wrong type fails the record. Integers are integral
-/// numbers within the 64-bit signed range (5.0 counts, 5.5 does not).
+/// exactly; a required (plain) field must be present with a non-null value of its type; an
+/// optional field may be absent or null; a value of the wrong type fails the record. Integers
+/// are integral numbers within the 64-bit signed range (5.0 counts, 5.5 does not).
 ///
-/// The object is walked once for the record's keys; each read returns whether it succeeded,
-/// so a record reads as one && chain.
+/// The record's fields are listed once, key and member together; the object is walked once
+/// for all of them and each field is then read by its place in the list, without looking its
+/// key up again. Records that are only validated are checked without copying their texts.
+template <class Record, class... T>
 class OverlayPropertyReader {
   public:
-    using KeySet = platform::core::JsonValue::KeySet;
+    explicit OverlayPropertyReader(OverlayField<Record, T>... fields)
+        : keys_{fields.key...}, fields_(fields...) {}
 
-    /// `keys` holds every key the record reads.
-    OverlayPropertyReader(const platform::core::JsonValue& object, const KeySet& keys);
-
-    bool isObject() const { return isObject_; }
-
-    bool read(std::string_view key, std::string& out) const;
-    bool read(std::string_view key, std::optional<std::string>& out) const;
-    bool read(std::string_view key, std::int64_t& out) const;
-    bool read(std::string_view key, std::optional<std::int64_t>& out) const;
-    bool read(std::string_view key, double& out) const;
-    bool read(std::string_view key, std::optional<double>& out) const;
+    /// Fills `record` from `object`; false when the object breaks the record's rules (the
+    /// record is then partly filled).
+    bool read(const platform::core::JsonValue& object, Record& record) const {
+        Found found;
+        return find(object, found) && readAll(found, record, std::index_sequence_for<T...>{});
+    }
+    std::optional<Record> decode(const platform::core::JsonValue& object) const {
+        Record record;
+        if (!read(object, record)) {
+            return std::nullopt;
+        }
+        return record;
+    }
+    /// Whether `object` would decode, without making the record.
+    bool accepts(const platform::core::JsonValue& object) const {
+        Found found;
+        return find(object, found) && acceptsAll(found, std::index_sequence_for<T...>{});
+    }
 
   private:
-    using Scalar = platform::core::JsonValue::Scalar;
-    /// The value under `key`; none when absent or null.
-    std::optional<Scalar> present(std::string_view key) const;
+    using Found = platform::core::JsonValue::KeyedScalars;
 
-    const KeySet& keys_;
-    platform::core::JsonValue::KeyedScalars found_;
-    bool isObject_;
+    bool find(const platform::core::JsonValue& object, Found& found) const {
+        if (!object.isObject()) {
+            return false;
+        }
+        object.readKeys(keys_, found);
+        return true;
+    }
+    template <std::size_t... I>
+    bool readAll(const Found& found, Record& record, std::index_sequence<I...>) const {
+        return (OverlayFieldRead::read(found, I, record.*(std::get<I>(fields_).member)) && ...);
+    }
+    template <std::size_t... I>
+    bool acceptsAll(const Found& found, std::index_sequence<I...>) const {
+        return (OverlayFieldRead::accepts<T>(found, I) && ...);
+    }
+
+    platform::core::JsonValue::KeySet keys_;
+    std::tuple<OverlayField<Record, T>...> fields_;
 };
 
 }  // namespace riri

@@ -18,6 +18,8 @@ struct Tesmor_Orogens {
     std::optional<std::string> Source;
 
     static std::optional<Tesmor_Orogens> decode(const platform::core::JsonValue& properties);
+    /// Whether `properties` decode, without making the record.
+    static bool isValid(const platform::core::JsonValue& properties);
 };
 
 /// A plate-boundary segment ("boundaries"); only decoded to validate the feature.
@@ -30,6 +32,8 @@ struct Tesmor_Boundaries {
     std::optional<std::string> type;
 
     static std::optional<Tesmor_Boundaries> decode(const platform::core::JsonValue& properties);
+    /// Whether `properties` decode, without making the record.
+    static bool isValid(const platform::core::JsonValue& properties);
 };
 
 /// A volcano of the two volcano files; kept as the point's properties.
@@ -85,6 +89,8 @@ struct Dams_Geodar {
     std::string id_v11;
 
     static std::optional<Dams_Geodar> decode(const platform::core::JsonValue& properties);
+    /// Whether `properties` decode, without making the record.
+    static bool isValid(const platform::core::JsonValue& properties);
 };
 
 /// A plate-interface fault line ("Micro_Plates_and_Major_Fault_Zones", "Plate_Interface").

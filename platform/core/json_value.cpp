@@ -112,9 +112,14 @@ dom::element elementOf(const std::array<std::byte, 16>& storage) {
 
 std::optional<JsonValue> JsonValue::parse(std::string_view json) {
     auto document = pooledDocument();
-    simdjson::padded_string padded(json);
     dom::element root;
-    auto error = ParserLease()->parse_into_document(document->document, padded).get(root);
+    // The parser copies the text into a padded buffer of its own, kept with the pooled parser,
+    // rather than into a fresh allocation for every parse.
+    auto error = ParserLease()
+                     ->parse_into_document(document->document,
+                                           reinterpret_cast<const std::uint8_t*>(json.data()),
+                                           json.size(), true)
+                     .get(root);
     if (error) {
         return std::nullopt;
     }
