@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,12 @@ class MyGenericAnnotation : public platform::map::Annotation {
     MyGenericAnnotation(std::string tag, std::optional<std::string> title,
                         std::optional<std::string> subtitle, std::any properties,
                         platform::location::Coordinate coordinate)
+        : MyGenericAnnotation(std::make_shared<const std::string>(std::move(tag)), std::move(title),
+                              std::move(subtitle), std::move(properties), coordinate) {}
+    /// The same with a tag shared by the points of one file, which then hold one copy of it.
+    MyGenericAnnotation(std::shared_ptr<const std::string> tag, std::optional<std::string> title,
+                        std::optional<std::string> subtitle, std::any properties,
+                        platform::location::Coordinate coordinate)
         : coordinate_(coordinate),
           title_(std::move(title)),
           subtitle_(std::move(subtitle)),
@@ -27,14 +34,14 @@ class MyGenericAnnotation : public platform::map::Annotation {
     void setTitle(std::optional<std::string> title) { title_ = std::move(title); }
     std::optional<std::string> subtitle() const override { return subtitle_; }
     void setSubtitle(std::optional<std::string> subtitle) { subtitle_ = std::move(subtitle); }
-    const std::string& tag() const { return tag_; }
+    const std::string& tag() const { return *tag_; }
     const std::any& properties() const { return properties_; }
 
   private:
     platform::location::Coordinate coordinate_;
     std::optional<std::string> title_;
     std::optional<std::string> subtitle_;
-    std::string tag_;
+    std::shared_ptr<const std::string> tag_;
     std::any properties_;
 };
 

@@ -69,7 +69,10 @@ constexpr double kNuclearRunOffset = 0.00005;
 class FileBuilder {
   public:
     FileBuilder(const std::string& name, Builder builder)
-        : name_(name), builder_(builder), cap_(overlayAnnotationCap(name)) {}
+        : name_(name),
+          tag_(std::make_shared<const std::string>(name)),
+          builder_(builder),
+          cap_(overlayAnnotationCap(name)) {}
 
     /// False when the load ends here: a defect (`failure`) or the cap reached.
     bool add(const GeoJSONFeature& feature) {
@@ -175,7 +178,7 @@ class FileBuilder {
     }
 
     bool addPoint(const GeoJSONGeometry& geometry, const platform::core::JsonValue& properties) {
-        if (geometry.type != GeoJSONGeometryType::point || geometry.points.empty()) {
+        if (geometry.type != GeoJSONGeometryType::point || geometry.coordinates.empty()) {
             return cannotDecode("MKPointAnnotation");
         }
         if (cap_ && contents.annotations.size() >= *cap_) {
@@ -184,7 +187,7 @@ class FileBuilder {
                          name_;
             return false;
         }
-        auto coordinate = geometry.points.front()->coordinate();
+        auto coordinate = geometry.coordinates.front();
         switch (builder_) {
             case Builder::volcano: {
                 auto record = Volcanoes_Smithsonian::decode(properties);
@@ -198,7 +201,7 @@ class FileBuilder {
                 }
                 subtitle += ", " + record->Geologic_Epoch;
                 contents.annotations.push_back(std::make_shared<MyGenericAnnotation>(
-                    name_, std::move(title), std::move(subtitle), std::move(*record), coordinate));
+                    tag_, std::move(title), std::move(subtitle), std::move(*record), coordinate));
                 break;
             }
             case Builder::nuclear: {
@@ -222,7 +225,7 @@ class FileBuilder {
                                     ? "operational since " + *record->OperationalFrom
                                     : std::string("operational");
                 contents.annotations.push_back(std::make_shared<MyGenericAnnotation>(
-                    name_, std::move(title), std::move(subtitle), std::move(*record), coordinate));
+                    tag_, std::move(title), std::move(subtitle), std::move(*record), coordinate));
                 break;
             }
             default:
@@ -230,13 +233,14 @@ class FileBuilder {
                     return cannotDecode("MKPointAnnotation");
                 }
                 contents.annotations.push_back(std::make_shared<MyGenericAnnotation>(
-                    name_, std::nullopt, std::nullopt, std::any(), coordinate));
+                    tag_, std::nullopt, std::nullopt, std::any(), coordinate));
                 break;
         }
         return true;
     }
 
     const std::string& name_;
+    std::shared_ptr<const std::string> tag_;
     Builder builder_;
     std::optional<std::size_t> cap_;
     std::optional<double> lastLatitude_;
@@ -265,21 +269,20 @@ std::optional<std::size_t> overlayAnnotationCap(std::string_view name) {
 
 OverlayFileBuild buildOverlayFile(const std::string& name, std::string_view text) {
     OverlayFileBuild build;
-    auto decoded = platform::map::GeoJSONDecoder::decodeStrict(text);
-    if (decoded.error) {
-        build.failure = "Wrong format for file " + name + ".geojson: " + decoded.error->description;
+    const auto builder = builderFor(name);
+    FileBuilder files(name, builder.value_or(Builder::dam));
+    // Features are built as they are read, without a list of them all; a format fault further
+    // on still wins over whatever the building found, so reading goes on to the end.
+    bool building = builder.has_value();
+    const auto error = platform::map::GeoJSONDecoder::decodeStrict(
+        text, [&](const GeoJSONFeature& feature) { building = building && files.add(feature); });
+    if (error) {
+        build.failure = "Wrong format for file " + name + ".geojson: " + error->description;
         return build;
     }
-    const auto builder = builderFor(name);
     if (!builder) {
         build.failure = "overlay rendering logic for " + name + " not coded";
         return build;
-    }
-    FileBuilder files(name, *builder);
-    for (const auto& feature : decoded.features) {
-        if (!files.add(feature)) {
-            break;
-        }
     }
     build.failure = std::move(files.failure);
     build.capMessage = std::move(files.capMessage);

@@ -530,6 +530,50 @@ void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
     found.present_ = present;
 }
 
+std::optional<JsonValue> JsonValue::foundValue(const KeyedScalars& found, std::size_t key) const {
+    if (!found.has(key)) {
+        return std::nullopt;
+    }
+    const simdjson::internal::tape_ref at(tapeOf(element_).doc, found.at_[key]);
+    std::array<std::byte, 16> storage{};
+    std::memcpy(storage.data(), &at, sizeof(at));
+    return JsonValue(document_, storage.data());
+}
+
+bool JsonValue::leadingNumbers(double* out, std::size_t count) const {
+    using simdjson::internal::tape_type;
+    const simdjson::internal::tape_ref at = tapeOf(element_);
+    const std::uint64_t* tape = at.doc->tape.get();
+    const std::uint64_t head = tape[at.json_index];
+    if ((head >> 56) != tapeTag(tape_type::START_ARRAY)) {
+        return false;
+    }
+    // Between an array's opening word and its closing one (at the index the opening word
+    // holds, less one) lie its elements; a number is a tag word and its value in the next.
+    const std::size_t end = static_cast<std::uint32_t>(head) - 1;
+    std::size_t i = at.json_index + 1;
+    for (std::size_t n = 0; n < count; ++n, i += 2) {
+        if (i >= end) {
+            return false;
+        }
+        const auto tag = static_cast<std::uint8_t>(tape[i] >> 56);
+        if (tag == tapeTag(tape_type::DOUBLE)) {
+            std::memcpy(&out[n], &tape[i + 1], sizeof(double));
+        } else if (tag == tapeTag(tape_type::INT64)) {
+            std::int64_t number = 0;
+            std::memcpy(&number, &tape[i + 1], sizeof(number));
+            out[n] = static_cast<double>(number);
+        } else if (tag == tapeTag(tape_type::UINT64)) {
+            std::uint64_t number = 0;
+            std::memcpy(&number, &tape[i + 1], sizeof(number));
+            out[n] = static_cast<double>(number);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string JsonValue::toJsonString() const {
     return simdjson::minify(elementOf(element_));
 }

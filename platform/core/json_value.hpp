@@ -269,6 +269,12 @@ class JsonValue {
     /// One pass over this object's members for the keys of `keys`. Nothing is found when this
     /// is not an object.
     void readKeys(const KeySet& keys, KeyedScalars& found) const;
+    /// The value that `readKeys` found on this object for key `key` of its set; none when it
+    /// found none.
+    std::optional<JsonValue> foundValue(const KeyedScalars& found, std::size_t key) const;
+    /// Whether this is an array whose first `count` elements are numbers; their values go to
+    /// `out` as doubles. Reads the elements in place, for the coordinates of large shapes.
+    bool leadingNumbers(double* out, std::size_t count) const;
 
     /// Compact JSON text of this value.
     std::string toJsonString() const;

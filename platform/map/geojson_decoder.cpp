@@ -36,30 +36,18 @@ class Reader {
     }
 
     std::optional<location::Coordinate> position(const JsonValue& value) {
-        if (!value.isArray() || value.size() < 2) {
+        double lonLat[2] = {0, 0};
+        if (!value.leadingNumbers(lonLat, 2)) {
             fault("a position is not an array of two numbers");
             return std::nullopt;
         }
-        std::optional<double> longitude;
-        std::optional<double> latitude;
-        std::size_t index = 0;
-        value.visitElements([&](const JsonValue& part) {
-            if (index == 0) {
-                longitude = part.asDouble();
-            } else if (index == 1) {
-                latitude = part.asDouble();
-            }
-            ++index;
-        });
-        if (!longitude || !latitude) {
-            fault("a position is not an array of two numbers");
-            return std::nullopt;
-        }
-        if (strict_ && !(std::abs(*longitude) <= 180 && std::abs(*latitude) <= 90)) {
+        const double longitude = lonLat[0];
+        const double latitude = lonLat[1];
+        if (strict_ && !(std::abs(longitude) <= 180 && std::abs(latitude) <= 90)) {
             fault("a position is out of range");
             return std::nullopt;
         }
-        return location::Coordinate{*latitude, *longitude};
+        return location::Coordinate{latitude, longitude};
     }
 
     std::optional<Ring> positions(const JsonValue& value, std::size_t minimum) {
@@ -119,19 +107,34 @@ class Reader {
         return std::make_shared<Polygon>(std::move(*exterior), std::move(holes));
     }
 
+    /// The next geometry slot of `feature`: one left from the feature read before is reused,
+    /// with its buffers, rather than made anew.
+    GeoJSONGeometry& nextGeometry(GeoJSONFeature& feature) {
+        if (usedGeometries_ < feature.geometries.size()) {
+            auto& geometry = feature.geometries[usedGeometries_];
+            geometry.shape.reset();
+            geometry.coordinates.clear();
+            return geometry;
+        }
+        return feature.geometries.emplace_back();
+    }
+
     void addGeometry(const JsonValue& geometry, GeoJSONFeature& feature) {
+        static const JsonValue::KeySet keys{"type", "coordinates", "geometries"};
+        enum { kType, kCoordinates, kGeometries };
         if (!geometry.isObject()) {
             fault("the geometry is not an object");
             return;
         }
-        const auto type = geometry["type"];
-        const auto text = type ? type->asText() : std::nullopt;
+        JsonValue::KeyedScalars found;
+        geometry.readKeys(keys, found);
+        const auto text = found.textOf(kType);
         if (!text) {
             fault("the geometry has no type");
             return;
         }
         if (*text == "GeometryCollection") {
-            const auto members = geometry["geometries"];
+            const auto members = geometry.foundValue(found, kGeometries);
             if (!members || !members->isArray()) {
                 fault("a geometry collection has no list of geometries");
                 return;
@@ -143,149 +146,173 @@ class Reader {
             });
             return;
         }
-        const auto coordinates = geometry["coordinates"];
+        const auto coordinates = geometry.foundValue(found, kCoordinates);
         if (!coordinates) {
             fault("a geometry has no coordinates");
             return;
         }
-        GeoJSONGeometry result;
-        if (*text == "Point") {
+        GeoJSONGeometry& result = nextGeometry(feature);
+        if (!readGeometry(*text, *coordinates, result) || failed()) {
+            return;
+        }
+        ++usedGeometries_;
+    }
+
+    /// Fills `result` with a geometry of type `type`; false when it is left out.
+    bool readGeometry(std::string_view type, const JsonValue& coordinates,
+                      GeoJSONGeometry& result) {
+        if (type == "Point") {
             result.type = GeoJSONGeometryType::point;
-            const auto at = position(*coordinates);
+            const auto at = position(coordinates);
             if (!at) {
-                return;
+                return false;
             }
-            result.points.push_back(std::make_shared<PointAnnotation>(*at));
-        } else if (*text == "MultiPoint") {
+            result.coordinates.push_back(*at);
+        } else if (type == "MultiPoint") {
             result.type = GeoJSONGeometryType::multiPoint;
-            if (!coordinates->isArray()) {
-                fault("coordinates are not an array");
-                return;
+            if (!coordinates.isArray()) {
+                return fault("coordinates are not an array");
             }
-            coordinates->visitElements([&](const JsonValue& element) {
+            coordinates.visitElements([&](const JsonValue& element) {
                 if (const auto at = position(element)) {
-                    result.points.push_back(std::make_shared<PointAnnotation>(*at));
+                    result.coordinates.push_back(*at);
                 }
             });
-        } else if (*text == "LineString") {
+        } else if (type == "LineString") {
             result.type = GeoJSONGeometryType::lineString;
-            auto line = positions(*coordinates, 2);
+            auto line = positions(coordinates, 2);
             if (!line) {
-                return;
+                return false;
             }
             result.shape = std::make_shared<Polyline>(std::move(*line));
-        } else if (*text == "MultiLineString") {
+        } else if (type == "MultiLineString") {
             result.type = GeoJSONGeometryType::multiLineString;
-            if (!coordinates->isArray()) {
-                fault("coordinates are not an array");
-                return;
+            if (!coordinates.isArray()) {
+                return fault("coordinates are not an array");
             }
             std::vector<std::shared_ptr<Polyline>> lines;
-            coordinates->visitElements([&](const JsonValue& element) {
+            coordinates.visitElements([&](const JsonValue& element) {
                 if (auto line = positions(element, 2)) {
                     lines.push_back(std::make_shared<Polyline>(std::move(*line)));
                 }
             });
             result.shape = std::make_shared<MultiPolyline>(std::move(lines));
-        } else if (*text == "Polygon") {
+        } else if (type == "Polygon") {
             result.type = GeoJSONGeometryType::polygon;
-            result.shape = polygon(*coordinates);
+            result.shape = polygon(coordinates);
             if (!result.shape) {
-                return;
+                return false;
             }
-        } else if (*text == "MultiPolygon") {
+        } else if (type == "MultiPolygon") {
             result.type = GeoJSONGeometryType::multiPolygon;
-            if (!coordinates->isArray()) {
-                fault("coordinates are not an array");
-                return;
+            if (!coordinates.isArray()) {
+                return fault("coordinates are not an array");
             }
             std::vector<std::shared_ptr<Polygon>> polygons;
-            coordinates->visitElements([&](const JsonValue& element) {
+            coordinates.visitElements([&](const JsonValue& element) {
                 if (auto shape = polygon(element)) {
                     polygons.push_back(std::move(shape));
                 }
             });
             result.shape = std::make_shared<MultiPolygon>(std::move(polygons));
         } else {
-            fault("unknown geometry type \"" + std::string(*text) + "\"");
-            return;
+            return fault("unknown geometry type \"" + std::string(type) + "\"");
         }
-        if (!failed()) {
-            feature.geometries.push_back(std::move(result));
-        }
+        return true;
     }
 
-    std::optional<GeoJSONFeature> feature(const JsonValue& object) {
-        const auto type = object["type"];
-        if (!type || type->asText() != std::optional<std::string_view>("Feature")) {
-            fault("not a Feature");
-            return std::nullopt;
+    /// Reads one feature into `feature`, which may hold the one read before; false when it is
+    /// left out.
+    bool feature(const JsonValue& object, GeoJSONFeature& feature) {
+        static const JsonValue::KeySet keys{"type", "geometry", "properties", "id"};
+        enum { kType, kGeometry, kProperties, kId };
+        usedGeometries_ = 0;
+        feature.properties.reset();
+        feature.identifier.reset();
+        JsonValue::KeyedScalars found;
+        object.readKeys(keys, found);  // finds nothing when this is no object
+        if (found.textOf(kType) != std::optional<std::string_view>("Feature")) {
+            feature.geometries.clear();
+            return fault("not a Feature");
         }
-        GeoJSONFeature feature;
-        if (const auto geometry = object["geometry"]; geometry && !geometry->isNull()) {
+        if (const auto geometry = object.foundValue(found, kGeometry);
+            geometry && !geometry->isNull()) {
             addGeometry(*geometry, feature);
         }
-        if (const auto properties = object["properties"]; properties && !properties->isNull()) {
+        feature.geometries.resize(usedGeometries_);
+        if (const auto properties = object.foundValue(found, kProperties);
+            properties && !properties->isNull()) {
             if (properties->isObject()) {
                 feature.properties = *properties;
             } else {
                 fault("properties are neither an object nor null");
             }
         }
-        if (const auto id = object["id"]) {
-            feature.identifier = id->isText() ? id->asString() : id->toJsonString();
+        if (found.has(kId)) {
+            if (const auto text = found.textOf(kId)) {
+                feature.identifier = std::string(*text);
+            } else {
+                feature.identifier = object.foundValue(found, kId)->toJsonString();
+            }
         }
-        if (failed()) {
-            return std::nullopt;
-        }
-        return feature;
+        return !failed();
     }
 
-    std::optional<std::vector<GeoJSONFeature>> document(std::string_view json) {
+    /// Reads the document, handing each feature to `visit`; false when it is refused.
+    template <class Visit>
+    bool document(std::string_view json, Visit&& visit) {
         const auto document = JsonValue::parse(json);
         if (!document) {
             refuse("the text is not JSON");
-            return std::nullopt;
+            return false;
         }
         if (!document->isObject()) {
             refuse("the top level is not an object");
-            return std::nullopt;
+            return false;
         }
         const auto type = (*document)["type"];
         const auto text = type ? type->asText() : std::nullopt;
-        std::vector<GeoJSONFeature> features;
+        GeoJSONFeature current;
         if (text == std::optional<std::string_view>("Feature")) {
-            if (auto one = feature(*document)) {
-                features.push_back(std::move(*one));
+            if (feature(*document, current)) {
+                visit(current);
             }
-            return failed() ? std::nullopt : std::optional(std::move(features));
+            return !failed();
         }
         if (text != std::optional<std::string_view>("FeatureCollection")) {
             refuse("the top level is a " + std::string(text.value_or("value without a type")) +
                    ", not a Feature or FeatureCollection");
-            return std::nullopt;
+            return false;
         }
         const auto list = (*document)["features"];
         if (!list || !list->isArray()) {
             refuse("the collection has no list of features");
-            return std::nullopt;
+            return false;
         }
-        features.reserve(list->size());
         list->visitElements([&](const JsonValue& element) {
             if (failed()) {
                 return;
             }
-            if (auto one = feature(element)) {
-                features.push_back(std::move(*one));
+            if (feature(element, current)) {
+                visit(current);
             }
             ++featureIndex_;
         });
-        return failed() ? std::nullopt : std::optional(std::move(features));
+        return !failed();
+    }
+
+    std::optional<std::vector<GeoJSONFeature>> document(std::string_view json) {
+        std::vector<GeoJSONFeature> features;
+        if (!document(json, [&](const GeoJSONFeature& one) { features.push_back(one); })) {
+            return std::nullopt;
+        }
+        return features;
     }
 
   private:
     bool strict_;
     std::size_t featureIndex_ = 0;
+    std::size_t usedGeometries_ = 0;
     std::optional<GeoJSONError> error_;
 };
 
@@ -304,7 +331,9 @@ std::vector<std::shared_ptr<Overlay>> GeoJSONFeature::shapes() const {
 std::vector<std::shared_ptr<PointAnnotation>> GeoJSONFeature::points() const {
     std::vector<std::shared_ptr<PointAnnotation>> all;
     for (const auto& geometry : geometries) {
-        all.insert(all.end(), geometry.points.begin(), geometry.points.end());
+        for (const auto& coordinate : geometry.coordinates) {
+            all.push_back(std::make_shared<PointAnnotation>(coordinate));
+        }
     }
     return all;
 }
@@ -326,6 +355,13 @@ GeoJSONDecodeResult GeoJSONDecoder::decodeStrict(std::string_view json) {
         result.features = std::move(*features);
     }
     return result;
+}
+
+std::optional<GeoJSONError> GeoJSONDecoder::decodeStrict(
+    std::string_view json, const std::function<void(const GeoJSONFeature&)>& visit) {
+    Reader reader(true);
+    reader.document(json, visit);
+    return reader.takeError();
 }
 
 }  // namespace platform::map

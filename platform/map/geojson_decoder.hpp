@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,12 +22,12 @@ enum class GeoJSONGeometryType {
     multiPolygon
 };
 
-/// One geometry of a feature: a Point or MultiPoint gives `points`, every other kind one
-/// `shape` (Polyline, MultiPolyline, Polygon or MultiPolygon).
+/// One geometry of a feature: a Point or MultiPoint gives its positions in `coordinates`,
+/// every other kind one `shape` (Polyline, MultiPolyline, Polygon or MultiPolygon).
 struct GeoJSONGeometry {
     GeoJSONGeometryType type = GeoJSONGeometryType::point;
     std::shared_ptr<Overlay> shape;
-    std::vector<std::shared_ptr<PointAnnotation>> points;
+    std::vector<location::Coordinate> coordinates;
 };
 
 /// One feature of a GeoJSON document: its geometries in document order (a collection gives
@@ -39,7 +40,7 @@ struct GeoJSONFeature {
 
     /// The shapes of every geometry, in order.
     std::vector<std::shared_ptr<Overlay>> shapes() const;
-    /// The points of every geometry, in order.
+    /// The points of every geometry, in order, each as an annotation of its own.
     std::vector<std::shared_ptr<PointAnnotation>> points() const;
     /// The properties as compact JSON text; none when there are none.
     std::optional<std::string> propertiesJson() const;
@@ -70,6 +71,11 @@ class GeoJSONDecoder {
     /// ring of fewer than four, or "properties" that are neither an object nor null: each
     /// refuses the whole document with a description naming the feature.
     static GeoJSONDecodeResult decodeStrict(std::string_view json);
+    /// The strict reading, handing each feature to `visit` as soon as it is read instead of
+    /// keeping them all; the feature passed is reused for the next one. Every feature up to
+    /// the first fault is visited; the fault, if any, is returned.
+    static std::optional<GeoJSONError> decodeStrict(
+        std::string_view json, const std::function<void(const GeoJSONFeature&)>& visit);
 };
 
 }  // namespace platform::map

@@ -67,7 +67,7 @@ TEST(GeoJSONDecoderTest, StrictReadingKeepsGeometriesInOrderWithTheirTypes) {
     const auto& first = result.features[0].geometries;
     ASSERT_EQ(first.size(), 2u);
     EXPECT_EQ(first[0].type, GeoJSONGeometryType::point);
-    EXPECT_EQ(first[0].points.at(0)->coordinate(), (location::Coordinate{-90, 180}));
+    EXPECT_EQ(first[0].coordinates.at(0), (location::Coordinate{-90, 180}));
     EXPECT_EQ(first[1].type, GeoJSONGeometryType::lineString);
     EXPECT_TRUE(std::dynamic_pointer_cast<Polyline>(first[1].shape));
     EXPECT_EQ(result.features[0].properties->toJsonString(), R"({"a":1})");
