@@ -127,6 +127,14 @@ std::vector<std::shared_ptr<ui::BarButtonItem>> GenericEventListController::left
     return {std::make_shared<ui::BarButtonItem>(std::string(), ui::BarButtonItemStyle::plain)};
 }
 
+std::shared_ptr<ui::BarButtonItem> GenericEventListController::countryFilterItem() {
+    auto country = std::make_shared<ui::BarButtonItem>(countryFilterBtn);
+    country->setWidth(44.0);
+    countryFilterBtn->setAccessibilityLabel(core::localized("country list"));
+    countryFilterBtn->setAccessibilityHint(core::localized("filter by country"));
+    return country;
+}
+
 void GenericEventListController::showLoadingIndicator() {
     std::weak_ptr<GenericEventListController> weak = self();
     core::MainQueue::shared().async([weak] {

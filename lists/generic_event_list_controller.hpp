@@ -126,6 +126,10 @@ class GenericEventListController : public platform::ui::TableViewController,
     virtual void apnsForegroundNotification(const platform::core::Notification& notification);
     virtual void appIsActiveNotification(const platform::core::Notification& notification);
     virtual void clearSearch();
+    /// The list as a home-screen quick action shows it: with a country code, that country's
+    /// events (stored as the country filter, the magnitude filter reset); without one, the
+    /// stored filter's name in the section header. Then it filters and reloads.
+    void showQuickActionTimeline(const std::optional<std::string>& countryCode);
     void prepareForCatalogSearch() override {}
 
     /// Adapter of a single-event reply: an error is shown and nothing passed on; else the
@@ -247,6 +251,11 @@ class GenericEventListController : public platform::ui::TableViewController,
     void clearTerritoryFilter();
     bool isPhone() const;
     std::shared_ptr<GenericEventListController> self();
+    /// Hands the territory-filter picker of a segue (or the top of its navigation controller)
+    /// this list as delegate and the stored filter as its current selection.
+    void prepareFilterPicker(platform::ui::StoryboardSegue& segue);
+    /// The country-filter button as a bar item 44 points wide, with its spoken texts.
+    std::shared_ptr<platform::ui::BarButtonItem> countryFilterItem();
 
   private:
     std::shared_ptr<RiridodoriSingleton> eqs_;

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/shell_helpers.hpp"
 #include "lists/generic_event_list_controller.hpp"
 #include "lists/list_defaults.hpp"
 #include "lists/recent_events_donation.hpp"
+#include "lists/territory_picker_target.hpp"
 #include "model/location_texts.hpp"
 #include "platform/core/case_mapping.hpp"
 #include "platform/core/date_formatting.hpp"
@@ -13,6 +15,7 @@
 #include "platform/core/string_table.hpp"
 #include "platform/core/text_format.hpp"
 #include "platform/intents/interaction.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/table_view.hpp"
 
 namespace riri {
@@ -66,6 +69,21 @@ void GenericEventListController::clearSearch() {
     loadEvents(true);
 }
 
+void GenericEventListController::showQuickActionTimeline(
+    const std::optional<std::string>& countryCode) {
+    if (countryCode) {
+        listDefaults()->set(kCountryKey, *countryCode);
+        listDefaults()->set(kCountryLongKey, regionName(*countryCode));
+        resetMagnitudeFilter();
+    }
+    if (auto name = listDefaults()->string(kCountryLongKey)) {
+        sectionHeaderCountryString = name;
+    }
+    filterEvents();
+    reloadTable();
+    loadMoreIfListShort();
+}
+
 void GenericEventListController::resetMagnitudeFilter() {
     listDefaults()->set(kMagnitudeFilterKey, std::int64_t{0});
     std::weak_ptr<GenericEventListController> weak = self();
@@ -88,6 +106,17 @@ void GenericEventListController::filterDidChange() {
     filterEvents();
     reloadTable();
     loadMoreIfListShort();
+}
+
+void GenericEventListController::prepareFilterPicker(ui::StoryboardSegue& segue) {
+    auto destination = segue.destination();
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(destination)) {
+        destination = navigation->topViewController();
+    }
+    if (auto picker = std::dynamic_pointer_cast<TerritoryPickerTarget>(destination)) {
+        picker->setPickerDelegate(self());
+        picker->setCurrentSelection(listDefaults()->string(kCountryKey));
+    }
 }
 
 void GenericEventListController::clearTerritoryFilter() {

@@ -6,7 +6,9 @@
 #include "app/app_singleton.hpp"
 #include "app/pending_actions.hpp"
 #include "app/shell_helpers.hpp"
+#include "lists/bar_segment_style.hpp"
 #include "lists/download_progress.hpp"
+#include "lists/first_run_country.hpp"
 #include "lists/list_defaults.hpp"
 #include "lists/localized_title.hpp"
 #include "lists/review_request.hpp"
@@ -35,9 +37,7 @@ namespace {
 constexpr const char* kWorld = "Mondo";
 /// A screen of this height (the 4-inch phones) leaves no room for the "5" segment.
 constexpr double kShortScreenHeight = 568.0;
-constexpr double kSegmentScale = 0.9;
 constexpr double kSegmentWidth = 44.0;
-constexpr double kCountryItemWidth = 44.0;
 
 /// The screens of other subsystems that the list opens.
 struct ScreenHooks {
@@ -49,21 +49,6 @@ struct ScreenHooks {
 ScreenHooks& screenHooks() {
     static ScreenHooks hooks;
     return hooks;
-}
-
-std::optional<graphics::Color> named(const char* name) {
-    return graphics::Color::named(name);
-}
-
-graphics::TextAttributes titleAttributes(const char* colourName, bool withFont) {
-    graphics::TextAttributes attributes;
-    if (auto colour = named(colourName)) {
-        attributes.foregroundColor = *colour;
-    }
-    if (withFont) {
-        attributes.font = graphics::Font::systemFont(20, graphics::FontWeight::semibold);
-    }
-    return attributes;
 }
 
 }  // namespace
@@ -107,10 +92,7 @@ void iPhoneWorldListController::filterValueChanged(ui::SegmentedControl& control
 // Bar items -------------------------------------------------------------------------------
 
 std::vector<std::shared_ptr<ui::BarButtonItem>> iPhoneWorldListController::leftBarButtonItems() {
-    auto country = std::make_shared<ui::BarButtonItem>(countryFilterBtn);
-    country->setWidth(kCountryItemWidth);
-    countryFilterBtn->setAccessibilityLabel(core::localized("country list"));
-    countryFilterBtn->setAccessibilityHint(core::localized("filter by country"));
+    auto country = countryFilterItem();
     auto search = std::make_shared<ui::BarButtonItem>(searchFilterBtn);
     searchFilterBtn->setAccessibilityLabel(core::localized("search"));
     searchFilterBtn->setAccessibilityHint(core::localized("search the earthquake catalog"));
@@ -125,14 +107,7 @@ std::vector<std::shared_ptr<ui::BarButtonItem>> iPhoneWorldListController::setup
     auto control = std::make_shared<ui::SegmentedControl>(titles);
     control->setFrame(graphics::Rect(0, 0, kSegmentWidth * static_cast<double>(titles.size()),
                                      control->intrinsicContentSize().height));
-    control->setTitleTextAttributes(titleAttributes("themedLabel", true), ui::controlStateNormal);
-    control->setTitleTextAttributes(titleAttributes("tableBackground", false),
-                                    ui::controlStateSelected);
-    control->setTitleTextAttributes(titleAttributes("labelDisabled", false),
-                                    ui::controlStateDisabled);
-    control->setSelectedSegmentTintColor(named("controlsTint"));
-    control->setBackgroundColor(named("segmentBackgroundOnBar"));
-    control->setTransform(graphics::AffineTransform::scale(kSegmentScale, kSegmentScale));
+    styleBarSegmentedControl(*control);
     const auto stored = listDefaults()->integer(kSegmentKey);
     const bool known = stored >= 0 && stored < static_cast<std::int64_t>(titles.size());
     control->setSelectedSegmentIndex(known ? static_cast<int>(stored) : 0);
@@ -235,35 +210,17 @@ void iPhoneWorldListController::applyQuickAction() {
     if (!delegate || !delegate->pendingQuickAction) {
         return;
     }
-    using Action = AppDelegate::QuickActionId;
-    if (*delegate->pendingQuickAction == Action::OpenCountryTimeline) {
+    std::optional<std::string> country;
+    if (*delegate->pendingQuickAction == AppDelegate::QuickActionId::OpenCountryTimeline) {
         delegate->pendingQuickAction.reset();
-        const std::string code = deviceCountryCode();
-        listDefaults()->set(kCountryKey, code);
-        listDefaults()->set(kCountryLongKey, regionName(code));
-        sectionHeaderCountryString = listDefaults()->string(kCountryLongKey);
-        resetMagnitudeFilter();
-    } else if (auto name = listDefaults()->string(kCountryLongKey)) {
-        sectionHeaderCountryString = name;
+        country = deviceCountryCode();
     }
-    filterEvents();
-    reloadTable();
-    loadMoreIfListShort();
+    showQuickActionTimeline(country);
 }
 
 void iPhoneWorldListController::applyFirstRunCountry() {
-    auto defaults = listDefaults();
-    if (!defaults->string(kCountryKey)) {
-        const auto region = core::PlatformSettings::current().effectiveRegionCode();
-        if (region == "GR") {
-            defaults->set(kCountryKey, std::string("GR"));
-            defaults->set(kCountryLongKey, core::localized("Greece"));
-        } else if (region == "MX") {
-            defaults->set(kCountryKey, std::string("MX"));
-            defaults->set(kCountryLongKey, core::localized("Mexico"));
-        }
-    }
-    sectionHeaderCountryString = defaults->string(kCountryLongKey);
+    storeFirstRunCountryFilter();
+    sectionHeaderCountryString = listDefaults()->string(kCountryLongKey);
 }
 
 // View controller ---------------------------------------------------------------------------

@@ -4,8 +4,6 @@
 #include "backend/riridodori_service.hpp"
 #include "lists/detail_screens.hpp"
 #include "lists/iphone_world_list_controller.hpp"
-#include "lists/list_defaults.hpp"
-#include "lists/territory_picker_target.hpp"
 #include "model/constants.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -126,15 +124,7 @@ void iPhoneWorldListController::prepare(ui::StoryboardSegue& segue, const std::a
         return;
     }
     if (segue.identifier() == kRegionSegue) {
-        auto destination = segue.destination();
-        if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(destination)) {
-            destination = navigation->topViewController();
-        }
-        if (auto picker = std::dynamic_pointer_cast<TerritoryPickerTarget>(destination)) {
-            picker->setPickerDelegate(
-                std::static_pointer_cast<GenericEventListController>(worldSelf()));
-            picker->setCurrentSelection(listDefaults()->string(kCountryKey));
-        }
+        prepareFilterPicker(segue);
     }
 }
 

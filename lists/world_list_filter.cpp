@@ -4,16 +4,16 @@ namespace riri {
 
 namespace {
 
-constexpr const char* kSegmentKey = "Settings.map.worldlistfilter";
 constexpr const char* kCountryKey = "Settings.map.worldlistcountry";
 constexpr const char* kDistanceKey = "State.timelineFilterDistance";
 
 }  // namespace
 
 WorldListFilter WorldListFilter::fromDefaults(const platform::core::UserDefaults& defaults,
-                                              std::optional<platform::location::Location> device) {
+                                              std::optional<platform::location::Location> device,
+                                              const char* segmentKey) {
     WorldListFilter filter;
-    filter.segment = defaults.integer(kSegmentKey);
+    filter.segment = defaults.integer(segmentKey);
     filter.territory = TerritoryFilter::parse(defaults.string(kCountryKey));
     filter.device = std::move(device);
     const double kilometres = defaults.doubleValue(kDistanceKey);

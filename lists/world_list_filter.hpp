@@ -30,10 +30,12 @@ struct WorldListFilter {
     std::optional<platform::location::Location> device;
     double radiusMeters = TerritoryFilter::kDefaultRadiusMeters;
 
-    /// From "Settings.map.worldlistfilter", "Settings.map.worldlistcountry" and
+    /// From the segment under `segmentKey` (the phone list's own, or the tablet's segment
+    /// shared with its map, "Settings.map.filter"), "Settings.map.worldlistcountry" and
     /// "State.timelineFilterDistance" (kilometres; absent or 0 is 500 km).
     static WorldListFilter fromDefaults(const platform::core::UserDefaults& defaults,
-                                        std::optional<platform::location::Location> device);
+                                        std::optional<platform::location::Location> device,
+                                        const char* segmentKey = "Settings.map.worldlistfilter");
 
     bool passes(const INGVEvent& event) const;
     /// The retained events of `quakes` in their order, and the section positions that `ieri`

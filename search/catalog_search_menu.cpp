@@ -99,6 +99,7 @@ void showSearchMenu(const std::shared_ptr<SearchMenuHost>& host) {
 }
 
 void presentDatePicker(const std::shared_ptr<SearchMenuHost>& host) {
+    host->prepareForCatalogSearch();
     const bool phone = core::PlatformSettings::current().idiom == core::DeviceIdiom::phone;
     components::DateRangePickerTheme theme{orangeAccentColor(),
                                            graphics::Color::label(),

@@ -78,7 +78,9 @@ void iPadDetailViewController::applyListSelection() {
     if (auto address = pending.takePendingAPNSExternalUrlAction()) {
         // Only web pages open from a push; presentWebBrowser refuses any other scheme.
         presentWebBrowser(*address);
+        return;
     }
+    applyPendingQuickAction();
 }
 
 }  // namespace riri

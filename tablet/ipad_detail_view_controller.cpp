@@ -120,6 +120,7 @@ void iPadDetailViewController::viewDidLoad() {
         activityIndicator->startAnimating();
     }
     mapView->setShowsCompass(false);
+    installSearchButton();
     redisplayIfNewer();
 }
 

@@ -157,6 +157,12 @@ class iPadDetailViewController : public BaseMapController,
     void willRotateToInterfaceOrientation(platform::ui::InterfaceOrientation orientation,
                                           double duration) override;
 
+    // The master list's side (ipad_detail_master.cpp) ------------------------------------------
+    static constexpr const char* kSearchSegue = "searchSegue";
+    /// Opens the search popover from the search button.
+    void searchEvents(const std::any& sender) override;
+    void prepare(platform::ui::StoryboardSegue& segue, const std::any& sender) override;
+
   private:
     std::shared_ptr<iPadDetailViewController> detailSelf();
     void buildToolbar();
@@ -175,6 +181,9 @@ class iPadDetailViewController : public BaseMapController,
                              const std::shared_ptr<platform::ui::BarButtonItem>& item);
     /// Puts the bulletin marker's pulse back on its layer after the map redrew.
     void relayoutTsunamiPulse();
+    void installSearchButton();
+    /// A pending quick action shown on the master list.
+    void applyPendingQuickAction();
 
     std::vector<std::shared_ptr<EventAnnotation>> eventAnnotations_;
     std::vector<platform::core::ObservationToken> observers_;

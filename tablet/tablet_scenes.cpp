@@ -4,6 +4,7 @@
 #include "platform/ui/storyboard.hpp"
 #include "tablet/bubbles/tablet_bubble_scenes.hpp"
 #include "tablet/ipad_detail_view_controller.hpp"
+#include "tablet/search/ipad_search_popover.hpp"
 
 namespace riri {
 
@@ -16,6 +17,12 @@ void registerTabletScenes() {
         });
     }
     registerTabletBubbleScenes();
+    if (!ui::Storyboard::segue("iPadDetailViewController",
+                               iPadDetailViewController::kSearchSegue)) {
+        ui::Storyboard::registerSegue<iPadDetailViewController>(
+            iPadDetailViewController::kSearchSegue, ui::SegueKind::popover,
+            [] { return std::make_shared<iPadSearchPopover>(); });
+    }
 }
 
 }  // namespace riri

@@ -25,6 +25,7 @@
 #include "platform/core/serial_queue.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/ui/application_lifecycle.hpp"
+#include "tablet/master/ipad_eq_master_view_controller.hpp"
 #include "tablet/settings/settings_popovers.hpp"
 #include "tablet/tablet_scenes.hpp"
 
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     riri::registerMapScreens();
     riri::registerTabletScenes();
     riri::registerSettingsPopovers();
+    riri::registerMasterScenes();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     const int status = riri::host::HeadlessRun(lifecycle, std::move(options)).run();

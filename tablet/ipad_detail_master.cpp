@@ -1,0 +1,62 @@
+// The detail's side of the master list: the search popover it hands the choice to and the
+// quick actions it shows.
+#include "app/app_delegate.hpp"
+#include "app/app_singleton.hpp"
+#include "lists/generic_event_list_controller.hpp"
+#include "platform/core/string_table.hpp"
+#include "tablet/ipad_detail_view_controller.hpp"
+#include "tablet/search/ipad_search_popover.hpp"
+
+namespace riri {
+
+namespace core = platform::core;
+namespace ui = platform::ui;
+
+void iPadDetailViewController::installSearchButton() {
+    if (!searchFilterBtn) {
+        return;
+    }
+    searchFilterBtn->setAccessibilityLabel(core::localized("search"));
+    searchFilterBtn->setAccessibilityHint(core::localized("search the earthquake catalog"));
+    auto items = toolBar->items();
+    items.push_back(std::make_shared<ui::BarButtonItem>(searchFilterBtn));
+    toolBar->setItems(items);
+}
+
+void iPadDetailViewController::searchEvents(const std::any&) {
+    // The button anchors the popover.
+    performSegue(kSearchSegue, std::shared_ptr<ui::View>(searchFilterBtn));
+}
+
+void iPadDetailViewController::prepare(ui::StoryboardSegue& segue, const std::any&) {
+    if (segue.identifier() != kSearchSegue) {
+        return;
+    }
+    auto popover = std::dynamic_pointer_cast<iPadSearchPopover>(segue.destination());
+    if (!popover) {
+        return;
+    }
+    if (auto master = std::dynamic_pointer_cast<SearchPopoverDelegate>(masterList())) {
+        popover->delegate = master;
+    }
+}
+
+void iPadDetailViewController::applyPendingQuickAction() {
+    auto delegate = AppDelegate::shared();
+    if (!delegate || !delegate->pendingQuickAction) {
+        return;
+    }
+    auto master = masterList();
+    if (!master) {
+        return;
+    }
+    std::optional<std::string> country;
+    if (*delegate->pendingQuickAction == AppDelegate::QuickActionId::OpenCountryTimeline) {
+        delegate->pendingQuickAction.reset();
+        country = AppSingleton::shared().currentCountryCode();
+    }
+    // Any other action stays pending; the list only takes up its stored filter again.
+    master->showQuickActionTimeline(country);
+}
+
+}  // namespace riri
