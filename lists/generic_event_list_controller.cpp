@@ -41,7 +41,15 @@ constexpr std::size_t kDefaultMaxResults = 4000;
 
 /// The three looks of a filter button: the image, a faint white while pressed, and the
 /// accent colour while selected.
-void styleFilterButton(ui::Button& button, const char* imageName, graphics::Rect frame) {
+void styleFilterButton(ui::Button& button, const char* imageName, const char* fallbackTitle,
+                       graphics::Rect frame) {
+    // Without its artwork the button shows a short title, so that it stays usable.
+    if (!graphics::Image::named(imageName)) {
+        button.setTitle(std::string(fallbackTitle));
+        button.setTitleColor(graphics::Color::named("navTint").value_or(graphics::Color::white()));
+        button.setTitleColor(orangeAccentColor(), ui::controlStateSelected);
+        frame = graphics::Rect(frame.x(), frame.y(), std::max(frame.width(), 56.0), frame.height());
+    }
     if (auto image = graphics::Image::named(imageName)) {
         button.setImage(*image, ui::controlStateNormal);
         button.setImage(tinted(*image, graphics::Color(1, 1, 1, 0.25)),
@@ -406,7 +414,8 @@ void GenericEventListController::viewDidLoad() {
         table->sectionHeaderTopPadding = 0;
     }
     std::weak_ptr<GenericEventListController> weak = self();
-    styleFilterButton(*searchFilterBtn, "noun_Search_581237", graphics::Rect(0, 0, 25, 25));
+    styleFilterButton(*searchFilterBtn, "noun_Search_581237", "Search",
+                      graphics::Rect(0, 0, 25, 25));
     searchFilterBtn->addAction(
         [weak](ui::Control& sender) {
             if (auto list = weak.lock()) {
@@ -414,7 +423,7 @@ void GenericEventListController::viewDidLoad() {
             }
         },
         ui::controlEventTouchUpInside);
-    styleFilterButton(*countryFilterBtn, "filter", graphics::Rect(0, 0, 29, 25));
+    styleFilterButton(*countryFilterBtn, "filter", "Filter", graphics::Rect(0, 0, 29, 25));
     countryFilterBtn->addAction(
         [weak](ui::Control& sender) {
             if (auto list = weak.lock()) {

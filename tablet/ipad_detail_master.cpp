@@ -1,5 +1,7 @@
 // The detail's side of the master list: the search popover it hands the choice to and the
 // quick actions it shows.
+#include <algorithm>
+
 #include "app/app_delegate.hpp"
 #include "app/app_singleton.hpp"
 #include "lists/generic_event_list_controller.hpp"
@@ -18,9 +20,13 @@ void iPadDetailViewController::installSearchButton() {
     }
     searchFilterBtn->setAccessibilityLabel(core::localized("search"));
     searchFilterBtn->setAccessibilityHint(core::localized("search the earthquake catalog"));
-    auto items = toolBar->items();
-    items.push_back(std::make_shared<ui::BarButtonItem>(searchFilterBtn));
-    toolBar->setItems(items);
+    // As on the phone's map: the bar draws its items itself, the button stands at its right end.
+    const auto bar = toolBar->bounds();
+    const double side = std::max(searchFilterBtn->frame().width(), 25.0);
+    searchFilterBtn->setFrame(
+        {bar.width() - side - 36, (bar.height() - side) / 2, side + 28, side});
+    searchFilterBtn->setAutoresizingMask(ui::flexibleLeftMargin);
+    toolBar->addSubview(searchFilterBtn);
 }
 
 void iPadDetailViewController::searchEvents(const std::any&) {
