@@ -190,22 +190,25 @@ class FileBuilder {
         auto coordinate = geometry.coordinates.front();
         switch (builder_) {
             case Builder::volcano: {
-                auto record = Volcanoes_Smithsonian::decode(properties);
+                auto record = Volcanoes_Smithsonian::decode(properties, texts_);
                 if (!record) {
                     return cannotDecode("MKPointAnnotation");
                 }
-                auto title = record->Volcano_Name;
-                auto subtitle = record->Primary_Volcano_Type.value_or("");
+                std::string title(record->Volcano_Name);
+                std::string subtitle(record->Primary_Volcano_Type.value_or(""));
                 if (record->Elevation) {
-                    subtitle += ", " + std::to_string(*record->Elevation) + "m";
+                    subtitle += ", ";
+                    subtitle += std::to_string(*record->Elevation);
+                    subtitle += 'm';
                 }
-                subtitle += ", " + record->Geologic_Epoch;
+                subtitle += ", ";
+                subtitle += record->Geologic_Epoch;
                 contents.annotations.push_back(std::make_shared<MyGenericAnnotation>(
                     tag_, std::move(title), std::move(subtitle), std::move(*record), coordinate));
                 break;
             }
             case Builder::nuclear: {
-                auto record = GeoNuclearData::decode(properties);
+                auto record = GeoNuclearData::decode(properties, texts_);
                 if (!record) {
                     return cannotDecode("MKPointAnnotation");
                 }
@@ -220,10 +223,11 @@ class FileBuilder {
                 }
                 lastLatitude_ = record->Latitude;
                 lastLongitude_ = record->Longitude;
-                auto title = record->Name;
-                auto subtitle = record->OperationalFrom
-                                    ? "operational since " + *record->OperationalFrom
-                                    : std::string("operational");
+                std::string title(record->Name);
+                std::string subtitle =
+                    record->OperationalFrom
+                        ? "operational since " + std::string(*record->OperationalFrom)
+                        : std::string("operational");
                 contents.annotations.push_back(std::make_shared<MyGenericAnnotation>(
                     tag_, std::move(title), std::move(subtitle), std::move(*record), coordinate));
                 break;
@@ -241,6 +245,8 @@ class FileBuilder {
 
     const std::string& name_;
     std::shared_ptr<const std::string> tag_;
+    /// The texts of the file's records, in a few blocks they all share.
+    std::shared_ptr<OverlayTextStore> texts_ = std::make_shared<OverlayTextStore>();
     Builder builder_;
     std::optional<std::size_t> cap_;
     std::optional<double> lastLatitude_;

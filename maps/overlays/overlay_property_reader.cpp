@@ -30,6 +30,17 @@ bool text(const Scalar& value, std::string& out) {
     return true;
 }
 
+/// Reads a text as a copy kept in `texts`.
+auto keptText(OverlayTextStore& texts) {
+    return [&texts](const Scalar& value, std::string_view& out) {
+        if (value.kind != Kind::text) {
+            return false;
+        }
+        out = texts.keep(value.text);
+        return true;
+    };
+}
+
 bool integer(const Scalar& value, std::int64_t& out) {
     if (value.kind == Kind::integer && value.integer) {
         out = *value.integer;
@@ -74,22 +85,35 @@ bool optional(const std::optional<Scalar>& value, std::optional<T>& out, Read re
 
 }  // namespace
 
-bool OverlayFieldRead::read(const Found& found, std::size_t key, std::string& out) {
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::string& out,
+                            OverlayTextStore*) {
     return required(present(found, key), out, text);
 }
-bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<std::string>& out) {
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<std::string>& out,
+                            OverlayTextStore*) {
     return optional(present(found, key), out, text);
 }
-bool OverlayFieldRead::read(const Found& found, std::size_t key, std::int64_t& out) {
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::string_view& out,
+                            OverlayTextStore* texts) {
+    return required(present(found, key), out, keptText(*texts));
+}
+bool OverlayFieldRead::read(const Found& found, std::size_t key,
+                            std::optional<std::string_view>& out, OverlayTextStore* texts) {
+    return optional(present(found, key), out, keptText(*texts));
+}
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::int64_t& out,
+                            OverlayTextStore*) {
     return required(present(found, key), out, integer);
 }
-bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<std::int64_t>& out) {
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<std::int64_t>& out,
+                            OverlayTextStore*) {
     return optional(present(found, key), out, integer);
 }
-bool OverlayFieldRead::read(const Found& found, std::size_t key, double& out) {
+bool OverlayFieldRead::read(const Found& found, std::size_t key, double& out, OverlayTextStore*) {
     return required(present(found, key), out, number);
 }
-bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<double>& out) {
+bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<double>& out,
+                            OverlayTextStore*) {
     return optional(present(found, key), out, number);
 }
 

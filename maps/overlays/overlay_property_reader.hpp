@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
 
+#include "maps/overlays/overlay_text_store.hpp"
 #include "platform/core/json_value.hpp"
 
 namespace riri {
@@ -20,26 +22,39 @@ struct OverlayField {
 };
 
 /// How one field's value is read from what the walk over an object found (see
-/// OverlayPropertyReader): `read` fills the field, `accepts` only checks it.
+/// OverlayPropertyReader): `read` fills the field, `accepts` only checks it. A text field of
+/// type std::string_view is a copy kept in `texts`.
 struct OverlayFieldRead {
     using Found = platform::core::JsonValue::KeyedScalars;
-    static bool read(const Found& found, std::size_t key, std::string& out);
-    static bool read(const Found& found, std::size_t key, std::optional<std::string>& out);
-    static bool read(const Found& found, std::size_t key, std::int64_t& out);
-    static bool read(const Found& found, std::size_t key, std::optional<std::int64_t>& out);
-    static bool read(const Found& found, std::size_t key, double& out);
-    static bool read(const Found& found, std::size_t key, std::optional<double>& out);
+    static bool read(const Found& found, std::size_t key, std::string& out, OverlayTextStore*);
+    static bool read(const Found& found, std::size_t key, std::optional<std::string>& out,
+                     OverlayTextStore*);
+    static bool read(const Found& found, std::size_t key, std::string_view& out,
+                     OverlayTextStore* texts);
+    static bool read(const Found& found, std::size_t key, std::optional<std::string_view>& out,
+                     OverlayTextStore* texts);
+    static bool read(const Found& found, std::size_t key, std::int64_t& out, OverlayTextStore*);
+    static bool read(const Found& found, std::size_t key, std::optional<std::int64_t>& out,
+                     OverlayTextStore*);
+    static bool read(const Found& found, std::size_t key, double& out, OverlayTextStore*);
+    static bool read(const Found& found, std::size_t key, std::optional<double>& out,
+                     OverlayTextStore*);
     static bool acceptsText(const Found& found, std::size_t key, bool required);
 
     template <class T>
+    static constexpr bool isView =
+        std::is_same_v<T, std::string_view> || std::is_same_v<T, std::optional<std::string_view>>;
+
+    template <class T>
     static bool accepts(const Found& found, std::size_t key) {
-        if constexpr (std::is_same_v<T, std::string>) {
+        if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::string_view>) {
             return acceptsText(found, key, true);
-        } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+        } else if constexpr (std::is_same_v<T, std::optional<std::string>> ||
+                             std::is_same_v<T, std::optional<std::string_view>>) {
             return acceptsText(found, key, false);
         } else {
             T value{};
-            return read(found, key, value);
+            return read(found, key, value, nullptr);
         }
     }
 };
@@ -59,14 +74,27 @@ class OverlayPropertyReader {
         : keys_{fields.key...}, fields_(fields...) {}
 
     /// Fills `record` from `object`; false when the object breaks the record's rules (the
-    /// record is then partly filled).
-    bool read(const platform::core::JsonValue& object, Record& record) const {
+    /// record is then partly filled). Texts read as views are kept in `texts`, which only a
+    /// record without views may leave out (null).
+    bool read(const platform::core::JsonValue& object, Record& record,
+              OverlayTextStore* texts) const {
         Found found;
-        return find(object, found) && readAll(found, record, std::index_sequence_for<T...>{});
+        return find(object, found) &&
+               readAll(found, record, texts, std::index_sequence_for<T...>{});
     }
-    std::optional<Record> decode(const platform::core::JsonValue& object) const {
+    std::optional<Record> decode(const platform::core::JsonValue& object,
+                                 OverlayTextStore& texts) const {
         Record record;
-        if (!read(object, record)) {
+        if (!read(object, record, &texts)) {
+            return std::nullopt;
+        }
+        return record;
+    }
+    /// For records without views: they need no store.
+    std::optional<Record> decode(const platform::core::JsonValue& object) const
+        requires(!(OverlayFieldRead::isView<T> || ...)) {
+        Record record;
+        if (!read(object, record, nullptr)) {
             return std::nullopt;
         }
         return record;
@@ -88,8 +116,10 @@ class OverlayPropertyReader {
         return true;
     }
     template <std::size_t... I>
-    bool readAll(const Found& found, Record& record, std::index_sequence<I...>) const {
-        return (OverlayFieldRead::read(found, I, record.*(std::get<I>(fields_).member)) && ...);
+    bool readAll(const Found& found, Record& record, OverlayTextStore* texts,
+                 std::index_sequence<I...>) const {
+        return (OverlayFieldRead::read(found, I, record.*(std::get<I>(fields_).member), texts) &&
+                ...);
     }
     template <std::size_t... I>
     bool acceptsAll(const Found& found, std::index_sequence<I...>) const {

@@ -49,7 +49,7 @@ bool Tesmor_Boundaries::isValid(const platform::core::JsonValue& properties) {
 }
 
 std::optional<Volcanoes_Smithsonian> Volcanoes_Smithsonian::decode(
-    const platform::core::JsonValue& properties) {
+    const platform::core::JsonValue& properties, const std::shared_ptr<OverlayTextStore>& texts) {
     using R = Volcanoes_Smithsonian;
     static const OverlayPropertyReader reader{
         field("Volcano_Number", &R::Volcano_Number),
@@ -70,10 +70,20 @@ std::optional<Volcanoes_Smithsonian> Volcanoes_Smithsonian::decode(
         field("Primary_Photo_Caption", &R::Primary_Photo_Caption),
         field("Primary_Photo_Credit", &R::Primary_Photo_Credit),
         field("Major_Rock_Type", &R::Major_Rock_Type)};
-    return reader.decode(properties);
+    auto record = reader.decode(properties, *texts);
+    if (record) {
+        record->texts = texts;
+    }
+    return record;
 }
 
-std::optional<GeoNuclearData> GeoNuclearData::decode(const platform::core::JsonValue& properties) {
+std::optional<Volcanoes_Smithsonian> Volcanoes_Smithsonian::decode(
+    const platform::core::JsonValue& properties) {
+    return decode(properties, std::make_shared<OverlayTextStore>());
+}
+
+std::optional<GeoNuclearData> GeoNuclearData::decode(
+    const platform::core::JsonValue& properties, const std::shared_ptr<OverlayTextStore>& texts) {
     using R = GeoNuclearData;
     static const OverlayPropertyReader reader{field("Id", &R::Id),
                                               field("Name", &R::Name),
@@ -92,7 +102,15 @@ std::optional<GeoNuclearData> GeoNuclearData::decode(const platform::core::JsonV
                                               field("Source", &R::Source),
                                               field("IAEAId", &R::IAEAId),
                                               field("wiki_url", &R::wiki_url)};
-    return reader.decode(properties);
+    auto record = reader.decode(properties, *texts);
+    if (record) {
+        record->texts = texts;
+    }
+    return record;
+}
+
+std::optional<GeoNuclearData> GeoNuclearData::decode(const platform::core::JsonValue& properties) {
+    return decode(properties, std::make_shared<OverlayTextStore>());
 }
 
 std::optional<Dams_Geodar> Dams_Geodar::decode(const platform::core::JsonValue& properties) {

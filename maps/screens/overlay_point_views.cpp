@@ -153,7 +153,7 @@ std::optional<std::string> overlayCalloutAddress(const map::Annotation& annotati
         }
     } else if (point->tag() == "nuclear") {
         if (const auto* record = std::any_cast<GeoNuclearData>(&point->properties())) {
-            return record->wiki_url;
+            return std::string(record->wiki_url);
         }
     }
     return std::nullopt;

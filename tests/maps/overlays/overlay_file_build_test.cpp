@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,32 @@ TEST(OverlayFileBuildTest, VolcanoSubtitlesJoinTypeElevationAndEpoch) {
     EXPECT_EQ(points[2]->subtitle(), ", Holocene");
     EXPECT_TRUE(std::any_cast<Volcanoes_Smithsonian>(&points[2]->properties()));
     EXPECT_EQ(points[2]->coordinate(), (platform::location::Coordinate{40.8, 14.4}));
+}
+
+TEST(OverlayFileBuildTest, PointRecordsKeepTheirTextsAfterTheFileIsGone) {
+    // Texts of every length, short, block-filling and longer than a block, over many points;
+    // each ends in an escape that the reading turns into other bytes.
+    std::vector<std::string> summaries;
+    std::vector<std::string> features;
+    for (std::size_t i = 0; i < 300; ++i) {
+        summaries.emplace_back(i * i % 20011, static_cast<char>('a' + i % 26));
+        features.push_back(volcano(R"(,"Geological_Summary":")" + summaries.back() + R"(\u00e9")"));
+    }
+    std::vector<std::any> kept;
+    {
+        const auto build =
+            buildOverlayFile("PleistoceneVolcanoes_Smithsonian", collection(features));
+        ASSERT_TRUE(build.contents);
+        for (const auto& point : build.contents->annotations) {
+            kept.push_back(point->properties());
+        }
+    }
+    ASSERT_EQ(kept.size(), summaries.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const auto& record = std::any_cast<const Volcanoes_Smithsonian&>(kept[i]);
+        EXPECT_EQ(record.Geological_Summary, summaries[i] + "\xc3\xa9") << i;
+        EXPECT_EQ(record.Geologic_Epoch, "Holocene");
+    }
 }
 
 TEST(OverlayFileBuildTest, TheFirstOrogenShapeDecidesTheFill) {
