@@ -84,6 +84,11 @@ void HeatMapRenderer::draw(graphics::GraphicsContext& context,
     std::vector<double> sums(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const double sigma = radius / 2.5 / cell;
     const int reach = static_cast<int>(std::ceil(radius / cell));
+    // The Gaussian is the product of one along x and one along y, so each point needs the
+    // exponentials of one row and one column of its square, not of every cell in it.
+    std::vector<double> across(static_cast<std::size_t>(2 * reach + 1));
+    std::vector<double> down(across.size());
+    const auto fall = [&](double d) { return std::exp(-(d * d) / (2 * sigma * sigma)); };
     for (const auto& point : heatMap->data()) {
         const graphics::Point at = projection.point(point.point);
         const double cx = at.x / cell;
@@ -92,14 +97,25 @@ void HeatMapRenderer::draw(graphics::GraphicsContext& context,
             continue;
         }
         const double weight = point.weight / heatMap->maximumWeight();
-        for (int y = std::max(0, static_cast<int>(cy) - reach);
-             y < std::min(height, static_cast<int>(cy) + reach + 1); ++y) {
-            for (int x = std::max(0, static_cast<int>(cx) - reach);
-                 x < std::min(width, static_cast<int>(cx) + reach + 1); ++x) {
-                const double dx = x + 0.5 - cx;
-                const double dy = y + 0.5 - cy;
-                sums[static_cast<std::size_t>(y * width + x)] +=
-                    weight * std::exp(-(dx * dx + dy * dy) / (2 * sigma * sigma));
+        const int x0 = std::max(0, static_cast<int>(cx) - reach);
+        const int x1 = std::min(width, static_cast<int>(cx) + reach + 1);
+        const int y0 = std::max(0, static_cast<int>(cy) - reach);
+        const int y1 = std::min(height, static_cast<int>(cy) + reach + 1);
+        if (x0 >= x1 || y0 >= y1) {
+            continue;
+        }
+        for (int x = x0; x < x1; ++x) {
+            across[static_cast<std::size_t>(x - x0)] = fall(x + 0.5 - cx);
+        }
+        for (int y = y0; y < y1; ++y) {
+            down[static_cast<std::size_t>(y - y0)] = weight * fall(y + 0.5 - cy);
+        }
+        const auto columns = static_cast<std::size_t>(x1 - x0);
+        for (int y = y0; y < y1; ++y) {
+            const double rowWeight = down[static_cast<std::size_t>(y - y0)];
+            double* row = &sums[static_cast<std::size_t>(y * width + x0)];
+            for (std::size_t i = 0; i < columns; ++i) {
+                row[i] += rowWeight * across[i];
             }
         }
     }
