@@ -61,6 +61,87 @@ TEST_F(ResourcesTest, CatalogueHasTheScreensColoursInLightAndDark) {
     EXPECT_FALSE(Color::named("noSuchColour").has_value());
 }
 
+TEST_F(ResourcesTest, ImagesTheScreensAskForAreAmongTheResources) {
+    // Names as the screens pass them, with the size in points that their layouts expect.
+    struct Case {
+        const char* name;
+        Size size;
+    };
+    const Size tab{28, 28}, bar{30, 30}, round{45, 45}, menu{24, 24}, marker{18, 18};
+    for (const auto& [name, size] : std::initializer_list<Case>{
+             {"list", tab},
+             {"map", tab},
+             {"tsunami", tab},
+             {"settings", tab},
+             {"camera-filled", tab},
+             {"noun_920650_extras", tab},
+             {"noun_1126479", {13, 21}},
+             {"noun_1201299", {24, 24}},
+             {"noun_1058861", bar},
+             {"noun_share", bar},
+             {"noun_642740", bar},
+             {"noun_1429619", bar},
+             {"noun_world", bar},
+             {"italy_button", bar},
+             {"greece_button", bar},
+             {"mexico_button", bar},
+             {"noun_957199-ipad", bar},
+             {"noun_Search_581237", {25, 25}},
+             {"filter", {29, 25}},
+             {"noun_direction_698613", round},
+             {"noun-search-4923510", round},
+             {"noun_Information_4157323", round},
+             {"noun_Satellite_1529524", round},
+             {"noun_Satellite_1529524_inverted", round},
+             {"noun-layers-2518730", round},
+             {"noun-layers-2518730-inverted", round},
+             {"noun-people-71659", round},
+             {"noun-people-71659-inverted", round},
+             {"noun_memories_1267575", round},
+             {"noun-people-71659-menuitem", menu},
+             {"noun_tectonic_1732596", menu},
+             {"earth", menu},
+             {"noun-nuclear-plant-2975167", menu},
+             {"noun_cancel_160944", menu},
+             {"noun_Time_7383", menu},
+             {"noun_City_198234", menu},
+             {"noun_Flag_1053312", menu},
+             {"noun_Data_1286533", menu},
+             {"noun_coordinates_219243", menu},
+             {"77-ekg", {22, 22}},
+             {"seawaves", {22, 22}},
+             {"766-arrow-right", {8, 13}},
+             {"noun_648379", {8, 13}},
+             {"download", {24, 24}},
+             {"74-location", {10, 10}},
+             {"74-location.png", {10, 10}},
+             {"near-10x13green.png", {10, 13}},
+             {"apns", {20, 20}},
+             {"critical", {20, 20}},
+             {"instagram18", {18, 18}},
+             {"noun-volcano-1821534", marker},
+             {"nuclear-sign", marker},
+             {"noun-dam-51532", marker},
+             {"riridodori-title", {140, 28}},
+             {"riridodori-title-ios11", {140, 28}},
+             {"pulldown-320.png", {320, 195}},
+             {"pullup-320.png", {320, 195}},
+             {"pulldown-375.png", {375, 195}},
+             {"pullup-375.png", {375, 195}},
+             {"pulldown-390.png", {390, 195}},
+             {"pullup-390.png", {390, 195}},
+             {"pulldown-414.png", {414, 195}},
+             {"pullup-414.png", {414, 195}},
+             {"pulldown-428.png", {428, 195}},
+             {"pullup-428.png", {428, 195}},
+         }) {
+        const auto image = Image::named(name);
+        ASSERT_TRUE(image.has_value()) << name;
+        EXPECT_EQ(image->size(), size) << name;
+        EXPECT_TRUE(testing::hasVariedPixels(*image)) << name;
+    }
+}
+
 TEST_F(ResourcesTest, ColoursResolveAgainstTheCurrentStyleAndKeepSystemNames) {
     const Color label = *Color::named("darkLabel");
     TraitCollection dark = TraitCollection::current();
