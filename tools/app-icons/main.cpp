@@ -126,6 +126,17 @@ void gear(const Pen& p, double cx, double cy, double r) {
     p.fillEvenOdd();
 }
 
+/// The letter "i" in a ring.
+void info(const Pen& p, double cx, double cy, double r) {
+    p.line(r / 6);
+    p.circle(cx, cy, r);
+    p.stroke();
+    p.circle(cx, cy - r / 2, r * 0.15);
+    p.fill();
+    p.roundedRect(cx - r * 0.13, cy - r * 0.2, r * 0.26, r * 0.8, r * 0.08);
+    p.fill();
+}
+
 void shareBox(const Pen& p, double s, double width) {
     p.line(width);
     p.polyline({{s * 0.34, s * 0.42},
@@ -411,6 +422,8 @@ std::vector<Icon> icons() {
     add("italy_button", 30, 30, [](const Pen& p) { countryTarget(p, 30, "IT"); });
     add("greece_button", 30, 30, [](const Pen& p) { countryTarget(p, 30, "GR"); });
     add("mexico_button", 30, 30, [](const Pen& p) { countryTarget(p, 30, "MX"); });
+    add("noun_settings", 30, 30, [](const Pen& p) { gear(p, 15, 15, 12); });
+    add("noun_info", 30, 30, [](const Pen& p) { info(p, 15, 15, 12); });
     add("noun_957199-ipad", 30, 30, [](const Pen& p) {
         p.line(2);
         p.roundedRect(3, 6, 24, 18, 3);
@@ -440,15 +453,7 @@ std::vector<Icon> icons() {
         magnifier(p, 24, 24, 36, 2.6);
         pin(p, 19.7, 12.8, 3.8);
     });
-    add("noun_Information_4157323", 45, 45, [](const Pen& p) {
-        p.line(2.5);
-        p.circle(22.5, 22.5, 15);
-        p.stroke();
-        p.circle(22.5, 15, 2.2);
-        p.fill();
-        p.roundedRect(20.5, 19.5, 4, 12, 1.2);
-        p.fill();
-    });
+    add("noun_Information_4157323", 45, 45, [](const Pen& p) { info(p, 22.5, 22.5, 15); });
     // A round map button's figure, 30 points wide, and its selected state: the figure, smaller,
     // cut out of a disc.
     const auto roundButton = [&](const std::string& name, const std::string& selectedName,

@@ -86,6 +86,8 @@ TEST_F(ResourcesTest, ImagesTheScreensAskForAreAmongTheResources) {
              {"greece_button", bar},
              {"mexico_button", bar},
              {"noun_957199-ipad", bar},
+             {"noun_settings", bar},
+             {"noun_info", bar},
              {"noun_Search_581237", {25, 25}},
              {"filter", {29, 25}},
              {"noun_direction_698613", round},
