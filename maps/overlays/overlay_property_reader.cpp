@@ -30,17 +30,6 @@ bool text(const Scalar& value, std::string& out) {
     return true;
 }
 
-/// Reads a text as a copy kept in `texts`.
-auto keptText(OverlayTextStore& texts) {
-    return [&texts](const Scalar& value, std::string_view& out) {
-        if (value.kind != Kind::text) {
-            return false;
-        }
-        out = texts.keep(value.text);
-        return true;
-    };
-}
-
 bool integer(const Scalar& value, std::int64_t& out) {
     if (value.kind == Kind::integer && value.integer) {
         out = *value.integer;
@@ -95,11 +84,22 @@ bool OverlayFieldRead::read(const Found& found, std::size_t key, std::optional<s
 }
 bool OverlayFieldRead::read(const Found& found, std::size_t key, std::string_view& out,
                             OverlayTextStore* texts) {
-    return required(present(found, key), out, keptText(*texts));
+    // Texts are most of the fields: read straight off the document, without a whole Scalar.
+    const auto text = found.textOf(key);
+    if (!text) {
+        return false;
+    }
+    out = texts->keep(*text);
+    return true;
 }
 bool OverlayFieldRead::read(const Found& found, std::size_t key,
                             std::optional<std::string_view>& out, OverlayTextStore* texts) {
-    return optional(present(found, key), out, keptText(*texts));
+    if (const auto text = found.textOf(key)) {
+        out = texts->keep(*text);
+        return true;
+    }
+    out.reset();
+    return !present(found, key);  // absent or null; anything else is of the wrong type
 }
 bool OverlayFieldRead::read(const Found& found, std::size_t key, std::int64_t& out,
                             OverlayTextStore*) {
