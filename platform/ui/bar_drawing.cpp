@@ -65,8 +65,14 @@ double drawItems(graphics::GraphicsContext& context,
             context.restoreGState();
         } else if (item->image() && !item->customView()) {
             const graphics::Size s = item->image()->size();
-            context.drawImage(*item->image(), graphics::Rect(left, bounds.midY() - s.height / 2,
-                                                             s.width, s.height));
+            const graphics::Rect rect(left, bounds.midY() - s.height / 2, s.width, s.height);
+            // A bar item's picture is a template in the item's colour unless it asks otherwise.
+            if (item->image()->renderingMode() == graphics::ImageRenderingMode::alwaysOriginal) {
+                context.drawImage(*item->image(), rect);
+            } else {
+                context.drawImageTinted(*item->image(), rect,
+                                        item->isEnabled() ? color : color.withAlphaComponent(0.35));
+            }
         } else if (!item->customView()) {
             graphics::TextLayoutOptions o;
             o.font = attributes.font.value_or(graphics::Font::systemFont(17));

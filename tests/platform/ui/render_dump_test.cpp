@@ -17,6 +17,7 @@
 #include "platform/ui/switch.hpp"
 #include "platform/ui/tab_bar_controller.hpp"
 #include "platform/ui/table_view.hpp"
+#include "platform/ui/toolbar.hpp"
 #include "platform/ui/view_dump.hpp"
 #include "platform/ui/window.hpp"
 #include "ui_test_fixture.hpp"
@@ -120,6 +121,33 @@ TEST_F(RenderTest, EveryViewKindRendersToAPngOfItsSize) {
         EXPECT_EQ(image->pixelHeight(), static_cast<int>(view->bounds().height() * 2)) << c.name;
         EXPECT_TRUE(hasVariedPixels(*image)) << c.name;
         EXPECT_FALSE(image->pngData().empty()) << c.name;
+    }
+}
+
+TEST_F(RenderTest, BarItemPicturesAreTemplatesUnlessTheyAskForTheirOwnColours) {
+    // A black square on a grey bar whose items are white.
+    graphics::Bitmap square(10, 10);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) {
+            square.setPixel(x, y, {0, 0, 0, 255});
+        }
+    }
+    const auto picture = square.toImage();
+    ASSERT_TRUE(picture);
+    for (const auto& [mode, expected] :
+         {std::pair{graphics::ImageRenderingMode::automatic, std::uint8_t{255}},
+          std::pair{graphics::ImageRenderingMode::alwaysTemplate, std::uint8_t{255}},
+          std::pair{graphics::ImageRenderingMode::alwaysOriginal, std::uint8_t{0}}}) {
+        Toolbar bar;
+        bar.setFrame({0, 0, 100, 44});
+        bar.setBarTintColor(graphics::Color(0.5, 0.5, 0.5));
+        bar.setTintColor(graphics::Color::white());
+        bar.setItems({std::make_shared<BarButtonItem>(picture->withRenderingMode(mode))});
+        const auto image = Renderer::render(bar, 1);
+        ASSERT_TRUE(image);
+        const auto pixel = graphics::Bitmap::fromImage(*image).pixel(13, 22);
+        EXPECT_EQ(pixel[0], expected) << static_cast<int>(mode);
+        EXPECT_EQ(pixel[1], expected) << static_cast<int>(mode);
     }
 }
 
