@@ -633,16 +633,20 @@ std::vector<Icon> icons() {
         p.stroke();
     });
 
-    // Title of the main screens, white for the coloured navigation bar.
+    // Title of the main screens: white on a badge of the bar's red, so that it reads on the
+    // red bar and on a light one alike.
     for (const char* title : {"riridodori-title", "riridodori-title-ios11"}) {
         add(title, 140, 28, [](const Pen& p) {
+            p.ink(0.702, 0.149, 0.118, 1);
+            p.roundedRect(0, 0, 140, 28, 6);
+            p.fill();
             p.ink(1, 1, 1, 1);
             cairo_save(p.cr);
-            cairo_translate(p.cr, 0, 2);
-            cairo_scale(p.cr, 0.85, 0.85);
+            cairo_translate(p.cr, 3, 3);
+            cairo_scale(p.cr, 0.8, 0.8);
             seismogram(p, 28, 2);
             cairo_restore(p.cr);
-            text(p, "Riridodori", 26, 0, 114, 28, 19, graphics::Color{1, 1, 1, 1});
+            text(p, "Riridodori", 27, 0, 110, 28, 19, graphics::Color{1, 1, 1, 1});
         });
     }
 
