@@ -130,12 +130,9 @@ void iPadDetailViewController::setUpMagnitudeControl() {
     const auto stored = AppSingleton::shared().defaults->integer(kFilterKey);
     magnitudeControl->setSelectedSegmentIndex(stored >= 0 && stored <= 2 ? static_cast<int>(stored)
                                                                          : 0);
-    const auto bar = toolBar->bounds();
-    magnitudeControl->setFrame({bar.width() / 2 - 65, (bar.height() - 30) / 2, 130, 30});
-    magnitudeControl->setAutoresizingMask(ui::flexibleLeftMargin | ui::flexibleRightMargin);
+    // The bar places its item's control in the row; only the size is the control's.
+    magnitudeControl->setFrame({0, 0, 130, 30});
     sendMagnitudeChanges(*magnitudeControl, std::weak_ptr<iPadDetailViewController>(detailSelf()));
-    // The bar draws titles and images itself; the control stands over it as its own view.
-    toolBar->addSubview(magnitudeControl);
 }
 
 void iPadDetailViewController::observe() {

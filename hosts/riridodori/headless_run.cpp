@@ -16,6 +16,7 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/segmented_control.hpp"
 #include "platform/ui/switch.hpp"
@@ -23,6 +24,7 @@
 #include "platform/ui/tab_bar_controller.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/table_view_cell.hpp"
+#include "platform/ui/toolbar.hpp"
 #include "platform/ui/view_dump.hpp"
 #include "platform/ui/view_search.hpp"
 #include "platform/ui/window.hpp"
@@ -84,6 +86,38 @@ bool tapRowNamed(const std::shared_ptr<ui::View>& window, const std::string& nam
         }
     }
     return false;
+}
+
+/// Taps the item of a toolbar or navigation bar on show whose accessibility label or title
+/// reads `name`.
+std::optional<bool> tapBarItemNamed(const std::shared_ptr<ui::View>& window,
+                                    const std::string& name) {
+    auto named = [&](const std::vector<std::shared_ptr<ui::BarButtonItem>>& items)
+        -> std::shared_ptr<ui::BarButtonItem> {
+        for (const auto& item : items) {
+            if (item && (item->accessibilityLabel() == name || item->title() == name)) {
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    for (const auto& bar : ui::ViewSearch::all<ui::Toolbar>(window)) {
+        if (auto item = bar->isHidden() ? nullptr : named(bar->items())) {
+            return item->tap();
+        }
+    }
+    for (const auto& bar : ui::ViewSearch::all<ui::NavigationBar>(window)) {
+        const ui::NavigationItem* top = bar->isHidden() ? nullptr : bar->topItem();
+        if (top == nullptr) {
+            continue;
+        }
+        for (const auto* items : {&top->leftBarButtonItems, &top->rightBarButtonItems}) {
+            if (auto item = named(*items)) {
+                return item->tap();
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::string isoTime(core::Date date) {
@@ -252,6 +286,9 @@ bool HeadlessRun::perform(const ScriptStep& step) {
                     return button->tap();
                 }
             }
+            if (const auto tapped = tapBarItemNamed(window, step.argument)) {
+                return *tapped;
+            }
             if (tapRowNamed(window, step.argument)) {
                 return true;
             }
@@ -359,6 +396,13 @@ bool HeadlessRun::tapAt(graphics::Point point) {
                 }
             }
             return false;
+        }
+        // A bar's custom views are its subviews and take the tap above; the rest it draws.
+        if (auto bar = std::dynamic_pointer_cast<ui::Toolbar>(view)) {
+            return bar->tapItemAt(bar->convertFromWindow(point));
+        }
+        if (auto bar = std::dynamic_pointer_cast<ui::NavigationBar>(view)) {
+            return bar->tapItemAt(bar->convertFromWindow(point));
         }
         if (auto bar = std::dynamic_pointer_cast<ui::TabBar>(view)) {
             auto tabs = rootTabs();

@@ -130,11 +130,9 @@ void EventsMapController::styleFilter() {
     auto items = toolBar->items();
     items.push_back(std::make_shared<ui::BarButtonItem>(filterSC));
     toolBar->setItems(items);
-    // The bar draws titles and images itself; custom views stand at its right end.
+    // The bar places its item's control in the row; only the size is the control's.
+    filterSC->setFrame({0, 0, 75, 30});
     const auto bar = toolBar->bounds();
-    filterSC->setFrame({bar.width() - 83, (bar.height() - 30) / 2, 75, 30});
-    filterSC->setAutoresizingMask(ui::flexibleLeftMargin);
-    toolBar->addSubview(filterSC);
     if (searchFilterBtn) {
         const double side = std::max(searchFilterBtn->frame().width(), 25.0);
         searchFilterBtn->setFrame(

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/graphics/text_layout.hpp"
-#include "platform/ui/renderer.hpp"
 #include "platform/ui/view.hpp"
 
 namespace platform::ui::bar_drawing {
@@ -31,41 +30,104 @@ void drawBackground(graphics::GraphicsContext& context, const graphics::Rect& bo
     context.fillRect(graphics::Rect(bounds.x(), y, bounds.width(), 0.5));
 }
 
-double drawItems(graphics::GraphicsContext& context,
-                 const std::vector<std::shared_ptr<BarButtonItem>>& items, double x,
-                 const graphics::Rect& bounds, const graphics::Color& tint,
-                 const graphics::TextAttributes& attributes, bool fromRight) {
-    constexpr double kSpacing = 8;
+namespace {
+
+constexpr double kSpacing = 8;
+
+graphics::TextLayoutOptions titleOptions(const graphics::TextAttributes& attributes,
+                                         const graphics::Color& color) {
+    graphics::TextLayoutOptions o;
+    o.font = attributes.font.value_or(graphics::Font::systemFont(17));
+    o.color = color;
+    return o;
+}
+
+double itemWidth(const BarButtonItem& item, const graphics::TextAttributes& attributes) {
+    double width = item.width() > 0 ? item.width() : 0;
+    if (item.customView()) {
+        return std::max(width, item.customView()->bounds().width());
+    }
+    if (item.image()) {
+        return std::max(width, item.image()->size().width);
+    }
+    const auto o = titleOptions(attributes, graphics::Color::label());
+    return std::max(
+        width,
+        graphics::TextLayout::measure(graphics::AttributedString(item.displayText()), o).width);
+}
+
+}  // namespace
+
+ItemRow layoutItems(const std::vector<std::shared_ptr<BarButtonItem>>& items, double x,
+                    const graphics::Rect& bounds, const graphics::TextAttributes& attributes,
+                    bool fromRight) {
+    ItemRow row;
     for (const auto& item : items) {
         if (!item) {
             continue;
         }
+        const double width = itemWidth(*item, attributes);
+        const double left = fromRight ? x - width : x;
+        row.frames.push_back({item, graphics::Rect(left, bounds.y(), width, bounds.height())});
+        x = fromRight ? left - kSpacing : left + width + kSpacing;
+    }
+    row.end = x;
+    return row;
+}
+
+graphics::Rect customViewFrame(const View& custom, const graphics::Rect& itemFrame) {
+    const graphics::Size size = custom.bounds().size;
+    const double height = std::min(size.height, itemFrame.height());
+    return {itemFrame.x(), itemFrame.midY() - height / 2, size.width, size.height};
+}
+
+std::vector<std::shared_ptr<View>> placeCustomViews(
+    View& bar, const std::vector<ItemFrame>& frames,
+    const std::vector<std::shared_ptr<View>>& previous) {
+    std::vector<std::shared_ptr<View>> placed;
+    for (const auto& [item, frame] : frames) {
+        const auto& custom = item->customView();
+        if (!custom) {
+            continue;
+        }
+        if (custom->superview().get() != &bar) {
+            bar.addSubview(custom);
+        }
+        custom->setFrame(customViewFrame(*custom, frame));
+        placed.push_back(custom);
+    }
+    for (const auto& old : previous) {
+        if (old && old->superview().get() == &bar &&
+            std::find(placed.begin(), placed.end(), old) == placed.end()) {
+            old->removeFromSuperview();
+        }
+    }
+    return placed;
+}
+
+std::shared_ptr<BarButtonItem> itemAt(const std::vector<ItemFrame>& frames, graphics::Point point) {
+    for (const auto& [item, frame] : frames) {
+        if (frame.contains(point)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+double drawItems(graphics::GraphicsContext& context,
+                 const std::vector<std::shared_ptr<BarButtonItem>>& items, double x,
+                 const graphics::Rect& bounds, const graphics::Color& tint,
+                 const graphics::TextAttributes& attributes, bool fromRight) {
+    const ItemRow row = layoutItems(items, x, bounds, attributes, fromRight);
+    for (const auto& [item, frame] : row.frames) {
+        if (item->customView()) {
+            continue;
+        }
         const graphics::Color color =
             item->tintColor().value_or(attributes.foregroundColor.value_or(tint));
-        double width = item->width() > 0 ? item->width() : 0;
-        if (item->customView()) {
-            width = std::max(width, item->customView()->bounds().width());
-        } else if (item->image()) {
-            width = std::max(width, item->image()->size().width);
-        } else {
-            graphics::TextLayoutOptions o;
-            o.font = attributes.font.value_or(graphics::Font::systemFont(17));
-            o.color = color;
-            width = std::max(width, graphics::TextLayout::measure(
-                                        graphics::AttributedString(item->displayText()), o)
-                                        .width);
-        }
-        const double left = fromRight ? x - width : x;
-        const graphics::Rect frame(left, bounds.y(), width, bounds.height());
-        if (const auto& custom = item->customView(); custom && custom->bounds().height() > 0) {
-            const double height = std::min(custom->bounds().height(), bounds.height());
-            context.saveGState();
-            context.translate(left, bounds.midY() - height / 2);
-            Renderer::drawDetached(context, *custom);
-            context.restoreGState();
-        } else if (item->image() && !item->customView()) {
+        if (item->image()) {
             const graphics::Size s = item->image()->size();
-            const graphics::Rect rect(left, bounds.midY() - s.height / 2, s.width, s.height);
+            const graphics::Rect rect(frame.x(), bounds.midY() - s.height / 2, s.width, s.height);
             // A bar item's picture is a template in the item's colour unless it asks otherwise.
             if (item->image()->renderingMode() == graphics::ImageRenderingMode::alwaysOriginal) {
                 context.drawImage(*item->image(), rect);
@@ -73,15 +135,13 @@ double drawItems(graphics::GraphicsContext& context,
                 context.drawImageTinted(*item->image(), rect,
                                         item->isEnabled() ? color : color.withAlphaComponent(0.35));
             }
-        } else if (!item->customView()) {
-            graphics::TextLayoutOptions o;
-            o.font = attributes.font.value_or(graphics::Font::systemFont(17));
-            o.color = item->isEnabled() ? color : color.withAlphaComponent(0.35);
-            context.drawText(graphics::AttributedString(item->displayText()), frame, o, true);
+            continue;
         }
-        x = fromRight ? left - kSpacing : left + width + kSpacing;
+        const auto o =
+            titleOptions(attributes, item->isEnabled() ? color : color.withAlphaComponent(0.35));
+        context.drawText(graphics::AttributedString(item->displayText()), frame, o, true);
     }
-    return x;
+    return row.end;
 }
 
 std::vector<std::string> itemTexts(const std::vector<std::shared_ptr<BarButtonItem>>& items) {

@@ -15,8 +15,39 @@ void drawBackground(graphics::GraphicsContext& context, const graphics::Rect& bo
                     const BarAppearance& appearance, const std::optional<graphics::Color>& fallback,
                     bool shadowAtBottom);
 
-/// Draws items from `x` towards the right (or left when `fromRight`) and returns the x
-/// reached.
+/// Where one item stands in its bar.
+struct ItemFrame {
+    std::shared_ptr<BarButtonItem> item;
+    graphics::Rect frame;
+};
+
+/// The items laid from `x` towards the right (or left when `fromRight`), and the x reached.
+struct ItemRow {
+    std::vector<ItemFrame> frames;
+    double end = 0;
+};
+
+/// Lays items out as drawItems draws them: each as wide as its width, custom view, image or
+/// title, the full height of `bounds`, 8 points apart.
+ItemRow layoutItems(const std::vector<std::shared_ptr<BarButtonItem>>& items, double x,
+                    const graphics::Rect& bounds, const graphics::TextAttributes& attributes,
+                    bool fromRight);
+
+/// The frame a custom view takes for its item: its own size, centred on the bar's height.
+graphics::Rect customViewFrame(const View& custom, const graphics::Rect& itemFrame);
+
+/// Makes the custom views of `frames` subviews of `bar` at their item frames, and takes out
+/// of it those of `previous` no longer among them. Returns the custom views now placed.
+std::vector<std::shared_ptr<View>> placeCustomViews(
+    View& bar, const std::vector<ItemFrame>& frames,
+    const std::vector<std::shared_ptr<View>>& previous);
+
+/// The item whose frame holds the point (the bar's coordinates), or null.
+std::shared_ptr<BarButtonItem> itemAt(const std::vector<ItemFrame>& frames, graphics::Point point);
+
+/// Draws the titles and images of items from `x` towards the right (or left when
+/// `fromRight`) and returns the x reached. Custom views are the bar's subviews and draw
+/// themselves.
 double drawItems(graphics::GraphicsContext& context,
                  const std::vector<std::shared_ptr<BarButtonItem>>& items, double x,
                  const graphics::Rect& bounds, const graphics::Color& tint,

@@ -1,6 +1,7 @@
 #include "platform/ui/navigation_bar.hpp"
 
 #include "platform/graphics/graphics_context.hpp"
+#include "platform/graphics/text_layout.hpp"
 #include "platform/ui/bar_drawing.hpp"
 #include "platform/ui/view_controller.hpp"
 
@@ -41,6 +42,7 @@ void NavigationBar::showItem(std::weak_ptr<ViewController> top,
                              std::optional<std::string> backTitle) {
     top_ = std::move(top);
     backTitle_ = std::move(backTitle);
+    setNeedsLayout();
     setNeedsDisplay();
 }
 
@@ -67,7 +69,85 @@ NavigationBarAppearance NavigationBar::effectiveAppearance() const {
     return legacy;
 }
 
+struct NavigationBar::ItemLayout {
+    bar_drawing::ItemRow left;
+    bar_drawing::ItemRow right;
+};
+
+namespace {
+
+graphics::TextLayoutOptions backButtonOptions(const graphics::Color& tint) {
+    graphics::TextLayoutOptions o;
+    o.color = tint;
+    o.font = graphics::Font::systemFont(17);
+    return o;
+}
+
+std::string backButtonText(const std::string& title) {
+    return "< " + title;
+}
+
+}  // namespace
+
+double NavigationBar::backButtonWidth() const {
+    const NavigationItem* item = topItem();
+    if (!backTitle_ || item == nullptr || item->hidesBackButton) {
+        return 0;
+    }
+    return graphics::TextLayout::measure(graphics::AttributedString(backButtonText(*backTitle_)),
+                                         backButtonOptions(tintColor()))
+        .width;
+}
+
+NavigationBar::ItemLayout NavigationBar::layoutItems(const NavigationBarAppearance& look) const {
+    ItemLayout layout;
+    const NavigationItem* item = topItem();
+    if (item == nullptr) {
+        return layout;
+    }
+    double left = bounds().x() + 8;
+    if (const double back = backButtonWidth(); back > 0) {
+        left += back + 8;
+    }
+    layout.left = bar_drawing::layoutItems(item->leftBarButtonItems, left, bounds(),
+                                           look.buttonTitleTextAttributes, false);
+    layout.right = bar_drawing::layoutItems(item->rightBarButtonItems, bounds().maxX() - 8,
+                                            bounds(), look.buttonTitleTextAttributes, true);
+    return layout;
+}
+
+std::shared_ptr<BarButtonItem> NavigationBar::itemAt(graphics::Point point) const {
+    const ItemLayout layout = layoutItems(effectiveAppearance());
+    if (auto item = bar_drawing::itemAt(layout.left.frames, point)) {
+        return item;
+    }
+    return bar_drawing::itemAt(layout.right.frames, point);
+}
+
+bool NavigationBar::tapItemAt(graphics::Point point) {
+    auto item = itemAt(point);
+    return item && item->tap();
+}
+
+void NavigationBar::layoutSubviews() {
+    placeCustomViews();
+}
+
+std::shared_ptr<View> NavigationBar::hitTest(graphics::Point point) {
+    placeCustomViews();
+    return View::hitTest(point);
+}
+
+void NavigationBar::placeCustomViews() {
+    ItemLayout layout = layoutItems(effectiveAppearance());
+    auto frames = std::move(layout.left.frames);
+    frames.insert(frames.end(), layout.right.frames.begin(), layout.right.frames.end());
+    customViews_ = bar_drawing::placeCustomViews(*this, frames, customViews_);
+}
+
 void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    // Items may have changed since the last layout; the subviews are drawn after this.
+    placeCustomViews();
     const NavigationBarAppearance look = effectiveAppearance();
     // A bar at the top of the screen also colours the status bar area above it.
     const double above = std::max(0.0, frame().minY());
@@ -81,15 +161,11 @@ void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rec
     }
     const graphics::Color tint = tintColor();
     double left = bounds().x() + 8;
-    if (backTitle_ && !item->hidesBackButton) {
-        graphics::TextLayoutOptions o;
-        o.color = tint;
-        o.font = graphics::Font::systemFont(17);
-        const std::string text = "< " + *backTitle_;
-        const double w = graphics::TextLayout::measure(graphics::AttributedString(text), o).width;
-        context.drawText(graphics::AttributedString(text),
-                         graphics::Rect(left, 0, w, bounds().height()), o, true);
-        left += w + 8;
+    if (const double back = backButtonWidth(); back > 0) {
+        context.drawText(graphics::AttributedString(backButtonText(*backTitle_)),
+                         graphics::Rect(left, 0, back, bounds().height()), backButtonOptions(tint),
+                         true);
+        left += back + 8;
     }
     left = bar_drawing::drawItems(context, item->leftBarButtonItems, left, bounds(), tint,
                                   look.buttonTitleTextAttributes, false);

@@ -88,13 +88,29 @@ class NavigationBar : public View {
     /// bar properties (bar tint, title attributes).
     NavigationBarAppearance effectiveAppearance() const;
 
+    /// The top item's bar button item under the point (the bar's coordinates), or null.
+    std::shared_ptr<BarButtonItem> itemAt(graphics::Point point) const;
+    /// Acts as the user's tap at the point: the item there runs its action. Returns whether
+    /// one ran.
+    bool tapItemAt(graphics::Point point);
+
     graphics::Size sizeThatFits(graphics::Size size) const override {
         return {size.width, kHeight};
     }
+    /// Places the top item's custom views as subviews at their items' frames.
+    void layoutSubviews() override;
+    /// Places the custom views first: items may have changed since the last layout.
+    std::shared_ptr<View> hitTest(graphics::Point point) override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
+    struct ItemLayout;
+    /// Where the back button ends (the left items start there) and the top item's items lie.
+    ItemLayout layoutItems(const NavigationBarAppearance& look) const;
+    double backButtonWidth() const;
+    void placeCustomViews();
+
     std::optional<graphics::Color> barTintColor_;
     graphics::TextAttributes titleTextAttributes_;
     graphics::TextAttributes largeTitleTextAttributes_;
@@ -109,6 +125,7 @@ class NavigationBar : public View {
     std::optional<graphics::Image> backIndicatorImage_;
     std::weak_ptr<ViewController> top_;
     std::optional<std::string> backTitle_;
+    std::vector<std::shared_ptr<View>> customViews_;
 };
 
 }  // namespace platform::ui

@@ -27,10 +27,48 @@ Toolbar::Toolbar() : View(graphics::Rect(0, 0, 0, kHeight)) {
 
 void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
     items_ = std::move(items);
+    setNeedsLayout();
     setNeedsDisplay();
 }
 
+namespace {
+
+std::vector<bar_drawing::ItemFrame> frames(const Toolbar& bar,
+                                           const std::optional<ToolbarAppearance>& look) {
+    const graphics::Rect b = bar.bounds();
+    return bar_drawing::layoutItems(bar.items(), b.x() + 8, b,
+                                    look.value_or(ToolbarAppearance{}).buttonTitleTextAttributes,
+                                    false)
+        .frames;
+}
+
+}  // namespace
+
+std::shared_ptr<BarButtonItem> Toolbar::itemAt(graphics::Point point) const {
+    return bar_drawing::itemAt(frames(*this, standard_), point);
+}
+
+bool Toolbar::tapItemAt(graphics::Point point) {
+    auto item = itemAt(point);
+    return item && item->tap();
+}
+
+void Toolbar::layoutSubviews() {
+    placeCustomViews();
+}
+
+std::shared_ptr<View> Toolbar::hitTest(graphics::Point point) {
+    placeCustomViews();
+    return View::hitTest(point);
+}
+
+void Toolbar::placeCustomViews() {
+    customViews_ = bar_drawing::placeCustomViews(*this, frames(*this, standard_), customViews_);
+}
+
 void Toolbar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    // Items may have changed since the last layout; the subviews are drawn after this.
+    placeCustomViews();
     const ToolbarAppearance look = standard_.value_or(ToolbarAppearance{});
     bar_drawing::drawBackground(context, bounds(), look, barTintColor_, false);
     bar_drawing::drawItems(context, items_, bounds().x() + 8, bounds(), tintColor(),

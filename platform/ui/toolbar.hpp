@@ -41,11 +41,24 @@ class Toolbar : public View {
     graphics::Size sizeThatFits(graphics::Size size) const override {
         return {size.width, kHeight};
     }
+    /// The item under the point (the bar's coordinates), or null.
+    std::shared_ptr<BarButtonItem> itemAt(graphics::Point point) const;
+    /// Acts as the user's tap at the point: the item there runs its action. Returns whether
+    /// one ran.
+    bool tapItemAt(graphics::Point point);
+
+    /// Places the items' custom views as subviews at their items' frames.
+    void layoutSubviews() override;
+    /// Places the custom views first: items may have changed since the last layout.
+    std::shared_ptr<View> hitTest(graphics::Point point) override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
+    void placeCustomViews();
+
     std::vector<std::shared_ptr<BarButtonItem>> items_;
+    std::vector<std::shared_ptr<View>> customViews_;
     std::optional<graphics::Color> barTintColor_;
     bool translucent_ = true;
     std::optional<ToolbarAppearance> standard_;

@@ -79,19 +79,28 @@ nlohmann::json readDump(const fs::path& path) {
     return nlohmann::json::parse(file, nullptr, false);
 }
 
-/// The first view of a class in a dump, depth first; null without one.
-nlohmann::json firstOfClass(const nlohmann::json& view, const std::string& name) {
+/// Every view of a class in a dump, depth first.
+void collectOfClass(const nlohmann::json& view, const std::string& name,
+                    std::vector<nlohmann::json>& found) {
     if (view.value("class", "") == name) {
-        return view;
+        found.push_back(view);
     }
     if (auto subviews = view.find("subviews"); subviews != view.end() && subviews->is_array()) {
         for (const auto& subview : *subviews) {
-            if (auto found = firstOfClass(subview, name); !found.is_null()) {
-                return found;
-            }
+            collectOfClass(subview, name, found);
         }
     }
-    return nullptr;
+}
+
+/// Whether a view of the dump is the root view of a controller of this class.
+bool showsController(const nlohmann::json& view, const std::string& name) {
+    if (view.value("viewController", "") == name) {
+        return true;
+    }
+    const auto subviews = view.find("subviews");
+    return subviews != view.end() && subviews->is_array() &&
+           std::any_of(subviews->begin(), subviews->end(),
+                       [&](const auto& subview) { return showsController(subview, name); });
 }
 
 /// The content offset (y) of the first table of a dump; none without a table.
@@ -243,8 +252,11 @@ TEST_F(RiridodoriHeadlessTest, TheTsunamiTabListsTheStandInsBulletinsAndOpensOne
 TEST_F(RiridodoriHeadlessTest, TheTabletShowsTheMapDetailOverTheCataloguesEvents) {
     const auto out = folder_ / "out";
     launchOnce();
-    auto run = runApplication(environment(), {"--headless", "--idiom", "pad", "--out", out.string(),
-                                              "--steps", "wait 1; shot pad"});
+    // The toolbar's Info item opens its popover when tapped by name.
+    auto run = runApplication(environment(),
+                              {"--headless", "--idiom", "pad", "--out", out.string(), "--steps",
+                               "wait 1; shot pad; tap about this app; wait 0.5; "
+                               "shot info"});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto dump = readDump(out / "pad.json");
     ASSERT_FALSE(dump.is_discarded()) << run.output;
@@ -253,13 +265,21 @@ TEST_F(RiridodoriHeadlessTest, TheTabletShowsTheMapDetailOverTheCataloguesEvents
     collectViews(dump, classes, texts);
     auto count = [&](const char* name) { return std::count(classes.begin(), classes.end(), name); };
     EXPECT_EQ(count("MapView"), 1);
-    const auto magnitudes = firstOfClass(dump, "SegmentedControl");
-    ASSERT_FALSE(magnitudes.is_null()) << "no magnitude control";
-    EXPECT_EQ(magnitudes.value("segments", nlohmann::json()),
-              nlohmann::json::array({"0", "4", "5"}));
+    // The magnitude control stands once in the toolbar, beside the master's own controls.
+    std::vector<nlohmann::json> controls;
+    collectOfClass(dump, "SegmentedControl", controls);
+    EXPECT_EQ(std::count_if(controls.begin(), controls.end(),
+                            [](const auto& control) {
+                                return control.value("segments", nlohmann::json()) ==
+                                       nlohmann::json::array({"0", "4", "5"});
+                            }),
+              1);
     // The catalogue's events as the detail's markers.
     EXPECT_GT(count("QuakeiPadAnnotationView"), 5) << run.output.substr(0, 2000);
     EXPECT_GT(distinctColours(out / "pad.png"), 1);
+
+    EXPECT_TRUE(showsController(readDump(out / "info.json"), "iPadInfoViewController"))
+        << run.output.substr(0, 2000);
 }
 
 TEST_F(RiridodoriHeadlessTest, RegistrationCarriesTheDeviceIdInUserAgentAndBody) {
