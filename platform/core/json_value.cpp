@@ -445,6 +445,12 @@ inline std::size_t JsonValue::KeySet::find(const char* key, std::size_t size) co
     }
 }
 
+/// Whether key `index` of the set is `key`.
+inline bool JsonValue::KeySet::isAt(std::size_t index, const char* key, std::size_t size) const {
+    const std::string& text = keys_[index];
+    return text.size() == size && sameText(text.data(), key, size);
+}
+
 namespace {
 
 /// Where an element sits on its document's tape. An element is a tape reference and nothing
@@ -502,6 +508,7 @@ void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
     const std::size_t slots = keys.size();
     std::uint64_t present = 0;
     std::size_t i = at.json_index + 1;
+    std::size_t expected = 0;
     while (i < end) {
         const std::string_view key = tapeText(strings, tape[i]);
         const std::uint64_t word = tape[i + 1];
@@ -516,10 +523,15 @@ void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
             i = value + 1;
         }
 
-        const std::size_t index = keys.find(key.data(), key.size());
+        // Objects of one shape mostly list their keys in the set's order: the key after the
+        // last one found is tried before the table.
+        const std::size_t index = expected < slots && keys.isAt(expected, key.data(), key.size())
+                                      ? expected
+                                      : keys.find(key.data(), key.size());
         if (index >= slots) {
             continue;
         }
+        expected = index + 1;
         const std::uint64_t bit = std::uint64_t{1} << index;
         if ((present & bit) != 0) {
             continue;

@@ -127,6 +127,7 @@ class JsonValue {
             std::array<char, kInlineText> text{};
         };
         std::size_t find(const char* key, std::size_t size) const;
+        bool isAt(std::size_t index, const char* key, std::size_t size) const;
         std::vector<std::string> keys_;
         std::array<Bucket, kBuckets> buckets_{};
     };
