@@ -134,9 +134,10 @@ void EventsMapController::styleFilter() {
     filterSC->setFrame({0, 0, 75, 30});
     const auto bar = toolBar->bounds();
     if (searchFilterBtn) {
+        // Not a bar item: the button stands over the bar at its right end, past the items.
         const double side = std::max(searchFilterBtn->frame().width(), 25.0);
         searchFilterBtn->setFrame(
-            {bar.width() - 83 - side - 36, (bar.height() - side) / 2, side + 28, side});
+            {bar.width() - side - 36, (bar.height() - side) / 2, side + 28, side});
         searchFilterBtn->setAutoresizingMask(ui::flexibleLeftMargin);
         toolBar->addSubview(searchFilterBtn);
     }
