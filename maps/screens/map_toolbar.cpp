@@ -14,6 +14,8 @@ std::shared_ptr<ui::Toolbar> addMapToolbar(ui::View& root, double top, double he
     auto toolBar = std::make_shared<ui::Toolbar>();
     toolBar->setFrame({0, top, root.bounds().width(), height});
     toolBar->setAutoresizingMask(ui::flexibleWidth);
+    // The bar is red; the icons take the bar's text colour rather than the default blue.
+    toolBar->setTintColor(graphics::Color::named("navTint"));
     root.addSubview(toolBar);
     return toolBar;
 }
