@@ -1,5 +1,7 @@
 #include "app/in_app_browser.hpp"
 
+#include "app/link_checks.hpp"
+
 #include "platform/core/log.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/core/url.hpp"
@@ -16,9 +18,9 @@ namespace core = platform::core;
 namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 
-void styleInAppBrowserBars(ui::NavigationController& navigation) {
-    const auto tint = graphics::Color::named("navTint");
-    const auto barTint = graphics::Color::named("navBarTint");
+void styleInAppBrowserBars(ui::NavigationController& navigation, const InAppBrowserStyle& style) {
+    const auto tint = graphics::Color::named(style.tint);
+    const auto barTint = graphics::Color::named(style.barTint);
     graphics::TextAttributes title;
     title.font = graphics::Font::systemFont(16, graphics::FontWeight::semibold);
     title.foregroundColor = tint;
@@ -44,9 +46,8 @@ void styleInAppBrowserBars(ui::NavigationController& navigation) {
 std::shared_ptr<components::WebBrowser> presentInAppBrowser(
     ui::ViewController& presenter, const std::string& urlString,
     std::weak_ptr<components::WebBrowserDelegate> delegate,
-    components::WebViewConfiguration configuration) {
-    const auto url = core::URL::fromString(urlString);
-    if (!url || (url->scheme() != "https" && url->scheme() != "http")) {
+    components::WebViewConfiguration configuration, const InAppBrowserStyle& style) {
+    if (!isWebAddress(urlString)) {
         core::logWarning("browser", "page not opened: not a web address");
         return nullptr;
     }
@@ -56,14 +57,13 @@ std::shared_ptr<components::WebBrowser> presentInAppBrowser(
     if (!browser) {
         return nullptr;
     }
-    styleInAppBrowserBars(*navigation);
-    const auto tint = graphics::Color::named("navTint");
-    const auto barTint = graphics::Color::named("navBarTint");
+    styleInAppBrowserBars(*navigation, style);
+    navigation->setModalPresentationStyle(style.presentation);
     presenter.present(navigation, true);
     browser->setDelegate(std::move(delegate));
     browser->loadURLString(urlString);
-    browser->setBarTintColor(barTint);
-    browser->setTintColor(tint);
+    browser->setBarTintColor(graphics::Color::named(style.barTint));
+    browser->setTintColor(graphics::Color::named(style.tint));
     browser->setActionButtonHidden(true);
     browser->setShowsPageTitleInNavigationBar(true);
     auto back = std::make_shared<ui::BarButtonItem>(std::string(), ui::BarButtonItemStyle::plain);
@@ -78,8 +78,9 @@ std::shared_ptr<components::WebBrowser> presentInAppBrowser(
             screen->doneButtonPressed();
         }
     });
-    browser->navigationItem().leftBarButtonItems = {back};
-    browser->navigationItem().rightBarButtonItems.clear();
+    auto& item = browser->navigationItem();
+    (style.backOnLeft ? item.leftBarButtonItems : item.rightBarButtonItems) = {back};
+    (style.backOnLeft ? item.rightBarButtonItems : item.leftBarButtonItems).clear();
     return browser;
 }
 

@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "app/app_singleton.hpp"
+#include "app/in_app_browser.hpp"
 #include "lists/generic_event_list_controller.hpp"
 #include "maps/screens/events_kml_share.hpp"
 #include "maps/screens/map_toolbar.hpp"
-#include "maps/screens/styled_web_browser.hpp"
 #include "model/constants.hpp"
 #include "platform/core/app_notifications.hpp"
 #include "platform/core/platform_settings.hpp"
@@ -469,8 +469,13 @@ void iPadDetailViewController::documentInteractionControllerDidDismissOpenInMenu
 }
 
 void iPadDetailViewController::presentWebBrowser(const std::string& urlString) {
-    presentStyledWebBrowser(*this, urlString, browserConfiguration,
-                            std::static_pointer_cast<components::WebBrowserDelegate>(detailSelf()));
+    InAppBrowserStyle style;
+    style.tint = "popoverNavTint";
+    style.barTint = "popoverNavBarTint";
+    style.presentation = ui::ModalPresentationStyle::formSheet;
+    presentInAppBrowser(*this, urlString,
+                        std::static_pointer_cast<components::WebBrowserDelegate>(detailSelf()),
+                        browserConfiguration, style);
 }
 
 void iPadDetailViewController::webBrowserDidFailToLoad(components::WebBrowser&,

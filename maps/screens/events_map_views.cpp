@@ -1,12 +1,12 @@
 // The events map's answers to its map view: the view of each annotation, the renderer of each
 // overlay, and what a callout's button opens.
+#include "app/in_app_browser.hpp"
 #include "lists/detail_screens.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "maps/overlays/my_generic_annotation.hpp"
 #include "maps/overlays/overlay_records.hpp"
 #include "maps/screens/events_map_controller.hpp"
 #include "maps/screens/overlay_point_views.hpp"
-#include "maps/screens/styled_web_browser.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/string_table.hpp"
@@ -69,9 +69,12 @@ void EventsMapController::openEventDetail(const std::shared_ptr<const INGVEvent>
 }
 
 void EventsMapController::presentWebBrowser(const std::string& urlString) {
-    presentStyledWebBrowser(
-        *this, urlString, browserConfiguration,
-        std::static_pointer_cast<platform::components::WebBrowserDelegate>(mapSelf()));
+    InAppBrowserStyle style;
+    style.backOnLeft = false;
+    presentInAppBrowser(
+        *this, urlString,
+        std::static_pointer_cast<platform::components::WebBrowserDelegate>(mapSelf()),
+        browserConfiguration, style);
 }
 
 void EventsMapController::webBrowserDidFailToLoad(platform::components::WebBrowser&,

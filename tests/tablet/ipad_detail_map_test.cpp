@@ -97,6 +97,15 @@ TEST_F(TabletMapTest, OverlayMarkersAndCallouts) {
     const auto opened = platform::components::WebBrowser::history();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened.front().address, plant.wiki_url);
+    // The tablet's browser is a form sheet whose back button replaces the done button on the left.
+    auto sheet =
+        std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->modalPresentationStyle(), ui::ModalPresentationStyle::formSheet);
+    auto browser = platform::components::WebBrowser::rootBrowser(*sheet);
+    ASSERT_TRUE(browser);
+    EXPECT_EQ(browser->navigationItem().leftBarButtonItems.size(), 1u);
+    EXPECT_TRUE(browser->navigationItem().rightBarButtonItems.empty());
 }
 
 TEST_F(TabletMapTest, SelectingAnEventOpensItsBubbleUntilDeselectedOrPanned) {
