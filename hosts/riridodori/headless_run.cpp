@@ -17,6 +17,7 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/segmented_control.hpp"
 #include "platform/ui/switch.hpp"
@@ -56,14 +57,43 @@ std::optional<std::size_t> sliceUnder(const ui::View& view, graphics::Point poin
                                                static_cast<double>(count - 1)));
 }
 
-/// The alert presented over the window's root, if one is on show.
-std::shared_ptr<ui::AlertController> frontmostAlert() {
+/// The controller on show above all others: the last one presented, else the window's root.
+std::shared_ptr<ui::ViewController> frontmostController() {
     auto window = ui::Application::shared().window();
     auto controller = window ? window->rootViewController() : nullptr;
     while (controller && controller->presentedViewController()) {
         controller = controller->presentedViewController();
     }
-    return std::dynamic_pointer_cast<ui::AlertController>(controller);
+    return controller;
+}
+
+/// The alert presented over the window's root, if one is on show.
+std::shared_ptr<ui::AlertController> frontmostAlert() {
+    return std::dynamic_pointer_cast<ui::AlertController>(frontmostController());
+}
+
+bool isUnder(const std::shared_ptr<ui::View>& view, graphics::Point point) {
+    return view && view->window() && view->pointInside(view->convertFromWindow(point));
+}
+
+/// A touch outside a popover closes it and goes no further, unless it lands on one of the
+/// views the popover lets through.
+bool closesPopoverOutside(graphics::Point point) {
+    auto front = frontmostController();
+    if (!front || !front->presentingViewController()) {
+        return false;
+    }
+    auto popover = front->popoverPresentationController();
+    if (!popover || !front->isViewLoaded() || isUnder(front->view(), point)) {
+        return false;
+    }
+    for (const auto& through : popover->passthroughViews()) {
+        if (isUnder(through, point)) {
+            return false;
+        }
+    }
+    popover->simulateUserDismissal();
+    return true;
 }
 
 /// Taps the table row on show whose accessibility label or one of whose labels reads `name`.
@@ -377,6 +407,9 @@ bool HeadlessRun::tapAt(graphics::Point point) {
         return false;
     }
     window->layoutIfNeeded();
+    if (closesPopoverOutside(point)) {
+        return true;
+    }
     for (auto view = window->hitTest(point); view; view = view->superview()) {
         if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) {
             return button->tap();

@@ -252,11 +252,11 @@ TEST_F(RiridodoriHeadlessTest, TheTsunamiTabListsTheStandInsBulletinsAndOpensOne
 TEST_F(RiridodoriHeadlessTest, TheTabletShowsTheMapDetailOverTheCataloguesEvents) {
     const auto out = folder_ / "out";
     launchOnce();
-    // The toolbar's Info item opens its popover when tapped by name.
+    // The toolbar's Info item opens its popover when tapped by name; a click outside closes it.
     auto run = runApplication(environment(),
                               {"--headless", "--idiom", "pad", "--out", out.string(), "--steps",
                                "wait 1; shot pad; tap about this app; wait 0.5; "
-                               "shot info"});
+                               "shot info; click 100 300; wait 0.5; shot closed"});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto dump = readDump(out / "pad.json");
     ASSERT_FALSE(dump.is_discarded()) << run.output;
@@ -280,6 +280,8 @@ TEST_F(RiridodoriHeadlessTest, TheTabletShowsTheMapDetailOverTheCataloguesEvents
 
     EXPECT_TRUE(showsController(readDump(out / "info.json"), "iPadInfoViewController"))
         << run.output.substr(0, 2000);
+    // A click on the master list, outside the popover, closes it.
+    EXPECT_FALSE(showsController(readDump(out / "closed.json"), "iPadInfoViewController"));
 }
 
 TEST_F(RiridodoriHeadlessTest, RegistrationCarriesTheDeviceIdInUserAgentAndBody) {
