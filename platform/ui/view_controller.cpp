@@ -404,6 +404,11 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
         if (auto window = hostView->window()) {
             presentedView->setFrame(
                 controller->presentedFrame(*controller, style, window->bounds()));
+            if (style == ModalPresentationStyle::popover ||
+                style == ModalPresentationStyle::formSheet) {
+                // Nothing of a popover or sheet spills over what lies around it.
+                presentedView->setClipsToBounds(true);
+            }
             window->addSubview(presentedView);
             window->layoutIfNeeded();
         }

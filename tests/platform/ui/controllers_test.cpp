@@ -185,7 +185,8 @@ TEST_F(ControllersTest, PopoversAdaptOnPhonesUnlessTheDelegateKeepsThem) {
     EXPECT_EQ(popover->adaptivePresentationStyle(), ModalPresentationStyle::popover);
     EXPECT_EQ(popover->arrowDirection(), popoverArrowUp);
     EXPECT_EQ(kept->view()->frame().size, (graphics::Size{200, 100}));
-    EXPECT_GE(kept->view()->frame().y(), 230);  // below its source
+    EXPECT_GE(kept->view()->frame().y(), 230);   // below its source
+    EXPECT_TRUE(kept->view()->clipsToBounds());  // content wider than the popover stays inside
     kept->dismiss(false);
 
     auto adapted = make("Adapted");
