@@ -71,6 +71,15 @@ void QuakeDetailViewController::loadView() {
                              graphics::Font::systemFont(11, graphics::FontWeight::bold));
     notice->setHidden(true);
     warning = notice;
+    // The page is laid out at the screen's width; in a narrower container (the tablet's
+    // bubble) the right-hand column narrows and the agency badge keeps to the right edge.
+    for (const auto& label : {timestampTitle, timestamp, timeDescLabel, timeago, coords}) {
+        if (auto shown = label.lock()) {
+            shown->setAutoresizingMask(ui::flexibleWidth);
+        }
+    }
+    agency->setAutoresizingMask(ui::flexibleLeftMargin);
+    notice->setAutoresizingMask(ui::flexibleWidth);
     setView(page.view);
 }
 

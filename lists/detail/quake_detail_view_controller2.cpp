@@ -10,6 +10,7 @@ namespace riri {
 
 namespace core = platform::core;
 namespace graphics = platform::graphics;
+namespace ui = platform::ui;
 
 namespace {
 
@@ -32,6 +33,18 @@ void QuakeDetailViewController2::loadView() {
     reviewStatus = page.value(12, 82, column, 36, valueFont, 2);
     phaseAndStationsTitle = page.title(half + 12, 68, column, core::localized("PHASES / STATIONS"));
     phaseAndStationsCount = page.value(half + 12, 82, column, 18, valueFont);
+    // Both columns keep half the width when the page is narrower than the screen.
+    for (const auto& label : {populationTitle, populationLabel, reviewStatusTitle, reviewStatus}) {
+        if (auto shown = label.lock()) {
+            shown->setAutoresizingMask(ui::flexibleWidth | ui::flexibleRightMargin);
+        }
+    }
+    for (const auto& label :
+         {flinnEngdahlTitle, flinnEngdahlRegion, phaseAndStationsTitle, phaseAndStationsCount}) {
+        if (auto shown = label.lock()) {
+            shown->setAutoresizingMask(ui::flexibleLeftMargin | ui::flexibleWidth);
+        }
+    }
     setView(page.view);
 }
 
