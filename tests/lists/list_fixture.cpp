@@ -61,6 +61,17 @@ void ListTest::SetUp() {
     };
 }
 
+void ListTest::answerEventRequests() {
+    reply = [this](const platform::core::URLRequest& request) {
+        const auto path = request.url.path();
+        if (path.find("/event/") == std::string::npos) {
+            return ScriptedReply::json(feedJson(feed));
+        }
+        eventPaths.push_back(path);
+        return ScriptedReply::json(eventReply);
+    };
+}
+
 void ListTest::TearDown() {
     settle();
     window_.reset();

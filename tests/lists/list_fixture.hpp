@@ -60,8 +60,14 @@ class ListTest : public AppUiTest {
     void settle();
     std::size_t requestCount() const;
 
+    /// Answers "/event/<id>" requests with `eventReply`, keeping their paths in `eventPaths`;
+    /// every other request gets the feed.
+    void answerEventRequests();
+
     std::vector<FeedEvent> feed;
     std::function<ScriptedReply(const platform::core::URLRequest&)> reply;
+    std::vector<std::string> eventPaths;
+    std::string eventReply;
 
     mutable std::mutex sessionsMutex_;
     std::vector<std::shared_ptr<ScriptedURLSession>> sessions_;

@@ -340,16 +340,7 @@ TEST_F(WorldListTest, PushedEventInTheListOpensWithoutRequest) {
 
 TEST_F(WorldListTest, PushedEventNotInTheListIsAskedOnce) {
     feed = {{"a", kToday}};
-    std::vector<std::string> paths;
-    std::string eventReply;
-    reply = [&](const core::URLRequest& request) {
-        const auto path = request.url.path();
-        if (path.find("/event/") == std::string::npos) {
-            return ScriptedReply::json(feedJson(feed));
-        }
-        paths.push_back(path);
-        return ScriptedReply::json(eventReply);
-    };
+    answerEventRequests();
     std::optional<EventDetailRequest> opened;
     DetailScreens::setEventFactory([&opened](const EventDetailRequest& request) {
         opened = request;
@@ -369,8 +360,8 @@ TEST_F(WorldListTest, PushedEventNotInTheListIsAskedOnce) {
     PendingActions::shared().setPendingAPNSEvent("usgs.x1");
     list->eventsDidReload();
     settle();
-    ASSERT_EQ(paths.size(), 1u);
-    EXPECT_TRUE(paths.front().ends_with("/event/usgs.x1")) << paths.front();
+    ASSERT_EQ(eventPaths.size(), 1u);
+    EXPECT_TRUE(eventPaths.front().ends_with("/event/usgs.x1")) << eventPaths.front();
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->event->eventID, "usgs.x1");
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
@@ -381,14 +372,14 @@ TEST_F(WorldListTest, PushedEventNotInTheListIsAskedOnce) {
     PendingActions::shared().setPendingAPNSEvent("usgs.gone");
     list->eventsDidReload();
     settle();
-    EXPECT_EQ(paths.size(), 2u);
+    EXPECT_EQ(eventPaths.size(), 2u);
     EXPECT_FALSE(opened);
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
 
     PendingActions::shared().setPendingAPNSEvent("../u/unregister");
     list->eventsDidReload();
     settle();
-    EXPECT_EQ(paths.size(), 2u);
+    EXPECT_EQ(eventPaths.size(), 2u);
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
 }
 

@@ -136,16 +136,7 @@ TEST_F(TabletDetailTest, FinishingClearsTheNavigationProgressViews) {
 
 TEST_F(TabletDetailTest, PushedEventsWithHostileIds) {
     feed = {{"a", kToday, 3.0, "IT", R"("related":"usgs.rel",)"}};
-    std::vector<std::string> paths;
-    std::string eventReply;
-    reply = [&](const core::URLRequest& request) {
-        const auto path = request.url.path();
-        if (path.find("/event/") == std::string::npos) {
-            return ScriptedReply::json(feedJson(feed));
-        }
-        paths.push_back(path);
-        return ScriptedReply::json(eventReply);
-    };
+    answerEventRequests();
     auto screen = showDetail(filledStore());
     auto pushAndLoad = [&](const std::string& id) {
         PendingActions::shared().setPendingAPNSEvent(id);
@@ -155,7 +146,7 @@ TEST_F(TabletDetailTest, PushedEventsWithHostileIds) {
 
     // Listed only among another event's related events: found here, nothing fetched.
     pushAndLoad("usgs.rel");
-    EXPECT_TRUE(paths.empty());
+    EXPECT_TRUE(eventPaths.empty());
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
     ASSERT_EQ(screen->mapView->selectedAnnotations().size(), 1u);
     EXPECT_EQ(eventOf(screen->mapView->selectedAnnotations().front().get())->eventID, "a");
@@ -170,8 +161,8 @@ TEST_F(TabletDetailTest, PushedEventsWithHostileIds) {
                                            {"ot_epoch", kToday - 5000}});
     eventReply = envelope.dump();
     pushAndLoad("usgs.x1");
-    ASSERT_EQ(paths.size(), 1u);
-    EXPECT_TRUE(paths.front().ends_with("/event/usgs.x1")) << paths.front();
+    ASSERT_EQ(eventPaths.size(), 1u);
+    EXPECT_TRUE(eventPaths.front().ends_with("/event/usgs.x1")) << eventPaths.front();
     EXPECT_EQ(eventOf(screen->mapView->selectedAnnotations().front().get())->eventID, "usgs.x1");
     EXPECT_NEAR(screen->mapView->region().center.latitude, 10.0, 1e-6);
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
@@ -179,7 +170,7 @@ TEST_F(TabletDetailTest, PushedEventsWithHostileIds) {
     // Ids that could leave the request path are dropped unsent.
     for (const char* hostile : {"../u/unregister", "a/b", "..", "id?x=1", ""}) {
         pushAndLoad(hostile);
-        EXPECT_EQ(paths.size(), 1u) << hostile;
+        EXPECT_EQ(eventPaths.size(), 1u) << hostile;
         EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent()) << hostile;
     }
 }
