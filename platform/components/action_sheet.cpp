@@ -45,14 +45,16 @@ ActionSheetCell::ActionSheetCell()
       detailLabel(std::make_shared<ui::Label>()),
       imageView(std::make_shared<ui::ImageView>()),
       separatorView(std::make_shared<ui::View>()),
-      selectedBackgroundView(std::make_shared<ui::View>()) {
+      selectedBackgroundView(std::make_shared<ui::View>()),
+      button(std::make_shared<ui::Button>(ui::ButtonType::custom)) {
     titleLabel->setFont(graphics::Font::systemFont(17));
     detailLabel->setFont(graphics::Font::systemFont(13));
     separatorView->setBackgroundColor(graphics::Color::separator());
     selectedBackgroundView->setHidden(true);
     for (const auto& part : {selectedBackgroundView, std::static_pointer_cast<ui::View>(imageView),
                              std::static_pointer_cast<ui::View>(titleLabel),
-                             std::static_pointer_cast<ui::View>(detailLabel), separatorView}) {
+                             std::static_pointer_cast<ui::View>(detailLabel), separatorView,
+                             std::static_pointer_cast<ui::View>(button)}) {
         addSubview(part);
     }
 }
@@ -80,6 +82,9 @@ void ActionSheetCell::layoutSubviews() {
     detailLabel->setFrame(graphics::Rect(kTextLeft, 30, textWidth, 18));
     detailLabel->setHidden(!hasDetail);
     separatorView->setFrame(graphics::Rect(kTextLeft, height - 0.5, width - kTextLeft, 0.5));
+    // Above whatever a subclass added, so every touch on the row reaches it.
+    bringSubviewToFront(button);
+    button->setFrame(bounds());
 }
 
 std::shared_ptr<ActionSheetCell> ActionSheetCollectionView::cell(
@@ -143,9 +148,18 @@ double ActionSheetControllerBase::contentHeight() const {
 void ActionSheetControllerBase::loadView() {
     auto root = std::make_shared<ui::View>(graphics::Screen::main().bounds);
     root->setBackgroundColor(graphics::Color::clear());
-    dimming_ = std::make_shared<ui::View>(root->bounds());
+    dimming_ = std::make_shared<ui::Button>(root->bounds(), ui::ButtonType::custom);
     dimming_->setBackgroundColor(graphics::Color::black().withAlphaComponent(kDimmingAlpha));
     dimming_->setAutoresizingMask(ui::flexibleWidth | ui::flexibleHeight);
+    dimming_->setAccessibilityLabel(std::string("Dismiss"));
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    dimming_->addAction(
+        [weak](ui::Control&) {
+            if (auto self = std::static_pointer_cast<ActionSheetControllerBase>(weak.lock())) {
+                self->tapOutside();
+            }
+        },
+        ui::controlEventTouchUpInside);
     root->addSubview(dimming_);
     collection_ = std::make_shared<ActionSheetCollectionView>();
     collection_->setClipsToBounds(true);
@@ -178,10 +192,21 @@ void ActionSheetControllerBase::buildRows() {
             collection_->addSubview(cells.back());
         }
     }
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
     for (std::size_t section = 0; section < sections_.size(); ++section) {
         for (std::size_t row = 0; row < sections_[section].size(); ++row) {
-            configureCell(*collection_->rows_[section][row], &sections_[section][row],
-                          ui::IndexPath{section, row});
+            auto& cell = *collection_->rows_[section][row];
+            configureCell(cell, &sections_[section][row], ui::IndexPath{section, row});
+            cell.button->setEnabled(sections_[section][row].enabled);
+            cell.button->setAccessibilityLabel(sections_[section][row].title);
+            cell.button->addAction(
+                [weak, section, row](ui::Control&) {
+                    if (auto self =
+                            std::static_pointer_cast<ActionSheetControllerBase>(weak.lock())) {
+                        self->tapItem(ui::IndexPath{section, row});
+                    }
+                },
+                ui::controlEventTouchUpInside);
         }
     }
     layoutRows();

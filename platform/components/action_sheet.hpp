@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/graphics/image.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/index_path.hpp"
 #include "platform/ui/label.hpp"
@@ -28,7 +29,8 @@ struct ActionSheetItem {
 };
 
 /// One item row: image at the left, title and detail beside it, a separator line at the
-/// bottom, and the background shown while the row is pressed.
+/// bottom, and the background shown while the row is pressed. A clear button over the whole
+/// row takes the user's touch, so the row is reached like any other control.
 class ActionSheetCell : public ui::View {
   public:
     ActionSheetCell();
@@ -38,6 +40,7 @@ class ActionSheetCell : public ui::View {
     const std::shared_ptr<ui::ImageView> imageView;
     const std::shared_ptr<ui::View> separatorView;
     std::shared_ptr<ui::View> selectedBackgroundView;
+    const std::shared_ptr<ui::Button> button;
 
     virtual void setup(std::optional<std::string> title, std::optional<std::string> detail,
                        std::optional<graphics::Image> image);
@@ -141,7 +144,7 @@ class ActionSheetControllerBase : public ui::ViewController {
 
     std::vector<std::vector<ActionSheetItem>> sections_;
     std::shared_ptr<ActionSheetCollectionView> collection_;
-    std::shared_ptr<ui::View> dimming_;
+    std::shared_ptr<ui::Button> dimming_;
 };
 
 /// The sheet with its own cell and header classes and the data its header shows.

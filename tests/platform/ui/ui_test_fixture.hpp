@@ -4,6 +4,7 @@
 
 #include "platform/core/platform_settings.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/storyboard.hpp"
@@ -23,6 +24,24 @@ inline void resetInterfaceLayer() {
     NavigationBar::resetAppearance();
     TabBar::resetAppearance();
     Toolbar::resetAppearance();
+}
+
+/// A finger lifted where it touched, at a point of the window: the button under it acts.
+/// Whether one did.
+inline bool touchButtonAt(View& window, graphics::Point point) {
+    window.layoutIfNeeded();
+    for (auto view = window.hitTest(point); view; view = view->superview()) {
+        if (auto button = std::dynamic_pointer_cast<Button>(view)) {
+            return button->tap();
+        }
+    }
+    return false;
+}
+
+/// The centre of a view, in its window's coordinates.
+inline graphics::Point centreInWindow(const View& view) {
+    const auto b = view.bounds();
+    return view.convertToWindow(graphics::Point{b.midX(), b.midY()});
 }
 
 /// A phone with the repository's resources, and every process-wide piece of the
