@@ -1,6 +1,7 @@
 #include "platform/ui/button.hpp"
 
 #include "platform/graphics/graphics_context.hpp"
+#include "platform/ui/menu_controller.hpp"
 
 namespace platform::ui {
 
@@ -136,6 +137,9 @@ void Button::updateContent() {
 bool Button::tap() {
     if (!acceptsUserAction()) {
         return false;
+    }
+    if (showsMenu_ && menu_) {
+        return MenuController::presentFrom(*this, *menu_);
     }
     sendActions(controlEventTouchUpInside | controlEventPrimaryActionTriggered);
     return true;

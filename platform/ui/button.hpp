@@ -55,7 +55,8 @@ class Button : public Control {
     void setShowsMenuAsPrimaryAction(bool shows) { showsMenu_ = shows; }
 
     /// Acts as the user's tap: when enabled, visible and interactive, sends the
-    /// touch-up-inside and primary actions. Returns whether it did.
+    /// touch-up-inside and primary actions, or shows the menu when that is the primary
+    /// action. Returns whether it did.
     bool tap();
 
     graphics::Size intrinsicContentSize() const override;

@@ -5,9 +5,11 @@
 
 #include "maps/overlays/my_generic_annotation.hpp"
 #include "platform/core/serial_queue.hpp"
+#include "platform/ui/menu_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/sheet_presentation_controller.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
+#include "tests/platform/ui/ui_test_fixture.hpp"
 
 namespace riri::testing {
 namespace {
@@ -102,6 +104,26 @@ TEST_F(LayersMenuTest, FirstLaunchShowsPlatesOnlyAndLocksRotation) {
         EXPECT_EQ(menu->actions[i].state == platform::ui::MenuElementState::on, i == 1) << i;
     }
     EXPECT_FALSE(screen->mapView->isRotateEnabled());
+}
+
+TEST_F(LayersMenuTest, TheButtonPopsTheMenuAndARowSwitchesItsLayer) {
+    auto screen = showLayeredMap();
+    ASSERT_TRUE(screen->layerBtn->tap());
+    auto menu = std::dynamic_pointer_cast<platform::ui::MenuController>(
+        window_->rootViewController()->presentedViewController());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->modalPresentationStyle(), platform::ui::ModalPresentationStyle::popover);
+    EXPECT_EQ(menu->popoverPresentationController()->sourceView(), screen->layerBtn);
+    const auto& rows = menu->list()->rowButtons();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(rows[3]->accessibilityLabel(), "volcanoes");
+    // The row under the finger switches volcanoes on, and the menu is gone.
+    EXPECT_TRUE(platform::ui::testing::touchButtonAt(
+        *window_, platform::ui::testing::centreInWindow(*rows[3])));
+    drainLayers();
+    EXPECT_FALSE(window_->rootViewController()->presentedViewController());
+    EXPECT_EQ(volcanoPoints(), 2u);
+    EXPECT_EQ(screen->layerBtn->menu()->actions[3].state, platform::ui::MenuElementState::on);
 }
 
 TEST_F(LayersMenuTest, SwitchesFollowTheRotationRule) {
