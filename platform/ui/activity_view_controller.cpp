@@ -1,46 +1,163 @@
 #include "platform/ui/activity_view_controller.hpp"
 
+#include <algorithm>
+
+#include "platform/graphics/font.hpp"
+#include "platform/graphics/screen.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/menu_list_view.hpp"
+#include "platform/ui/share_activities.hpp"
 
 namespace platform::ui {
+
+namespace {
+
+constexpr double kMargin = 16;
+constexpr double kInset = 12;
+constexpr double kThumbnail = 64;
+constexpr double kCancelHeight = 50;
+constexpr double kCorner = 12;
+constexpr double kPopoverWidth = 360;
+
+}  // namespace
 
 ActivityViewController::ActivityViewController(std::vector<Item> items)
     : items_(std::move(items)) {}
 
+std::string ActivityViewController::shownText() {
+    // The items as an activity with no type of its own receives them: a source's real text,
+    // not its placeholder.
+    std::vector<ActivityItemValue> values;
+    for (const auto& item : items_) {
+        if (const auto* source = std::get_if<std::shared_ptr<ActivityItemSource>>(&item)) {
+            if (*source) {
+                if (auto made = (*source)->itemForActivityType(*this, std::nullopt)) {
+                    values.push_back(std::move(*made));
+                }
+            }
+        } else if (const auto* text = std::get_if<std::string>(&item)) {
+            values.emplace_back(*text);
+        } else if (const auto* url = std::get_if<core::URL>(&item)) {
+            values.emplace_back(*url);
+        }
+    }
+    return shareText(values);
+}
+
+bool ActivityViewController::offersAddress() {
+    for (const auto& item : items_) {
+        if (std::holds_alternative<core::URL>(item)) {
+            return true;
+        }
+        if (const auto* source = std::get_if<std::shared_ptr<ActivityItemSource>>(&item);
+            source && *source &&
+            std::holds_alternative<core::URL>((*source)->placeholderItem(*this))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> ActivityViewController::offeredActivityTypes() {
+    std::vector<std::string> types;
+    for (const auto& activity : shareActivities(excludedActivityTypes, offersAddress())) {
+        types.push_back(activity.type);
+    }
+    return types;
+}
+
 void ActivityViewController::loadView() {
-    auto root = std::make_shared<View>(graphics::Rect(0, 0, 390, 400));
-    root->setBackgroundColor(graphics::Color::secondarySystemBackground());
-    double y = 16;
+    auto root = std::make_shared<View>(graphics::Rect(0, 0, kPopoverWidth, 400));
+    root->setBackgroundColor(graphics::Color::systemGroupedBackground());
+
+    preview_ = std::make_shared<View>();
+    preview_->setBackgroundColor(graphics::Color::systemBackground());
+    preview_->layer().cornerRadius = kCorner;
+    preview_->layer().masksToBounds = true;
     for (const auto& item : items_) {
         if (const auto* image = std::get_if<graphics::Image>(&item)) {
-            auto view = std::make_shared<ImageView>(graphics::Rect(16, y, 120, 80));
-            view->setImage(*image);
-            view->setContentMode(ContentMode::scaleAspectFit);
-            root->addSubview(view);
-            y += 88;
-            continue;
+            auto thumbnail = std::make_shared<ImageView>();
+            thumbnail->setImage(*image);
+            thumbnail->setContentMode(ContentMode::scaleAspectFit);
+            preview_->addSubview(thumbnail);
+            break;
         }
-        auto label = std::make_shared<Label>(graphics::Rect(16, y, 358, 44));
-        label->setNumberOfLines(2);
-        if (const auto* text = std::get_if<std::string>(&item)) {
-            label->setText(*text);
-        } else if (const auto* url = std::get_if<core::URL>(&item)) {
-            label->setText(url->absoluteString());
-        } else if (const auto* source = std::get_if<std::shared_ptr<ActivityItemSource>>(&item);
-                   source && *source) {
-            // A source shows what kind of item it makes.
-            const auto placeholder = (*source)->placeholderItem(*this);
-            if (const auto* shown = std::get_if<std::string>(&placeholder)) {
-                label->setText(*shown);
-            } else if (const auto* address = std::get_if<core::URL>(&placeholder)) {
-                label->setText(address->absoluteString());
-            }
-        }
-        root->addSubview(label);
-        y += 52;
     }
+    auto text = std::make_shared<Label>();
+    text->setText(shownText());
+    text->setFont(graphics::Font::systemFont(13));
+    text->setNumberOfLines(8);
+    text->setLineBreakMode(graphics::LineBreakMode::byTruncatingTail);
+    preview_->addSubview(text);
+    root->addSubview(preview_);
+
+    std::vector<MenuAction> rows;
+    for (const auto& activity : shareActivities(excludedActivityTypes, offersAddress())) {
+        rows.push_back(
+            MenuAction{activity.title, std::nullopt, MenuElementState::off, false, false, {}});
+    }
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    activities_ = std::make_shared<MenuListView>(std::move(rows), [weak](std::size_t index) {
+        auto self = std::static_pointer_cast<ActivityViewController>(weak.lock());
+        if (!self) {
+            return;
+        }
+        const auto types = self->offeredActivityTypes();
+        if (index < types.size()) {
+            self->pick(types[index]);
+        }
+    });
+    activities_->layer().cornerRadius = kCorner;
+    activities_->layer().masksToBounds = true;
+    root->addSubview(activities_);
+
+    auto cancel = std::make_shared<Button>(ButtonType::system);
+    cancel->setTitle(std::string("Cancel"));
+    cancel->titleLabel()->setFont(graphics::Font::systemFont(17, graphics::FontWeight::semibold));
+    cancel->setBackgroundColor(graphics::Color::systemBackground());
+    cancel->layer().cornerRadius = kCorner;
+    cancel->addAction(
+        [weak](Control&) {
+            if (auto self = std::static_pointer_cast<ActivityViewController>(weak.lock())) {
+                self->userComplete(std::nullopt);
+            }
+        },
+        controlEventTouchUpInside);
+    cancel_ = cancel;
+    root->addSubview(cancel_);
     setView(root);
+    layoutContainedViews();
+    setPreferredContentSize({kPopoverWidth, cancel_->frame().maxY() + kMargin});
+}
+
+void ActivityViewController::layoutContainedViews() {
+    auto root = viewIfLoaded();
+    if (!root || !preview_) {
+        return;
+    }
+    const double width = std::max(0.0, root->bounds().width() - 2 * kMargin);
+    double textLeft = kInset;
+    auto text = std::static_pointer_cast<Label>(preview_->subviews().back());
+    if (preview_->subviews().size() > 1) {
+        preview_->subviews().front()->setFrame(
+            graphics::Rect(kInset, kInset, kThumbnail, kThumbnail));
+        textLeft += kThumbnail + kInset;
+    }
+    const double textWidth = std::max(0.0, width - textLeft - kInset);
+    const double textHeight = text->sizeThatFits({textWidth, 1000}).height;
+    text->setFrame(graphics::Rect(textLeft, kInset, textWidth, textHeight));
+    const double previewHeight =
+        std::max(textHeight, preview_->subviews().size() > 1 ? kThumbnail : 0.0) + 2 * kInset;
+    double y = kMargin;
+    preview_->setFrame(graphics::Rect(kMargin, y, width, previewHeight));
+    y += previewHeight + kMargin;
+    const auto rows =
+        static_cast<double>(std::static_pointer_cast<MenuListView>(activities_)->actions().size());
+    activities_->setFrame(graphics::Rect(kMargin, y, width, rows * MenuListView::kRowHeight));
+    y += rows * MenuListView::kRowHeight + (rows > 0 ? kMargin / 2 : 0);
+    cancel_->setFrame(graphics::Rect(kMargin, y, width, kCancelHeight));
 }
 
 ActivityPerformed ActivityViewController::itemsFor(const std::string& activityType) {
@@ -67,6 +184,20 @@ ActivityPerformed ActivityViewController::itemsFor(const std::string& activityTy
     return performed;
 }
 
+bool ActivityViewController::pick(const std::string& activityType) {
+    const auto offered = offeredActivityTypes();
+    if (finished_ || std::find(offered.begin(), offered.end(), activityType) == offered.end()) {
+        return false;
+    }
+    auto performed = itemsFor(activityType);
+    if (auto error = performShareActivity(performed)) {
+        userFail(activityType, std::move(*error));
+    } else {
+        userComplete(activityType);
+    }
+    return true;
+}
+
 void ActivityViewController::userComplete(const std::optional<std::string>& activityType) {
     if (activityType) {
         performed_ = itemsFor(*activityType);
@@ -82,12 +213,27 @@ void ActivityViewController::userFail(const std::string& activityType, core::Err
 
 void ActivityViewController::finish(const std::optional<std::string>& activityType,
                                     bool completed) {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
     auto handler = completionWithItemsHandler;
     dismiss(true, [handler, activityType, completed] {
         if (handler) {
             handler(activityType, completed);
         }
     });
+}
+
+void ActivityViewController::viewDidDisappear(bool animated) {
+    ViewController::viewDidDisappear(animated);
+    // Closed by the user (a touch outside, Escape): a cancel, told once.
+    if (!finished_ && isBeingDismissed()) {
+        finished_ = true;
+        if (auto handler = completionWithItemsHandler) {
+            handler(std::nullopt, false);
+        }
+    }
 }
 
 }  // namespace platform::ui

@@ -30,6 +30,9 @@ inline constexpr const char* message = "com.apple.UIKit.activity.Message";
 inline constexpr const char* mail = "com.apple.UIKit.activity.Mail";
 inline constexpr const char* postToTwitter = "com.apple.UIKit.activity.PostToTwitter";
 inline constexpr const char* postToFacebook = "com.apple.UIKit.activity.PostToFacebook";
+/// The activities of this system's own: a file in the user's documents, the desktop's opener.
+inline constexpr const char* saveToFile = "platform.activity.SaveToFile";
+inline constexpr const char* openWithDesktop = "platform.activity.OpenWithDesktop";
 }  // namespace activity_type
 
 class ActivityViewController;
@@ -67,8 +70,11 @@ struct ActivityPerformed {
 };
 
 /// The share sheet: texts, addresses and images offered to the activities the user picks
-/// from. There are no other applications here: the sheet shows its items and waits for the
-/// user's pick (`userComplete`), which dismisses it and tells the completion handler.
+/// from. It shows the items as the default activity receives them, a row per activity this
+/// system performs (copy, save to a file, open, mail; less the excluded ones) and Cancel.
+/// A picked activity runs with the items made for it, then the sheet closes and the
+/// completion handler hears the activity's type and whether it succeeded; Cancel, a touch
+/// outside or any other dismissal by the user is heard as no activity, not completed.
 class ActivityViewController : public ViewController {
   public:
     using Item = ActivityItem;
@@ -83,8 +89,16 @@ class ActivityViewController : public ViewController {
     std::vector<std::string> excludedActivityTypes;
     CompletionHandler completionWithItemsHandler;
 
-    /// Acts as the user: picks an activity (completed) or cancels (none). A picked activity
-    /// first receives the items (performed()).
+    /// The user picks an offered activity: it runs (performActivity), and the sheet closes
+    /// with its result. False when the activity is not offered.
+    bool pick(const std::string& activityType);
+    /// The activities offered, in the order of their rows.
+    std::vector<std::string> offeredActivityTypes();
+    /// The texts shown for the items (the default activity's items), a line each.
+    std::string shownText();
+
+    /// Acts as the user, with the activity's outcome given: picks an activity (completed)
+    /// or cancels (none). A picked activity first receives the items (performed()).
     void userComplete(const std::optional<std::string>& activityType);
     /// The picked activity fails with `error`: it received the items, the sheet closes and
     /// the handler hears it as not completed.
@@ -98,11 +112,18 @@ class ActivityViewController : public ViewController {
     ActivityPerformed itemsFor(const std::string& activityType);
 
     void loadView() override;
+    void layoutContainedViews() override;
+    void viewDidDisappear(bool animated) override;
 
   private:
     void finish(const std::optional<std::string>& activityType, bool completed);
+    bool offersAddress();
 
     std::vector<Item> items_;
+    bool finished_ = false;
+    std::shared_ptr<View> preview_;
+    std::shared_ptr<View> activities_;
+    std::shared_ptr<View> cancel_;
     std::optional<ActivityPerformed> performed_;
     std::optional<core::Error> error_;
 };

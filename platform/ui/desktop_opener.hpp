@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform::ui {
+
+/// Hands a file or an address to the desktop's opener, which picks the application for it.
+/// The shared one runs `xdg-open` with the target as its single argument (no shell) when a
+/// desktop session is there, and refuses otherwise; tests install their own.
+class DesktopOpener {
+  public:
+    virtual ~DesktopOpener() = default;
+    /// Whether the opener was started with the target.
+    virtual bool open(const std::string& target) = 0;
+
+    static DesktopOpener& shared();
+    /// Installs an opener (none: back to `xdg-open`).
+    static void setShared(std::shared_ptr<DesktopOpener> opener);
+};
+
+/// Starts `xdg-open TARGET` as a child process and reaps it when it ends.
+class XdgOpener : public DesktopOpener {
+  public:
+    bool open(const std::string& target) override;
+};
+
+}  // namespace platform::ui
