@@ -2,10 +2,14 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/core/date.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/image.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/label.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace platform::components {
@@ -42,10 +46,18 @@ struct DateRangePickerTheme {
     std::optional<graphics::Image> closeImage;
 };
 
-/// A screen for choosing a range of days within the selectable range, in a calendar. The
-/// delegate is held weakly. `userPick` and `userCancel` act as the user.
+/// A screen for choosing a range of days within the selectable range, in a calendar: a bar
+/// with Cancel and Done, the two ends chosen so far, the month shown with buttons to the
+/// months before and after, and the month's days as buttons. The first day touched is the
+/// start, a later one the end; one earlier than the start starts again. The arrow keys move
+/// a focus over the days, Return chooses the focused day, Escape cancels. A phone theme
+/// (`fullScreen`) shows it over the whole screen, any other in a popover in the middle.
+///
+/// Done and Cancel close the picker, then tell the delegate (held weakly); a dismissal by
+/// the user some other way (a touch outside, Escape) is a cancel, told once.
 class DateRangePicker : public ui::ViewController {
   public:
+    DateRangePicker();
     std::string className() const override { return "DateRangePicker"; }
 
     /// The look of the pickers made from now on (the component's current theme).
@@ -63,19 +75,70 @@ class DateRangePicker : public ui::ViewController {
     /// The range shown when the picker opens.
     std::optional<core::DateInterval> initialRange;
 
-    void userPick(std::optional<core::DateInterval> interval) {
-        if (auto target = delegate()) {
-            target->dateRangePickerDidPick(*this, interval);
-        }
-    }
-    void userCancel() {
-        if (auto target = delegate()) {
-            target->dateRangePickerDidCancel(*this);
-        }
-    }
+    /// Closes the picker and hands the delegate the range (the user's Done).
+    void userPick(std::optional<core::DateInterval> interval);
+    /// Closes the picker and tells the delegate it went without a choice (the user's Cancel).
+    void userCancel();
+
+    // What the user sees and touches -------------------------------------------------------
+    /// The first instant of the month shown.
+    core::Date shownMonth() const { return shownMonth_; }
+    /// The ends chosen so far (first instants of their days).
+    const std::optional<core::Date>& startDay() const { return start_; }
+    const std::optional<core::Date>& endDay() const { return end_; }
+    /// The range Done hands over: the start day's first instant to the end day's last second
+    /// (the start day's when no end was chosen), kept within the selectable range.
+    std::optional<core::DateInterval> chosenRange() const;
+    /// The day buttons of the month shown, first of the month first; a day's accessibility
+    /// label is its full date ("December 13, 2026").
+    const std::vector<std::shared_ptr<ui::Button>>& dayButtons() const { return dayButtons_; }
+    std::shared_ptr<ui::Button> cancelButton() const { return cancel_; }
+    std::shared_ptr<ui::Button> doneButton() const { return done_; }
+    std::shared_ptr<ui::Button> previousMonthButton() const { return previous_; }
+    std::shared_ptr<ui::Button> nextMonthButton() const { return next_; }
+    std::shared_ptr<ui::Label> monthLabel() const { return month_; }
+    std::shared_ptr<ui::Label> startLabel() const { return startValue_; }
+    std::shared_ptr<ui::Label> endLabel() const { return endValue_; }
+    const std::optional<core::Date>& focusedDay() const { return focus_; }
+
+    /// Chooses a day as a touch on it does; false when it cannot be picked.
+    bool chooseDay(core::Date day);
+    /// Shows the month after (+1) or before (-1) the one shown.
+    void showMonth(int step);
+    /// A key pressed while the picker is in front ("Left", "Right", "Up", "Down", "Return",
+    /// "Escape"); whether the picker used it.
+    bool pressKey(const std::string& key);
+
+    void loadView() override;
+    void layoutContainedViews() override;
+    void viewDidDisappear(bool animated) override;
 
   private:
+    bool selectable(core::Date day) const;
+    void rebuildMonth();
+    void refreshEnds();
+    void finish();
+
     std::weak_ptr<DateRangePickerDelegate> delegate_;
+    bool finished_ = false;
+    core::Date shownMonth_;
+    std::optional<core::Date> start_;
+    std::optional<core::Date> end_;
+    std::optional<core::Date> focus_;
+    std::vector<core::Date> days_;
+    std::shared_ptr<ui::View> bar_;
+    std::shared_ptr<ui::Button> cancel_;
+    std::shared_ptr<ui::Button> done_;
+    std::shared_ptr<ui::Label> startTitle_;
+    std::shared_ptr<ui::Label> endTitle_;
+    std::shared_ptr<ui::Label> startValue_;
+    std::shared_ptr<ui::Label> endValue_;
+    std::shared_ptr<ui::Button> previous_;
+    std::shared_ptr<ui::Button> next_;
+    std::shared_ptr<ui::Label> month_;
+    std::vector<std::shared_ptr<ui::Label>> weekdays_;
+    std::vector<std::shared_ptr<ui::Button>> dayButtons_;
+    std::vector<std::shared_ptr<ui::View>> lines_;
 };
 
 }  // namespace platform::components
