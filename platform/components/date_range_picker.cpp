@@ -48,6 +48,7 @@ std::shared_ptr<ui::Button> textButton(const std::string& title, const graphics:
     auto button = std::make_shared<ui::Button>(ui::ButtonType::system);
     button->setTitle(title);
     button->setTitleColor(tint);
+    button->setTitleColor(graphics::Color::tertiaryLabel(), ui::controlStateDisabled);
     button->titleLabel()->setFont(graphics::Font::systemFont(17, weight));
     return button;
 }
@@ -110,7 +111,9 @@ void DateRangePicker::loadView() {
     bar_ = std::make_shared<ui::View>();
     bar_->setBackgroundColor(
         orDefault(theme.barTint, graphics::Color::secondarySystemBackground()));
-    cancel_ = textButton("Cancel", accent, graphics::FontWeight::regular);
+    // On a tinted bar the bar's own items are white, as a navigation bar's are.
+    const auto barItems = theme.barTint ? graphics::Color::white() : accent;
+    cancel_ = textButton("Cancel", barItems, graphics::FontWeight::regular);
     cancel_->addAction(
         [self](ui::Control&) {
             if (auto picker = self()) {
@@ -118,7 +121,7 @@ void DateRangePicker::loadView() {
             }
         },
         ui::controlEventTouchUpInside);
-    done_ = textButton("Done", accent, graphics::FontWeight::semibold);
+    done_ = textButton("Done", barItems, graphics::FontWeight::semibold);
     done_->addAction(
         [self](ui::Control&) {
             if (auto picker = self()) {
@@ -139,9 +142,10 @@ void DateRangePicker::loadView() {
         root->addSubview(label);
         return label;
     };
-    const auto secondary = orDefault(theme.weekdays, graphics::Color::secondaryLabel());
-    startTitle_ = endLabel("Start", graphics::Font::systemFont(12), secondary);
-    endTitle_ = endLabel("End", graphics::Font::systemFont(12), secondary);
+    const auto secondary = graphics::Color::secondaryLabel();
+    startTitle_ =
+        endLabel("Start", graphics::Font::systemFont(12), graphics::Color::secondaryLabel());
+    endTitle_ = endLabel("End", graphics::Font::systemFont(12), graphics::Color::secondaryLabel());
     startValue_ =
         endLabel("", graphics::Font::systemFont(17, graphics::FontWeight::semibold), text);
     endValue_ = endLabel("", graphics::Font::systemFont(17, graphics::FontWeight::semibold), text);
@@ -180,7 +184,7 @@ void DateRangePicker::loadView() {
     for (int i = 0; i < 7; ++i) {
         auto label = std::make_shared<ui::Label>();
         label->setText(core::formatDate(calendar.addingDays(weekStart, i), "EEEEE", within));
-        label->setFont(graphics::Font::systemFont(12));
+        label->setFont(graphics::Font::systemFont(12, graphics::FontWeight::semibold));
         label->setTextColor(secondary);
         label->setTextAlignment(graphics::TextAlignment::center);
         root->addSubview(label);
@@ -280,7 +284,9 @@ void DateRangePicker::refreshEnds() {
     startValue_->setText(shown(start_));
     endValue_->setText(shown(end_ ? end_ : start_));
     const auto accent = orDefault(theme.accent, graphics::Color::systemBlue());
-    const auto between = orDefault(theme.selection, accent.withAlphaComponent(0.2));
+    // The theme's selection tint is a bar colour, too light behind dark digits: the days
+    // between the ends take a wash of the accent instead.
+    const auto between = accent.withAlphaComponent(0.25);
     const auto text = orDefault(theme.text, graphics::Color::label());
     for (std::size_t i = 0; i < days_.size(); ++i) {
         const auto day = days_[i];

@@ -109,6 +109,7 @@ void ActivityViewController::loadView() {
             self->pick(types[index]);
         }
     });
+    activities_->setBackgroundColor(graphics::Color::systemBackground());
     activities_->layer().cornerRadius = kCorner;
     activities_->layer().masksToBounds = true;
     root->addSubview(activities_);

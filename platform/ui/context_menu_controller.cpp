@@ -61,31 +61,11 @@ std::shared_ptr<MenuListView> ContextMenuController::actionList() {
 }
 
 void ContextMenuController::commitPreview() {
-    auto commit = commit_;
-    if (presentingViewController()) {
-        dismiss(true, commit);
-    } else if (commit) {
-        commit();
-    }
+    closeThenRun(*this, commit_);
 }
 
 bool ContextMenuController::chooseAction(std::size_t index) {
-    const auto& actions = configuration_->actions;
-    if (index >= actions.size() || actions[index].disabled) {
-        return false;
-    }
-    const MenuAction action = actions[index];
-    auto run = [action] {
-        if (action.handler) {
-            action.handler(action);
-        }
-    };
-    if (presentingViewController()) {
-        dismiss(true, run);
-    } else {
-        run();
-    }
-    return true;
+    return closeThenChoose(*this, configuration_->actions, index);
 }
 
 void ContextMenuController::loadView() {

@@ -52,23 +52,30 @@ std::shared_ptr<MenuListView> MenuController::list() {
     return list_;
 }
 
-bool MenuController::choose(std::size_t index) {
-    const auto& actions = list()->actions();
+void closeThenRun(ViewController& shown, const std::function<void()>& work) {
+    if (shown.presentingViewController()) {
+        shown.dismiss(true, work);
+    } else if (work) {
+        work();
+    }
+}
+
+bool closeThenChoose(ViewController& shown, const std::vector<MenuAction>& actions,
+                     std::size_t index) {
     if (index >= actions.size() || actions[index].disabled) {
         return false;
     }
     const MenuAction action = actions[index];
-    auto run = [action] {
+    closeThenRun(shown, [action] {
         if (action.handler) {
             action.handler(action);
         }
-    };
-    if (presentingViewController()) {
-        dismiss(true, run);
-    } else {
-        run();
-    }
+    });
     return true;
+}
+
+bool MenuController::choose(std::size_t index) {
+    return closeThenChoose(*this, list()->actions(), index);
 }
 
 void MenuController::loadView() {
@@ -81,6 +88,8 @@ void MenuController::loadView() {
     const auto size = list_->preferredSize();
     list_->setFrame(graphics::Rect(0, 0, size.width, size.height));
     list_->setAutoresizingMask(flexibleWidth | flexibleHeight);
+    list_->layer().cornerRadius = 13;
+    list_->layer().masksToBounds = true;
     setView(list_);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/menu.hpp"
 #include "platform/ui/menu_list_view.hpp"
@@ -34,6 +36,13 @@ class MenuController : public ViewController {
     std::shared_ptr<MenuListView> list_;
     std::shared_ptr<PresentationControllerDelegate> keepsPopover_;
 };
+
+/// Closes a presented menu or sheet, then does the work (at once when it is not presented).
+void closeThenRun(ViewController& shown, const std::function<void()>& work);
+/// As closeThenRun with the action's handler; false, closing nothing, when the action at
+/// `index` is disabled or missing.
+bool closeThenChoose(ViewController& shown, const std::vector<MenuAction>& actions,
+                     std::size_t index);
 
 /// The controller whose root view holds `view`, else none.
 std::shared_ptr<ViewController> controllerHolding(const View& view);
