@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -45,7 +46,7 @@ TEST(CatalogueConverter, RealWeekDecodesIntoEveryEvent) {
 
     const auto& newest = *response->events->front();
     EXPECT_EQ(newest.eventID, "nc72050181");
-    EXPECT_EQ(newest.agency, "nc");
+    EXPECT_EQ(newest.agency, "usgs");
     EXPECT_EQ(newest.distretto, "6km W of Cobb, California");
     EXPECT_DOUBLE_EQ(newest.coordinate.latitude, 38.8283);
     EXPECT_DOUBLE_EQ(newest.coordinate.longitude, -122.7947);
@@ -112,7 +113,7 @@ TEST(CatalogueConverter, TsunamiFlagListsStatements) {
 TEST(CatalogueConverter, FieldMappingAndSkippedFeatures) {
     const std::string feed =
         collection(feature("ci1", R"("mag":2,"place":"5km N of Somewhere, Italy","time":1000500,)"
-                                  R"("net":"CI","magType":"ml","status":"reviewed",)"
+                                  R"("net":"CI","magType":"ml","status":"reviewed","felt":3,)"
                                   R"("ids":",ci1,us2,ci1,","url":"https://example.org/ci1")") +
                    "," + feature("ci2", R"("mag":null,"place":"x","time":1,"net":"ci")") + "," +
                    feature("ci3",
@@ -126,8 +127,10 @@ TEST(CatalogueConverter, FieldMappingAndSkippedFeatures) {
     EXPECT_EQ(result->skipped, 2u);
     const auto& first = result->list[0];
     EXPECT_EQ(first["e_id"], "ci1") << "newest first";
-    EXPECT_EQ(first["agency"], "ci");
+    EXPECT_EQ(first["agency"], "ingv");
     EXPECT_EQ(first["cc"], "IT");
+    EXPECT_EQ(first["cnt"], "|Europa");
+    EXPECT_EQ(first["felt"], 3);
     EXPECT_EQ(first["rs"], "0,2");
     EXPECT_EQ(first["related"], "us2");
     EXPECT_EQ(first["mt"], "ml");
@@ -137,6 +140,9 @@ TEST(CatalogueConverter, FieldMappingAndSkippedFeatures) {
     EXPECT_EQ(second["e_id"], "ci3");
     EXPECT_FALSE(second.contains("rs")) << "unknown status";
     EXPECT_FALSE(second.contains("cc")) << "no country named";
+    EXPECT_FALSE(second.contains("cnt"));
+    EXPECT_FALSE(second.contains("felt"));
+    EXPECT_EQ(second["agency"], "usgs");
     EXPECT_FALSE(second.contains("depth"));
     EXPECT_EQ(result->list.back(), (nlohmann::json{{"total", 2}}));
 
@@ -163,5 +169,17 @@ TEST(CatalogueConverter, CountryFromPlace) {
     };
     for (const auto& [place, code] : cases) {
         EXPECT_EQ(riri::catalogue::countryCodeForPlace(place), code) << place;
+    }
+}
+
+TEST(CatalogueConverter, CountriesFallInTheBackendsContinents) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"IT", "|Europa"},      {"NZ", "|Oceania"},     {"BR", "|Sudamerica"},
+        {"US", "|Nordamerica"}, {"GT", "|Nordamerica"}, {"PR", "|Nordamerica"},
+        {"JP", "|Asia"},        {"EG", "|Africa"},      {"AQ", "|Antarctica"},
+        {"ZZ", std::nullopt},   {"", std::nullopt},
+    };
+    for (const auto& [code, tag] : cases) {
+        EXPECT_EQ(riri::catalogue::continentTagForCountry(code), tag) << code;
     }
 }

@@ -46,7 +46,8 @@ const nlohmann::json kCatalogue = nlohmann::json::array({
      {"lon", 142.9},
      {"ma", 6.1},
      {"ot_epoch", kNow - 5 * kHour},
-     {"related", "emsc-77,ingv-88"}},
+     {"related", "emsc-77,ingv-88"},
+     {"felt", 12}},
     event("it-old", "ingv", "IT", 43.0, 12.9, 4.3, 3 * kDay),
     event("gr-ancient", "emsc", "GR", 35.2, 25.7, 3.0, 20 * kDay),
     event("fj-dateline", "usgs", "FJ", -17.0, 179.5, 5.0, 6 * kHour),
@@ -65,6 +66,12 @@ std::vector<std::string> ids(const nlohmann::json& list, const char* key) {
         }
     }
     return found;
+}
+
+// The text under `key`, or "" (not json::value, which GCC's null-dereference check trips on).
+std::string textIn(const nlohmann::json& object, const char* key) {
+    const auto found = object.find(key);
+    return found != object.end() && found->is_string() ? found->get<std::string>() : "";
 }
 
 class BackendSimTest : public ::testing::Test {
@@ -269,7 +276,7 @@ TEST_F(BackendSimTest, SingleEventComesInTheNestedForm) {
     }
 }
 
-TEST_F(BackendSimTest, FeltMapHoldsPointsAroundTheEpicentreAndReportedUse) {
+TEST_F(BackendSimTest, FeltMapHoldsReportedUseAndOnePointPerFeltReport) {
     // Used 60 s after the event (the clock stands still in this test, so move the event).
     simulator.setNow([] { return kNow - 5 * kHour + 60.0; });
     auto launch = post("u/appLaunch", commonBody(R"(,"lat":"40.1","lon":"141.5")"));
@@ -277,13 +284,26 @@ TEST_F(BackendSimTest, FeltMapHoldsPointsAroundTheEpicentreAndReportedUse) {
 
     auto reply = post("feltMap/jp-big");
     ASSERT_TRUE(reply["result"].is_array());
-    ASSERT_GT(reply["result"].size(), 5U);
+    ASSERT_EQ(reply["result"].size(), 1U + 12U);
     EXPECT_EQ(reply["result"][0]["coordinates"], nlohmann::json({141.5, 40.1}));
     for (const auto& point : reply["result"]) {
         EXPECT_NEAR(point["coordinates"][1].get<double>(), 40.5, 3.0);
     }
     EXPECT_EQ(post("feltMap/jp-big"), reply);  // the same map every time
+    EXPECT_EQ(post("feltMap/it-old")["result"], nlohmann::json::array());
     EXPECT_EQ(post("feltMap/nothing")["error"]["code"], -5);
+
+    // Only an event with felt reports names its felt map; the count itself is not served.
+    auto feed = nlohmann::json::parse(get("/world-ext.json")->body);
+    for (const auto& listed : feed) {
+        EXPECT_FALSE(listed.contains("felt"));
+        if (textIn(listed, "e_id") == "jp-big") {
+            EXPECT_EQ(listed["launchmap"], "/quakeapi/v3/feltMap/jp-big");
+        } else {
+            EXPECT_FALSE(listed.contains("launchmap")) << listed.dump();
+        }
+    }
+    EXPECT_EQ(post("event/jp-big")["result"]["launchMapUrl"], "/quakeapi/v3/feltMap/jp-big");
 }
 
 TEST_F(BackendSimTest, UserRequestsAreRecordedAndAnswered) {
@@ -397,6 +417,59 @@ TEST(BackendSim, StopsAndStartsAgainAndRefusesATakenPort) {
     EXPECT_GT(events.size(), 5U);
     EXPECT_EQ(first.baseURL(), "http://127.0.0.1:" + std::to_string(first.port()));
     EXPECT_EQ(first.apiRootURL(), first.baseURL() + "/quakeapi/v3/");
+}
+
+TEST(BackendSimCatalogue, SearchesOfTheSharedCatalogueFindWhatItHolds) {
+    if (!std::filesystem::exists(std::string(RIRI_SHARED_DATA) + "/catalogue")) {
+        GTEST_SKIP() << "no shared catalogue here";
+    }
+    std::string error;
+    auto catalogue = riri::sim::loadCatalogueFolder(RIRI_SHARED_DATA, &error, 2);
+    ASSERT_TRUE(catalogue) << error;
+    EXPECT_EQ(catalogue->size(), 2 * 1718U);
+    catalogue->shiftNewestTo(kNow - 120.0);
+    BackendSimulator simulator;
+    simulator.setNow([] { return kNow; });
+    simulator.setCatalogue(std::move(*catalogue));
+    ASSERT_TRUE(simulator.start(0, "127.0.0.1", &error)) << error;
+    httplib::Client client("127.0.0.1", simulator.port());
+    auto search = [&](const std::string& path) {
+        auto reply = client.Post((std::string(BackendSimulator::kApiRoot) + path).c_str(),
+                                 commonBody(R"(,"limit":"4000")"), "application/json");
+        EXPECT_TRUE(reply && reply->status == 200) << path;
+        return reply ? nlohmann::json::parse(reply->body)["result"] : nlohmann::json();
+    };
+    auto all = [](const nlohmann::json& results, auto test) {
+        return !results.empty() && std::all_of(results.begin(), results.end(), test);
+    };
+    const std::string window = "/1356994800," + std::to_string(static_cast<long>(kNow)) + "/";
+
+    // The list's continent filter compares the feed's "cnt": Sicily is in Europe.
+    const auto feed = nlohmann::json::parse(client.Get("/world-ext.json")->body);
+    const auto sicily = std::find_if(feed.begin(), feed.end(), [](const auto& listed) {
+        return textIn(listed, "p").ends_with("Oliveri, Italy");
+    });
+    ASSERT_NE(sicily, feed.end());
+    EXPECT_EQ((*sicily)["cnt"], "|Europa");
+    EXPECT_EQ((*sicily)["agency"], "ingv");
+
+    EXPECT_TRUE(all(search("eventsByTerritory/5.0" + window + "@OC"),
+                    [](const auto& found) { return found["location"]["geocode_cnt"] == "OC"; }));
+    EXPECT_TRUE(all(search("eventsByAgency/2.0" + window + "ingv"),
+                    [](const auto& found) { return found["location"]["geocode_cc"] == "IT"; }));
+    EXPECT_FALSE(search("eventsByAgency/2.0" + window + "usgs").empty());
+
+    // The history of the M6.5 near Blenheim ends three days ago: the week before holds it.
+    const auto history =
+        search("eventsByRadius/3.5/1356994800," +
+               std::to_string(static_cast<long>(kNow - 3 * kDay)) + "/50/-41.7148,173.9756");
+    EXPECT_FALSE(history.empty());
+
+    // Its four felt reports make its felt map.
+    auto felt = client.Post("/quakeapi/v3/feltMap/usb000j4iz", commonBody(), "application/json");
+    ASSERT_TRUE(felt);
+    EXPECT_EQ(nlohmann::json::parse(felt->body)["result"].size(), 4U);
+    simulator.stop();
 }
 
 TEST(BackendSimCatalogue, ImportsTheSharedAgencyFeedAndMovesItsNewestEventToNow) {

@@ -29,6 +29,8 @@ constexpr std::size_t kLargestLimit = 100000;
 constexpr std::size_t kLogCapacity = 20000;
 // Felt maps show where the application was used in the minutes after an event.
 constexpr double kFeltWindowSeconds = 180.0;
+// Points of a felt map made from the catalogue's felt reports, at most.
+constexpr std::int64_t kMostFeltPoints = 1000;
 // A JSON text cut short: neither an object nor an array can be read from it.
 constexpr std::string_view kMalformedBody = R"({"error":{"code":0},"result":[{"_id":")";
 
@@ -433,16 +435,15 @@ Reply BackendSimulator::Impl::feltMap(const std::vector<std::string>& arguments)
             points.push_back({{"coordinates", {launch.longitude, launch.latitude}}});
         }
     }
-    // ...and a scatter around the epicentre that grows with the magnitude, the same for the
-    // same event every time.
+    // ...and one point per felt report of the catalogue, scattered around the epicentre as
+    // far as the magnitude carries, the same for the same event every time.
     std::mt19937_64 random(fnv1a(event->id));
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const double radiusKm = std::min(300.0, 15.0 * std::pow(2.0, event->magnitude - 3.0));
-    const auto count =
-        static_cast<int>(std::clamp(std::lround(8.0 * (event->magnitude - 1.0)), 5L, 60L));
+    const auto count = std::min(event->feltReports, kMostFeltPoints);
     const double kmPerDegree = 111.2;
     const double cosLatitude = std::max(0.05, std::cos(event->latitude * std::numbers::pi / 180.0));
-    for (int i = 0; i < count; ++i) {
+    for (std::int64_t i = 0; i < count; ++i) {
         const double distance = radiusKm * std::sqrt(unit(random));
         const double bearing = 2.0 * std::numbers::pi * unit(random);
         const double latitude =

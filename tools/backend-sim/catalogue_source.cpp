@@ -21,8 +21,8 @@ std::optional<EventCatalogue> loadCatalogueFile(const std::string& path, std::st
     return EventCatalogue::fromCompactJson(*text, error);
 }
 
-std::optional<EventCatalogue> loadCatalogueFolder(const std::string& dataFolder,
-                                                  std::string* error) {
+std::optional<EventCatalogue> loadCatalogueFolder(const std::string& dataFolder, std::string* error,
+                                                  unsigned weeks) {
     auto fail = [&](std::string message) -> std::optional<EventCatalogue> {
         if (error) {
             *error = std::move(message);
@@ -46,8 +46,9 @@ std::optional<EventCatalogue> loadCatalogueFolder(const std::string& dataFolder,
     for (const auto& file : files) {
         auto text = platform::core::readFileContents(file.string());
         std::string problem;
-        auto converted = text ? catalogue::convertFeed(*text, catalogue::ConvertOptions{}, &problem)
-                              : std::nullopt;
+        catalogue::ConvertOptions options;
+        options.copies = std::max(weeks, 1U);
+        auto converted = text ? catalogue::convertFeed(*text, options, &problem) : std::nullopt;
         if (!converted) {
             return fail(file.string() + ": " + (text ? problem : "cannot read the file"));
         }

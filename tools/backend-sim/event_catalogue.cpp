@@ -47,6 +47,15 @@ std::optional<CatalogueEvent> CatalogueEvent::fromCompact(const nlohmann::json& 
         const auto parts = platform::core::splitText(*related, ',');
         event.related.assign(parts.begin(), parts.end());
     }
+    if (auto felt = number("felt")) {
+        event.compact.erase("felt");
+        if (*felt >= 1.0) {
+            event.feltReports = static_cast<std::int64_t>(std::min(*felt, 1e9));
+            if (!text("launchmap")) {
+                event.compact["launchmap"] = std::string(kFeltMapPath) + event.id;
+            }
+        }
+    }
     return event;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,6 +10,10 @@
 #include <nlohmann/json.hpp>
 
 namespace riri::sim {
+
+/// The address of an event's felt map at the stand-in, before the event's id: the API's
+/// "feltMap/" request.
+inline constexpr std::string_view kFeltMapPath = "/quakeapi/v3/feltMap/";
 
 /// One catalogue event: the compact object served in feeds, with the fields that the
 /// searches filter on pulled out of it.
@@ -22,6 +27,9 @@ struct CatalogueEvent {
     double longitude = 0.0;
     double magnitude = 0.0;
     std::vector<std::string> related;
+    /// How many people reported feeling the event: the catalogue's "felt", which is not
+    /// served; an event with reports gets a "launchmap" (the address of its felt map).
+    std::int64_t feltReports = 0;
 
     /// Reads one compact event object ("e_id", "agency", "p", numeric "lat", "lon", "ma",
     /// "ot_epoch"); none for anything else (count objects, provisional events, directives).

@@ -1,12 +1,14 @@
 #include "tools/catalogue/catalogue_converter.hpp"
 
 #include <unicode/locid.h>
+#include <unicode/region.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -100,6 +102,7 @@ struct Feature {
     std::optional<std::string> countryCode;  // of the place, the same for every copy
     std::vector<std::string> otherIds;
     bool tsunami = false;
+    std::int64_t feltReports = 0;
 
     static std::optional<Feature> from(const JsonValue& feature) {
         const auto properties = feature["properties"];
@@ -151,6 +154,9 @@ struct Feature {
         if (const auto flag = (*properties)["tsunami"]) {
             made.tsunami = flag->asDouble() == 1.0;
         }
+        if (const auto felt = (*properties)["felt"]; felt && felt->isNumber()) {
+            made.feltReports = static_cast<std::int64_t>(std::max(0.0, *felt->asDouble()));
+        }
         return made;
     }
 };
@@ -169,10 +175,17 @@ std::optional<std::string> reviewCodeFor(const std::optional<std::string>& statu
     return std::nullopt;
 }
 
+/// The agency under which the backend lists an event of the feed: its networks all publish
+/// through USGS, while the backend takes the events in Italy from INGV's catalogue.
+std::string agencyFor(const Feature& feature) {
+    const std::string country = feature.countryCode.value_or("");
+    return country == "IT" || country == "SM" || country == "VA" ? "ingv" : "usgs";
+}
+
 nlohmann::json compactEvent(const Feature& feature, unsigned copy, double shift) {
     nlohmann::json event = nlohmann::json::object();
     event["e_id"] = withSuffix(feature.id, copy);
-    event["agency"] = asciiLowercased(feature.net);
+    event["agency"] = agencyFor(feature);
     event["p"] = feature.place;
     event["lat"] = feature.latitude;
     event["lon"] = feature.longitude;
@@ -189,6 +202,12 @@ nlohmann::json compactEvent(const Feature& feature, unsigned copy, double shift)
     }
     if (feature.countryCode) {
         event["cc"] = *feature.countryCode;
+        if (auto continent = continentTagForCountry(*feature.countryCode)) {
+            event["cnt"] = std::move(*continent);
+        }
+    }
+    if (feature.feltReports > 0) {
+        event["felt"] = feature.feltReports;
     }
     if (!feature.otherIds.empty()) {
         std::string related;
@@ -217,7 +236,7 @@ nlohmann::json tsunamiStatement(const Feature& feature, unsigned copy, double sh
     statement["cat"] = "information";
     statement["des"] = "Tsunami flag set in the " + asciiUppercased(feature.net) + " feed";
     statement["source"] = asciiUppercased(feature.net);
-    statement["agency"] = asciiLowercased(feature.net);
+    statement["agency"] = agencyFor(feature);
     statement["title"] = "M" + magnitudeText(feature.magnitude) + " - " + feature.place;
     statement["loc"] = feature.place;
     statement["lat"] = decimalText(feature.latitude);
@@ -233,6 +252,41 @@ nlohmann::json tsunamiStatement(const Feature& feature, unsigned copy, double sh
 }
 
 }  // namespace
+
+std::optional<std::string> continentTagForCountry(std::string_view countryCode) {
+    if (countryCode == "AQ") {
+        return "|Antarctica";
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Region* region = icu::Region::getInstance(std::string(countryCode).c_str(), status);
+    if (U_FAILURE(status) || region == nullptr) {
+        return std::nullopt;
+    }
+    const icu::Region* continent = region->getContainingRegion(URGN_CONTINENT);
+    if (continent == nullptr) {
+        return std::nullopt;
+    }
+    // UN M49 codes; the Americas split at South America.
+    const std::string_view code = continent->getRegionCode();
+    if (code == "002") {
+        return "|Africa";
+    }
+    if (code == "009") {
+        return "|Oceania";
+    }
+    if (code == "142") {
+        return "|Asia";
+    }
+    if (code == "150") {
+        return "|Europa";
+    }
+    if (code == "019") {
+        const icu::Region* part = region->getContainingRegion(URGN_SUBCONTINENT);
+        return part != nullptr && std::string_view(part->getRegionCode()) == "005" ? "|Sudamerica"
+                                                                                   : "|Nordamerica";
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> countryCodeForPlace(std::string_view place) {
     const auto comma = place.rfind(',');

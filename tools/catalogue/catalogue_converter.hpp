@@ -14,7 +14,9 @@ namespace riri::catalogue {
 ///
 /// Mapping of one feature to one compact event object:
 ///   "e_id"     feature "id"                       (required)
-///   "agency"   "net", lower case                  (required)
+///   "agency"   "ingv" for a place in Italy (also San Marino, Vatican), else "usgs": the
+///              feed's networks ("net") all publish through USGS
+///   "cnt"      the continent tag of "cc" ("|Europa", "|Oceania"...), when there is one
 ///   "p"        "place"                            (required)
 ///   "lat"      coordinates[1], "lon" coordinates[0] (required numbers)
 ///   "depth"    coordinates[2]                     (when a number)
@@ -27,12 +29,14 @@ namespace riri::catalogue {
 ///   "related"  the other identifiers of "ids", comma-separated (when there are any)
 ///   "rs"       "status": "reviewed" -> "0,2" (manual, reviewed), "automatic" -> "1,0"
 ///              (automatic, preliminary); any other status leaves the key out
+///   "felt"     "felt", the number of felt reports, when above 0. Not a key of the backend:
+///              the backend stand-in makes the event's felt map from it and does not serve it
 /// A feature that lacks a required value is skipped. Events are listed newest first and the
 /// list ends with {"total": N}.
 ///
 /// With `tsunami`, only features whose "tsunami" flag is 1 are listed, as tsunami statements:
 ///   "eval" 1, "e_id", "cat" "information", "des" "Tsunami flag set in the <NET> feed",
-///   "source" the upper-case net, "agency" the lower-case net, "title" "M<mag> - <place>",
+///   "source" the upper-case net, "agency" as for events, "title" "M<mag> - <place>",
 ///   "loc" the place, "lat"/"lon" as decimal texts, "cc" (as above), "link", "epoch".
 struct ConvertOptions {
     /// Number of copies of the feed; copy k (from 0) is moved back by k weeks and gets the
@@ -63,6 +67,11 @@ std::optional<std::string> convertFeedToText(std::string_view geojson,
 /// ISO country code of a feed place text such as "6km W of Cobb, California" ("US") or
 /// "4km SSW of Fondachelli-Fantina, Italy" ("IT"); none when the last part names no country.
 std::optional<std::string> countryCodeForPlace(std::string_view place);
+
+/// The backend's continent tag of an ISO country code: "|Africa", "|Antarctica", "|Asia",
+/// "|Europa", "|Nordamerica" (Central America and the Caribbean too), "|Oceania" or
+/// "|Sudamerica"; none for a code that names no country.
+std::optional<std::string> continentTagForCountry(std::string_view countryCode);
 
 /// Whole file contents, or none.
 std::optional<std::string> readFile(const std::string& path);

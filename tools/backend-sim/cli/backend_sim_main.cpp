@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,10 +22,17 @@ constexpr std::uint16_t kDefaultPort = 8642;
 // The newest catalogue event is placed this long before now, so the lists open on a fresh
 // event.
 constexpr double kNewestEventAge = 120.0;
+constexpr double kDay = 86400.0;
+// The shared catalogue holds one week; a quarter of a year of it gives the event histories,
+// which end three days before now, something to find.
+constexpr unsigned kDefaultWeeks = 13;
+constexpr long kMostCount = 1000000;
+constexpr double kMostDays = 36500.0;
 
 void printUsage(std::ostream& out) {
     out << "usage: riridodori-backend-sim [--port N] [--catalogue FILE] [--data DIR] [--now T]\n"
-           "                              [--keep-times] [--quiet] [--inbox DIR]\n"
+           "                              [--keep-times] [--weeks N] [--feed-events N]\n"
+           "                              [--feed-days D] [--quiet] [--inbox DIR]\n"
            "\n"
            "Serves the feed files at http://127.0.0.1:N/ and the API at /quakeapi/v3/.\n"
            "  --port N          port to listen on (default 8642; 0 picks a free one)\n"
@@ -36,6 +44,16 @@ void printUsage(std::ostream& out) {
            "  --now T           run the server's clock from T (seconds since 1970)\n"
            "  --keep-times      serve the catalogue's own times instead of moving its newest\n"
            "                    event to a moment ago\n"
+           "  --weeks N         repeat the imported catalogue N times, a week apart, so that\n"
+           "                    searches of the past find events (default "
+        << kDefaultWeeks
+        << ")\n"
+           "  --feed-events N   events per feed file at most (default "
+        << riri::sim::FeedSettings{}.maxEvents
+        << ")\n"
+           "  --feed-days D     how many days back a feed file reaches (default "
+        << riri::sim::FeedSettings{}.window / kDay
+        << ")\n"
            "  --quiet           do not log each request\n"
            "  --inbox DIR       deliver u/testNotification into the application's push channel\n"
            "Without a catalogue file or data folder a small built-in catalogue is served.\n";
@@ -47,6 +65,8 @@ struct Options {
     std::string dataFolder = RIRI_SHARED_DATA;
     std::optional<double> now;
     bool keepTimes = false;
+    unsigned weeks = kDefaultWeeks;
+    riri::sim::FeedSettings feeds;
     bool quiet = false;
     std::optional<std::string> inbox;
 };
@@ -105,6 +125,33 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                 return std::nullopt;
             }
             options.now = now;
+        } else if (option == "--weeks" || option == "--feed-events") {
+            auto text = value();
+            char* end = nullptr;
+            const long count = text ? std::strtol(text->c_str(), &end, 10) : 0;
+            if (!text || text->empty() || *end != '\0' || count < 1 || count > kMostCount) {
+                std::cerr << "riridodori-backend-sim: " << option << " takes a number from 1 to "
+                          << kMostCount << "\n";
+                return std::nullopt;
+            }
+            if (option == "--weeks") {
+                options.weeks = static_cast<unsigned>(count);
+            } else {
+                options.feeds.maxEvents = static_cast<std::size_t>(count);
+            }
+        } else if (option == "--feed-days") {
+            auto text = value();
+            char* end = nullptr;
+            const double days = text ? std::strtod(text->c_str(), &end) : 0.0;
+            if (!text || text->empty() || *end != '\0' || !(days > 0.0) || days > kMostDays) {
+                std::cerr << "riridodori-backend-sim: --feed-days takes a number of days above 0 "
+                             "and up to "
+                          << kMostDays << "\n";
+                return std::nullopt;
+            }
+            options.feeds.window = days * kDay;
+            // The extended feeds reach at least as far back as the plain ones.
+            options.feeds.extendedWindow = std::max(options.feeds.extendedWindow, days * kDay);
         } else if (option == "--inbox") {
             auto text = value();
             if (!text) {
@@ -158,7 +205,7 @@ int main(int argc, char** argv) {
         }
         source = *options->catalogueFile;
     } else {
-        catalogue = riri::sim::loadCatalogueFolder(options->dataFolder, &error);
+        catalogue = riri::sim::loadCatalogueFolder(options->dataFolder, &error, options->weeks);
         if (catalogue) {
             source = options->dataFolder + "/catalogue";
         } else {
@@ -174,6 +221,8 @@ int main(int argc, char** argv) {
     } else {
         simulator.setCatalogue(riri::sim::EventCatalogue::builtIn(now));
     }
+
+    simulator.setFeedSettings(options->feeds);
 
     simulator.setRequestObserver([quiet = options->quiet, inbox = options->inbox](
                                      const riri::sim::RecordedRequest& request) {
