@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "app/zone_request_queue.hpp"
 #include "backend/riridodori_errors.hpp"
 #include "backend/riridodori_service.hpp"
 #include "model/backend_response.hpp"
@@ -253,6 +254,17 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     bool hasDeviceTokenOrAsk();
     void sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,
                         std::function<void(std::optional<ServiceError>)> reply);
+    /// A zone request through `zoneRequests_`: when the request leaves, `settings` gives the
+    /// zone to send for the zone's number then (a removal may have moved it down), and
+    /// `reply` handles the outcome for that number.
+    using ZoneReply = std::function<void(std::int64_t zone, std::optional<ServiceError>)>;
+    void queueZoneFilter(std::int64_t zone, ZoneChange change,
+                         std::function<AlertZoneSettings(std::int64_t zone)> settings,
+                         ZoneReply reply, std::function<void()> superseded = {});
+    /// The same with the zone as stored (zone 1 named) and `edit` applied to it.
+    void queueStoredZoneChange(std::int64_t zone, ZoneChange change,
+                               std::function<void(AlertZoneSettings&)> edit, ZoneReply reply,
+                               std::function<void()> superseded = {});
     /// Marks the backend's copy stale and shows the error.
     void pushSettingFailed(const ServiceError& error);
     /// A reply of a one-setting change: `write` and the flag cleared after a success, the
@@ -263,6 +275,7 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
                    const std::optional<std::string>& backIndicatorImage);
 
     mutable std::mutex mutex_;
+    ZoneRequestQueue zoneRequests_;
     AuthorizationHandler authorizationHandler_;
     std::string kBuild_;
     std::optional<platform::core::Date> userAppLaunchStored_;

@@ -163,14 +163,19 @@ void AppSingleton::saveZonePlace(std::int64_t zone, const std::optional<std::str
         }
         return;
     }
-    // The place and centre come from the caller; zone 1's stored name is not read.
-    AlertZoneSettings sent = zoneAsStored(*this, zone);
-    sent.place = name;
-    sent.coordinate = coordinate;
-    sendZoneFilter(
-        zone, sent,
-        [self = shared_from_this(), zone, name, coordinate, completion = std::move(completion)](
-            auto error) { self->zonePlaceSaved(zone, name, coordinate, error, completion); });
+    queueZoneFilter(
+        zone, ZoneChange::place,
+        [self = shared_from_this(), name, coordinate](std::int64_t current) {
+            // The place and centre come from the caller; zone 1's stored name is not read.
+            AlertZoneSettings sent = zoneAsStored(*self, current);
+            sent.place = name;
+            sent.coordinate = coordinate;
+            return sent;
+        },
+        [self = shared_from_this(), name, coordinate, completion](std::int64_t current,
+                                                                  auto error) {
+            self->zonePlaceSaved(current, name, coordinate, error, completion);
+        });
 }
 
 bool AppSingleton::hasDeviceTokenOrAsk() {
@@ -189,6 +194,36 @@ void AppSingleton::sendZoneFilter(std::int64_t zone, const AlertZoneSettings& se
                                    std::optional<ServiceError> error) { reply(std::move(error)); });
 }
 
+void AppSingleton::queueZoneFilter(std::int64_t zone, ZoneChange change,
+                                   std::function<AlertZoneSettings(std::int64_t)> settings,
+                                   ZoneReply reply, std::function<void()> superseded) {
+    // The zone is read when the request leaves, after the replies before it were written.
+    zoneRequests_.submit(
+        zone, change,
+        [self = shared_from_this(), settings = std::move(settings), reply = std::move(reply)](
+            std::int64_t current, std::function<void()> done) {
+            self->sendZoneFilter(current, settings(current),
+                                 [current, reply, done = std::move(done)](auto error) {
+                                     reply(current, std::move(error));
+                                     done();
+                                 });
+        },
+        std::move(superseded));
+}
+
+void AppSingleton::queueStoredZoneChange(std::int64_t zone, ZoneChange change,
+                                         std::function<void(AlertZoneSettings&)> edit,
+                                         ZoneReply reply, std::function<void()> superseded) {
+    queueZoneFilter(
+        zone, change,
+        [self = shared_from_this(), edit = std::move(edit)](std::int64_t current) {
+            AlertZoneSettings sent = self->storedZone(current);
+            edit(sent);
+            return sent;
+        },
+        std::move(reply), std::move(superseded));
+}
+
 void AppSingleton::saveZoneMinMagnitude(std::int64_t zone, float magnitude,
                                         std::function<void(bool)> completion) {
     if (!hasDeviceTokenOrAsk()) {
@@ -197,40 +232,45 @@ void AppSingleton::saveZoneMinMagnitude(std::int64_t zone, float magnitude,
         }
         return;
     }
-    AlertZoneSettings sent = storedZone(zone);
-    sent.magnitude = magnitude;
-    sendZoneFilter(
-        zone, sent,
-        [self = shared_from_this(), zone, magnitude, completion = std::move(completion)](
-            auto error) { self->zoneMagnitudeSaved(zone, magnitude, error, completion); });
+    queueStoredZoneChange(
+        zone, ZoneChange::magnitude, [magnitude](auto& sent) { sent.magnitude = magnitude; },
+        [self = shared_from_this(), magnitude, completion](std::int64_t current, auto error) {
+            self->zoneMagnitudeSaved(current, magnitude, error, completion);
+        },
+        // A newer value went in its place: this one never reached the backend.
+        [completion] {
+            if (completion) {
+                completion(false);
+            }
+        });
 }
 
 void AppSingleton::saveZoneCritical(std::int64_t zone, bool isCritical) {
-    if (!hasDeviceTokenOrAsk()) {
-        return;
+    if (hasDeviceTokenOrAsk()) {
+        queueStoredZoneChange(
+            zone, ZoneChange::critical, [isCritical](auto& sent) { sent.isCritical = isCritical; },
+            [self = shared_from_this(), isCritical](std::int64_t current, auto error) {
+                self->zoneCriticalSaved(current, isCritical, error);
+            });
     }
-    AlertZoneSettings sent = storedZone(zone);
-    sent.isCritical = isCritical;
-    sendZoneFilter(zone, sent, [self = shared_from_this(), zone, isCritical](auto error) {
-        self->zoneCriticalSaved(zone, isCritical, error);
-    });
 }
 
 void AppSingleton::saveZoneRadius(std::int64_t zone, std::int64_t radius) {
-    if (!hasDeviceTokenOrAsk()) {
-        return;
+    if (hasDeviceTokenOrAsk()) {
+        queueStoredZoneChange(
+            zone, ZoneChange::radius, [radius](auto& sent) { sent.radius = radius; },
+            [self = shared_from_this(), radius](std::int64_t current, auto error) {
+                self->zoneRadiusSaved(current, radius, error);
+            });
     }
-    AlertZoneSettings sent = storedZone(zone);
-    sent.radius = radius;
-    sendZoneFilter(zone, sent, [self = shared_from_this(), zone, radius](auto error) {
-        self->zoneRadiusSaved(zone, radius, error);
-    });
 }
 
 void AppSingleton::saveZoneUpdate(std::int64_t zone, const AlertZoneSettings& settings) {
-    sendZoneFilter(zone, settings, [self = shared_from_this(), zone, settings](auto error) {
-        self->zoneUpdateSaved(zone, settings, error);
-    });
+    queueZoneFilter(
+        zone, ZoneChange::wholeZone, [settings](std::int64_t) { return settings; },
+        [self = shared_from_this(), settings](std::int64_t current, auto error) {
+            self->zoneUpdateSaved(current, settings, error);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -256,6 +296,7 @@ void AppSingleton::zonePlaceSaved(std::int64_t zone, const std::optional<std::st
         }
         before.front() = AlertZoneSettings{};  // as the backend now has it
         clearZone(zone);
+        zoneRequests_.zonesMovedDown(zone);
         defaults->set("State.failureApnsWS", false);
         for (std::int64_t other = zone; other <= kLastZone; ++other) {
             const AlertZoneSettings now = zoneAsStored(*this, other);
@@ -263,11 +304,16 @@ void AppSingleton::zonePlaceSaved(std::int64_t zone, const std::optional<std::st
             if (now.place == backend.place && (!now.place || now == backend)) {
                 continue;
             }
-            sendZoneFilter(other, now, [self = shared_from_this()](auto failure) {
-                if (failure) {
-                    self->pushSettingFailed(*failure);
-                }
-            });
+            queueZoneFilter(
+                other, ZoneChange::renumbered,
+                [self = shared_from_this()](std::int64_t current) {
+                    return zoneAsStored(*self, current);
+                },
+                [self = shared_from_this()](std::int64_t, auto failure) {
+                    if (failure) {
+                        self->pushSettingFailed(*failure);
+                    }
+                });
         }
     }
     if (completion) {

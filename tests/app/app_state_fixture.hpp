@@ -32,8 +32,9 @@ class AppStateTest : public AppUiTest {
         environment.serviceOptions.sessionFactory =
             [this](std::weak_ptr<platform::core::URLSessionDataDelegate> delegate) {
                 auto session = std::make_shared<ScriptedURLSession>(std::move(delegate));
-                session->setHandler(
-                    [this](const platform::core::URLRequest& request) { return forward(request); });
+                session->setHandler([this](const platform::core::URLRequest& request) {
+                    return holdOrForward(request);
+                });
                 std::lock_guard lock(mutex_);
                 sessions_.push_back(session);
                 return session;
@@ -76,9 +77,40 @@ class AppStateTest : public AppUiTest {
         return backend_.requestsTo(std::string(sim::BackendSimulator::kApiRoot) + path);
     }
 
+    /// From now on requests wait, unsent to the stand-in, until a test opens their gate:
+    /// the stand-in then takes each one and answers it in the order the gates open.
+    void holdRequests(bool hold) {
+        std::lock_guard lock(mutex_);
+        holding_ = hold;
+    }
+    /// The gates of held requests that are still closed, oldest first.
+    std::vector<std::shared_ptr<Gate>> heldRequests() {
+        std::lock_guard lock(mutex_);
+        std::vector<std::shared_ptr<Gate>> closed;
+        for (const auto& gate : held_) {
+            if (!gate->isOpen()) {
+                closed.push_back(gate);
+            }
+        }
+        return closed;
+    }
+
     sim::BackendSimulator backend_;
 
   private:
+    ScriptedReply holdOrForward(const platform::core::URLRequest& request) {
+        ScriptedReply reply;
+        {
+            std::lock_guard lock(mutex_);
+            if (holding_) {
+                reply.holdUntil = held_.emplace_back(std::make_shared<Gate>());
+                reply.makeWhenOpen = [this, request] { return forward(request); };
+                return reply;
+            }
+        }
+        return forward(request);
+    }
+
     ScriptedReply forward(const platform::core::URLRequest& request) {
         const std::string& url = request.url.absoluteString();
         const std::string root = backend_.baseURL();
@@ -99,6 +131,8 @@ class AppStateTest : public AppUiTest {
 
     std::mutex mutex_;
     std::vector<std::shared_ptr<ScriptedURLSession>> sessions_;
+    bool holding_ = false;
+    std::vector<std::shared_ptr<Gate>> held_;
 };
 
 }  // namespace riri::testing

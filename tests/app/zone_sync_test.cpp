@@ -155,6 +155,64 @@ TEST_F(ZoneSyncTest, ZoneChangesSendTheWholeZone) {
     EXPECT_FALSE(defaults().contains("Settings.apns3.zoneLon"));
 }
 
+TEST_F(ZoneSyncTest, OverlappingEditsOfAZoneReachTheBackendWhole) {
+    // The stand-in answers the requests that are out oldest first, then newest first.
+    for (bool newestFirst : {false, true}) {
+        SCOPED_TRACE(newestFirst ? "newest answered first" : "oldest answered first");
+        setZone(2, "Milano", 3.5, 100);
+        state().registerDevice("a1b2c3");
+        settle();
+        backend_.clearRequests();
+
+        holdRequests(true);
+        std::vector<bool> magnitudeAccepted;
+        state().saveZoneRadius(2, 500);
+        state().saveZoneMinMagnitude(2, 4.5f, [&](bool ok) { magnitudeAccepted.push_back(ok); });
+        state().saveZoneMinMagnitude(2, 5.0f, [&](bool ok) { magnitudeAccepted.push_back(ok); });
+        std::size_t mostOut = 0;
+        for (auto out = heldRequests(); !out.empty(); out = heldRequests()) {
+            mostOut = std::max(mostOut, out.size());
+            (newestFirst ? out.back() : out.front())->open();
+            settle();
+        }
+        holdRequests(false);
+
+        EXPECT_EQ(mostOut, 1u);
+        // The waiting 4.5 gave way to 5.0 and was never sent.
+        EXPECT_EQ(magnitudeAccepted, (std::vector<bool>{false, true}));
+        const auto sent = requestsTo("u/setFilter/2");
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[1].parameters.at("locationdistance"), "500");
+        const auto kept = backend_.device(kVendorId)->zones.at(2);
+        EXPECT_EQ(kept.at("locationdistance"), "500");
+        EXPECT_EQ(kept.at("magnitude"), "5.0");
+        EXPECT_EQ(defaults().integer("Settings.apns2.zoneRadius"), 500);
+        EXPECT_EQ(defaults().doubleValue("Settings.apns2.magnMin"), 5.0);
+        EXPECT_FALSE(defaults().boolean("State.failureApnsWS"));
+    }
+}
+
+TEST_F(ZoneSyncTest, EditWaitingBehindARemovalFollowsItsZonesNewNumber) {
+    setZone(2, "Milano", 4.0, 100);
+    setZone(3, "Tokyo", 6.0, 250);
+    state().registerDevice("a1b2c3");
+    settle();
+
+    holdRequests(true);
+    state().saveZonePlace(2, std::nullopt, std::nullopt);
+    state().saveZoneRadius(3, 500);  // Tokyo, still zone 3 on screen
+    for (auto out = heldRequests(); !out.empty(); out = heldRequests()) {
+        out.front()->open();
+        settle();
+    }
+    holdRequests(false);
+
+    EXPECT_EQ(backendPlaces(), (std::map<int, std::string>{{1, "Mondo"}, {2, "Tokyo"}}));
+    EXPECT_EQ(backend_.device(kVendorId)->zones.at(2).at("locationdistance"), "500");
+    EXPECT_EQ(defaults().integer("Settings.apns2.zoneRadius"), 500);
+    EXPECT_FALSE(defaults().contains("Settings.apns3.zoneName"));
+}
+
 TEST_F(ZoneSyncTest, ToneThatFormsNoRequestFailsBeforeTheCallReturns) {
     NotificationRecorder recorder({SETTINGSREFRESH_NOTIFICATION});
     state().saveAlertTone("../register");

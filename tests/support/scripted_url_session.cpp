@@ -141,8 +141,9 @@ class ScriptedTask final : public core::URLSessionDataTask,
         ScriptedReply reply = core_->nextReply(originalRequest());
         auto gate = reply.holdUntil;
         auto post = [self = shared_from_this(), reply = std::move(reply)] {
-            self->core_->post([self, reply](core::URLSessionProtocol& session) {
-                self->deliver(session, reply);
+            ScriptedReply made = reply.makeWhenOpen ? reply.makeWhenOpen() : reply;
+            self->core_->post([self, made = std::move(made)](core::URLSessionProtocol& session) {
+                self->deliver(session, made);
             });
         };
         if (gate) {

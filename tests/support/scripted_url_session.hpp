@@ -31,6 +31,9 @@ struct ScriptedReply {
     std::optional<platform::core::Error> error;
     /// The reply is delivered only once this gate opens (a request kept in flight).
     std::shared_ptr<Gate> holdUntil;
+    /// When set, the reply is made by this as it is delivered (after `holdUntil` opens), in
+    /// place of the fields above: a server that takes the request only then.
+    std::function<ScriptedReply()> makeWhenOpen;
 
     static ScriptedReply http(int statusCode, std::string body = {},
                               platform::core::HTTPHeaders headers = {});
