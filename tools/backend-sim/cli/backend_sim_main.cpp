@@ -27,6 +27,8 @@ constexpr double kDay = 86400.0;
 // which end three days before now, something to find.
 constexpr unsigned kDefaultWeeks = 13;
 constexpr long kMostCount = 1000000;
+// Each week of the shared catalogue takes some 8 MB in memory.
+constexpr long kMostWeeks = 100;
 constexpr double kMostDays = 36500.0;
 
 void printUsage(std::ostream& out) {
@@ -129,9 +131,10 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             auto text = value();
             char* end = nullptr;
             const long count = text ? std::strtol(text->c_str(), &end, 10) : 0;
-            if (!text || text->empty() || *end != '\0' || count < 1 || count > kMostCount) {
+            const long most = option == "--weeks" ? kMostWeeks : kMostCount;
+            if (!text || text->empty() || *end != '\0' || count < 1 || count > most) {
                 std::cerr << "riridodori-backend-sim: " << option << " takes a number from 1 to "
-                          << kMostCount << "\n";
+                          << most << "\n";
                 return std::nullopt;
             }
             if (option == "--weeks") {
