@@ -5,9 +5,9 @@
 #include "maps/annotations/event_annotation.hpp"
 #include "model/ui/event_row_labels.hpp"
 #include "model/ui/magnitude_color.hpp"
-#include "platform/core/bundle.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/string_table.hpp"
 #include "platform/core/text_case.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/font.hpp"
@@ -24,9 +24,7 @@ namespace {
 constexpr double kWidth = 320;
 constexpr double kMapHeight = 240;
 
-std::string localized(const std::string& key) {
-    return platform::core::Bundle::main().localizedString(key);
-}
+using platform::core::localized;
 
 std::shared_ptr<Label> addLabel(platform::ui::View& parent, Rect frame, Font font) {
     auto label = std::make_shared<Label>();

@@ -6,10 +6,10 @@
 #include "model/backend_response.hpp"
 #include "model/intents/recent_events_in_nation_query.hpp"
 #include "model/intents/recent_events_in_nation_query_response.hpp"
-#include "platform/core/bundle.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/json_value.hpp"
 #include "platform/core/platform_settings.hpp"
+#include "platform/core/string_table.hpp"
 
 namespace riri {
 
@@ -104,7 +104,7 @@ std::shared_ptr<TableViewCell> IntentViewController::cellForRow(TableView& table
         return cell;
     }
     auto cell = tableView.dequeueReusableCell(kCreditsIdentifier, indexPath);
-    cell->textLabel()->setText(platform::core::Bundle::main().localizedString("source") + ": " +
+    cell->textLabel()->setText(platform::core::localized("source") + ": " +
                                datasources.value_or(""));
     return cell;
 }

@@ -172,7 +172,16 @@ std::string Bundle::localizedString(const std::string& key,
     if (!language) {
         return key;
     }
-    return table(*language)->lookup(key).value_or(key);
+    if (auto text = table(*language)->lookup(key)) {
+        return *text;
+    }
+    // A text not yet translated reads in English rather than as its key.
+    if (*language != "en") {
+        if (auto english = table("en")->lookup(key)) {
+            return *english;
+        }
+    }
+    return key;
 }
 
 }  // namespace platform::core

@@ -47,7 +47,8 @@ class Bundle {
         const std::vector<std::string>& preferredLanguages) const;
 
     /// The text of `key` in the table of the preferred localization (the platform settings'
-    /// preferred languages unless given); `key` itself when the table lacks it.
+    /// preferred languages unless given); the English text when that table lacks it; `key`
+    /// itself when neither has it.
     std::string localizedString(const std::string& key) const;
     std::string localizedString(const std::string& key,
                                 const std::vector<std::string>& preferredLanguages) const;

@@ -35,6 +35,12 @@ std::string FontCatalog::monospacedFamily() {
     return monospaced_;
 }
 
+std::string FontCatalog::fallbackFamilies() {
+    std::lock_guard lock(mutex_);
+    loadIfNeeded();
+    return fallback_;
+}
+
 bool FontCatalog::reload(const std::filesystem::path& file) {
     std::lock_guard lock(mutex_);
     loaded_ = true;
@@ -52,6 +58,7 @@ bool FontCatalog::loadLocked(const std::filesystem::path& file) {
     faces_.clear();
     system_ = "Liberation Sans";
     monospaced_ = "Liberation Mono";
+    fallback_.clear();
     std::filesystem::path path = file;
     if (path.empty()) {
         auto found = ResourceLocator::resource("fonts.json");
@@ -76,6 +83,13 @@ bool FontCatalog::loadLocked(const std::filesystem::path& file) {
     familyOf("system", system_);
     familyOf("monospaced", monospaced_);
     bool allGood = true;
+    if (json.contains("fallback") && json["fallback"].is_array()) {
+        for (const auto& family : json["fallback"]) {
+            if (family.is_string()) {
+                fallback_ += (fallback_.empty() ? "" : ",") + family.get<std::string>();
+            }
+        }
+    }
     if (json.contains("faces") && json["faces"].is_object()) {
         for (const auto& [name, entry] : json["faces"].items()) {
             if (!entry.is_object() || !entry.contains("family") || !entry["family"].is_string()) {

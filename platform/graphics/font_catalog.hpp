@@ -21,8 +21,9 @@ struct FontFace {
 
 /// The map of face names onto installed families, read from "fonts.json" of the resources
 /// folder: {"system": {"family": ...}, "monospaced": {"family": ...}, "faces": {name ->
-/// {"family", "weight", "italic", "condensed"}}}. Without the file, faces are unknown and
-/// the system font falls back to "Liberation Sans".
+/// {"family", "weight", "italic", "condensed"}}, "fallback": [family...]}. Without the file,
+/// faces are unknown and the system font falls back to "Liberation Sans". The fallback
+/// families draw the characters a face lacks (symbols, CJK, Hangul), tried in order.
 class FontCatalog {
   public:
     static FontCatalog& shared();
@@ -30,6 +31,9 @@ class FontCatalog {
     std::optional<FontFace> face(std::string_view name);
     std::string systemFamily();
     std::string monospacedFamily();
+    /// The fallback families joined by commas, as a font description's family list takes
+    /// them; empty without any.
+    std::string fallbackFamilies();
 
     bool reload(const std::filesystem::path& file = {});
 
@@ -41,6 +45,7 @@ class FontCatalog {
     bool loaded_ = false;
     std::string system_ = "Liberation Sans";
     std::string monospaced_ = "Liberation Mono";
+    std::string fallback_;
     std::map<std::string, FontFace, std::less<>> faces_;
 };
 

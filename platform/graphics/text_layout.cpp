@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/graphics/font_catalog.hpp"
+#include "platform/graphics/glyph_coverage.hpp"
 
 namespace platform::graphics {
 namespace {
@@ -42,7 +43,13 @@ using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescription
 
 FontDescriptionPtr describe(const Font& font) {
     FontDescriptionPtr d(pango_font_description_new());
-    pango_font_description_set_family(d.get(), font.familyName().c_str());
+    // The shipped fallbacks follow the face, so a character it lacks draws from them rather
+    // than from whatever the machine's own font configuration would pick, or as a box.
+    std::string families = font.familyName();
+    if (const std::string fallback = FontCatalog::shared().fallbackFamilies(); !fallback.empty()) {
+        families += "," + fallback;
+    }
+    pango_font_description_set_family(d.get(), families.c_str());
     pango_font_description_set_weight(d.get(), pangoWeight(font.weight()));
     pango_font_description_set_style(d.get(),
                                      font.isItalic() ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -244,6 +251,14 @@ Size TextLayout::measure(const AttributedString& text, const TextLayoutOptions& 
         width = std::min(width, std::ceil(maxWidth));
     }
     return {width, std::ceil(logical.height / scale)};
+}
+
+int unknownGlyphCount(const AttributedString& text, const TextLayoutOptions& options) {
+    if (text.empty()) {
+        return 0;
+    }
+    auto layout = makeLayout(measuringLayout(), text, options);
+    return pango_layout_get_unknown_glyphs_count(layout.get());
 }
 
 void TextLayout::draw(cairo_t* cr, const AttributedString& text, const TextLayoutOptions& options,

@@ -7,6 +7,7 @@
 #include "platform/components/toast.hpp"
 #include "platform/core/app_notifications.hpp"
 #include "platform/core/error.hpp"
+#include "platform/core/string_table.hpp"
 #include "platform/intents/interaction.hpp"
 #include "tests/lists/list_fixture.hpp"
 #include "tests/support/place_search_fixture.hpp"
@@ -236,7 +237,7 @@ TEST_F(ListControllerTest, ASearchShowsOneSectionWithItsDescription) {
     table->layoutIfNeeded();
     auto cell = std::dynamic_pointer_cast<NoActivityCell>(table->cellForRow({0, 0}));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->textView->text(), "kNoActivityCellGeneric");
+    EXPECT_EQ(cell->textView->text(), platform::core::localized("kNoActivityCellGeneric"));
 }
 
 TEST_F(ListControllerTest, ActivationCases) {

@@ -10,6 +10,7 @@
 #include "platform/components/banner_view.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/core/platform_settings.hpp"
+#include "platform/core/string_table.hpp"
 #include "platform/map/multi_polygon.hpp"
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/split_view_controller.hpp"
@@ -207,14 +208,14 @@ TEST_F(TabletDetailTest, UnwritableExportStopsWithTheErrorToast) {
     runUntilIdle();
     EXPECT_FALSE(screen->docController);
     EXPECT_TRUE(components::DocumentInteractionController::history().empty());
+    const std::string message = platform::core::localized("cantWriteExportMsg");
     bool toast = false;
     for (const auto& shown : components::Toast::history()) {
-        toast = toast || shown.message.value_or("").find("cantWriteExportMsg") != std::string::npos;
+        toast = toast || shown.message.value_or("").find(message) != std::string::npos;
     }
     for (const auto& shown : components::BannerView::history()) {
-        toast = toast ||
-                shown.subtitle.value_or("").find("cantWriteExportMsg") != std::string::npos ||
-                shown.title.value_or("").find("cantWriteExportMsg") != std::string::npos;
+        toast = toast || shown.subtitle.value_or("").find(message) != std::string::npos ||
+                shown.title.value_or("").find(message) != std::string::npos;
     }
     EXPECT_TRUE(toast);
 }

@@ -229,7 +229,8 @@ TEST_F(FeltMapHistoryTest, HistoryFindsEventsShowsTheSummaryAndZooms) {
         const auto messages = toastMessages();
         ASSERT_FALSE(messages.empty());
         EXPECT_EQ(messages.back(), std::string("12 events with magnitude \u2265 3.5, radius ") +
-                                       (metric ? "50km" : "31mi") + ", from 25 Jul 2017 to now");
+                                       (metric ? "50km" : "31mi") +
+                                       ", from 25 Jul 2017 to 3 days ago");
         const auto point = map::mapPointForCoordinate(event->coordinate);
         EXPECT_NEAR(live(screen->mapView).visibleMapRect().size.width,
                     EventDetailController::historySquare(point).size.width, 1);
@@ -251,7 +252,7 @@ TEST_F(FeltMapHistoryTest, HistoryWithoutEventsOrWithAFailure) {
     screen->stoBtn->tap();
     waitFor([&] { return !toastMessages().empty(); });
     EXPECT_EQ(toastMessages().back(),
-              "No events with magnitude \u2265 3.5, radius 50km, from 2013 to now");
+              "No events with magnitude \u2265 3.5, radius 50km, from 2013 to 3 days ago");
     EXPECT_FALSE(screen->stoBtn->isEnabled());
     EXPECT_FALSE(screen->stoBtn->isSelected());
     EXPECT_EQ(live(screen->mapView).visibleMapRect(), before);

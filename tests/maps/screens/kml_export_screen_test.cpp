@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/shell_helpers.hpp"
+#include "platform/core/string_table.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
 
 namespace riri::testing {
@@ -83,7 +84,7 @@ TEST_F(KmlExportScreenTest, NoApplicationShowsTheBannerAndKeepsTheFile) {
     runUntilIdle();
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(components::DocumentInteractionController::history().empty());
-    EXPECT_TRUE(shown("cantExportMsg"));
+    EXPECT_TRUE(shown(platform::core::localized("cantExportMsg")));
 }
 
 TEST_F(KmlExportScreenTest, UnwritableDocumentsStopsWithAnError) {
@@ -95,7 +96,7 @@ TEST_F(KmlExportScreenTest, UnwritableDocumentsStopsWithAnError) {
     runUntilIdle();
     EXPECT_FALSE(screen->docController);
     EXPECT_TRUE(components::DocumentInteractionController::history().empty());
-    EXPECT_TRUE(shown("cantWriteExportMsg"));
+    EXPECT_TRUE(shown(platform::core::localized("cantWriteExportMsg")));
 }
 
 }  // namespace

@@ -55,6 +55,14 @@ TEST(Bundle, PicksTheTableOfTheFirstPreferredLanguageThatHasOne) {
     EXPECT_EQ(Bundle("/nonexistent").localizedString("Settings", {"it"}), "Settings");
 }
 
+TEST(Bundle, AKeyMissingFromTheChosenTableReadsInEnglish) {
+    Bundle bundle(kFolder);
+    for (const char* language : {"it", "pt-BR", "fr", "en"}) {
+        EXPECT_EQ(bundle.localizedString("kEmptyList", {language}), "Nothing to show") << language;
+    }
+    EXPECT_EQ(bundle.localizedString("Settings", {"it"}), "Impostazioni");
+}
+
 TEST(Bundle, LocalizedStringFollowsThePlatformLanguages) {
     PlatformSettings saved = PlatformSettings::current();
     PlatformSettings settings;

@@ -307,7 +307,7 @@ TEST_F(EventBubbleTest, HistorySummaryInTheUsersUnitsThenTheEventsOnTheMap) {
         EXPECT_FALSE(held(bubble->storicoBtn).isEnabled()) << "once per bubble";
         ASSERT_FALSE(toastMessages().empty()) << units;
         EXPECT_EQ(toastMessages().front(), std::string("12 events with magnitude \u2265 3.5, ") +
-                                               expected + ", from 25 Jul 2017 to now");
+                                               expected + ", from 25 Jul 2017 to 3 days ago");
         EXPECT_EQ(detailMap->calls, std::vector<std::string>{"deselect"});
         EXPECT_FALSE(navigation->presentingViewController()) << "the bubble closed";
         EXPECT_EQ(detailMap->mapView->annotationCount(), 12u);
@@ -349,7 +349,7 @@ TEST_F(EventBubbleTest, NoHistoryShowsTheNoEventsToastAndAFailureItsError) {
     settle();
     EXPECT_EQ(toastMessages(),
               std::vector<std::string>{
-                  "No events with magnitude \u2265 3.5, radius 50km, from 2013 to now"});
+                  "No events with magnitude \u2265 3.5, radius 50km, from 2013 to 3 days ago"});
     EXPECT_TRUE(detailMap->calls.empty()) << "the bubble stays, the map keeps its markers";
     EXPECT_EQ(detailMap->mapView->annotationCount(), 0u);
 
