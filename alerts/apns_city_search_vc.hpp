@@ -32,6 +32,8 @@ class ApnsCitySearchVC : public BaseCitySearchVC, public BaseTerritorySearchDele
     /// The zone's region memory key.
     std::string regionKey() const;
     void back();
+    /// The picker is pushed on the settings' stack: cancelling goes back there.
+    void dismissButton() override { back(); }
 
     std::size_t numberOfSections(platform::ui::TableView&) override { return 1; }
     std::size_t numberOfRows(platform::ui::TableView&, std::size_t section) override;

@@ -104,7 +104,13 @@ void TsunamiDetailController::loadView() {
     text->setBackgroundColor(graphics::Color::clear());
     textView = text;
 
-    webButton_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::action);
+    // The official page shows the event detail's page icon; a system item would read as its
+    // name ("Action") where no system icon is drawn.
+    if (auto pageIcon = graphics::Image::named("noun_642740")) {
+        webButton_ = std::make_shared<ui::BarButtonItem>(*pageIcon);
+    } else {
+        webButton_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::action);
+    }
     webviewButton = webButton_;
     navigationItem().setRightBarButtonItem(webButton_);
     setView(root);

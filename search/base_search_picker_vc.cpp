@@ -38,7 +38,8 @@ void BaseSearchPickerVC::loadView() {
                 screen->dismissButton();
             }
         });
-    navigationItem().setLeftBarButtonItem(dismissBtn);
+    ownBarItem_ = std::make_shared<ui::ViewController>();
+    ownBarItem_->navigationItem().setLeftBarButtonItem(dismissBtn);
 }
 
 void BaseSearchPickerVC::viewDidLoad() {
@@ -49,7 +50,9 @@ void BaseSearchPickerVC::viewDidLoad() {
     searchBar->setDelegate(self);
     searchBar->setPlaceholder(core::localized(placeholderKey()));
     styleSearchScreen(*this, *navigationBar, *searchBar, dismissBtn.get());
-    navigationBar->showItem(self, std::nullopt);
+    ownBarItem_->navigationItem().standardAppearance = navigationItem().standardAppearance;
+    ownBarItem_->navigationItem().scrollEdgeAppearance = navigationItem().scrollEdgeAppearance;
+    navigationBar->showItem(ownBarItem_, std::nullopt);
     connectSuggestionSource();
     ViewController::viewDidLoad();
 }

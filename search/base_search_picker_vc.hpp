@@ -61,6 +61,10 @@ class BaseSearchPickerVC : public platform::ui::ViewController,
 
   private:
     platform::core::ObservationToken placemarkObserver_;
+    /// Holds the item of the picker's own bar (the cancel button). The screen's navigation
+    /// item stays free for the bar of a navigation controller that pushed the picker, which
+    /// would otherwise show a second cancel button above the first.
+    std::shared_ptr<platform::ui::ViewController> ownBarItem_;
 };
 
 }  // namespace riri

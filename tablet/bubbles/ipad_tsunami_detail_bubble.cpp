@@ -90,7 +90,13 @@ void iPadTsunamiDetailBubble::loadView() {
     bar->setFrame(graphics::Rect(0, kHeight - 44, kWidth, 44));
     root->addSubview(bar);
     theToolbar = bar;
-    linkButton_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::action);
+    // The official page shows the event detail's page icon; a system item would read as its
+    // name ("Action") where no system icon is drawn.
+    if (auto pageIcon = graphics::Image::named("noun_642740")) {
+        linkButton_ = std::make_shared<ui::BarButtonItem>(*pageIcon);
+    } else {
+        linkButton_ = std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::action);
+    }
     std::weak_ptr<iPadTsunamiDetailBubble> weak =
         std::static_pointer_cast<iPadTsunamiDetailBubble>(shared_from_this());
     linkButton_->setAction([weak](ui::BarButtonItem&) {

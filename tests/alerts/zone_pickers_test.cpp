@@ -122,6 +122,18 @@ TEST_F(ZonePickersTest, RefusedRegionIsForgotten) {
     EXPECT_EQ(defaults().string("Settings.apns2.zoneName"), "Roma");
 }
 
+TEST_F(ZonePickersTest, OneCancelButtonAcrossBothBarsGoesBackToTheSettings) {
+    auto picker = openPicker(2);
+    ASSERT_NE(picker, nullptr);
+    // The settings' bar shows the way back; the picker's own bar holds its cancel button.
+    EXPECT_EQ(picker->navigationItem().leftBarButtonItem(), nullptr);
+    const auto* own = picker->navigationBar->topItem();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->leftBarButtonItem(), picker->dismissBtn);
+    EXPECT_TRUE(picker->dismissBtn->tap());
+    EXPECT_EQ(navigation_->topViewController(), settings_);
+}
+
 TEST_F(ZonePickersTest, RemovalRowClearsZonesTwoToFourOnly) {
     auto first = openPicker(1);
     EXPECT_EQ(text(first, 3), "");

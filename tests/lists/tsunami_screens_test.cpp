@@ -290,6 +290,9 @@ TEST_F(TsunamiScreensTest, TheWebButtonNeedsAWebLink) {
         auto button = held(detail->webviewButton);
         EXPECT_EQ(button->isEnabled(), c.enabled);
         EXPECT_EQ(button->accessibilityLabel(), "webpage for event");
+        // An icon, not a system item's name such as "Action".
+        EXPECT_TRUE(button->image().has_value());
+        EXPECT_EQ(button->displayText(), "");
         detail->openExternalLink();
         EXPECT_EQ(static_cast<bool>(detail->presentedViewController()), c.opens);
         if (detail->presentedViewController()) {
