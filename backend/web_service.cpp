@@ -47,6 +47,12 @@ std::optional<std::string> jsonBody(const std::optional<RequestParameters>& para
 
 }  // namespace
 
+platform::core::URLSessionConfiguration WebServiceOptions::sessionConfiguration() const {
+    auto configuration = platform::core::URLSessionConfiguration::defaultConfiguration();
+    configuration.timeoutIntervalForResource = resourceTimeout;
+    return configuration;
+}
+
 std::shared_ptr<WebService> WebService::create(URL rootURL, WebServiceOptions options) {
     auto service =
         std::make_shared<WebService>(ConstructionKey{}, std::move(rootURL), std::move(options));
@@ -83,8 +89,7 @@ platform::core::URLSessionProtocol& WebService::session() {
             session_ = options_.sessionFactory(sessionDelegate_);
         } else {
             session_ = std::make_shared<platform::core::URLSession>(
-                platform::core::URLSessionConfiguration::defaultConfiguration(), sessionDelegate_,
-                "backend-session");
+                options_.sessionConfiguration(), sessionDelegate_, "backend-session");
         }
     }
     return *session_;
@@ -166,6 +171,7 @@ std::optional<URLRequest> WebService::makeRequest(std::string_view path, std::st
     }
     request.addValue("gzip", "Accept-Encoding");
     request.setValue(userAgent(), "User-Agent");
+    request.followsRedirectsToOtherHosts = false;
     return request;
 }
 

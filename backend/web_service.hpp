@@ -14,6 +14,7 @@
 #include "platform/core/notification_center.hpp"
 #include "platform/core/url.hpp"
 #include "platform/core/url_request.hpp"
+#include "platform/core/url_session.hpp"
 #include "platform/core/url_session_protocol.hpp"
 
 namespace riri {
@@ -45,11 +46,18 @@ struct WebServiceOptions {
     /// Searches start from magnitude 0.0 when the standard default "State.events.zeromag"
     /// is true; when false they always start from 2.0.
     bool readsZeroMagnitudeDefault = true;
-    /// Makes the service's session; none for a URLSession with the default configuration.
+    /// Longest time one request or feed download may take, in seconds, however steadily its
+    /// bytes trickle in (the 60 s wait for the next bytes never runs out then). Five of those
+    /// waits: a feed of several megabytes arrives well within it even on a slow link.
+    double resourceTimeout = 300.0;
+    /// Makes the service's session; none for a URLSession with sessionConfiguration().
     URLSessionFactory sessionFactory;
     /// The bundle whose information names the application in the User-Agent and the
     /// version in request bodies; none for the main bundle. Must outlive the service.
     const platform::core::Bundle* bundle = nullptr;
+
+    /// The platform's default configuration with `resourceTimeout`.
+    platform::core::URLSessionConfiguration sessionConfiguration() const;
 
     static WebServiceOptions application() { return {}; }
     static WebServiceOptions extension() {
@@ -96,7 +104,9 @@ class WebService : public platform::core::URLSessionDataDelegate,
 
     /// A request for `path` resolved against rootURL with the method, the JSON content type
     /// when `json`, "Accept: application/json" when `accept`, and always "Accept-Encoding:
-    /// gzip" and the User-Agent. None when the path is no URL reference.
+    /// gzip" and the User-Agent. It follows no redirection to another host: the User-Agent
+    /// and the bodies carry the device id and the push token. None when the path is no URL
+    /// reference.
     std::optional<platform::core::URLRequest> makeRequest(std::string_view path,
                                                           std::string_view method, bool json,
                                                           bool accept) const;

@@ -47,4 +47,14 @@ bool redirectMayFollow(const URL& from, std::string_view location) {
     return !HTTPHeaders::namesEqual(explicitScheme(location), "http");
 }
 
+bool redirectStaysOnHost(const URL& from, std::string_view location) {
+    const auto target = URL::resolve(trimmed(location, kAsciiSpaces), from);
+    if (!target) {
+        return false;
+    }
+    const auto fromHost = from.host();
+    const auto toHost = target->host();
+    return fromHost && toHost && HTTPHeaders::namesEqual(*fromHost, *toHost);
+}
+
 }  // namespace platform::core

@@ -22,6 +22,10 @@ struct URLRequest {
     /// Longest wait for the connection or for the next bytes, in seconds; none for the
     /// session's (60 s by default).
     std::optional<double> timeoutInterval;
+    /// Whether a redirection to another host is followed. A request that carries the device's
+    /// credentials (its id, its push token) clears it: such a redirection then ends the task
+    /// with "bad server response" (-1011) rather than hand them to a host it never named.
+    bool followsRedirectsToOtherHosts = true;
 
     std::optional<std::string> value(std::string_view field) const { return headers.value(field); }
     /// Sets (replaces) a header field; none removes it.

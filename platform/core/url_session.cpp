@@ -313,22 +313,39 @@ struct Transfer {
     bool finalReplyEnded = false;
     bool responseDispatched = false;
     std::uint64_t bodyLength = 0;
-    std::optional<long> failure;  // a URL error decided here, which ended the transfer
-    std::string body;             // completion form only
+    std::size_t replyHeaderLines = 0;  // of the reply being read
+    std::optional<long> failure;       // a URL error decided here, which ended the transfer
+    std::string body;                  // completion form only
 };
 
 bool isBlankLine(std::string_view line) {
     return line.find_first_not_of("\r\n") == std::string_view::npos;
 }
 
+/// Most header lines one reply may have (its status line included). Real replies carry a few
+/// dozen; the bound keeps a hostile reply from holding the shared network thread, since
+/// libcurl's own look-up of the kept fields grows with the square of their number.
+constexpr std::size_t kMaximumReplyHeaderLines = 1000;
+
 // libcurl keeps the fields of each reply; they are read once its header block ends (the
 // blank line). A line that merely looks like a status line is then just a field.
 std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
-    if (transfer.finalReplyEnded || !isBlankLine(std::string_view(buffer, length))) {
-        return length;  // a field, or a trailer after the body
+    if (transfer.finalReplyEnded) {
+        return length;  // a trailer after the body
     }
+    if (!isBlankLine(std::string_view(buffer, length))) {
+        if (++transfer.replyHeaderLines > kMaximumReplyHeaderLines) {
+            logWarning(kLogCategory, "a reply from ",
+                       originText(transfer.task->originalRequest().url), " has more than ",
+                       kMaximumReplyHeaderLines, " header lines");
+            transfer.failure = url_error::badServerResponse;
+            return 0;
+        }
+        return length;  // a field
+    }
+    transfer.replyHeaderLines = 0;  // the next reply (after an interim one or a redirection)
     auto reply = transfer.readReply();
     if (!reply) {
         transfer.failure = url_error::badServerResponse;
@@ -342,6 +359,13 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
             logWarning(kLogCategory, "refused a redirection from ", originText(reply->url()),
                        " to plain http off this machine");
             transfer.failure = url_error::appTransportSecurityRequiresSecureConnection;
+            return 0;
+        }
+        if (!transfer.task->originalRequest().followsRedirectsToOtherHosts &&
+            !redirectStaysOnHost(reply->url(), *location)) {
+            logWarning(kLogCategory, "refused a redirection from ", originText(reply->url()),
+                       " to another host for a request that carries the device's credentials");
+            transfer.failure = url_error::badServerResponse;
             return 0;
         }
         transfer.lastReply = std::move(reply);

@@ -13,6 +13,7 @@
 #include "tests/backend/backend_fixture.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "tests/support/notification_recorder.hpp"
+#include "tests/support/raw_http_server.hpp"
 
 namespace riri {
 namespace {
@@ -28,6 +29,7 @@ using testing::Gate;
 using testing::JSONProbe;
 using testing::LoopbackServer;
 using testing::NotificationRecorder;
+using testing::RawHTTPServer;
 using testing::ScriptedResponse;
 
 /// Stands between a real session and the service: passes every delegate call on and opens a
@@ -80,22 +82,25 @@ class TaskEndProbe final : public URLSessionDataDelegate {
 class BackendLoopbackTest : public BackendTest {
   protected:
     /// Real sessions whose delegate calls pass through `probe_`.
-    WebServiceOptions realOptions() {
+    WebServiceOptions realOptions(double resourceTimeout = WebServiceOptions().resourceTimeout) {
         WebServiceOptions options;
         options.bundle = &bundle();
-        options.sessionFactory = [this](std::weak_ptr<URLSessionDataDelegate> delegate) {
+        options.resourceTimeout = resourceTimeout;
+        options.sessionFactory = [this, configuration = options.sessionConfiguration()](
+                                     std::weak_ptr<URLSessionDataDelegate> delegate) {
             probe_ = std::make_shared<TaskEndProbe>(std::move(delegate));
-            return std::make_shared<platform::core::URLSession>(
-                platform::core::URLSessionConfiguration::defaultConfiguration(), probe_,
-                "loopback-test");
+            return std::make_shared<platform::core::URLSession>(configuration, probe_,
+                                                                "loopback-test");
         };
         return options;
     }
 
-    std::shared_ptr<RiridodoriService> apiService() {
-        return RiridodoriService::create(
-            RiridodoriConfiguration::fromBaseURL(server_.baseURL() + "/quakeapi/v3/"),
-            realOptions());
+    std::shared_ptr<RiridodoriService> apiService(
+        std::optional<std::string> baseURL = std::nullopt,
+        double resourceTimeout = WebServiceOptions().resourceTimeout) {
+        return RiridodoriService::create(RiridodoriConfiguration::fromBaseURL(
+                                             baseURL.value_or(server_.baseURL()) + "/quakeapi/v3/"),
+                                         realOptions(resourceTimeout));
     }
 
     /// Downloads "/world.json" with the world list's progress notification; returns the
@@ -258,6 +263,56 @@ TEST_F(BackendLoopbackTest, AConnectionDroppedAfterTheResponse) {
     EXPECT_FLOAT_EQ(values.back(), 1.0f);
     EXPECT_EQ(networkActivityCount(), 0);
     EXPECT_EQ(indicatorFlags(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(BackendLoopbackTest, ATrickleEndsInATimeOutAtTheResourceDeadline) {
+    // The head at once, then one byte every 50 ms: never idle for the 60 s that a stalled
+    // transfer may wait, so only the deadline of the whole transfer ends it (1 s here).
+    const std::string head =
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n";
+    RawHTTPServer trickling(
+        [&](const std::string&) { return head + "[" + std::string(99999, ' '); },
+        {head.size(), std::chrono::milliseconds(50)});
+    const std::string base = "http://127.0.0.1:" + std::to_string(trickling.port());
+    constexpr double kDeadline = 1.0;
+
+    BackendProbe feed;
+    auto feedService = RiridodoriService::create(
+        RiridodoriConfiguration::fromBaseURL(base, "world.json"), realOptions(kDeadline));
+    feedService->runQuery(feed.completion());
+    ASSERT_TRUE(feed.wait());
+    EXPECT_EQ(errorAs<Error>(feed.error()).value_or(Error{}).code,
+              platform::core::url_error::timedOut);
+
+    BackendProbe request;
+    apiService(base, kDeadline)->fetchEvent("8223", request.completion());
+    ASSERT_TRUE(request.wait());
+    EXPECT_EQ(errorAs<Error>(request.error()).value_or(Error{}).code,
+              platform::core::url_error::timedOut);
+
+    // The sessions the services make by themselves have a deadline too, and not of days.
+    EXPECT_LE(WebServiceOptions().sessionConfiguration().timeoutIntervalForResource, 600.0);
+    EXPECT_LE(WebServiceOptions::extension().sessionConfiguration().timeoutIntervalForResource,
+              600.0);
+}
+
+TEST_F(BackendLoopbackTest, ARedirectionToAnotherHostIsRefusedWithTheDeviceIdAboard) {
+    server_.route("POST", "/quakeapi/v3/event/8223",
+                  ScriptedResponse::json(R"({"error":{"code":0},"result":[]})"));
+    // "localhost" is the same machine under another host name.
+    RawHTTPServer redirecting([&](const std::string&) {
+        return "HTTP/1.1 307 Temporary Redirect\r\nLocation: http://localhost:" +
+               std::to_string(server_.port()) +
+               "/quakeapi/v3/event/8223\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    });
+    BackendProbe probe;
+    apiService("http://127.0.0.1:" + std::to_string(redirecting.port()))
+        ->fetchEvent("8223", probe.completion());
+    ASSERT_TRUE(probe.wait());
+    EXPECT_FALSE(probe.value());
+    EXPECT_EQ(errorAs<Error>(probe.error()).value_or(Error{}).code,
+              platform::core::url_error::badServerResponse);
+    EXPECT_TRUE(server_.requests().empty()) << "the body carries the device id";
 }
 
 TEST_F(BackendLoopbackTest, ABadPathFailsAtOnceWithoutTouchingTheServer) {

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace riri::testing {
@@ -27,12 +28,15 @@ int listenOnLoopback(int& port) {
     return listener;
 }
 
-RawHTTPServer::RawHTTPServer(Reply reply)
-    : reply_(std::move(reply)), listener_(listenOnLoopback(port_)) {
+RawHTTPServer::RawHTTPServer(Reply reply) : RawHTTPServer(std::move(reply), Trickle{}) {}
+
+RawHTTPServer::RawHTTPServer(Reply reply, Trickle trickle)
+    : reply_(std::move(reply)), trickle_(trickle), listener_(listenOnLoopback(port_)) {
     thread_ = std::thread([this] { serve(); });
 }
 
 RawHTTPServer::~RawHTTPServer() {
+    stopping_ = true;  // ends a reply being trickled
     // Wakes the accept that the serving thread waits in.
     ::shutdown(listener_, SHUT_RDWR);
     thread_.join();
@@ -62,20 +66,38 @@ void RawHTTPServer::serve() {
             head.append(buffer, static_cast<std::size_t>(count));
         }
         if (head.find("\r\n\r\n") != std::string::npos) {
-            const std::string bytes = reply_(head.substr(0, head.find("\r\n\r\n") + 2));
-            std::size_t sent = 0;
-            while (sent < bytes.size()) {
-                const ssize_t written =
-                    ::send(connection, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-                if (written <= 0) {
-                    break;
-                }
-                sent += static_cast<std::size_t>(written);
-            }
+            send(connection, reply_(head.substr(0, head.find("\r\n\r\n") + 2)));
             ++answered_;
         }
         ::shutdown(connection, SHUT_WR);
         ::close(connection);
+    }
+}
+
+void RawHTTPServer::send(int connection, const std::string& bytes) const {
+    const bool trickles = trickle_.interval.count() > 0;
+    const std::size_t whole = trickles ? std::min(trickle_.wholeBytes, bytes.size()) : bytes.size();
+    std::size_t sent = 0;
+    auto sendUpTo = [&](std::size_t end) {
+        while (sent < end) {
+            const ssize_t written =
+                ::send(connection, bytes.data() + sent, end - sent, MSG_NOSIGNAL);
+            if (written <= 0) {
+                return false;
+            }
+            sent += static_cast<std::size_t>(written);
+        }
+        return true;
+    };
+    if (!sendUpTo(whole)) {
+        return;
+    }
+    while (sent < bytes.size() && !stopping_.load()) {
+        // The peer's pace, not a wait for work: one byte per interval.
+        std::this_thread::sleep_for(trickle_.interval);
+        if (!sendUpTo(sent + 1)) {
+            return;
+        }
     }
 }
 

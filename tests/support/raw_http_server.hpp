@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -24,7 +25,16 @@ class RawHTTPServer {
     /// The bytes to send for a request, given the request's head (request line and fields).
     using Reply = std::function<std::string(const std::string& requestHead)>;
 
+    /// Sends the first `wholeBytes` of each reply at once and the rest one byte per
+    /// `interval`: a peer that trickles, until the reply ends, the client leaves or the server
+    /// stops.
+    struct Trickle {
+        std::size_t wholeBytes = 0;
+        std::chrono::milliseconds interval{0};
+    };
+
     explicit RawHTTPServer(Reply reply);
+    RawHTTPServer(Reply reply, Trickle trickle);
     ~RawHTTPServer();
     RawHTTPServer(const RawHTTPServer&) = delete;
     RawHTTPServer& operator=(const RawHTTPServer&) = delete;
@@ -37,8 +47,11 @@ class RawHTTPServer {
 
   private:
     void serve();
+    void send(int connection, const std::string& bytes) const;
 
     Reply reply_;
+    Trickle trickle_;
+    std::atomic<bool> stopping_{false};
     int port_ = 0;  // set while the listener is made, so declared before it
     int listener_ = -1;
     std::atomic<std::size_t> answered_{0};

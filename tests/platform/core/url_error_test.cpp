@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <vector>
 
 #include "platform/core/curl_url_error.hpp"
 #include "platform/core/error.hpp"
@@ -69,6 +71,24 @@ TEST(HTTPHeaders, LookUpRegardlessOfCaseAndCombineRepeatedFields) {
     EXPECT_EQ(headers.size(), 2u);
     headers.remove("VARY");
     EXPECT_FALSE(headers.contains("vary"));
+
+    // Fields after a removed one are still found, in their order.
+    core::HTTPHeaders many;
+    for (int i = 0; i < 5; ++i) {
+        many.add("F" + std::to_string(i), std::to_string(i));
+    }
+    many.remove("f1");
+    many.set("F0", "zero");
+    many.add("f3", "again");
+    EXPECT_EQ(many.value("F2"), "2");
+    EXPECT_EQ(many.value("F3"), "3, again");
+    EXPECT_EQ(many.value("f4"), "4");
+    EXPECT_FALSE(many.contains("F1"));
+    std::vector<std::string> names;
+    for (const auto& field : many.fields()) {
+        names.push_back(field.first);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"F2", "F3", "F4", "F0"}));
 }
 
 TEST(URLResponse, ReadsTypeEncodingAndLengthFromTheFields) {

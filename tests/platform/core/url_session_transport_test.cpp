@@ -122,6 +122,40 @@ TEST(URLSessionReplies, ARedirectionsFieldsDoNotReachTheFinalResponse) {
     EXPECT_EQ(call.data, "here");
 }
 
+TEST(URLSessionReplies, AReplyWithTooManyHeaderLinesIsABadServerResponse) {
+    // Distinct names, as a hostile server would send to make each look-up scan them all.
+    auto replyWithFields = [](int count) {
+        std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n";
+        for (int i = 0; i < count; ++i) {
+            reply += "X-Field-" + std::to_string(i) + ": v" + std::to_string(i) + "\r\n";
+        }
+        return reply + "\r\nok";
+    };
+    struct Case {
+        int fields;
+        bool accepted;
+    };
+    for (const auto& [fields, accepted] : {Case{900, true}, Case{23000, false}}) {
+        SCOPED_TRACE(fields);
+        RawHTTPServer server([&](const std::string&) { return replyWithFields(fields); });
+        core::URLSession session;
+        CompletionProbe probe;
+        session.dataTask(core::URLRequest(server.url("/")), probe.handler(session))->resume();
+        const auto call = probe.wait();
+        if (accepted) {
+            ASSERT_FALSE(call.error) << call.error->code;
+            ASSERT_TRUE(call.response);
+            EXPECT_EQ(call.response->value("x-field-899"), "v899");
+            EXPECT_EQ(call.response->headers().size(), 902u);
+            EXPECT_EQ(call.data, "ok");
+        } else {
+            ASSERT_TRUE(call.error);
+            EXPECT_EQ(call.error->code, core::url_error::badServerResponse);
+            EXPECT_FALSE(call.data);
+        }
+    }
+}
+
 TEST(URLSessionBodyLimit, AnInflatingBodyStopsAtTheLimitInBothForms) {
     constexpr std::uint64_t kLimit = 1 << 20;
     LoopbackServer server;
@@ -200,6 +234,48 @@ TEST(URLSessionRedirects, NeverStepDownFromHttpsOffThisMachine) {
     };
     for (const auto& [from, location, follows] : cases) {
         EXPECT_EQ(core::redirectMayFollow(from, location), follows) << location;
+    }
+}
+
+TEST(URLSessionRedirects, ARequestWithCredentialsFollowsNoRedirectionToAnotherHost) {
+    // Both ends are this machine, under two host names: "127.0.0.1" and "localhost".
+    LoopbackServer target;
+    target.route("POST", "/token", ScriptedResponse::text(200, "kept"));
+    const std::string port = std::to_string(target.port());
+    struct Case {
+        const char* location;
+        bool followsRedirectsToOtherHosts;
+        bool reachesTarget;
+    };
+    const Case cases[] = {
+        {"http://localhost:", false, false},
+        {"http://LOCALHOST:", true, true},
+        {"http://127.0.0.1:", false, true},  // the same host, on another port
+    };
+    for (const auto& [location, followsOtherHosts, reachesTarget] : cases) {
+        SCOPED_TRACE(location);
+        const std::size_t before = target.requests().size();
+        RawHTTPServer redirecting([&](const std::string&) {
+            return "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + std::string(location) + port +
+                   "/token\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        });
+        core::URLRequest request(redirecting.url("/register"));
+        request.httpMethod = "POST";
+        request.httpBody = R"({"token":"push-token","udid":"DEVICE-1"})";
+        request.followsRedirectsToOtherHosts = followsOtherHosts;
+        core::URLSession session;
+        CompletionProbe probe;
+        session.dataTask(request, probe.handler(session))->resume();
+        const auto call = probe.wait();
+        EXPECT_EQ(target.requests().size(), before + (reachesTarget ? 1 : 0));
+        if (reachesTarget) {
+            ASSERT_FALSE(call.error) << call.error->code;
+            EXPECT_EQ(call.data, "kept");
+            EXPECT_EQ(target.requests().back().body, *request.httpBody);
+        } else {
+            ASSERT_TRUE(call.error);
+            EXPECT_EQ(call.error->code, core::url_error::badServerResponse);
+        }
     }
 }
 
