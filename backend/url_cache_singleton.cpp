@@ -5,6 +5,7 @@
 
 #include "platform/core/app_notifications.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/file_lock.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 #include "platform/core/property_list.hpp"
@@ -46,34 +47,54 @@ struct UrlCacheSingleton::Store {
     explicit Store(FilePaths filePaths) : paths(std::move(filePaths)) { load(); }
 
     /// Both files or nothing: a values file without its expiry instants (or the other way
-    /// round) cannot tell what is still valid.
+    /// round) cannot tell what is still valid. Read under the files' lock, so that both come
+    /// from the same write of another process.
     void load() {
         if (!paths.values || !paths.expiry) {
             return;
         }
-        auto loadedValues = core::readPlistFile(*paths.values);
-        auto loadedExpiry = core::readPlistFile(*paths.expiry);
-        const auto* valueDictionary =
-            loadedValues ? loadedValues->get<core::PlistDictionary>() : nullptr;
-        const auto* expiryDictionary =
-            loadedExpiry ? loadedExpiry->get<core::PlistDictionary>() : nullptr;
-        if (valueDictionary == nullptr || expiryDictionary == nullptr) {
+        core::FileLock lock(*paths.values);
+        auto loadedValues = readValues(*paths.values);
+        auto loadedExpiry = readExpiry(*paths.expiry);
+        if (!loadedValues || !loadedExpiry) {
             return;
         }
-        for (const auto& [key, value] : *valueDictionary) {
-            if (const auto* data = value.get<core::PlistData>()) {
-                values.emplace(key, *data);
-            } else if (const auto* text = value.get<std::string>()) {
-                values.emplace(key, *text);
-            }
-        }
-        for (const auto& [key, value] : *expiryDictionary) {
-            if (const auto* date = value.get<core::Date>()) {
-                expiry.emplace(key, *date);
-            }
-        }
+        values = std::move(*loadedValues);
+        expiry = std::move(*loadedExpiry);
         dropUnpairedLocked();
         purgeExpiredLocked(core::now());
+    }
+
+    static std::optional<std::map<std::string, Value>> readValues(const std::string& path) {
+        auto loaded = core::readPlistFile(path);
+        const auto* dictionary = loaded ? loaded->get<core::PlistDictionary>() : nullptr;
+        if (dictionary == nullptr) {
+            return std::nullopt;
+        }
+        std::map<std::string, Value> read;
+        for (const auto& [key, value] : *dictionary) {
+            if (const auto* data = value.get<core::PlistData>()) {
+                read.emplace(key, *data);
+            } else if (const auto* text = value.get<std::string>()) {
+                read.emplace(key, *text);
+            }
+        }
+        return read;
+    }
+
+    static std::optional<std::map<std::string, core::Date>> readExpiry(const std::string& path) {
+        auto loaded = core::readPlistFile(path);
+        const auto* dictionary = loaded ? loaded->get<core::PlistDictionary>() : nullptr;
+        if (dictionary == nullptr) {
+            return std::nullopt;
+        }
+        std::map<std::string, core::Date> read;
+        for (const auto& [key, value] : *dictionary) {
+            if (const auto* date = value.get<core::Date>()) {
+                read.emplace(key, *date);
+            }
+        }
+        return read;
     }
 
     /// A crash between the two file writes leaves values without an expiry instant (never
@@ -95,7 +116,17 @@ struct UrlCacheSingleton::Store {
         }
     }
 
+    /// A removal by this process, which a write carries over to the files.
     void removeLocked(const std::string& key) {
+        forgetLocked(key);
+        removedKeys.insert(key);
+        changedValues.erase(key);
+        changedExpiries.erase(key);
+    }
+
+    /// An expired key: another process may have renewed it since, so the write leaves the
+    /// files' entry to its own expiry test.
+    void forgetLocked(const std::string& key) {
         values.erase(key);
         expiry.erase(key);
         needsCacheRewrite = true;
@@ -118,6 +149,101 @@ struct UrlCacheSingleton::Store {
             needsExpirationRewrite = true;
         }
     }
+
+    void purgeLocked() {
+        values.clear();
+        expiry.clear();
+        purged = true;
+        removedKeys.clear();
+        changedValues.clear();
+        changedExpiries.clear();
+        needsCacheRewrite = true;
+        needsExpirationRewrite = true;
+    }
+
+    /// `fromFile` (what is on disk now, none when missing or unreadable: then this process's
+    /// own entries) with the changes made here since the last write.
+    template <class Entry>
+    std::map<std::string, Entry> mergedLocked(std::optional<std::map<std::string, Entry>> fromFile,
+                                              const std::map<std::string, Entry>& own,
+                                              const std::set<std::string>& changed) const {
+        std::map<std::string, Entry> merged = purged     ? std::map<std::string, Entry>()
+                                              : fromFile ? std::move(*fromFile)
+                                                         : own;
+        for (const auto& key : removedKeys) {
+            merged.erase(key);
+        }
+        for (const auto& key : changed) {
+            if (auto entry = own.find(key); entry != own.end()) {
+                merged.insert_or_assign(key, entry->second);
+            }
+        }
+        return merged;
+    }
+
+    /// Merges the files with this process's changes under their lock, writes the files that
+    /// changed here, and takes the merged entries as its own: another process's additions
+    /// meanwhile are kept and seen. A file that cannot be written keeps its changes pending.
+    /// True when the values file was written.
+    bool writeLocked(bool& ok) {
+        if (!needsCacheRewrite && !needsExpirationRewrite) {
+            ok = true;
+            return false;
+        }
+        if (!paths.values || !paths.expiry) {
+            ok = !needsCacheRewrite && !needsExpirationRewrite;
+            return false;
+        }
+        core::FileLock lock(*paths.values);
+        auto mergedValues = mergedLocked(readValues(*paths.values), values, changedValues);
+        auto mergedExpiry = mergedLocked(readExpiry(*paths.expiry), expiry, changedExpiries);
+        // Only unexpired pairs go on: a stray of a crash between two writes is dropped too.
+        const core::Date now = core::now();
+        std::erase_if(mergedExpiry, [&](const auto& entry) {
+            return entry.second <= now || !mergedValues.contains(entry.first);
+        });
+        std::erase_if(mergedValues,
+                      [&](const auto& entry) { return !mergedExpiry.contains(entry.first); });
+        bool valuesWritten = false;
+        bool expiryWritten = false;
+        if (needsCacheRewrite) {
+            core::PlistDictionary dictionary;
+            for (const auto& [key, value] : mergedValues) {
+                std::visit([&, &k = key](const auto& v) { dictionary.emplace(k, v); }, value);
+            }
+            valuesWritten = core::writePlistFileAtomically(*paths.values, dictionary);
+        }
+        if (needsExpirationRewrite) {
+            core::PlistDictionary dictionary;
+            for (const auto& [key, date] : mergedExpiry) {
+                dictionary.emplace(key, date);
+            }
+            expiryWritten = core::writePlistFileAtomically(*paths.expiry, dictionary);
+        }
+        ok = (valuesWritten || !needsCacheRewrite) && (expiryWritten || !needsExpirationRewrite);
+        if (valuesWritten) {
+            needsCacheRewrite = false;
+            changedValues.clear();
+        }
+        if (expiryWritten) {
+            needsExpirationRewrite = false;
+            changedExpiries.clear();
+        }
+        if (!needsCacheRewrite && !needsExpirationRewrite) {
+            removedKeys.clear();
+            purged = false;
+        }
+        values = std::move(mergedValues);
+        expiry = std::move(mergedExpiry);
+        return valuesWritten;
+    }
+
+    // Changes made here since the files were last written, which a write lays over what
+    // other processes wrote meanwhile.
+    std::set<std::string> changedValues;
+    std::set<std::string> changedExpiries;
+    std::set<std::string> removedKeys;
+    bool purged = false;
 };
 
 namespace {
@@ -265,7 +391,7 @@ std::optional<UrlCacheSingleton::Value> UrlCacheSingleton::lookup(const std::str
         }
         return value->second;
     }
-    cache->removeLocked(key);
+    cache->forgetLocked(key);
     return std::nullopt;
 }
 
@@ -334,9 +460,12 @@ void UrlCacheSingleton::addValue(Value value, const std::string& key, double exp
     if (existing == cache->values.end() || existing->second != value) {
         cache->values.insert_or_assign(key, std::move(value));
         cache->needsCacheRewrite = true;
+        cache->changedValues.insert(key);
     }
     cache->expiry.insert_or_assign(key, core::now().addingSeconds(expiresIn));
     cache->needsExpirationRewrite = true;
+    cache->changedExpiries.insert(key);
+    cache->removedKeys.erase(key);
 }
 
 void UrlCacheSingleton::addDataToCache(const Data& data, const std::string& key) {
@@ -400,10 +529,7 @@ void UrlCacheSingleton::removeCoordsFromCache(Coordinate coordinate) {
 void UrlCacheSingleton::purge() {
     auto cache = store();
     std::lock_guard lock(cache->mutex);
-    cache->values.clear();
-    cache->expiry.clear();
-    cache->needsCacheRewrite = true;
-    cache->needsExpirationRewrite = true;
+    cache->purgeLocked();
 }
 
 void UrlCacheSingleton::purgeExpired() {
@@ -414,35 +540,11 @@ void UrlCacheSingleton::purgeExpired() {
 
 bool UrlCacheSingleton::writeToDisk() {
     auto cache = store();
-    bool valuesWritten = false;
     bool ok = true;
+    bool valuesWritten = false;
     {
         std::lock_guard lock(cache->mutex);
-        if (cache->needsCacheRewrite) {
-            core::PlistDictionary dictionary;
-            for (const auto& [key, value] : cache->values) {
-                std::visit([&, &k = key](const auto& v) { dictionary.emplace(k, v); }, value);
-            }
-            if (cache->paths.values &&
-                core::writePlistFileAtomically(*cache->paths.values, dictionary)) {
-                cache->needsCacheRewrite = false;
-                valuesWritten = true;
-            } else {
-                ok = false;
-            }
-        }
-        if (cache->needsExpirationRewrite) {
-            core::PlistDictionary dictionary;
-            for (const auto& [key, date] : cache->expiry) {
-                dictionary.emplace(key, date);
-            }
-            if (cache->paths.expiry &&
-                core::writePlistFileAtomically(*cache->paths.expiry, dictionary)) {
-                cache->needsExpirationRewrite = false;
-            } else {
-                ok = false;
-            }
-        }
+        valuesWritten = cache->writeLocked(ok);
     }
     if (valuesWritten) {
         core::NotificationCenter::defaultCenter().post(URLSINGLETON_CACHE_WRITTEN);

@@ -29,6 +29,10 @@ inline constexpr const char* URLSINGLETON_CACHE_WRITTEN = "URLSINGLETON_CACHE_WR
 /// adds, the others see, and a write by any of them never drops entries of another. The
 /// files are read when the first object for them is made and written (atomically) by
 /// writeToDisk(), which each object runs when the application ends or goes to the background.
+/// Processes share the files too (the application and its extensions): a write takes the
+/// files' lock, reads what is on disk, lays this process's changes since its last write over
+/// it (additions, removals, a purge) and keeps the result, so no process drops another's
+/// entries.
 /// Loading keeps only keys found in both files (a crash between the two writes leaves strays
 /// that nothing would ever purge) and drops the expired ones; what it drops is written back.
 /// `defaultTTL` and `persistent` belong to each object: an object that is not persistent

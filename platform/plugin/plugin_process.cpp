@@ -187,7 +187,40 @@ bool exchange(Descriptor& input, const std::string& request, Descriptor& reply,
     return true;
 }
 
+// AddressSanitizer and ThreadSanitizer reserve terabytes of shadow address space when the
+// child starts: under them any address-space limit would fail its first allocation, so the
+// limit is left out of sanitizer builds.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+/// Limits the child's address space. Set from here, right after the start: the child reads
+/// its whole request before it loads the plug-in, and the request is sent only afterwards.
+void limitAddressSpace(pid_t child, std::uint64_t bytes) {
+    if (bytes == 0 || kSanitized) {
+        return;
+    }
+    const rlimit limit{bytes, bytes};
+    if (::prlimit(child, RLIMIT_AS, &limit, nullptr) != 0) {
+        core::logWarning("plug-in", "cannot limit the address space of the plug-in's process: ",
+                         std::strerror(errno));
+    }
+}
+
 }  // namespace
+
+bool PluginProcess::limitsAddressSpace() {
+    return !kSanitized;
+}
 
 std::optional<std::string> PluginCallResult::fatalMessage() const {
     const std::string marker = "Fatal error: ";
@@ -302,6 +335,7 @@ PluginCallResult PluginProcess::call(const std::string& libraryPath, const std::
             "cannot start the plug-in's process: " + std::string(std::strerror(spawned)) + "\n";
         return result;
     }
+    limitAddressSpace(child, options.addressSpaceLimit);
 
     // A child that dies early must not kill the host through a write to its closed pipe.
     struct sigaction ignore {};

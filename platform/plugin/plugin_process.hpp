@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -30,6 +31,10 @@ struct PluginCallResult {
 struct PluginCallOptions {
     /// Seconds after which the child is killed; 0 waits as long as it takes.
     int timeoutSeconds = 0;
+    /// Most address space the child may map, in bytes; 0 for no limit. Generous: a plug-in
+    /// with its libraries, threads and a feed in memory maps a few hundred megabytes. One that
+    /// allocates without end then fails its allocations here, long before its time-out.
+    std::uint64_t addressSpaceLimit = std::uint64_t{4} << 30;
 };
 
 /// Runs each call of a plug-in in a child process of its own, as the system runs an
@@ -52,6 +57,9 @@ class PluginProcess {
 
     /// Loads the library and runs the call in this process (the child's part).
     static int runCall(const std::string& libraryPath, const std::string& operation);
+
+    /// Whether this build limits a child's address space (not under sanitizers).
+    static bool limitsAddressSpace();
 };
 
 /// The path of the plug-in `name` ("Quendor" -> "<folder>/Quendor.so"): the folder is

@@ -1,12 +1,15 @@
 #include "backend/url_cache_singleton.hpp"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/core/app_notifications.hpp"
 #include "platform/core/notification_center.hpp"
@@ -14,6 +17,8 @@
 #include "platform/core/user_defaults.hpp"
 #include "tests/support/main_queue_fixture.hpp"
 #include "tests/support/notification_recorder.hpp"
+
+extern char** environ;
 
 namespace riri {
 namespace {
@@ -229,6 +234,65 @@ TEST_F(UrlCacheTest, SeveralObjectsShareOneCacheAndNeverDropEachOthersEntries) {
     EXPECT_EQ(written.size(), 3u);
     EXPECT_EQ(written.at("b"), core::PlistValue("from geocoder"));
     EXPECT_EQ(shared->urlCache_expire().at("a"), core::now().addingSeconds(7 * 86400));
+}
+
+TEST_F(UrlCacheTest, AWriteKeepsWhatAnotherProcessWroteAndCarriesOverItsOwnRemovals) {
+    UrlCacheSingleton cache;
+    cache.addStringToCache("mine", "a", 100);
+    cache.addStringToCache("stale", "gone", 100);
+    ASSERT_TRUE(cache.writeToDisk());
+    // Another process writes "b" meanwhile (and keeps "a" and "gone", as it read them).
+    auto values = readDictionary(UrlCacheSingleton::cacheFilePath());
+    auto expiry = readDictionary(UrlCacheSingleton::cacheExpireFilePath());
+    values.emplace("b", core::PlistValue("theirs"));
+    expiry.emplace("b", core::PlistValue(core::now().addingSeconds(100)));
+    ASSERT_TRUE(core::writePlistFileAtomically(UrlCacheSingleton::cacheFilePath(), values));
+    ASSERT_TRUE(core::writePlistFileAtomically(UrlCacheSingleton::cacheExpireFilePath(), expiry));
+
+    cache.removeFromCache("gone");
+    cache.addStringToCache("new", "c", 100);
+    ASSERT_TRUE(cache.writeToDisk());
+    const auto written = readDictionary(UrlCacheSingleton::cacheFilePath());
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_EQ(written.at("b"), core::PlistValue("theirs"));
+    EXPECT_FALSE(written.contains("gone"));
+    EXPECT_EQ(readDictionary(UrlCacheSingleton::cacheExpireFilePath()).size(), 3u);
+    EXPECT_EQ(cache.cacheStringForKey("b"), "theirs") << "the merged entries are this one's";
+
+    cache.purge();
+    ASSERT_TRUE(cache.writeToDisk());
+    EXPECT_TRUE(readDictionary(UrlCacheSingleton::cacheFilePath()).empty());
+}
+
+TEST_F(UrlCacheTest, ProcessesWritingAtOnceKeepEveryEntry) {
+    constexpr int kProcesses = 3;
+    constexpr int kEntries = 60;
+    std::vector<pid_t> writers;
+    for (int i = 0; i < kProcesses; ++i) {
+        std::string program = RIRI_URL_CACHE_WRITER;
+        std::string count = std::to_string(kEntries);
+        std::string prefix = "p" + std::to_string(i) + "-";
+        std::vector<char*> argv{program.data(), count.data(), prefix.data(), nullptr};
+        pid_t child = 0;
+        ASSERT_EQ(::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ),
+                  0);
+        writers.push_back(child);
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto values = readDictionary(UrlCacheSingleton::cacheFilePath());
+    const auto expiry = readDictionary(UrlCacheSingleton::cacheExpireFilePath());
+    EXPECT_EQ(values.size(), std::size_t{kProcesses * kEntries});
+    EXPECT_EQ(expiry.size(), std::size_t{kProcesses * kEntries});
+    EXPECT_EQ(values.at("p2-59"), core::PlistValue("value of p2-59"));
+
+    // A process started afterwards sees them all.
+    UrlCacheSingleton::resetSharedInstancesForTesting();
+    UrlCacheSingleton later;
+    EXPECT_EQ(later.urlCache().size(), std::size_t{kProcesses * kEntries});
 }
 
 TEST_F(UrlCacheTest, LifecycleNotificationsWriteAndNonPersistentCachePurges) {
