@@ -50,6 +50,7 @@ std::optional<std::string> jsonBody(const std::optional<RequestParameters>& para
 platform::core::URLSessionConfiguration WebServiceOptions::sessionConfiguration() const {
     auto configuration = platform::core::URLSessionConfiguration::defaultConfiguration();
     configuration.timeoutIntervalForResource = resourceTimeout;
+    configuration.maximumBodyLength = maximumBodyLength;
     return configuration;
 }
 
@@ -286,7 +287,12 @@ void WebService::handleJSONReply(const std::optional<std::string>& data,
         completion(std::nullopt, ServiceError(WebServiceError::status(status)));
         return;
     }
-    auto object = parseJSONObject(data.value_or(std::string()));
+    // Read in place: a large reply is not copied (value_or would copy it whole).
+    const std::string noBody;
+    auto object = JsonValue::parseBuffer(data ? *data : noBody);
+    if (object && !object->isObject()) {
+        object.reset();
+    }
     if (!object || object->size() == 0) {
         completion(std::nullopt, ServiceError(WebServiceError::parsing()));
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,13 +51,17 @@ struct WebServiceOptions {
     /// bytes trickle in (the 60 s wait for the next bytes never runs out then). Five of those
     /// waits: a feed of several megabytes arrives well within it even on a slow link.
     double resourceTimeout = 300.0;
+    /// Longest reply body, in bytes. Decoded, a reply peaks at several times its size in
+    /// memory (bench_reply_peak): 64 MiB keeps that peak to a few hundred megabytes, while a
+    /// busy feed of ten thousand events takes under 3 MB.
+    std::uint64_t maximumBodyLength = std::uint64_t{64} << 20;
     /// Makes the service's session; none for a URLSession with sessionConfiguration().
     URLSessionFactory sessionFactory;
     /// The bundle whose information names the application in the User-Agent and the
     /// version in request bodies; none for the main bundle. Must outlive the service.
     const platform::core::Bundle* bundle = nullptr;
 
-    /// The platform's default configuration with `resourceTimeout`.
+    /// The platform's default configuration with `resourceTimeout` and `maximumBodyLength`.
     platform::core::URLSessionConfiguration sessionConfiguration() const;
 
     static WebServiceOptions application() { return {}; }

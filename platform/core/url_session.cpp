@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/curl_url_error.hpp"
+#include "platform/core/json_value.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/redirect_policy.hpp"
 
@@ -403,7 +404,14 @@ std::size_t onBody(char* buffer, std::size_t size, std::size_t count, void* user
         return 0;
     }
     if (!transfer.delegateForm) {
-        transfer.body.append(buffer, length);
+        // Doubling, with the spare bytes after the end that let a JSON parser read the body
+        // in place: a large reply is then never copied whole.
+        std::string& body = transfer.body;
+        const std::size_t needed = body.size() + length + JsonValue::kParsePadding;
+        if (body.capacity() < needed) {
+            body.reserve(std::max(needed, 2 * body.capacity()));
+        }
+        body.append(buffer, length);
         return length;
     }
     transfer.task->networkData(std::string_view(buffer, length));
