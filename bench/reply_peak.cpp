@@ -53,7 +53,7 @@ std::string feedEvents() {
     settings.minMagnitude = 0.0f;
     const double now = 2.0e9;
     catalogue->shiftNewestTo(now - 60);
-    const std::string feed = riri::sim::feedBody(*riri::sim::FeedName::parse("world.json").value(),
+    const std::string feed = riri::sim::feedBody(riri::sim::FeedName::parse("world.json").value(),
                                                  *catalogue, {}, now, settings);
     return feed.substr(1, feed.rfind(",{") - 1);
 }
