@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/bounded_json.hpp"
 #include "platform/intents/interaction_donations.hpp"
 #include "platform/plugin/host_arguments.hpp"
 #include "platform/plugin/host_support.hpp"
@@ -46,11 +47,12 @@ struct Options {
 using UsageError = platform::plugin::HostUsageError;
 
 json parseJson(const std::string& text, const char* what) {
-    try {
-        return json::parse(text);
-    } catch (const json::parse_error& error) {
-        throw UsageError(std::string(what) + " is not JSON: " + error.what());
+    std::string error;
+    auto parsed = platform::core::parseBoundedJson(text, &error);
+    if (!parsed) {
+        throw UsageError(std::string(what) + " is not usable JSON: " + error);
     }
+    return std::move(*parsed);
 }
 
 Options parseArguments(HostArguments& arguments) {
@@ -122,9 +124,29 @@ class ExtensionCaller {
     const Options& options_;
 };
 
+/// The member `key` of an object of a plug-in's reply when it is of the kind of `fallback`,
+/// else `fallback`: a reply of another shape reads as empty rather than ending the host.
+template <class T>
+T replyValue(const json& object, const char* key, T fallback) {
+    if (!object.is_object()) {
+        return fallback;
+    }
+    try {
+        return object.value(key, fallback);
+    } catch (const json::exception&) {
+        return fallback;
+    }
+}
+
+/// The elements of an array member of a reply; none when it is not an array.
+json replyArray(const json& object, const char* key) {
+    auto value = replyValue(object, key, json::array());
+    return value.is_array() ? value : json::array();
+}
+
 std::string namesOf(const json& response) {
     std::string names;
-    const json parameters = response.value("parameters", json::object());
+    const json parameters = replyValue(response, "parameters", json::object());
     for (const auto& [name, value] : parameters.items()) {
         names += " " + name + "=" + value.dump();
     }
@@ -139,16 +161,16 @@ int runIntent(const Options& options) {
     if (!resolved) {
         return kHostExitExtensionFailed;
     }
-    std::cout << "resolve: " << resolved->value("resolutions", json::object()).dump() << "\n";
+    std::cout << "resolve: " << replyValue(*resolved, "resolutions", json::object()).dump() << "\n";
 
     auto confirmed = caller.call("Quendor", "confirm", request);
     if (!confirmed) {
         return kHostExitExtensionFailed;
     }
-    const auto& confirmation = (*confirmed)["response"];
-    std::cout << "confirm: " << confirmation.value("code", 0) << " "
-              << confirmation.value("codeName", "") << "\n";
-    if (confirmation.value("code", 0) != 1) {
+    const json confirmation = replyValue(*confirmed, "response", json::object());
+    std::cout << "confirm: " << replyValue(confirmation, "code", 0) << " "
+              << replyValue(confirmation, "codeName", std::string()) << "\n";
+    if (replyValue(confirmation, "code", 0) != 1) {
         return 0;  // not ready: the assistant stops here
     }
 
@@ -156,9 +178,9 @@ int runIntent(const Options& options) {
     if (!handled) {
         return kHostExitExtensionFailed;
     }
-    const auto& response = (*handled)["response"];
-    std::cout << "handle: " << response.value("code", 0) << " " << response.value("codeName", "")
-              << namesOf(response) << "\n";
+    const json response = replyValue(*handled, "response", json::object());
+    std::cout << "handle: " << replyValue(response, "code", 0) << " "
+              << replyValue(response, "codeName", std::string()) << namesOf(response) << "\n";
 
     if (!options.snippet || options.intent->value("class", "") != "RecentEventsInNationQuery") {
         return 0;
@@ -183,13 +205,13 @@ int runIntent(const Options& options) {
     if (!configured) {
         return kHostExitExtensionFailed;
     }
-    if (!configured->value("success", false)) {
+    if (!replyValue(*configured, "success", false)) {
         std::cout << "snippet: nothing shown\n";
         return 0;
     }
-    const auto& size = (*configured)["size"];
-    std::cout << "snippet: " << size.value("width", 0.0) << "x" << size.value("height", 0.0) << " "
-              << png << " " << dump << "\n";
+    const json size = replyValue(*configured, "size", json::object());
+    std::cout << "snippet: " << replyValue(size, "width", 0.0) << "x"
+              << replyValue(size, "height", 0.0) << " " << png << " " << dump << "\n";
     return 0;
 }
 
@@ -205,21 +227,23 @@ int runNationQuery(const Options& options) {
         return kHostExitExtensionFailed;
     }
     auto line = [](const json& country) {
-        return country.value("identifier", "") + "\t" + country.value("displayString", "");
+        return replyValue(country, "identifier", std::string()) + "\t" +
+               replyValue(country, "displayString", std::string());
     };
     if (*options.nationStep == "options") {
-        for (const auto& section : (*reply)["sections"]) {
-            for (const auto& item : section["items"]) {
+        for (const auto& section : replyArray(*reply, "sections")) {
+            for (const auto& item : replyArray(section, "items")) {
                 std::cout << line(item) << "\n";
             }
         }
     } else if (*options.nationStep == "default") {
-        const auto& country = (*reply)["country"];
+        const json country = replyValue(*reply, "country", json());
         std::cout << (country.is_null() ? std::string("none") : line(country)) << "\n";
     } else {
-        const auto& resolution = (*reply)["resolutions"]["country"];
-        std::cout << resolution.value("kind", "");
-        for (const auto& object : resolution["objects"]) {
+        const json resolution = replyValue(replyValue(*reply, "resolutions", json::object()),
+                                           "country", json::object());
+        std::cout << replyValue(resolution, "kind", std::string());
+        for (const auto& object : replyArray(resolution, "objects")) {
             std::cout << "\t" << line(object);
         }
         std::cout << "\n";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/bounded_json.hpp"
 #include "platform/notify/local_push_channel.hpp"
 #include "platform/plugin/host_arguments.hpp"
 #include "platform/plugin/host_support.hpp"
@@ -27,6 +28,14 @@ const char* kUsage =
     "         (290), --timeout SECONDS (60)\n";
 
 using UsageError = platform::plugin::HostUsageError;
+
+/// A payload's JSON. One that is not JSON (or nests too deeply to be handled) still goes to
+/// the view as its text, and the view shows nothing for it, as for any payload without an
+/// event.
+json payloadOf(const std::string& text) {
+    auto parsed = platform::core::parseBoundedJson(text);
+    return parsed ? std::move(*parsed) : json(text);
+}
 
 int run(HostArguments& arguments) {
     platform::plugin::HostCommonOptions common;
@@ -53,7 +62,7 @@ int run(HostArguments& arguments) {
             }
             const std::size_t first = delivered.size() > count ? delivered.size() - count : 0;
             for (std::size_t at = first; at < delivered.size(); ++at) {
-                payloads.push_back(json::parse(delivered[at].payload, nullptr, false));
+                payloads.push_back(payloadOf(delivered[at].payload));
             }
         } else if (argument == "--help" || argument == "-h") {
             std::cout << kUsage;
@@ -61,16 +70,13 @@ int run(HostArguments& arguments) {
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw UsageError("unknown argument " + argument);
         } else {
-            // A payload that is not JSON still goes to the view, which shows nothing for it,
-            // as for any payload without an event.
-            const auto text = platform::plugin::readHostInput(argument);
-            auto parsed = json::parse(text, nullptr, false);
+            auto parsed = payloadOf(platform::plugin::readHostInput(argument));
             if (parsed.is_array()) {
                 for (auto& element : parsed) {
                     payloads.push_back(std::move(element));
                 }
             } else {
-                payloads.push_back(parsed.is_discarded() ? json(text) : parsed);
+                payloads.push_back(std::move(parsed));
             }
         }
     }
@@ -88,12 +94,21 @@ int run(HostArguments& arguments) {
     if (!reply) {
         return platform::plugin::kHostExitExtensionFailed;
     }
-    std::cout << "delivered: " << reply->value("delivered", 0) << "\n";
-    std::cout << "event: "
-              << ((*reply)["event"].is_null() ? std::string("none")
-                                              : (*reply)["event"].get<std::string>())
-              << "\n";
-    std::cout << "annotations: " << reply->value("annotations", 0) << "\n";
+    int delivered = 0;
+    int annotations = 0;
+    std::string event;
+    try {
+        delivered = reply->value("delivered", 0);
+        annotations = reply->value("annotations", 0);
+        const auto named = reply->value("event", json());
+        event = named.is_null() ? std::string("none") : named.get<std::string>();
+    } catch (const json::exception& error) {
+        std::cerr << "Morrowtide (didReceive) replied in another shape: " << error.what() << "\n";
+        return platform::plugin::kHostExitExtensionFailed;
+    }
+    std::cout << "delivered: " << delivered << "\n";
+    std::cout << "event: " << event << "\n";
+    std::cout << "annotations: " << annotations << "\n";
     if (reply->contains("visibleMapRect")) {
         std::cout << "visible map rect: " << (*reply)["visibleMapRect"].dump() << "\n";
     }

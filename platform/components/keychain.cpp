@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <mutex>
 
+#include "platform/core/aside_file.hpp"
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/capped_read.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 
@@ -49,7 +51,7 @@ std::string keychainFolder() {
     return folder;
 }
 
-/// An exclusive advisory lock on "<folder>/.<file>.lock" for the time of one change.
+/// An exclusive advisory lock on "<folder>/.<file>.lock" for the time of one read or change.
 class FileLock {
   public:
     explicit FileLock(const std::string& path) {
@@ -74,19 +76,22 @@ class FileLock {
     int fd_ = -1;
 };
 
-/// Every service's items: {service: {key: value}}.
+/// Every service's items: {service: {key: value}}. A file that cannot be taken in (damaged,
+/// too large, not a regular file) is moved aside, so the next write cannot drop its items
+/// unseen, and counts as empty. Called under both locks, so no other writer races the move.
 PlistDictionary readAll(const std::string& path) {
-    auto bytes = core::readFileContents(path);
-    if (!bytes) {
+    auto read = core::readRegularFile(path, Keychain::kLargestFile);
+    if (read.failure == core::FileReadFailure::missing) {
         return {};
     }
-    auto root = core::plistFromBytes(*bytes);
-    if (!root) {
-        return {};
+    std::string reason = core::describeReadFailure(read.failure, Keychain::kLargestFile);
+    if (read.contents) {
+        if (auto items = Keychain::itemsFromBytes(*read.contents)) {
+            return std::move(*items);
+        }
+        reason = "not a property-list dictionary";
     }
-    if (const auto* dictionary = root->get<PlistDictionary>()) {
-        return *dictionary;
-    }
+    core::moveUnreadableAside(path, "keychain", reason);
     return {};
 }
 
@@ -103,6 +108,17 @@ bool writeAll(const std::string& path, const PlistDictionary& items) {
 
 }  // namespace
 
+std::optional<PlistDictionary> Keychain::itemsFromBytes(std::string_view bytes) {
+    auto root = core::plistFromBytes(bytes);
+    if (!root) {
+        return std::nullopt;
+    }
+    if (const auto* dictionary = root->get<PlistDictionary>()) {
+        return *dictionary;
+    }
+    return std::nullopt;
+}
+
 Keychain::Keychain(std::string serviceName, std::string accessGroup)
     : service_(std::move(serviceName)), accessGroup_(std::move(accessGroup)) {
     if (isUsableName(service_) && isUsableName(accessGroup_)) {
@@ -114,6 +130,8 @@ std::optional<PlistValue> Keychain::object(const std::string& key) const {
     if (path_.empty()) {
         return std::nullopt;
     }
+    std::lock_guard lock(processLock());
+    FileLock fileLock(path_);
     const auto all = readAll(path_);
     const auto service = all.find(service_);
     if (service == all.end()) {

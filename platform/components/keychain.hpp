@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/property_list.hpp"
 
@@ -15,10 +17,19 @@ namespace platform::components {
 /// "<dataDirectory()>/Keychains/<access group>.plist", in a folder only the user may enter,
 /// readable and writable by the user only (mode 0600). Every change replaces the file
 /// atomically under an advisory lock shared by the processes, after reading what they
-/// wrote; every read takes the file as it is now. A file that cannot be read counts as
-/// empty. Values are never logged. Every member may be called from any thread.
+/// wrote; every read takes the file as it is now, under the same lock. A file that cannot be
+/// read (damaged, larger than kLargestFile) is moved aside to "<file>.unreadable-<UTC time>"
+/// with a warning and counts as empty. Values are never logged. Every member may be called
+/// from any thread.
 class Keychain {
   public:
+    /// A keychain holds a few small items; a larger file is not ours.
+    static constexpr std::size_t kLargestFile = 1024 * 1024;
+
+    /// The items of a keychain file's bytes ({service: {key: value}}); none when they are not
+    /// a property-list dictionary.
+    static std::optional<core::PlistDictionary> itemsFromBytes(std::string_view bytes);
+
     /// The wrapper of one service in one access group (names of letters, digits, '.', '-'
     /// and '_'; any other name keeps nothing).
     Keychain(std::string serviceName, std::string accessGroup);

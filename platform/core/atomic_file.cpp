@@ -17,6 +17,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/capped_read.hpp"
 #include "platform/core/log.hpp"
 
 namespace platform::core {
@@ -245,29 +246,10 @@ FileRead readOpenRegularFile(const FileDescriptor& fd, std::size_t maxBytes) {
         result.failure = FileReadFailure::tooLarge;
         return result;
     }
-    std::string contents;
-    contents.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[65536];
-    while (true) {
-        ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            result.failure = FileReadFailure::unreadable;
-            return result;
-        }
-        if (count == 0) {
-            break;
-        }
-        if (static_cast<std::size_t>(count) > maxBytes - contents.size()) {
-            result.failure = FileReadFailure::tooLarge;  // grew while being read
-            return result;
-        }
-        contents.append(buffer, static_cast<std::size_t>(count));
-    }
-    result.contents = std::move(contents);
-    return result;
+    // The size was checked; the read is capped too, so a file that grows meanwhile is refused.
+    auto read = readDescriptorUpTo(fd.get(), maxBytes, static_cast<std::size_t>(info.st_size));
+    read.identity = result.identity;
+    return read;
 }
 
 std::optional<std::string> attributeOf(const FileDescriptor& fd, const std::string& name) {

@@ -7,6 +7,8 @@
 #include <limits>
 
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/capped_read.hpp"
+#include "platform/core/log.hpp"
 
 namespace platform::core {
 
@@ -231,11 +233,22 @@ bool writePlistFileAtomically(const std::string& path, const PlistValue& value,
 }
 
 std::optional<PlistValue> readPlistFile(const std::string& path) {
-    auto contents = readFileContents(path);
-    if (!contents) {
+    // Property-list files of ours hold at most a few megabytes (the URL cache is the largest);
+    // a larger one is refused before anything of it is read.
+    constexpr std::size_t maxBytes = 32 * 1024 * 1024;
+    auto read = readRegularFile(path, maxBytes);
+    if (!read.contents) {
+        if (read.failure != FileReadFailure::missing) {
+            logWarning("property list", path,
+                       " not read: ", describeReadFailure(read.failure, maxBytes));
+        }
         return std::nullopt;
     }
-    return plistFromBytes(*contents);
+    auto value = plistFromBytes(*read.contents);
+    if (!value) {
+        logWarning("property list", path, " not read: not a property list");
+    }
+    return value;
 }
 
 std::optional<double> plistNumber(const PlistValue& value) {

@@ -319,6 +319,12 @@ struct Transfer {
     std::string body;                  // completion form only
 };
 
+/// Whether the request went out, so that what failed since was the reply.
+bool requestSent(CURL* easy) {
+    long bytes = 0;
+    return curl_easy_getinfo(easy, CURLINFO_REQUEST_SIZE, &bytes) == CURLE_OK && bytes > 0;
+}
+
 bool isBlankLine(std::string_view line) {
     return line.find_first_not_of("\r\n") == std::string_view::npos;
 }
@@ -733,6 +739,10 @@ void Network::complete(CURL* easy, CURLcode result) {
     outcome.response = transfer->lastReply;
     if (transfer->failure) {
         outcome.error = urlError(*transfer->failure, url);
+    } else if (result == CURLE_OUT_OF_MEMORY && !transfer->finalReplyEnded && requestSent(easy)) {
+        // libcurl ends a reply whose header line is longer than it keeps (100 KB) as out of
+        // memory: the fault is the server's.
+        outcome.error = urlError(url_error::badServerResponse, url);
     } else if (result != CURLE_OK) {
         long osErrno = 0;
         if (curl_easy_getinfo(easy, CURLINFO_OS_ERRNO, &osErrno) != CURLE_OK) {

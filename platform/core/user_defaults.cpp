@@ -8,13 +8,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <system_error>
 
+#include "platform/core/aside_file.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/log.hpp"
@@ -29,22 +29,6 @@ constexpr const char* kApplicationIdentifier = "org.orvandi.Riridodori";
 /// Settings files hold a few kilobytes; anything far bigger is not ours, and reading it at
 /// every refresh would stall every access.
 constexpr std::size_t kLargestSuiteFile = 16 * 1024 * 1024;
-
-/// "<path>.unreadable-20261212T214800Z", with "-2", "-3", ... when that name is taken.
-std::string unusedAsideName(const std::string& path, Date when) {
-    const auto seconds = static_cast<std::time_t>(std::floor(when.secondsSince1970));
-    std::tm utc{};
-    ::gmtime_r(&seconds, &utc);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
-    const std::string base = path + ".unreadable-" + stamp;
-    std::string name = base;
-    for (int attempt = 2; std::filesystem::exists(std::filesystem::symlink_status(name));
-         ++attempt) {
-        name = base + "-" + std::to_string(attempt);
-    }
-    return name;
-}
 
 /// An exclusive advisory lock on "<folder>/.<file>.lock", held while a writer reads, changes
 /// and replaces the suite file, so that two processes never drop each other's changes.

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/clock.hpp"
@@ -66,15 +68,33 @@ std::optional<std::string> readPrivateFile(const std::string& path) {
     return text;
 }
 
-/// The visible "*.json" names of a folder, sorted.
+/// A folder under a message's name is no message and may hold what someone keeps there, so
+/// it stays; it is warned about once per process rather than at every poll.
+void warnOnceAboutFolder(const std::string& path) {
+    static std::mutex mutex;
+    static std::set<std::string> warned;
+    std::lock_guard lock(mutex);
+    if (warned.insert(path).second) {
+        core::logWarning("push channel", "ignoring the folder ", path,
+                         ": messages are files; it is left in place");
+    }
+}
+
+/// The visible "*.json" names of a folder that are not folders themselves, sorted.
 std::vector<std::string> jsonNames(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (!name.empty() && name.front() != '.' && it->path().extension() == kSuffix) {
-            names.push_back(name);
+        if (name.empty() || name.front() == '.' || it->path().extension() != kSuffix) {
+            continue;
         }
+        std::error_code kindError;
+        if (it->symlink_status(kindError).type() == fs::file_type::directory) {
+            warnOnceAboutFolder(it->path().string());
+            continue;
+        }
+        names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -170,6 +190,26 @@ bool LocalPushChannel::post(std::string_view message) const {
     return core::writeFileAtomically(folder_ + "/" + newName(core::now()), message);
 }
 
+std::optional<LocalPushChannel::Message> LocalPushChannel::parseMessage(std::string_view text) {
+    const auto message = core::JsonValue::parse(text);
+    auto field = [&](std::string_view key) {
+        return message && message->isObject() ? (*message)[key] : std::nullopt;
+    };
+    const auto push = field("push");
+    const auto action = field("action");
+    const auto link = field("link");
+    if (push && push->isObject() && action && action->isText()) {
+        return Message{Message::Kind::answer, push->toJsonString(), *action->asString()};
+    }
+    if (push && push->isObject() && !action) {
+        return Message{Message::Kind::push, push->toJsonString(), {}};
+    }
+    if (link && link->isText()) {
+        return Message{Message::Kind::link, *link->asString(), {}};
+    }
+    return std::nullopt;
+}
+
 std::size_t LocalPushChannel::takeMessages(const Handlers& handlers) const {
     if (!prepare()) {
         return 0;
@@ -184,28 +224,27 @@ std::size_t LocalPushChannel::takeMessages(const Handlers& handlers) const {
                              ": not a small regular file of this user closed to others");
             continue;
         }
-        auto message = core::JsonValue::parse(*text);
-        auto field = [&](std::string_view key) {
-            return message && message->isObject() ? (*message)[key] : std::nullopt;
-        };
-        const auto push = field("push");
-        const auto action = field("action");
-        const auto link = field("link");
-        if (push && push->isObject() && action && action->isText()) {
-            if (handlers.response) {
-                handlers.response(push->toJsonString(), *action->asString());
-            }
-        } else if (push && push->isObject() && !action) {
-            if (!deliver(push->toJsonString())) {
-                continue;
-            }
-        } else if (link && link->isText()) {
-            if (handlers.link) {
-                handlers.link(*link->asString());
-            }
-        } else {
+        const auto message = parseMessage(*text);
+        if (!message) {
             core::logWarning("push channel", "dropping ", name, ": not a push or link message");
             continue;
+        }
+        switch (message->kind) {
+            case Message::Kind::answer:
+                if (handlers.response) {
+                    handlers.response(message->text, message->action);
+                }
+                break;
+            case Message::Kind::push:
+                if (!deliver(message->text)) {
+                    continue;
+                }
+                break;
+            case Message::Kind::link:
+                if (handlers.link) {
+                    handlers.link(message->text);
+                }
+                break;
         }
         ++taken;
     }

@@ -33,9 +33,20 @@ struct DeliveredPush {
 ///   {"link": "<url>"}                         a link is opened
 ///
 /// Folders and files that another user owns, or that others may read or write, and links are
-/// refused with a warning, so no other user on the machine can inject anything.
+/// refused with a warning, so no other user on the machine can inject anything. A folder
+/// under a message's name is warned about once and left in place.
 class LocalPushChannel {
   public:
+    /// What one message file asks for.
+    struct Message {
+        enum class Kind { push, answer, link };
+        Kind kind = Kind::push;
+        std::string text;    ///< the push payload's JSON text, or the link
+        std::string action;  ///< the answer's action
+    };
+    /// The message of a file's text; none when it is not one of the three kinds.
+    static std::optional<Message> parseMessage(std::string_view text);
+
     struct Handlers {
         std::function<void(std::string_view payload, const std::string& action)> response;
         std::function<void(const std::string& url)> link;

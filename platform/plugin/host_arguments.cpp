@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "platform/core/bounded_json.hpp"
 #include "platform/plugin/host_support.hpp"
 #include "platform/plugin/plugin_process.hpp"
 
@@ -105,9 +106,15 @@ std::optional<nlohmann::json> callPluginJson(const std::string& plugin,
     if (!reply) {
         return std::nullopt;
     }
-    auto parsed = nlohmann::json::parse(*reply, nullptr, false);
-    if (parsed.is_discarded()) {
-        std::cerr << plugin << " (" << operation << ") replied with text that is not JSON\n";
+    std::string error;
+    auto parsed = platform::core::parseBoundedJson(*reply, &error);
+    if (!parsed) {
+        std::cerr << plugin << " (" << operation
+                  << ") replied with text that is not JSON: " << error << "\n";
+        return std::nullopt;
+    }
+    if (!parsed->is_object()) {
+        std::cerr << plugin << " (" << operation << ") replied with JSON that is not an object\n";
         return std::nullopt;
     }
     return parsed;

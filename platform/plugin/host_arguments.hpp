@@ -48,7 +48,8 @@ int runHostMain(int argc, char** argv, const char* hostName, const char* usage,
                 const std::function<int(HostArguments&)>& run);
 
 /// Runs one call of a plug-in in a child with a JSON request, as callPluginReporting does;
-/// the reply as JSON, none when the call failed or replied with something else than JSON.
+/// the reply as JSON, none when the call failed or replied with something else than a JSON
+/// object (nested no deeper than outside JSON may be).
 std::optional<nlohmann::json> callPluginJson(const std::string& plugin,
                                              const std::string& operation,
                                              const nlohmann::json& request,

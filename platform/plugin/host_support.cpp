@@ -1,25 +1,19 @@
 #include "platform/plugin/host_support.hpp"
 
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "platform/core/capped_read.hpp"
 #include "platform/plugin/plugin_process.hpp"
 
 namespace platform::plugin {
 
 std::string readHostInput(const std::string& path) {
-    std::ostringstream text;
-    if (path == "-") {
-        text << std::cin.rdbuf();
-        return text.str();
+    auto read = core::readInputUpTo(path, kLargestHostInput);
+    if (!read.contents) {
+        throw HostUsageError("cannot read " + (path == "-" ? std::string("standard input") : path) +
+                             ": " + core::describeReadFailure(read.failure, kLargestHostInput));
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw HostUsageError("cannot read " + path);
-    }
-    text << in.rdbuf();
-    return text.str();
+    return std::move(*read.contents);
 }
 
 std::optional<std::string> callPluginReporting(const std::string& name,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -12,7 +13,11 @@ class HostUsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-/// The whole text of a file, or of standard input for "-"; HostUsageError when unreadable.
+/// What a host reads from one input file at most: intents and payloads are a few kilobytes.
+inline constexpr std::size_t kLargestHostInput = 1024 * 1024;
+
+/// The whole text of a file of any kind, or of standard input for "-"; HostUsageError when
+/// it is unreadable or holds more than kLargestHostInput bytes.
 std::string readHostInput(const std::string& path);
 
 /// Runs one call of the plug-in `name` in a child process, relays what the child wrote to

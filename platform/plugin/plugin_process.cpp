@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/core/capped_read.hpp"
 #include "platform/core/log.hpp"
 #include "platform/plugin/plugin_abi.h"
 
@@ -98,32 +100,34 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-std::string readAll(int fd) {
-    std::string text;
-    std::array<char, 65536> buffer{};
-    while (true) {
-        ssize_t count = ::read(fd, buffer.data(), buffer.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return text;
-        }
-        text.append(buffer.data(), static_cast<std::size_t>(count));
-    }
-}
-
 std::string executablePath() {
     std::error_code error;
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : path.string();
 }
 
-/// Moves the request in and the reply and diagnostics out until both outputs end, or the
-/// deadline passes (false).
-bool exchange(Descriptor& input, const std::string& request, Descriptor& reply,
-              Descriptor& diagnostics, PluginCallResult& result, int timeoutSeconds) {
+enum class ExchangeEnd { finished, timedOut, replyTooLarge };
+
+/// Keeps what the child writes to stdout and stderr up to the cap; the rest is drained and
+/// dropped, with one note, so a chatty child cannot fill the host's memory.
+void keepDiagnostics(std::string& sink, const char* bytes, std::size_t count) {
+    if (sink.size() >= kLargestPluginDiagnostics) {
+        return;
+    }
+    const std::size_t room = kLargestPluginDiagnostics - sink.size();
+    sink.append(bytes, std::min(count, room));
+    if (count > room) {
+        sink += "\n[further output of the plug-in dropped]\n";
+    }
+}
+
+/// Moves the request in and the reply and diagnostics out until both outputs end, the
+/// deadline passes, or the reply outgrows its cap.
+ExchangeEnd exchange(Descriptor& input, const std::string& request, Descriptor& reply,
+                     Descriptor& diagnostics, PluginCallResult& result,
+                     const PluginCallOptions& options) {
     using Clock = std::chrono::steady_clock;
+    const int timeoutSeconds = options.timeoutSeconds;
     const auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     std::size_t sent = 0;
     if (request.empty()) {
@@ -148,7 +152,7 @@ bool exchange(Descriptor& input, const std::string& request, Descriptor& reply,
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
-                return false;
+                return ExchangeEnd::timedOut;
             }
             waitMilliseconds = static_cast<int>(left.count());
         }
@@ -157,7 +161,7 @@ bool exchange(Descriptor& input, const std::string& request, Descriptor& reply,
             continue;
         }
         if (ready < 0) {
-            return false;
+            return ExchangeEnd::timedOut;
         }
         for (const auto& entry : watched) {
             if (entry.revents == 0) {
@@ -174,17 +178,24 @@ bool exchange(Descriptor& input, const std::string& request, Descriptor& reply,
                 }
                 continue;
             }
-            Descriptor& source = entry.fd == reply.get() ? reply : diagnostics;
-            std::string& sink = entry.fd == reply.get() ? result.reply : result.diagnostics;
+            const bool isReply = entry.fd == reply.get();
+            Descriptor& source = isReply ? reply : diagnostics;
             ssize_t count = ::read(source.get(), buffer.data(), buffer.size());
             if (count > 0) {
-                sink.append(buffer.data(), static_cast<std::size_t>(count));
+                const auto size = static_cast<std::size_t>(count);
+                if (!isReply) {
+                    keepDiagnostics(result.diagnostics, buffer.data(), size);
+                } else if (size > options.maxReplyBytes - result.reply.size()) {
+                    return ExchangeEnd::replyTooLarge;
+                } else {
+                    result.reply.append(buffer.data(), size);
+                }
             } else if (count == 0 || (errno != EINTR && errno != EAGAIN)) {
                 source.reset();
             }
         }
     }
-    return true;
+    return ExchangeEnd::finished;
 }
 
 // AddressSanitizer and ThreadSanitizer reserve terabytes of shadow address space when the
@@ -243,6 +254,9 @@ std::string PluginCallResult::summary() const {
             return "could not be loaded";
         case PluginCallOutcome::timedOut:
             return "did not answer in time and was stopped";
+        case PluginCallOutcome::oversized:
+            return "sent a reply larger than the limit of " + std::to_string(replyLimit) +
+                   " bytes and was stopped";
         case PluginCallOutcome::stopped:
             break;
     }
@@ -270,7 +284,13 @@ int PluginProcess::runCall(const std::string& libraryPath, const std::string& op
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
 
-    const std::string request = readAll(STDIN_FILENO);
+    auto input = core::readDescriptorUpTo(STDIN_FILENO, kLargestPluginRequest);
+    if (!input.contents) {
+        core::logError("plug-in", "cannot read the request: ",
+                       core::describeReadFailure(input.failure, kLargestPluginRequest));
+        return kExitUnloadable;
+    }
+    const std::string request = std::move(*input.contents);
     void* library = ::dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
         core::logError("plug-in", "cannot load plug-in: ", ::dlerror());
@@ -287,14 +307,14 @@ int PluginProcess::runCall(const std::string& libraryPath, const std::string& op
                        ", this host speaks ", RIRI_PLUGIN_ABI_VERSION);
         return kExitUnloadable;
     }
-    std::string reply;
+    // The reply goes straight to the host, which stops reading (and ends this process) once
+    // it passes the host's cap: no second copy of it is kept here.
     const int result = interface->call(
         operation.c_str(), request.data(), request.size(),
-        [](void* context, const char* bytes, std::size_t length) {
-            static_cast<std::string*>(context)->append(bytes, length);
+        [](void* /*context*/, const char* bytes, std::size_t length) {
+            writeAll(kReplyDescriptor, bytes, length);
         },
-        &reply);
-    writeAll(kReplyDescriptor, reply.data(), reply.size());
+        nullptr);
     std::fflush(stdout);
     std::fflush(stderr);
     // Work the plug-in left running (session threads) is not waited for: the call is over.
@@ -342,17 +362,24 @@ PluginCallResult PluginProcess::call(const std::string& libraryPath, const std::
     struct sigaction previous {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
-    const bool finished =
-        exchange(inputWrite, request, replyRead, diagnosticsRead, result, options.timeoutSeconds);
+    const ExchangeEnd end =
+        exchange(inputWrite, request, replyRead, diagnosticsRead, result, options);
     ::sigaction(SIGPIPE, &previous, nullptr);
-    if (!finished) {
+    if (end != ExchangeEnd::finished) {
         ::kill(child, SIGKILL);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    if (!finished) {
+    if (end == ExchangeEnd::timedOut) {
         result.outcome = PluginCallOutcome::timedOut;
+        return result;
+    }
+    if (end == ExchangeEnd::replyTooLarge) {
+        result.reply.clear();
+        result.reply.shrink_to_fit();
+        result.replyLimit = options.maxReplyBytes;
+        result.outcome = PluginCallOutcome::oversized;
         return result;
     }
     if (WIFSIGNALED(status)) {

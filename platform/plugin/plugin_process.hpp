@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,20 +14,29 @@ enum class PluginCallOutcome {
     unloadable,  ///< no such library, no entry point, or another ABI version
     stopped,     ///< the child process ended abnormally (a fatal error, a crash)
     timedOut,    ///< the call outlived its time and was killed
+    oversized,   ///< the reply outgrew PluginCallOptions::maxReplyBytes and the child was killed
 };
 
 struct PluginCallResult {
     PluginCallOutcome outcome = PluginCallOutcome::stopped;
-    std::string reply;        ///< the reply's JSON text (replied, refused)
-    std::string diagnostics;  ///< what the child wrote to stdout and stderr
-    int exitStatus = 0;       ///< the child's exit status when it exited
-    int signal = 0;           ///< the signal that ended it, 0 when it exited
+    std::string reply;           ///< the reply's JSON text (replied, refused)
+    std::string diagnostics;     ///< what the child wrote to stdout and stderr
+    int exitStatus = 0;          ///< the child's exit status when it exited
+    int signal = 0;              ///< the signal that ended it, 0 when it exited
+    std::size_t replyLimit = 0;  ///< the cap that an oversized reply passed
 
     /// The last "Fatal error: ..." message of the diagnostics, if any.
     std::optional<std::string> fatalMessage() const;
     /// One line for a report: "replied", "stopped by signal 6: <message>", ...
     std::string summary() const;
 };
+
+/// Replies are JSON of a few kilobytes; a plug-in that sends more than this is stopped.
+inline constexpr std::size_t kLargestPluginReply = 16 * 1024 * 1024;
+/// What a child's stdout and stderr keep at most; the rest is read and dropped.
+inline constexpr std::size_t kLargestPluginDiagnostics = 1024 * 1024;
+/// What a child reads of its request at most.
+inline constexpr std::size_t kLargestPluginRequest = 64 * 1024 * 1024;
 
 struct PluginCallOptions {
     /// Seconds after which the child is killed; 0 waits as long as it takes.
@@ -35,6 +45,8 @@ struct PluginCallOptions {
     /// with its libraries, threads and a feed in memory maps a few hundred megabytes. One that
     /// allocates without end then fails its allocations here, long before its time-out.
     std::uint64_t addressSpaceLimit = std::uint64_t{4} << 30;
+    /// A reply longer than this ends the call as oversized, without buffering the rest.
+    std::size_t maxReplyBytes = kLargestPluginReply;
 };
 
 /// Runs each call of a plug-in in a child process of its own, as the system runs an

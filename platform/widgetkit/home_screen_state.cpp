@@ -2,7 +2,10 @@
 
 #include <filesystem>
 
+#include "platform/core/aside_file.hpp"
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/bounded_json.hpp"
+#include "platform/core/capped_read.hpp"
 #include "platform/core/paths.hpp"
 
 namespace platform::widgetkit {
@@ -53,18 +56,41 @@ HomeScreenState HomeScreenState::load(const std::string& kind,
     HomeScreenState state;
     const std::string directory = folder.value_or(core::dataDirectory() + "/HomeScreen");
     state.path_ = (std::filesystem::path(directory) / fileNameOf(kind)).string();
-    const auto text = core::readFileContents(state.path_);
-    if (!text) {
+    auto read = core::readRegularFile(state.path_, kLargestFile);
+    if (read.failure == core::FileReadFailure::missing) {
         return state;
     }
-    const auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object()) {
-        return state;
+    std::string reason = core::describeReadFailure(read.failure, kLargestFile);
+    if (read.contents) {
+        if (state.takeIn(*read.contents, &reason)) {
+            return state;
+        }
     }
-    if (auto found = json.find("configuration"); found != json.end() && found->is_object()) {
-        state.configuration_ = *found;
+    // Kept for inspection rather than read (and refused) again at every start.
+    core::moveUnreadableAside(state.path_, "widget", reason);
+    return state;
+}
+
+bool HomeScreenState::takeIn(std::string_view text, std::string* error) {
+    auto json = core::parseBoundedJson(text, error);
+    if (!json) {
+        return false;
     }
-    const auto families = json.value("families", nlohmann::json::object());
+    if (!json->is_object()) {
+        if (error != nullptr) {
+            *error = "not a JSON object";
+        }
+        return false;
+    }
+    configuration_.reset();
+    records_.clear();
+    if (auto found = json->find("configuration"); found != json->end() && found->is_object()) {
+        configuration_ = std::move(*found);
+    }
+    const auto families = json->value("families", nlohmann::json::object());
+    if (!families.is_object()) {
+        return true;
+    }
     for (const auto& [name, value] : families.items()) {
         const auto family = widgetFamilyFromName(name);
         if (!family || !value.is_object()) {
@@ -77,15 +103,19 @@ HomeScreenState HomeScreenState::load(const std::string& kind,
         FamilyRecord record;
         record.lastReload = *lastReload;
         const auto policy = value.value("policy", nlohmann::json::object());
-        record.policy.kind = reloadPolicyKindFromName(policy.value("kind", "atEnd"))
+        const auto policyKind =
+            policy.is_object() ? policy.value("kind", nlohmann::json()) : nlohmann::json();
+        record.policy.kind = reloadPolicyKindFromName(
+                                 policyKind.is_string() ? policyKind.get<std::string>() : "atEnd")
                                  .value_or(TimelineReloadPolicy::Kind::atEnd);
-        record.policy.date = dateOf(policy.value("date", nlohmann::json()));
+        record.policy.date =
+            policy.is_object() ? dateOf(policy.value("date", nlohmann::json())) : std::nullopt;
         record.lastEntryDate = dateOf(value.value("lastEntryDate", nlohmann::json()));
         record.url = textOf(value.value("url", nlohmann::json()));
         record.png = textOf(value.value("png", nlohmann::json()));
-        state.records_[*family] = std::move(record);
+        records_[*family] = std::move(record);
     }
-    return state;
+    return true;
 }
 
 bool HomeScreenState::save() const {

@@ -2,9 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/date.hpp"
 #include "platform/widgetkit/timeline.hpp"
@@ -25,10 +27,17 @@ class HomeScreenState {
         std::optional<std::string> png;
     };
 
-    /// The state of a widget kind in `folder` (none: "<data>/HomeScreen"); an unreadable or
-    /// malformed file gives an empty state.
+    /// A state file holds a configuration and a few records; a larger one is not ours.
+    static constexpr std::size_t kLargestFile = 1024 * 1024;
+
+    /// The state of a widget kind in `folder` (none: "<data>/HomeScreen"). A file that cannot
+    /// be taken in (malformed, nested too deeply, too large) gives an empty state and is moved
+    /// aside to "<file>.unreadable-<UTC time>" with a warning.
     static HomeScreenState load(const std::string& kind,
                                 const std::optional<std::string>& folder = std::nullopt);
+    /// Takes in the text of a state file, replacing what this state held; false (the reason in
+    /// `error`) when it is not one, leaving the state as it was.
+    bool takeIn(std::string_view text, std::string* error = nullptr);
     /// False when the file could not be written.
     bool save() const;
 

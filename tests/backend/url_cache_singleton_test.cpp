@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/app_notifications.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/core/property_list.hpp"
 #include "platform/core/user_defaults.hpp"
@@ -156,6 +157,19 @@ TEST_F(UrlCacheTest, ValuesFileWithoutExpiryFileStartsEmpty) {
     UrlCacheSingleton cache;
     EXPECT_TRUE(cache.urlCache().empty());
     EXPECT_TRUE(cache.urlCache_expire().empty());
+}
+
+TEST_F(UrlCacheTest, AValuesFileBeyondTheCapIsNotReadAndTheCacheStartsEmpty) {
+    UrlCacheSingleton writer;
+    writer.addStringToCache("kept", "k");
+    ASSERT_TRUE(writer.writeToDisk());
+    UrlCacheSingleton::resetSharedInstancesForTesting();
+    // Sparse: 2 GB on paper, nothing on disk; refused by its size before any read.
+    fs::resize_file(UrlCacheSingleton::cacheFilePath(), 2ull << 30);
+    core::ScopedLogCapture log;
+    UrlCacheSingleton cache;
+    EXPECT_TRUE(cache.urlCache().empty());
+    EXPECT_TRUE(log.contains("larger than the limit", core::LogLevel::warning));
 }
 
 TEST_F(UrlCacheTest, LoadKeepsOnlyValuesPairedWithAnExpiry) {

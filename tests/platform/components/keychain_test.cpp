@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/core/log.hpp"
 
 namespace platform::components {
 namespace {
@@ -55,14 +59,47 @@ TEST_F(KeychainTest, KeepsTypedValuesPerServiceInAFileOnlyTheUserCanRead) {
     EXPECT_TRUE(keychain.hasValue("firstInstallEpoch"));
 }
 
-TEST_F(KeychainTest, DamagedFileReadsAsEmptyAndIsReplacedByTheNextWrite) {
-    Keychain keychain("Riridodori", "group.test");
-    ASSERT_TRUE(keychain.set("totalRunCount", std::int64_t{3}));
-    std::ofstream(keychain.filePath(), std::ios::trunc) << "not a property list";
-    EXPECT_FALSE(keychain.integer("totalRunCount"));
-    ASSERT_TRUE(keychain.set("totalRunCount", std::int64_t{4}));
-    EXPECT_EQ(keychain.integer("totalRunCount"), 4);
-    EXPECT_EQ(modeOf(keychain.filePath()), 0600U);
+TEST_F(KeychainTest, AFileThatCannotBeReadIsMovedAsideWithAWarningAndReadsAsEmpty) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"truncated", [](const std::string& path) { std::filesystem::resize_file(path, 0); },
+         "not a property-list dictionary"},
+        {"not a property list",
+         [](const std::string& path) { std::ofstream(path, std::ios::trunc) << "<plist><dict>"; },
+         "not a property-list dictionary"},
+        {"a sparse 2 GB file",
+         [](const std::string& path) { std::filesystem::resize_file(path, 2ull << 30); },
+         "larger than the limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string group = "group.test" + std::to_string(&c - cases);
+        Keychain keychain("Riridodori", group);
+        ASSERT_TRUE(keychain.set("totalRunCount", std::int64_t{27}));
+        c.make(keychain.filePath());
+
+        core::ScopedLogCapture log;
+        EXPECT_FALSE(keychain.integer("totalRunCount"));
+        EXPECT_TRUE(log.contains(c.reason, core::LogLevel::warning));
+        std::vector<std::filesystem::path> aside;
+        const auto folder = std::filesystem::path(keychain.filePath()).parent_path();
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with(group + ".plist.unreadable-")) {
+                aside.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(log.contains(aside[0].string(), core::LogLevel::warning));
+        EXPECT_EQ(modeOf(aside[0].string()), 0600U);
+
+        ASSERT_TRUE(keychain.set("totalRunCount", std::int64_t{4}));
+        EXPECT_EQ(keychain.integer("totalRunCount"), 4);
+        EXPECT_EQ(modeOf(keychain.filePath()), 0600U);
+    }
 }
 
 TEST_F(KeychainTest, NamesThatCouldLeaveTheFolderKeepNothing) {

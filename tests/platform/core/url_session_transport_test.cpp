@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/error.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/redirect_policy.hpp"
 #include "platform/core/url_session.hpp"
@@ -103,6 +104,24 @@ TEST(URLSessionReplies, NumbersBeyondAnyBoundAreNeverTakenAsNumbers) {
             EXPECT_EQ(call.response->expectedContentLength(), -1);
             EXPECT_EQ(call.data, "ok");
         }
+    }
+}
+
+TEST(URLSessionReplies, AHeaderLineTooLongToKeepIsABadServerResponse) {
+    const std::string longLine(300 * 1024, 'x');
+    const std::string replies[] = {
+        "HTTP/1.1 200 OK\r\nX-Long: " + longLine + "\r\nContent-Length: 2\r\n\r\nok",
+        "HTTP/1.1 200 " + longLine + "\r\nContent-Length: 2\r\n\r\nok",
+    };
+    for (const auto& reply : replies) {
+        SCOPED_TRACE(reply.substr(0, 24));
+        RawHTTPServer server([&](const std::string&) { return reply; });
+        core::URLSession session;
+        CompletionProbe probe;
+        session.dataTask(core::URLRequest(server.url("/")), probe.handler(session))->resume();
+        const auto call = probe.wait();
+        ASSERT_TRUE(call.error);
+        EXPECT_EQ(call.error->code, core::url_error::badServerResponse);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/log.hpp"
 #include "platform/notify/notification.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
 
@@ -113,6 +114,29 @@ TEST_F(LocalPushChannelTest, WhatOthersCouldTouchIsRefused) {
     EXPECT_FALSE(channel_.post(R"({"link":"a://f"})"));
     EXPECT_EQ(channel_.takeMessages(handlers_), 0U);
     EXPECT_EQ(seen_.size(), 1U);
+}
+
+TEST_F(LocalPushChannelTest, AFolderUnderAMessagesNameIsWarnedAboutOnceAndLeftInPlace) {
+    ASSERT_TRUE(channel_.prepare());
+    const fs::path folder = channel_.folder();
+    fs::create_directory(folder / "folder.json");
+    writeRaw(folder / "folder.json" / "kept.txt", "someone's", 0600);
+    fs::create_directory(folder / "delivered" / "00000000000000000001-1-1.json");
+    writeRaw(folder / "ok.json", R"({"link":"a://d"})", 0600);
+
+    core::ScopedLogCapture log;
+    EXPECT_EQ(channel_.takeMessages(handlers_), 1U);
+    EXPECT_EQ(channel_.takeMessages(handlers_), 0U);
+    EXPECT_TRUE(channel_.delivered().empty());
+    EXPECT_TRUE(channel_.delivered().empty());
+    std::size_t warnings = 0;
+    for (const auto& record : log.records()) {
+        warnings += record.message.find("folder.json") != std::string::npos ? 1U : 0U;
+    }
+    EXPECT_EQ(warnings, 1U);
+    EXPECT_TRUE(log.contains("00000000000000000001-1-1.json", core::LogLevel::warning));
+    EXPECT_TRUE(fs::exists(folder / "folder.json" / "kept.txt"));
+    EXPECT_EQ(seen_, std::vector<std::string>{"link a://d"});
 }
 
 }  // namespace
