@@ -130,8 +130,10 @@ void HeatMapRenderer::draw(graphics::GraphicsContext& context,
         auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
         for (int x = 0; x < width; ++x) {
             const auto [r, g, b, a] = ramp(sums[static_cast<std::size_t>(y * width + x)] / peak);
-            auto channel = [&](double value) {
-                return static_cast<std::uint32_t>(std::lround(value * a * 255));
+            // A copy, since clang before 16 cannot capture a structured binding.
+            const double alpha = a;
+            auto channel = [alpha](double value) {
+                return static_cast<std::uint32_t>(std::lround(value * alpha * 255));
             };
             row[x] = static_cast<std::uint32_t>(std::lround(a * 255)) << 24 | channel(r) << 16 |
                      channel(g) << 8 | channel(b);

@@ -110,16 +110,18 @@ void PullPanel::setOpened(bool opened, bool animated) {
     animating_ = true;
     dragRecognizer_->setEnabled(false);
     tapRecognizer_->setEnabled(false);
-    ui::View::animate(animationDuration, [this, target] { setCenter(target); });
+    ui::View::animate(static_cast<double>(animationDuration),
+                      [this, target] { setCenter(target); });
     std::weak_ptr<PullPanel> weak = std::static_pointer_cast<PullPanel>(shared_from_this());
-    pendingSettle_ = core::MainQueue::shared().asyncAfter(animationDuration, [weak] {
-        if (auto panel = weak.lock()) {
-            panel->animating_ = false;
-            panel->dragRecognizer_->setEnabled(true);
-            panel->tapRecognizer_->setEnabled(panel->toggleOnTap_);
-            panel->settle();
-        }
-    });
+    pendingSettle_ =
+        core::MainQueue::shared().asyncAfter(static_cast<double>(animationDuration), [weak] {
+            if (auto panel = weak.lock()) {
+                panel->animating_ = false;
+                panel->dragRecognizer_->setEnabled(true);
+                panel->tapRecognizer_->setEnabled(panel->toggleOnTap_);
+                panel->settle();
+            }
+        });
 }
 
 void PullPanel::settle() {
