@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/capped_read.hpp"
@@ -175,8 +176,96 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
     return std::nullopt;
 }
 
+std::uint64_t readBigEndian(std::string_view bytes, std::size_t at, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < width; ++i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+/// Whether a binary list holds a text with a NUL character. libplist aborts the process on
+/// reading such a text back (an assertion on its length), so such a file is refused whole.
+bool binaryHoldsNulText(std::string_view bytes) {
+    constexpr std::size_t kTrailer = 32;
+    if (bytes.size() < 8 + kTrailer || bytes.substr(0, 6) != "bplist") {
+        return false;
+    }
+    const std::size_t trailer = bytes.size() - kTrailer;
+    const auto offsetWidth = static_cast<std::size_t>(readBigEndian(bytes, trailer + 6, 1));
+    const std::uint64_t objects = readBigEndian(bytes, trailer + 8, 8);
+    const std::uint64_t table = readBigEndian(bytes, trailer + 24, 8);
+    if (offsetWidth == 0 || offsetWidth > 8 || table >= trailer ||
+        objects > (trailer - table) / offsetWidth) {
+        return false;  // malformed: libplist refuses it on its own
+    }
+    for (std::uint64_t i = 0; i < objects; ++i) {
+        const auto offset =
+            readBigEndian(bytes, static_cast<std::size_t>(table + i * offsetWidth), offsetWidth);
+        if (offset >= trailer) {
+            continue;
+        }
+        auto at = static_cast<std::size_t>(offset);
+        const auto marker = static_cast<unsigned char>(bytes[at++]);
+        const unsigned kind = marker >> 4;
+        if (kind != 0x5 && kind != 0x6 && kind != 0x7) {
+            continue;
+        }
+        std::uint64_t length = marker & 0xF;
+        if (length == 0xF) {
+            if (at >= trailer) {
+                continue;
+            }
+            const std::size_t width = std::size_t{1}
+                                      << (static_cast<unsigned char>(bytes[at]) & 0x3);
+            if (at + 1 + width > trailer) {
+                continue;
+            }
+            length = readBigEndian(bytes, at + 1, width);
+            at += 1 + width;
+        }
+        const std::uint64_t unit = kind == 0x6 ? 2 : 1;
+        if (length > (trailer - at) / unit) {
+            continue;
+        }
+        for (std::uint64_t k = 0; k < length; ++k) {
+            if (readBigEndian(bytes, at + static_cast<std::size_t>(k * unit),
+                              static_cast<std::size_t>(unit)) == 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// Whether a text list holds or names a NUL character ("&#0;", "&#x00;"), which libplist would read
+/// into a text and then abort on, as above.
+bool xmlNamesNulCharacter(std::string_view bytes) {
+    if (bytes.substr(0, 6) != "bplist" && bytes.find('\0') != std::string_view::npos) {
+        return true;  // no text list may hold a raw NUL
+    }
+    for (auto at = bytes.find("&#"); at != std::string_view::npos; at = bytes.find("&#", at + 2)) {
+        std::size_t digit = at + 2;
+        if (digit < bytes.size() && (bytes[digit] == 'x' || bytes[digit] == 'X')) {
+            ++digit;
+        }
+        const std::size_t first = digit;
+        while (digit < bytes.size() && bytes[digit] == '0') {
+            ++digit;
+        }
+        if (digit > first && digit < bytes.size() && bytes[digit] == ';') {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<PlistValue> parse(const char* bytes, std::size_t size) {
     if (size == 0 || size > std::numeric_limits<std::uint32_t>::max()) {
+        return std::nullopt;
+    }
+    const std::string_view text(bytes, size);
+    if (binaryHoldsNulText(text) || xmlNamesNulCharacter(text)) {
         return std::nullopt;
     }
     plist_t raw = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,25 @@ TEST(PropertyList, RefusesBytesThatAreNoPropertyList) {
     PlistData binary = plistToBinary(sample());
     binary.resize(binary.size() - 10);
     EXPECT_FALSE(plistFromBytes(binary));
+}
+
+// libplist aborts the process when it hands back a text holding a NUL character, so such a
+// list is refused before it is walked (both inputs once ended a fuzzing run).
+TEST(PropertyList, RefusesTextsHoldingANulCharacter) {
+    PlistDictionary dictionary;
+    dictionary["deviceId"] = PlistValue(std::string("ABC-1"));
+    PlistData binary = plistToBinary(PlistValue(dictionary));
+    const std::string text = "ABC-1";
+    auto at = std::search(binary.begin(), binary.end(), text.begin(), text.end());
+    ASSERT_NE(at, binary.end());
+    at[1] = 0;
+    EXPECT_FALSE(plistFromBytes(binary));
+
+    std::string xml = plistToXml(PlistValue(dictionary));
+    const auto value = xml.find("ABC-1");
+    ASSERT_NE(value, std::string::npos);
+    EXPECT_FALSE(plistFromBytes(std::string(xml).replace(value + 1, 1, std::string(1, '\0'))));
+    EXPECT_FALSE(plistFromBytes(std::string(xml).replace(value + 1, 1, "&#x00;")));
 }
 
 TEST(PropertyList, FileWriteReplacesAtomicallyAndReadsBack) {
