@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "backend/riridodori_service.hpp"
+#include "bench/process_status.hpp"
 #include "model/constants.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/url_session.hpp"
@@ -109,6 +110,8 @@ void operator delete(void* block, const std::nothrow_t&) noexcept {
 void operator delete[](void* block, const std::nothrow_t&) noexcept {
     heap::release(block);
 }
+
+using riri::bench::statusKilobytes;
 
 namespace {
 
@@ -385,17 +388,6 @@ std::vector<double> interleavedMedians(const std::vector<std::function<void()>>&
         medians.push_back(each[each.size() / 2]);
     }
     return medians;
-}
-
-long statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::strtol(line.c_str() + std::string(field).size(), nullptr, 10);
-        }
-    }
-    return -1;
 }
 
 /// Passes the transfer on to the service and notes the peak resident size when the body is

@@ -19,23 +19,15 @@
 #include <vector>
 
 #include "backend/riridodori_service.hpp"
+#include "bench/process_status.hpp"
 #include "bench/shared_catalogue.hpp"
 #include "platform/core/main_queue.hpp"
 #include "tests/support/raw_http_server.hpp"
 #include "tools/backend-sim/feed_files.hpp"
 
-namespace {
+using riri::bench::statusKilobytes;
 
-long statusKilobytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field, 0) == 0) {
-            return std::strtol(line.c_str() + std::string(field).size(), nullptr, 10);
-        }
-    }
-    return -1;
-}
+namespace {
 
 /// The events of a world feed of the shared week, as the text between "[" and the feed's
 /// closing {"total": n} element.
