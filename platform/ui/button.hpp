@@ -57,6 +57,7 @@ class Button : public Control {
     /// Acts as the user's tap: when enabled, visible and interactive, sends the
     /// touch-up-inside and primary actions. Returns whether it did.
     bool tap();
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
 
     graphics::Size intrinsicContentSize() const override;
     graphics::Size sizeThatFits(graphics::Size size) const override;
@@ -64,6 +65,9 @@ class Button : public Control {
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
     void tintColorDidChange() override { setNeedsLayout(); }
+
+  protected:
+    void touchUpInside(graphics::Point location) override;
 
   private:
     template <class T>

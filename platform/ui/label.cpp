@@ -124,4 +124,11 @@ void Label::describe(ViewDescription& out) const {
     out.set("numberOfLines", numberOfLines_);
 }
 
+std::optional<graphics::Rect> Label::rectNamed(const std::string& name) const {
+    if (text() == name) {
+        return bounds();
+    }
+    return View::rectNamed(name);
+}
+
 }  // namespace platform::ui

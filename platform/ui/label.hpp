@@ -17,6 +17,8 @@ class Label : public View {
 
     /// The plain text (of the attributed text when that was set); none when unset.
     std::optional<std::string> text() const;
+    /// Known by its text too.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
     void setText(std::optional<std::string> text);
     const std::optional<graphics::AttributedString>& attributedText() const {
         return attributedText_;

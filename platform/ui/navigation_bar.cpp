@@ -3,6 +3,7 @@
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/graphics/text_layout.hpp"
 #include "platform/ui/bar_drawing.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace platform::ui {
@@ -127,6 +128,49 @@ std::shared_ptr<BarButtonItem> NavigationBar::itemAt(graphics::Point point) cons
 bool NavigationBar::tapItemAt(graphics::Point point) {
     auto item = itemAt(point);
     return item && item->tap();
+}
+
+bool NavigationBar::touchBegan(const Touch& touch) {
+    const auto local = convertFromWindow(touch.location);
+    auto item = itemAt(local);
+    touchedItem_ = item;
+    touchedBack_ = !item && backButtonWidth() > 0 && local.x < bounds().x() + 8 + backButtonWidth();
+    return item != nullptr || touchedBack_;
+}
+
+void NavigationBar::touchEnded(const Touch& touch) {
+    auto touched = touchedItem_.lock();
+    const bool back = touchedBack_;
+    touchCancelled();
+    if (!pointInside(convertFromWindow(touch.location))) {
+        return;
+    }
+    if (touched && itemAt(convertFromWindow(touch.location)) == touched) {
+        touched->tap();
+    } else if (back) {
+        auto top = top_.lock();
+        if (auto navigation = top ? top->navigationController() : nullptr) {
+            navigation->popViewController(true);
+        }
+    }
+}
+
+void NavigationBar::touchCancelled() {
+    touchedItem_.reset();
+    touchedBack_ = false;
+}
+
+std::optional<graphics::Rect> NavigationBar::rectNamed(const std::string& name) const {
+    const ItemLayout layout = layoutItems(effectiveAppearance());
+    for (const auto* row : {&layout.left.frames, &layout.right.frames}) {
+        if (auto frame = bar_drawing::frameNamed(*row, name)) {
+            return frame;
+        }
+    }
+    if (backTitle_ && (*backTitle_ == name || name == "Back") && backButtonWidth() > 0) {
+        return graphics::Rect(bounds().x() + 8, bounds().y(), backButtonWidth(), bounds().height());
+    }
+    return View::rectNamed(name);
 }
 
 void NavigationBar::layoutSubviews() {

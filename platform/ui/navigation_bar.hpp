@@ -93,6 +93,13 @@ class NavigationBar : public View {
     /// Acts as the user's tap at the point: the item there runs its action. Returns whether
     /// one ran.
     bool tapItemAt(graphics::Point point);
+    /// A touch on an item runs it (the back button goes back) when the finger lifts over the same
+    /// item.
+    bool touchBegan(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void touchCancelled() override;
+    /// An item (or the back button) by its title or accessibility label.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
 
     graphics::Size sizeThatFits(graphics::Size size) const override {
         return {size.width, kHeight};
@@ -124,6 +131,8 @@ class NavigationBar : public View {
     std::optional<graphics::Image> backgroundImage_;
     std::optional<graphics::Image> backIndicatorImage_;
     std::weak_ptr<ViewController> top_;
+    std::weak_ptr<BarButtonItem> touchedItem_;
+    bool touchedBack_ = false;
     std::optional<std::string> backTitle_;
     std::vector<std::shared_ptr<View>> customViews_;
 };

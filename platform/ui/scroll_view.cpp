@@ -83,6 +83,23 @@ bool ScrollView::pointerScrolled(graphics::Point, graphics::Point delta) {
     return true;
 }
 
+bool ScrollView::keyPressed(Key key) {
+    constexpr double kLine = 40;
+    const double page = std::max(kLine, bounds().height() - kLine);
+    switch (key) {
+        case Key::up:
+            return pointerScrolled({}, {0, -kLine});
+        case Key::down:
+            return pointerScrolled({}, {0, kLine});
+        case Key::pageUp:
+            return pointerScrolled({}, {0, -page});
+        case Key::pageDown:
+            return pointerScrolled({}, {0, page});
+        default:
+            return false;
+    }
+}
+
 void ScrollView::describe(ViewDescription& out) const {
     View::describe(out);
     out.set("contentSize", contentSize_);

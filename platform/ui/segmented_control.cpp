@@ -1,5 +1,7 @@
 #include "platform/ui/segmented_control.hpp"
 
+#include <algorithm>
+
 #include "platform/graphics/graphics_context.hpp"
 
 namespace platform::ui {
@@ -126,6 +128,28 @@ bool SegmentedControl::tapSegment(std::size_t segment) {
     selected_ = momentary_ ? kNoSegment : index;
     sendActions(controlEventValueChanged);
     return true;
+}
+
+void SegmentedControl::touchUpInside(graphics::Point location) {
+    const double width = bounds().width();
+    if (segments_.empty() || width <= 0) {
+        return;
+    }
+    const double count = static_cast<double>(segments_.size());
+    tapSegment(static_cast<std::size_t>(
+        std::clamp((location.x - bounds().x()) / width * count, 0.0, count - 1)));
+}
+
+std::optional<graphics::Rect> SegmentedControl::rectNamed(const std::string& name) const {
+    const double width =
+        bounds().width() / static_cast<double>(std::max<std::size_t>(1, segments_.size()));
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (segments_[i].title == name) {
+            return graphics::Rect(bounds().x() + width * static_cast<double>(i), bounds().y(),
+                                  width, bounds().height());
+        }
+    }
+    return Control::rectNamed(name);
 }
 
 graphics::Size SegmentedControl::intrinsicContentSize() const {

@@ -60,10 +60,16 @@ class SegmentedControl : public Control {
 
     /// Acts as the user's tap on a segment. Returns whether it sent value-changed.
     bool tapSegment(std::size_t segment);
+    /// A segment by its title.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
 
     graphics::Size intrinsicContentSize() const override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
+
+  protected:
+    /// The segment under the finger is tapped.
+    void touchUpInside(graphics::Point location) override;
 
   private:
     void insert(Segment segment, std::size_t index);

@@ -180,6 +180,49 @@ void TableView::pointerDragEnded() {
     }
 }
 
+bool TableView::touchBegan(const Touch& touch) {
+    contextMenuOnShow_.reset();
+    touchedRow_ = allowsSelection && isUserInteractionEnabled()
+                      ? indexPathForRow(convertFromWindow(touch.location))
+                      : std::nullopt;
+    if (!touchedRow_) {
+        return false;
+    }
+    if (auto cell = cellForRow(*touchedRow_)) {
+        cell->setHighlighted(true);
+    }
+    return true;
+}
+
+void TableView::touchEnded(const Touch& touch) {
+    const auto row = touchedRow_;
+    touchCancelled();
+    if (row && indexPathForRow(convertFromWindow(touch.location)) == row) {
+        tapRow(*row);
+    }
+}
+
+void TableView::touchCancelled() {
+    if (touchedRow_) {
+        if (auto cell = cellForRow(*touchedRow_)) {
+            cell->setHighlighted(false);
+        }
+    }
+    touchedRow_.reset();
+}
+
+bool TableView::beginContextMenu(graphics::Point locationInView) {
+    const auto row = indexPathForRow(locationInView);
+    if (!row) {
+        return false;
+    }
+    // The menu's own presentation on screen (the preview above, the actions below) belongs
+    // here, behind the configuration the delegate gives.
+    std::shared_ptr<ViewController> preview;
+    contextMenuOnShow_ = userLongPressRow(*row, &preview);
+    return contextMenuOnShow_ != nullptr;
+}
+
 void TableView::ensureLayout() {
     if (!layoutValid_) {
         computeLayout();

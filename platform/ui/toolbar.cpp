@@ -53,6 +53,27 @@ bool Toolbar::tapItemAt(graphics::Point point) {
     return item && item->tap();
 }
 
+bool Toolbar::touchBegan(const Touch& touch) {
+    auto item = itemAt(convertFromWindow(touch.location));
+    touchedItem_ = item;
+    return item != nullptr;
+}
+
+void Toolbar::touchEnded(const Touch& touch) {
+    auto touched = touchedItem_.lock();
+    touchedItem_.reset();
+    if (touched && itemAt(convertFromWindow(touch.location)) == touched) {
+        touched->tap();
+    }
+}
+
+std::optional<graphics::Rect> Toolbar::rectNamed(const std::string& name) const {
+    if (auto frame = bar_drawing::frameNamed(frames(*this, standard_), name)) {
+        return frame;
+    }
+    return View::rectNamed(name);
+}
+
 void Toolbar::layoutSubviews() {
     placeCustomViews();
 }

@@ -46,6 +46,12 @@ class Toolbar : public View {
     /// Acts as the user's tap at the point: the item there runs its action. Returns whether
     /// one ran.
     bool tapItemAt(graphics::Point point);
+    /// A touch on an item runs it when the finger lifts over the same item.
+    bool touchBegan(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void touchCancelled() override { touchedItem_.reset(); }
+    /// An item by its title or accessibility label.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
 
     /// Places the items' custom views as subviews at their items' frames.
     void layoutSubviews() override;
@@ -58,6 +64,7 @@ class Toolbar : public View {
     void placeCustomViews();
 
     std::vector<std::shared_ptr<BarButtonItem>> items_;
+    std::weak_ptr<BarButtonItem> touchedItem_;
     std::vector<std::shared_ptr<View>> customViews_;
     std::optional<graphics::Color> barTintColor_;
     bool translucent_ = true;
