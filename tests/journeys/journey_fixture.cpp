@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -66,7 +67,8 @@ void JourneyTest::launch() {
     lifecycle_ = std::make_shared<ui::ApplicationLifecycle>(std::make_shared<AppDelegate>());
     lifecycle_->launch();
     // The stores' first refresh, as the host starts it.
-    auto pending = std::make_shared<int>(2);
+    // The stores answer on their reply queues.
+    auto pending = std::make_shared<std::atomic<int>>(2);
     RiridodoriSingleton::worldStore()->refresh([pending](auto) { --*pending; });
     RiridodoriSingleton::tsunamiStore()->refresh([pending](auto) { --*pending; });
     ASSERT_TRUE(waitUntil([pending] { return *pending == 0; }, "the stores' first refresh"));
@@ -189,7 +191,7 @@ std::shared_ptr<ui::Label> JourneyTest::labelOnShow(const std::string& text) con
 
 void JourneyTest::shot(const std::string& name) {
     if (auto shown = window()) {
-        ui::Renderer::writePNG(*shown, folder / (name + ".png"));
+        (void)ui::Renderer::writePNG(*shown, folder / (name + ".png"));
     }
 }
 
