@@ -579,6 +579,12 @@ std::string InputDispatcher::describeAt(graphics::Point point) {
     if (const auto& label = hit->accessibilityLabel()) {
         text += " '" + *label + "'";
     }
+    for (auto view = hit; view; view = view->superview()) {
+        if (auto controller = view->owningViewController()) {
+            text += " in " + controller->className();
+            break;
+        }
+    }
     return text;
 }
 

@@ -53,6 +53,8 @@ bool ScrollView::pointerDragged(graphics::Point delta) {
     if (!scrollEnabled_ || !isUserInteractionEnabled()) {
         return false;
     }
+    // A finger that scrolls the content is no tap on it (a list's row stays unselected).
+    touchCancelled();
     // Moving back up first takes back the pull, then scrolls.
     if (pullDistance_ > 0 && delta.y < 0) {
         const double takenBack = std::min(pullDistance_, -delta.y);

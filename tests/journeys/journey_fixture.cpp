@@ -148,6 +148,8 @@ bool JourneyTest::waitUntil(const std::function<bool()>& condition, const std::s
             return false;
         }
         if (core::MainQueue::shared().runUntilIdle() == 0) {
+            // As a person waits, the application's clock runs on too.
+            core::MainQueue::shared().advance(0.05);
             std::this_thread::yield();
         }
     }

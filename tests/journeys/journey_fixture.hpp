@@ -50,8 +50,9 @@ class JourneyTest : public ::testing::Test {
     void key(const std::string& name) { step("key " + name); }
     /// Lets the application's clock run (no sleeping).
     void wait(double seconds);
-    /// Runs the main queue until `condition` holds, waiting for the stand-in's replies; fails
-    /// the journey when it never does.
+    /// Runs the main queue until `condition` holds, waiting for the stand-in's replies (the
+    /// clock moves on meanwhile, as it would for a person); fails the journey when it never
+    /// does.
     bool waitUntil(const std::function<bool()>& condition, const std::string& what);
 
     // What is on show -------------------------------------------------------------------

@@ -68,7 +68,8 @@ TEST_F(MapJourney, ATapOnAMarkerSelectsItAndATapOnEmptyMapDeselects) {
                                    std::abs(area.midY() - y) < area.height());
             }
             const auto inWindow = mapView->convertToWindow({x, y});
-            if (clear && window()->hitTest(inWindow) == mapView) {
+            const auto hit = window()->hitTest(inWindow);
+            if (clear && hit && (hit == mapView || hit->isDescendant(*mapView))) {
                 empty = inWindow;
             }
         }
