@@ -1,6 +1,7 @@
 #include "app/generic_app_delegate.hpp"
 
 #include "app/app_singleton.hpp"
+#include "app/launch_appearance.hpp"
 #include "app/main_storyboard.hpp"
 #include "backend/network_activity.hpp"
 #include "backend/url_cache_singleton.hpp"
@@ -121,6 +122,7 @@ bool GenericAppDelegate::launchSetup() {
     keychain.set("totalRunCount", runs + 1);
 
     ui::Application::shared().setStatusBarHidden(false);
+    applyNavigationBarAppearance();
 
     window = ui::Application::shared().keyWindow();
     auto root = makeRootViewController();
@@ -134,6 +136,7 @@ bool GenericAppDelegate::launchSetup() {
         split->setDelegate(detail);
         split->setPreferredDisplayMode(ui::SplitDisplayMode::automatic);
     } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(root)) {
+        applyTabBarAppearance(*tabs);
         window->setBackgroundColor(graphics::Color::black());
         tabs->tabBar()->setTintColor(graphics::Color::named("tabTint"));
         tabs->tabBar()->setBarTintColor(graphics::Color::named("whiteOrBlack"));

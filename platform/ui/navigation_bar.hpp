@@ -90,6 +90,9 @@ class NavigationBar : public View {
 
     /// The top item's bar button item under the point (the bar's coordinates), or null.
     std::shared_ptr<BarButtonItem> itemAt(graphics::Point point) const;
+    /// Where the item stands in the bar (the bar's coordinates); none when it is not one
+    /// of the bar's items.
+    std::optional<graphics::Rect> frameOfItem(const BarButtonItem& item) const;
     /// Acts as the user's tap at the point: the item there runs its action. Returns whether
     /// one ran.
     bool tapItemAt(graphics::Point point);
@@ -108,6 +111,8 @@ class NavigationBar : public View {
     struct ItemLayout;
     /// Where the back button ends (the left items start there) and the top item's items lie.
     ItemLayout layoutItems(const NavigationBarAppearance& look) const;
+    /// Makes the top item's title view a subview, centred between the items.
+    std::shared_ptr<View> placeTitleView(const ItemLayout& layout);
     double backButtonWidth() const;
     void placeCustomViews();
 

@@ -64,8 +64,13 @@ class SegmentedControl : public Control {
     graphics::Size intrinsicContentSize() const override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
+    /// Whether every title shows whole in its segment (after shrinking as far as titles
+    /// shrink).
+    bool titlesFit() const;
 
   private:
+    graphics::TextAttributes segmentAttributes(unsigned state) const;
+    std::vector<double> segmentWidths() const;
     void insert(Segment segment, std::size_t index);
 
     std::vector<Segment> segments_;

@@ -195,16 +195,21 @@ void TableView::computeLayout() {
     const bool plain = style_ == TableViewStyle::plain;
     // A header's or footer's height: the delegate's, else the table's, else the style's
     // height for one with or without a title.
-    const auto sectionEndHeight = [plain](std::optional<double> asked, double tableHeight,
-                                          bool titled) {
+    // A title wraps over as many lines as it needs; the end grows with it.
+    const double titleWidth = TableViewHeaderFooterView::titleWidth(bounds().width());
+    const auto sectionEndHeight = [plain, titleWidth](std::optional<double> asked,
+                                                      double tableHeight,
+                                                      const std::optional<std::string>& title) {
         if (asked && *asked >= 0) {
             return *asked;
         }
         if (tableHeight >= 0) {
             return tableHeight;
         }
-        if (titled) {
-            return plain ? 28.0 : 38.0;
+        if (title) {
+            const double minimum = plain ? 28.0 : 38.0;
+            return std::max(minimum, TableViewHeaderFooterView::titleHeight(*title, titleWidth) +
+                                         (plain ? 10.0 : 22.0));
         }
         return plain ? 0.0 : 18.0;
     };
@@ -219,7 +224,7 @@ void TableView::computeLayout() {
         layout.headerTitle = source->titleForHeader(*this, s);
         layout.footerTitle = source->titleForFooter(*this, s);
         layout.headerHeight = sectionEndHeight(del ? del->heightForHeader(*this, s) : std::nullopt,
-                                               sectionHeaderHeight, layout.headerTitle.has_value());
+                                               sectionHeaderHeight, layout.headerTitle);
         if (layout.headerHeight > 0) {
             y += sectionHeaderTopPadding;
         }
@@ -239,7 +244,7 @@ void TableView::computeLayout() {
         }
         layout.footerTop = y;
         layout.footerHeight = sectionEndHeight(del ? del->heightForFooter(*this, s) : std::nullopt,
-                                               sectionFooterHeight, layout.footerTitle.has_value());
+                                               sectionFooterHeight, layout.footerTitle);
         y += layout.footerHeight;
         layout.bottom = y;
         sections_.push_back(std::move(layout));
@@ -357,6 +362,8 @@ std::shared_ptr<View> TableView::makeHeaderFooter(std::size_t section, bool head
     }
     auto made = std::make_shared<TableViewHeaderFooterView>();
     made->textLabel()->setText(*title);
+    made->setTitlePlacement(header ? TableViewHeaderFooterView::TitlePlacement::bottom
+                                   : TableViewHeaderFooterView::TitlePlacement::top);
     return made;
 }
 

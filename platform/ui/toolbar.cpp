@@ -48,6 +48,15 @@ std::shared_ptr<BarButtonItem> Toolbar::itemAt(graphics::Point point) const {
     return bar_drawing::itemAt(frames(*this, standard_), point);
 }
 
+std::optional<graphics::Rect> Toolbar::frameOfItem(const BarButtonItem& item) const {
+    for (const auto& [placed, frame] : frames(*this, standard_)) {
+        if (placed.get() == &item) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}
+
 bool Toolbar::tapItemAt(graphics::Point point) {
     auto item = itemAt(point);
     return item && item->tap();

@@ -43,6 +43,9 @@ class Toolbar : public View {
     }
     /// The item under the point (the bar's coordinates), or null.
     std::shared_ptr<BarButtonItem> itemAt(graphics::Point point) const;
+    /// Where the item stands in the bar (the bar's coordinates); none when it is not one
+    /// of the bar's items.
+    std::optional<graphics::Rect> frameOfItem(const BarButtonItem& item) const;
     /// Acts as the user's tap at the point: the item there runs its action. Returns whether
     /// one ran.
     bool tapItemAt(graphics::Point point);
