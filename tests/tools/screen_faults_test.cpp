@@ -27,7 +27,9 @@ json label(std::vector<double> frame, const char* text, std::vector<double> text
     extra["text"] = text;
     extra["textSize"] = textSize;
     extra["textFits"] = fits;
-    extra["textAlignment"] = "natural";
+    if (!extra.contains("textAlignment")) {
+        extra["textAlignment"] = "natural";
+    }
     extra["numberOfLines"] = 1;
     return view("Label", frame, extra);
 }

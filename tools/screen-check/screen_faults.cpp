@@ -170,15 +170,16 @@ class Walk {
     void label(const json& node, const std::string& where) {
         const std::string shownText = text(node, "text");
         if (auto missing = node.find("missingGlyphs");
-            missing != node.end() && missing->is_number() && missing->get<int>() > 0) {
+            missing != node.end() && missing->is_number() && missing->get<double>() > 0) {
             add(ScreenFault::Kind::missingGlyph, where,
-                "\"" + shownText + "\": " + std::to_string(missing->get<int>()) +
+                "\"" + shownText +
+                    "\": " + std::to_string(static_cast<long>(missing->get<double>())) +
                     " character(s) without a glyph");
         }
         if (node.contains("textFits") && !flag(node, "textFits")) {
             const auto lines = node.find("numberOfLines");
             const bool oneLine =
-                lines != node.end() && lines->is_number() && lines->get<int>() == 1;
+                lines != node.end() && lines->is_number() && lines->get<double>() == 1;
             if (!(oneLine && flag(node, "truncatesDeliberately"))) {
                 const auto frame = box(node, "windowFrame");
                 std::string size;
