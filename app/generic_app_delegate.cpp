@@ -1,6 +1,7 @@
 #include "app/generic_app_delegate.hpp"
 
 #include "app/app_singleton.hpp"
+#include "app/hosted_services_setup.hpp"
 #include "app/main_storyboard.hpp"
 #include "backend/network_activity.hpp"
 #include "backend/url_cache_singleton.hpp"
@@ -48,6 +49,10 @@ std::shared_ptr<GenericAppDelegate> GenericAppDelegate::shared() {
     return current().lock();
 }
 
+void GenericAppDelegate::setSharedForTesting(const std::shared_ptr<GenericAppDelegate>& delegate) {
+    current() = delegate;
+}
+
 GenericAppDelegate::GenericAppDelegate()
     : defaults(core::UserDefaults::standard()),
       nc(core::NotificationCenter::defaultCenter()),
@@ -93,7 +98,7 @@ bool GenericAppDelegate::didFinishLaunching(const ui::LaunchOptions& /*options*/
 
 bool GenericAppDelegate::launchSetup() {
     current() = weak_from_this();
-    // The hosted analytics, remote configuration and places clients have no counterpart here.
+    configureHostedServices();
 
     auto& app = AppSingleton::shared();
     if (sharedDefaults) {
