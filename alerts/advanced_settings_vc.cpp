@@ -350,14 +350,46 @@ void AdvancedSettingsVC::webBrowserDidFailToLoad(components::WebBrowser&,
     }
 }
 
+namespace {
+
+/// The voice-shortcut sheets: this screen as their delegate, as a form sheet.
+template <class Delegate, class Sheet>
+void presentVoiceShortcutSheet(AdvancedSettingsVC& screen, const std::shared_ptr<Sheet>& sheet) {
+    sheet->setDelegate(std::dynamic_pointer_cast<Delegate>(screen.weak_from_this().lock()));
+    sheet->setModalPresentationStyle(ui::ModalPresentationStyle::formSheet);
+    screen.present(sheet, true);
+}
+
+}  // namespace
+
 void AdvancedSettingsVC::presentAddVoiceShortcutViewController(
     const std::shared_ptr<components::AddVoiceShortcutViewController>& controller,
     components::AddVoiceShortcutButton&) {
-    controller->setDelegate(
-        std::dynamic_pointer_cast<components::AddVoiceShortcutViewControllerDelegate>(
-            weak_from_this().lock()));
-    controller->setModalPresentationStyle(ui::ModalPresentationStyle::formSheet);
-    present(controller, true);
+    presentVoiceShortcutSheet<components::AddVoiceShortcutViewControllerDelegate>(*this,
+                                                                                  controller);
+}
+
+void AdvancedSettingsVC::presentEditVoiceShortcutViewController(
+    const std::shared_ptr<components::EditVoiceShortcutViewController>& controller,
+    components::AddVoiceShortcutButton&) {
+    presentVoiceShortcutSheet<components::EditVoiceShortcutViewControllerDelegate>(*this,
+                                                                                   controller);
+}
+
+void AdvancedSettingsVC::editVoiceShortcutViewControllerDidUpdate(
+    components::EditVoiceShortcutViewController& controller,
+    std::optional<components::VoiceShortcut>) {
+    controller.dismiss(true);
+}
+
+void AdvancedSettingsVC::editVoiceShortcutViewControllerDidDelete(
+    components::EditVoiceShortcutViewController& controller, const std::string&) {
+    controller.dismiss(true);
+}
+
+void AdvancedSettingsVC::editVoiceShortcutViewControllerDidCancel(
+    components::EditVoiceShortcutViewController& controller) {
+    controller.dismiss(true);
 }
 
 void AdvancedSettingsVC::addVoiceShortcutViewControllerDidFinish(

@@ -25,6 +25,7 @@ namespace riri {
 class AdvancedSettingsVC : public platform::ui::TableViewController,
                            public platform::components::AddVoiceShortcutButtonDelegate,
                            public platform::components::AddVoiceShortcutViewControllerDelegate,
+                           public platform::components::EditVoiceShortcutViewControllerDelegate,
                            public platform::ui::PresentationControllerDelegate,
                            public platform::components::WebBrowserDelegate,
                            public SupportsAlerts {
@@ -79,6 +80,17 @@ class AdvancedSettingsVC : public platform::ui::TableViewController,
         platform::components::AddVoiceShortcutViewController& controller, bool added) override;
     void addVoiceShortcutViewControllerDidCancel(
         platform::components::AddVoiceShortcutViewController& controller) override;
+    void presentEditVoiceShortcutViewController(
+        const std::shared_ptr<platform::components::EditVoiceShortcutViewController>& controller,
+        platform::components::AddVoiceShortcutButton& button) override;
+    void editVoiceShortcutViewControllerDidUpdate(
+        platform::components::EditVoiceShortcutViewController& controller,
+        std::optional<platform::components::VoiceShortcut> shortcut) override;
+    void editVoiceShortcutViewControllerDidDelete(
+        platform::components::EditVoiceShortcutViewController& controller,
+        const std::string& identifier) override;
+    void editVoiceShortcutViewControllerDidCancel(
+        platform::components::EditVoiceShortcutViewController& controller) override;
     platform::ui::ModalPresentationStyle adaptivePresentationStyle(
         platform::ui::PresentationController& controller,
         const platform::graphics::TraitCollection& traits) override;

@@ -150,6 +150,16 @@ std::optional<std::string> AlertTonesTableVC::titleForFooter(ui::TableView&, std
     return core::localized("This setting is ONLY for \"Critical Alerts\"");
 }
 
+std::optional<double> AlertTonesTableVC::heightForRow(ui::TableView& table,
+                                                      const ui::IndexPath& indexPath) {
+    if (indexPath.section == kToneSection) {
+        return TableViewController::heightForRow(table, indexPath);
+    }
+    // The volume cell's label (8 + 22) and slider (8 + 31) with room under it.
+    constexpr double kVolumeRowHeight = 80;
+    return kVolumeRowHeight;
+}
+
 void AlertTonesTableVC::playPreview(const std::string& tone) {
     const auto path = core::Bundle::main().pathForResource(tone, "caf", "sounds");
     if (!path) {

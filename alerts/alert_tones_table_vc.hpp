@@ -45,6 +45,9 @@ class AlertTonesTableVC : public platform::ui::TableViewController {
                                               std::size_t section) override;
     std::optional<std::string> titleForFooter(platform::ui::TableView& table,
                                               std::size_t section) override;
+    /// The volume row is as tall as its cell: label above, slider below.
+    std::optional<double> heightForRow(platform::ui::TableView& table,
+                                       const platform::ui::IndexPath& indexPath) override;
 
   private:
     std::vector<platform::core::ObservationToken> observations_;

@@ -365,7 +365,8 @@ std::shared_ptr<ui::View> GenericSettingsController::viewForHeader(ui::TableView
     }
     const double width = table.bounds().width();
     const double t = isTablet() ? 9 : 18;
-    auto header = std::make_shared<ui::View>(graphics::Rect(0, 0, width, kHeaderHeight));
+    auto header = std::make_shared<ui::View>(
+        graphics::Rect(0, 0, width, heightForHeader(table, section).value_or(kHeaderHeight)));
     header->setBackgroundColor(graphics::Color::clear());
     const graphics::Color grey(130.0 / 255, 130.0 / 255, 130.0 / 255, 1);
     auto font = graphics::Font::named("HelveticaNeue", 14);
@@ -378,12 +379,22 @@ std::shared_ptr<ui::View> GenericSettingsController::viewForHeader(ui::TableView
             label->setFont(*font);
         }
         header->addSubview(label);
+        return label;
     };
-    makeLabel(graphics::Rect(14, t, width - 28, t + 16),
+    // The title and the credit line stand one under the other, each one line high; the
+    // social button follows the credits on their line rather than covering them.
+    constexpr double kLine = 18;
+    constexpr double kButton = 18;
+    makeLabel(graphics::Rect(14, t, width - 28, kLine),
               core::upperCasedText(core::localized("Riridodori")));
-    makeLabel(graphics::Rect(14, t + 13, width - 28, t + 29),
-              settings_configuration::headerCredits());
-    auto button = std::make_shared<ui::Button>(graphics::Rect(152, t + 13, 170, t + 30));
+    auto credits = makeLabel(graphics::Rect(14, t + kLine, width - 28, kLine),
+                             settings_configuration::headerCredits());
+    credits->setTruncatesDeliberately(true);
+    const double creditsWidth =
+        std::min(credits->sizeThatFits({0, 0}).width, width - 28 - kButton - 6);
+    credits->setFrame(graphics::Rect(14, t + kLine, creditsWidth, kLine));
+    auto button = std::make_shared<ui::Button>(
+        graphics::Rect(14 + creditsWidth + 6, t + kLine, kButton, kButton));
     button->setAlpha(1);
     button->setImage(graphics::Image::named("instagram18"));
     std::weak_ptr<ui::ViewController> weak = weak_from_this();

@@ -237,8 +237,9 @@ void GenericAppDelegate::automaticZone(const location::Placemark& placemark) {
 }
 
 void GenericAppDelegate::showAppStorePage() {
-    ui::Application::shared().openURL(std::string("itms-apps://itunes.apple.com/app/") +
-                                      kAppStoreIdentifier);
+    // The store sheet over the application, with its activity indicator and its fallback to
+    // the store address, is the one the update prompt shows.
+    AppSingleton::shared().showAppStoreProduct(AppSingleton::appStoreIdentifier());
 }
 
 }  // namespace riri

@@ -173,6 +173,8 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     void showUpdateAlert(bool force);
     /// The store sheet of the product, or its App Store address when it does not load.
     void showAppStoreProduct(const std::string& id);
+    /// The application's number in the store: the Info value "AppStoreIdentifier".
+    static std::string appStoreIdentifier();
     void productViewControllerDidFinish(
         platform::components::StoreProductViewController& controller) override;
 

@@ -102,15 +102,6 @@ std::shared_ptr<ui::ViewController> windowRoot() {
     return window ? window->rootViewController() : nullptr;
 }
 
-std::string appStoreIdentifier() {
-    if (auto value = core::Bundle::main().objectForInfoDictionaryKey("AppStoreIdentifier")) {
-        if (const auto* text = value->get<std::string>()) {
-            return *text;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 void AppSingleton::registerDevice(const std::optional<std::string>& token) {
@@ -316,6 +307,15 @@ void AppSingleton::showUpdateAlert(bool force) {
         alert->addAction(ui::AlertAction::make("Cancel", ui::AlertActionStyle::cancel));
     }
     root->present(alert, true);
+}
+
+std::string AppSingleton::appStoreIdentifier() {
+    if (auto value = core::Bundle::main().objectForInfoDictionaryKey("AppStoreIdentifier")) {
+        if (const auto* text = value->get<std::string>()) {
+            return *text;
+        }
+    }
+    return {};
 }
 
 void AppSingleton::showAppStoreProduct(const std::string& id) {

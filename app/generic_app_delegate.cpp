@@ -1,6 +1,8 @@
 #include "app/generic_app_delegate.hpp"
 
 #include "app/app_singleton.hpp"
+#include "app/hosted_services_setup.hpp"
+#include "app/launch_appearance.hpp"
 #include "app/main_storyboard.hpp"
 #include "backend/network_activity.hpp"
 #include "backend/url_cache_singleton.hpp"
@@ -48,6 +50,10 @@ std::shared_ptr<GenericAppDelegate> GenericAppDelegate::shared() {
     return current().lock();
 }
 
+void GenericAppDelegate::setSharedForTesting(const std::shared_ptr<GenericAppDelegate>& delegate) {
+    current() = delegate;
+}
+
 GenericAppDelegate::GenericAppDelegate()
     : defaults(core::UserDefaults::standard()),
       nc(core::NotificationCenter::defaultCenter()),
@@ -93,7 +99,7 @@ bool GenericAppDelegate::didFinishLaunching(const ui::LaunchOptions& /*options*/
 
 bool GenericAppDelegate::launchSetup() {
     current() = weak_from_this();
-    // The hosted analytics, remote configuration and places clients have no counterpart here.
+    configureHostedServices();
 
     auto& app = AppSingleton::shared();
     if (sharedDefaults) {
@@ -121,6 +127,7 @@ bool GenericAppDelegate::launchSetup() {
     keychain.set("totalRunCount", runs + 1);
 
     ui::Application::shared().setStatusBarHidden(false);
+    applyNavigationBarAppearance();
 
     window = ui::Application::shared().keyWindow();
     auto root = makeRootViewController();
@@ -134,6 +141,7 @@ bool GenericAppDelegate::launchSetup() {
         split->setDelegate(detail);
         split->setPreferredDisplayMode(ui::SplitDisplayMode::automatic);
     } else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(root)) {
+        applyTabBarAppearance(*tabs);
         window->setBackgroundColor(graphics::Color::black());
         tabs->tabBar()->setTintColor(graphics::Color::named("tabTint"));
         tabs->tabBar()->setBarTintColor(graphics::Color::named("whiteOrBlack"));

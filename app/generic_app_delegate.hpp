@@ -36,11 +36,11 @@ class GenericAppDelegate : public platform::ui::ApplicationDelegate,
     /// the same with critical alerts (55).
     static constexpr unsigned kNotificationOptions = 39;
     static constexpr unsigned kNotificationOptionsAll = 55;
-    /// The application's number in the store (its page address).
-    static constexpr const char* kAppStoreIdentifier = "1000000000";
 
     /// The delegate of the running application (none after launchSetup() of another).
     static std::shared_ptr<GenericAppDelegate> shared();
+    /// Tests of screens: makes `delegate` the running one without launching it.
+    static void setSharedForTesting(const std::shared_ptr<GenericAppDelegate>& delegate);
 
     GenericAppDelegate();
     ~GenericAppDelegate() override;

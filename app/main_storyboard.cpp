@@ -44,6 +44,14 @@ std::shared_ptr<ui::ViewController> tabScene(const MainTab& tab) {
         controller =
             ui::NavigationController::create(std::make_shared<PlaceholderController>(title));
     }
+    // The tab's title is also the navigation title of its first screen, unless that screen
+    // shows a title of its own.
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller)) {
+        if (auto top = navigation->topViewController();
+            top && !top->navigationItem().title && !top->navigationItem().titleView) {
+            top->navigationItem().title = title;
+        }
+    }
     auto item = std::make_shared<ui::TabBarItem>();
     item->title = title;
     item->image = graphics::Image::named(tab.imageName);

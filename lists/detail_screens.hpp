@@ -18,7 +18,8 @@ struct EventDetailRequest {
     /// The events around it (the list's whole list); null for a preview.
     std::shared_ptr<const RiridodoriSingleton::EventList> events;
     bool historyAllowed = false;
-    bool disablePullDown = true;
+    /// The pull panel starts open: only previews ask for it.
+    bool disablePullDown = false;
     /// The screen's own buttons and floating bar are on show (a committed preview).
     bool showsButtons = false;
     /// The screen puts the event's markers on its map at once (a committed pressure preview).

@@ -55,17 +55,22 @@ EventCell::EventCell(ui::TableViewCellStyle, std::optional<std::string> reuseIde
     ma_low_label = addSubviewTo<ui::Label>(content);
     ma_high = addSubviewTo<ui::Label>(content);
     ma_high_label = addSubviewTo<ui::Label>(content);
+    // Place names can be longer than their column: they end in an ellipsis.
     auto place = addSubviewTo<ui::Label>(content);
     place->setFont(Font::systemFont(14, platform::graphics::FontWeight::semibold));
+    place->setTruncatesDeliberately(true);
     distretto = place;
     auto localityLabel = addSubviewTo<ui::Label>(content);
     localityLabel->setFont(Font::systemFont(12));
+    localityLabel->setTruncatesDeliberately(true);
     locality = localityLabel;
     auto time = addSubviewTo<ui::Label>(content);
     time->setTextAlignment(platform::graphics::TextAlignment::right);
     timestamp = time;
+    // The time since the event in the same face and size as the time above it.
     auto age = addSubviewTo<ui::Label>(content);
     age->setTextAlignment(platform::graphics::TextAlignment::right);
+    age->setFont(Font::named("HelveticaNeue", 11).value_or(Font::systemFont(11)));
     timeago = age;
     localIndicator = addSubviewTo<ui::ImageView>(content);
     flag = addSubviewTo<ui::ImageView>(content);

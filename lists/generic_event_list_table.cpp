@@ -323,6 +323,7 @@ std::shared_ptr<ui::ViewController> GenericEventListController::previewControlle
     EventDetailRequest request;
     request.event = event(indexPath);
     request.eqs = eqs();
+    request.disablePullDown = true;
     return DetailScreens::eventDetail(request);
 }
 

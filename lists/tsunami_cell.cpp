@@ -27,8 +27,10 @@ TsunamiCell::TsunamiCell(ui::TableViewCellStyle, std::optional<std::string> reus
     setFrame(Rect(0, 0, 320, 50));
     auto& content = *contentView();
     cellBgView = addSubviewTo<UIViewWithGradient>(content);
+    // A long region name ends in an ellipsis in its column.
     auto place = addSubviewTo<ui::Label>(content);
     place->setFont(Font::systemFont(14, platform::graphics::FontWeight::semibold));
+    place->setTruncatesDeliberately(true);
     location = place;
     auto agency = addSubviewTo<ui::Label>(content);
     agency->setFont(Font::systemFont(11, platform::graphics::FontWeight::medium));
@@ -119,7 +121,8 @@ void TsunamiCell::configure(const TsunamiStatement& statement) {
 
 void TsunamiCell::layoutSubviews() {
     TableViewCell::layoutSubviews();
-    constexpr double kTimeWidth = 110;
+    // Room for "an hour ago, 10:22 AM" at 12 points.
+    constexpr double kTimeWidth = 140;
     const double width = bounds().width();
     const double height = bounds().height();
     const bool hasFlag = [&] {

@@ -25,7 +25,7 @@ BaseTerritorySearchVC::BaseTerritorySearchVC()
 void BaseTerritorySearchVC::loadView() {
     ViewController::loadView();
     tableView = std::make_shared<ui::TableView>(view()->bounds());
-    tableView->pinToSuperview({});
+    tableView->pinToSuperview();  // no insets: a braced {} would mean no pin at all
     view()->addSubview(tableView);
     tableView->registerCellClass<CountryCell>(CountryCell::kReuseIdentifier);
 }

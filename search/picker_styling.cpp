@@ -85,10 +85,13 @@ void addSearchScreenViews(platform::ui::View& root,
     root.addSubview(navigationBar);
     searchBar = std::make_shared<ui::SearchBar>(
         graphics::Rect(0, ui::NavigationBar::kHeight, bounds.width(), kSearchBarHeight));
+    // The screen also shows in popovers narrower than the screen it was made for.
+    searchBar->setAutoresizingMask(ui::flexibleWidth);
     root.addSubview(searchBar);
     const double top = ui::NavigationBar::kHeight + kSearchBarHeight;
     resultTable = std::make_shared<ui::TableView>(
         graphics::Rect(0, top, bounds.width(), bounds.height() - top));
+    resultTable->setAutoresizingMask(ui::flexibleWidth | ui::flexibleHeight);
     root.addSubview(resultTable);
     resultTable->registerCellClass<ui::TableViewCell>(cellIdentifier,
                                                       ui::TableViewCellStyle::subtitle);

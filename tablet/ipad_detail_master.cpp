@@ -58,10 +58,11 @@ void iPadDetailViewController::applyPendingQuickAction() {
     }
     std::optional<std::string> country;
     if (*delegate->pendingQuickAction == AppDelegate::QuickActionId::OpenCountryTimeline) {
-        delegate->pendingQuickAction.reset();
         country = AppSingleton::shared().currentCountryCode();
     }
-    // Any other action stays pending; the list only takes up its stored filter again.
+    // Every action is taken once: the map is always in view, so the others only take up the
+    // list's stored filter again.
+    delegate->pendingQuickAction.reset();
     master->showQuickActionTimeline(country);
 }
 

@@ -69,16 +69,16 @@ void iPadDetailViewController::appIsActiveNotification(const core::Notification&
 }
 
 void iPadDetailViewController::applyListSelection() {
+    // A push, a link and a quick action may all arrive before the application is active:
+    // each one is taken up, none hides the others.
     auto& pending = PendingActions::shared();
     if (pending.pendingAPNSEvent()) {
         // The application delegate stored segment 0 already; the event opens at the next load end.
         magnitudeControl->setSelectedSegmentIndex(0);
-        return;
     }
     if (auto address = pending.takePendingAPNSExternalUrlAction()) {
         // Only web pages open from a push; presentWebBrowser refuses any other scheme.
         presentWebBrowser(*address);
-        return;
     }
     applyPendingQuickAction();
 }

@@ -370,6 +370,10 @@ void iPadDetailViewController::installDisplayModeButton() {
 }
 
 void iPadDetailViewController::willChangeTo(ui::SplitViewController&, ui::SplitDisplayMode mode) {
+    // A list floating over the map would cover the open bubble's event.
+    if (mode == ui::SplitDisplayMode::oneOverSecondary && mapView) {
+        deselectCurrentAnnotation();
+    }
     if (!toolBar || !toggleDisplayModeButton) {
         return;
     }
@@ -446,8 +450,8 @@ void iPadDetailViewController::shareKml(const std::any&) {
     }
     if (auto controller = shareEventsKml(
             *eqs, view(),
-            std::static_pointer_cast<components::DocumentInteractionDelegate>(detailSelf()),
-            *this)) {
+            std::static_pointer_cast<components::DocumentInteractionDelegate>(detailSelf()), *this,
+            actionBtn, docController)) {
         docController = std::move(controller);
     }
 }

@@ -37,10 +37,13 @@ SiriEventCell::SiriEventCell(platform::ui::TableViewCellStyle style, std::string
     auto bar2 = addTo<View>(content);
     auto magnitudeLabel = addTo<Label>(content);
     magnitudeLabel->setFont(Font::boldSystemFont(22));
+    // Place names can be longer than their column: they end in an ellipsis.
     auto place = addTo<Label>(content);
     place->setFont(Font::systemFont(14, platform::graphics::FontWeight::semibold));
+    place->setTruncatesDeliberately(true);
     auto localityLabel = addTo<Label>(content);
     localityLabel->setFont(Font::systemFont(12));
+    localityLabel->setTruncatesDeliberately(true);
     auto time = addTo<Label>(content);
     time->setTextAlignment(platform::graphics::TextAlignment::right);
     auto age = addTo<Label>(content);

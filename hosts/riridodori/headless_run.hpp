@@ -8,14 +8,17 @@
 #include "hosts/riridodori/script.hpp"
 #include "platform/graphics/geometry.hpp"
 #include "platform/ui/application_lifecycle.hpp"
-#include "platform/ui/pointer_input.hpp"
+#include "platform/ui/input_dispatcher.hpp"
 
 namespace riri::host {
 
-/// Runs the application without a display: launches it, refreshes the stores, then plays the
-/// script (or, without one, writes the root screen and reports what the world store holds),
-/// and ends the application's life as the system would. Drives the main queue on the calling
-/// thread. Returns the process exit status.
+/// Runs the application: launches it, refreshes the stores, then plays the script through
+/// the platform's input (or, headless without one, writes the root screen and reports what
+/// the world store holds), and ends the application's life as the system would. Headless,
+/// the run ends after its steps, and a failed first refresh or a step that reached nothing
+/// makes its status 1. In a window, the run ends when the person closes the window (or
+/// after the steps, when asked to). Drives the main queue on the calling thread. Returns the
+/// process exit status.
 class HeadlessRun {
   public:
     struct Options {
@@ -25,11 +28,9 @@ class HeadlessRun {
         double refreshTimeout = 60;
         /// Show the application in a window when there is a display.
         bool window = false;
+        /// In a window, end the run after the steps as a headless run does.
+        bool exitAfterSteps = false;
     };
-
-    /// Taps what is under the point of the application's window: a button, a switch, a
-    /// segment, a table's row, or a tab of the tab bar. False when nothing there takes a tap.
-    static bool tapAt(platform::graphics::Point point);
 
     HeadlessRun(std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle, Options options);
     int run();
@@ -48,7 +49,7 @@ class HeadlessRun {
     std::size_t next_ = 0;
     std::shared_ptr<class InboxPump> inbox_;
     std::unique_ptr<class ScreenWindow> screen_;
-    platform::ui::PointerInput pointer_{[](platform::graphics::Point point) { tapAt(point); }};
+    platform::ui::InputDispatcher input_;
     bool finished_ = false;
     int status_ = 0;
     bool refreshed_ = false;

@@ -12,39 +12,38 @@
 #include <string>
 #include <string_view>
 
-#include "alerts/advanced_settings_vc.hpp"
-#include "alerts/settings_view_controller.hpp"
 #include "app/app_delegate.hpp"
-#include "hosts/riridodori/device_token.hpp"
 #include "hosts/riridodori/headless_run.hpp"
+#include "hosts/riridodori/screens.hpp"
 #include "hosts/riridodori/script.hpp"
-#include "lists/detail/event_detail_registration.hpp"
-#include "lists/list_scenes.hpp"
-#include "maps/screens/map_screens.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/serial_queue.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/ui/application_lifecycle.hpp"
-#include "tablet/master/ipad_eq_master_view_controller.hpp"
-#include "tablet/settings/settings_popovers.hpp"
-#include "tablet/tablet_scenes.hpp"
 
 namespace {
 
 void printUsage(std::ostream& out) {
     out << "usage: riridodori [--headless] [--idiom phone|pad] [--out DIR]\n"
-           "                  [--script FILE | --steps 'STEP; STEP; ...']\n"
+           "                  [--script FILE | --steps 'STEP; STEP; ...'] [--exit-after-steps]\n"
            "\n"
            "Runs the application against the backend of RIRIDODORI_CDN_HOST (default the local\n"
-           "backend stand-in at 127.0.0.1:8642). Headless, it refreshes the stores, prints what\n"
-           "the world store holds and plays the steps (default: 'shot root'):\n"
-           "  tap LABEL      tap the button, bar item or tab with this title or accessibility "
-           "label\n"
-           "  tab N|TITLE    select a tab by index or title\n"
+           "backend stand-in at 127.0.0.1:8642). In a window it stays open until closed (after\n"
+           "the steps too, unless --exit-after-steps). Headless, it refreshes the stores, prints\n"
+           "what the world store holds, plays the steps (default: 'shot root') and exits; a step\n"
+           "that reaches nothing makes the exit status 1:\n"
+           "  tap LABEL      touch whatever on show has this title, text or accessibility label\n"
+           "  tab N|TITLE    touch a tab, by index or title\n"
+           "  click X Y      touch a point of the window (points)\n"
+           "  drag X Y X2 Y2 drag a finger from one point to another\n"
+           "  longpress X Y  hold a finger on a point (a right click in the window)\n"
+           "  wheel X Y N    turn the wheel N notches at a point (N > 0 scrolls down)\n"
+           "  type TEXT      type into the field being edited\n"
+           "  key NAME       press Return, Escape, Backspace, Tab, Up, Down, Left, Right,\n"
+           "                 PageUp or PageDown\n"
            "  wait SECONDS   let the application's clock run\n"
            "  shot NAME      write NAME.png and NAME.json into the output folder\n"
            "  link URL       open a link of the application\n"
-           "  click X Y      click at a point of the window (a tap)\n"
            "Settings: RIRIDODORI_RESOURCES (resource folder; default: resources/ beside the\n"
            "executable), RIRIDODORI_POSITION (device position 'lat,lon[,accuracy]'),\n"
            "RIRIDODORI_HOME (moves every per-user folder).\n";
@@ -91,6 +90,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (option == "--headless") {
             headless = true;
+        } else if (option == "--exit-after-steps") {
+            options.exitAfterSteps = true;
         } else if (option == "--idiom") {
             const std::string_view idiom = value();
             if (idiom != "pad" && idiom != "phone") {
@@ -135,15 +136,7 @@ int main(int argc, char** argv) {
     platform::location::LocationManager::configureFromEnvironment();
 
     options.window = !headless;
-    riri::registerSettingsScreens();
-    riri::registerListScenes();
-    riri::registerAdvancedSettingsScreens();
-    riri::registerEventDetailScreens();
-    riri::host::configureDeviceTokenFromEnvironment();
-    riri::registerMapScreens();
-    riri::registerTabletScenes();
-    riri::registerSettingsPopovers();
-    riri::registerMasterScenes();
+    riri::host::registerApplicationScreens();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     const int status = riri::host::HeadlessRun(lifecycle, std::move(options)).run();

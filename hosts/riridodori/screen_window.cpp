@@ -5,6 +5,9 @@
 #ifdef RIRI_HAVE_SDL2
 #include <SDL.h>
 
+#include <optional>
+
+#include "platform/core/clock.hpp"
 #include "platform/graphics/bitmap.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/application.hpp"
@@ -29,41 +32,55 @@ class SdlWindow final : public ScreenWindow {
         SDL_Quit();
     }
 
-    bool pump(platform::ui::PointerInput& pointer) override {
+    bool pump(platform::ui::InputDispatcher& input) override {
+        using platform::ui::TouchPhase;
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             switch (event.type) {
                 case SDL_QUIT:
                     return false;
                 case SDL_MOUSEBUTTONDOWN:
+                    pointer_ = at(event.button.x, event.button.y);
                     if (event.button.button == SDL_BUTTON_LEFT) {
-                        pointer_ = at(event.button.x, event.button.y);
-                        pointer.press(pointer_);
+                        input.touch({TouchPhase::began, pointer_, now()});
+                    } else if (event.button.button == SDL_BUTTON_RIGHT) {
+                        // There is no pressure on a mouse: a right click is the long press.
+                        input.longPress(pointer_, now());
                     }
                     break;
                 case SDL_MOUSEMOTION:
                     pointer_ = at(event.motion.x, event.motion.y);
                     if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
-                        pointer.move(pointer_);
+                        input.touch({TouchPhase::moved, pointer_, now()});
                     }
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.button == SDL_BUTTON_LEFT) {
                         pointer_ = at(event.button.x, event.button.y);
-                        pointer.release(pointer_);
+                        input.touch({TouchPhase::ended, pointer_, now()});
                     }
                     break;
                 case SDL_MOUSEWHEEL: {
                     // SDL counts notches away from the user as positive, unless flipped.
                     const double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-                    pointer.wheel(pointer_, {flip * static_cast<double>(event.wheel.preciseX),
-                                             -flip * static_cast<double>(event.wheel.preciseY)});
+                    input.wheel(pointer_, {flip * static_cast<double>(event.wheel.preciseX),
+                                           -flip * static_cast<double>(event.wheel.preciseY)});
                     break;
                 }
+                case SDL_KEYDOWN:
+                    if (auto key = keyOf(event.key.keysym.sym)) {
+                        input.key(*key);
+                    }
+                    break;
+                case SDL_TEXTINPUT:
+                    input.text(event.text.text);
+                    break;
                 default:
                     break;
             }
         }
+        // A finger held still may be becoming a long press.
+        input.hold(now());
         return true;
     }
 
@@ -91,27 +108,6 @@ class SdlWindow final : public ScreenWindow {
         SDL_RenderPresent(renderer_);
     }
 
-    void click(platform::graphics::Point point) override {
-        pushButton(SDL_MOUSEBUTTONDOWN, point);
-        pushButton(SDL_MOUSEBUTTONUP, point);
-    }
-
-    void drag(platform::graphics::Point from, platform::graphics::Point to) override {
-        pushButton(SDL_MOUSEBUTTONDOWN, from);
-        pushMotion(to, SDL_BUTTON_LMASK);
-        pushButton(SDL_MOUSEBUTTONUP, to);
-    }
-
-    void wheel(platform::graphics::Point point, double notches) override {
-        pushMotion(point, 0);
-        SDL_Event event{};
-        event.type = SDL_MOUSEWHEEL;
-        event.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-        event.wheel.y = static_cast<Sint32>(-notches);
-        event.wheel.preciseY = static_cast<float>(-notches);
-        SDL_PushEvent(&event);
-    }
-
     void idle() override { SDL_WaitEventTimeout(nullptr, 15); }
 
   private:
@@ -119,22 +115,35 @@ class SdlWindow final : public ScreenWindow {
         return {static_cast<double>(x), static_cast<double>(y)};
     }
 
-    static void pushButton(Uint32 type, platform::graphics::Point point) {
-        SDL_Event event{};
-        event.type = type;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = static_cast<Sint32>(point.x);
-        event.button.y = static_cast<Sint32>(point.y);
-        SDL_PushEvent(&event);
-    }
+    static double now() { return platform::core::now().secondsSince1970; }
 
-    static void pushMotion(platform::graphics::Point point, Uint32 buttons) {
-        SDL_Event event{};
-        event.type = SDL_MOUSEMOTION;
-        event.motion.state = buttons;
-        event.motion.x = static_cast<Sint32>(point.x);
-        event.motion.y = static_cast<Sint32>(point.y);
-        SDL_PushEvent(&event);
+    static std::optional<platform::ui::Key> keyOf(SDL_Keycode code) {
+        using platform::ui::Key;
+        switch (code) {
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER:
+                return Key::returnKey;
+            case SDLK_ESCAPE:
+                return Key::escape;
+            case SDLK_BACKSPACE:
+                return Key::backspace;
+            case SDLK_TAB:
+                return Key::tab;
+            case SDLK_UP:
+                return Key::up;
+            case SDLK_DOWN:
+                return Key::down;
+            case SDLK_LEFT:
+                return Key::left;
+            case SDLK_RIGHT:
+                return Key::right;
+            case SDLK_PAGEUP:
+                return Key::pageUp;
+            case SDLK_PAGEDOWN:
+                return Key::pageDown;
+            default:
+                return std::nullopt;
+        }
     }
 
     SDL_Window* window_;
@@ -161,6 +170,8 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(platform::graphics::Size size) 
         SDL_Quit();
         return nullptr;
     }
+    // Typed text arrives as text input events, in UTF-8.
+    SDL_StartTextInput();
     return std::make_unique<SdlWindow>(window, renderer);
 }
 #else

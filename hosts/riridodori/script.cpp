@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/ui/input_event.hpp"
+
 namespace riri::host {
 
 namespace {
@@ -76,10 +78,21 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std:
                 step.seconds < 0 || step.seconds > 3600) {
                 return fail("wait takes seconds from 0 to 3600");
             }
-        } else if (verb == "click" || verb == "drag" || verb == "wheel") {
+        } else if (verb == "type") {
+            step.kind = ScriptStep::Kind::type;
+        } else if (verb == "key") {
+            step.kind = ScriptStep::Kind::key;
+            if (!platform::ui::keyNamed(argument)) {
+                return fail(
+                    "key takes Return, Escape, Backspace, Tab, Up, Down, Left, Right, "
+                    "PageUp or PageDown");
+            }
+        } else if (verb == "click" || verb == "drag" || verb == "wheel" || verb == "longpress") {
             std::vector<double*> numbers{&step.x, &step.y};
             if (verb == "click") {
                 step.kind = ScriptStep::Kind::click;
+            } else if (verb == "longpress") {
+                step.kind = ScriptStep::Kind::longpress;
             } else if (verb == "drag") {
                 step.kind = ScriptStep::Kind::drag;
                 numbers.insert(numbers.end(), {&step.toX, &step.toY});

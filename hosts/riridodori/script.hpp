@@ -8,10 +8,10 @@ namespace riri::host {
 
 /// One step of a headless run.
 struct ScriptStep {
-    enum class Kind { tap, tab, wait, shot, link, click, drag, wheel };
+    enum class Kind { tap, tab, wait, shot, link, click, drag, wheel, longpress, type, key };
     Kind kind = Kind::shot;
     /// The label or text to tap, the tab (index or title), the screenshot's name, the link,
-    /// or the link.
+    /// the text to type or the key's name.
     std::string argument;
     /// Seconds to wait.
     double seconds = 0;
@@ -25,13 +25,15 @@ struct ScriptStep {
     double notches = 0;
 };
 
-/// Reads steps, one per line or separated by ";": "tap <label>" (a tab, the action of an alert
-/// on show, a button, or a table row by its label or text), "tab <index or title>",
-/// "wait <seconds>", "shot <name>", "link <url>", and the mouse, in points: "click <x> <y>",
-/// "drag <x> <y> <to x> <to y>", "wheel <x> <y> <notches>" (positive: towards the user, which
-/// scrolls down and zooms a map out). In a window the mouse steps go through the window's
-/// input. Blank lines and lines starting with "#" are skipped. On a bad step: none, with the
-/// reason in `error`.
+/// Reads steps, one per line or separated by ";": "tap <label>" (a touch at the centre of
+/// whatever on show has this title, text or accessibility label: a button, a row, a tab, a
+/// bar item, a segment, an alert's action), "tab <index or title>", "wait <seconds>",
+/// "shot <name>", "link <url>", the finger, in points: "click <x> <y>",
+/// "drag <x> <y> <to x> <to y>", "longpress <x> <y>", "wheel <x> <y> <notches>" (positive:
+/// towards the user, which scrolls down and zooms a map out), and the keyboard:
+/// "type <text>" (to the field being edited) and "key <name>" (Return, Escape, Backspace,
+/// Tab, Up, Down, Left, Right, PageUp, PageDown). Blank lines and lines starting with "#"
+/// are skipped. On a bad step: none, with the reason in `error`.
 std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std::string* error);
 
 /// A screenshot name that is safe as a file name: letters, digits, "-", "_" and ".", not

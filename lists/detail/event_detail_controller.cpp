@@ -303,8 +303,8 @@ void EventDetailController::viewDidLoad() {
     pullDownView->animate = true;
     auto handle = pullDownView->handleView();
     handle->setBackgroundColor(graphics::Color::clear());
+    // Under the pages, which take their own drags; the handle has the rest of the panel.
     handle->setFrame(graphics::Rect(0, 0, width, kPanelHeight));
-    pullDownView->bringSubviewToFront(handle);
     pullDownView->setAutoresizingMask(ui::flexibleWidth);
     view()->addSubview(pullDownView);
 

@@ -30,7 +30,9 @@ bool isUtf8(std::string_view text) {
 
 std::shared_ptr<components::DocumentInteractionController> shareEventsKml(
     RiridodoriSingleton& store, const std::shared_ptr<platform::ui::View>& anchor,
-    std::weak_ptr<components::DocumentInteractionDelegate> delegate, SupportsAlerts& alerts) {
+    std::weak_ptr<components::DocumentInteractionDelegate> delegate, SupportsAlerts& alerts,
+    const std::shared_ptr<platform::ui::BarButtonItem>& anchorItem,
+    std::shared_ptr<components::DocumentInteractionController> previous) {
     const auto text = store.kmlForEvents();
     if (!text || !isUtf8(*text)) {
         return nullptr;
@@ -42,9 +44,14 @@ std::shared_ptr<components::DocumentInteractionController> shareEventsKml(
         alerts.showErrorToast(core::localized("cantWriteExportMsg"));
         return nullptr;
     }
+    if (previous) {
+        previous->dismissMenu(false);
+    }
     auto controller = components::DocumentInteractionController::make(*path);
     controller->setDelegate(std::move(delegate));
-    if (!controller->presentOpenInMenu({}, anchor, true)) {
+    const bool shown = anchorItem ? controller->presentOpenInMenu(anchorItem, true)
+                                  : controller->presentOpenInMenu({}, anchor, true);
+    if (!shown) {
         alerts.showErrorToast(core::localized("cantExportMsg"));
     }
     return controller;

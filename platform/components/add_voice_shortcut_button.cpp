@@ -1,43 +1,49 @@
 #include "platform/components/add_voice_shortcut_button.hpp"
 
-#include <mutex>
-
 #include "platform/ui/view_description.hpp"
 
 namespace platform::components {
-
-namespace {
-
-struct AddedShortcuts {
-    std::mutex mutex;
-    std::vector<std::string> phrases;
-};
-
-AddedShortcuts& addedShortcuts() {
-    static AddedShortcuts shortcuts;
-    return shortcuts;
-}
-
-}  // namespace
 
 AddVoiceShortcutButton::AddVoiceShortcutButton(VoiceShortcutButtonStyle style)
     : ui::Button(graphics::Rect(0, 0, 150, 44), ui::ButtonType::custom), style_(style) {
     const bool dark =
         style == VoiceShortcutButtonStyle::black || style == VoiceShortcutButtonStyle::blackOutline;
-    setTitle("Add to Siri");
     setTitleColor(dark ? graphics::Color::white() : graphics::Color::black());
     setBackgroundColor(dark ? graphics::Color::black() : graphics::Color::white());
-    setAccessibilityLabel("Add to Siri");
+    refreshTitle();
     addAction([this](ui::Control&) { tapped(); }, ui::controlEventTouchUpInside);
 }
 
 void AddVoiceShortcutButton::setShortcut(std::shared_ptr<const intents::Intent> shortcut) {
     shortcut_ = std::move(shortcut);
+    refreshTitle();
+    if (!changes_) {
+        std::weak_ptr<View> weak = weak_from_this();
+        changes_ = core::NotificationCenter::defaultCenter().addObserver(
+            VoiceShortcutCenter::kDidChangeNotification, [weak](const core::Notification&) {
+                if (auto button = std::dynamic_pointer_cast<AddVoiceShortcutButton>(weak.lock())) {
+                    button->refreshTitle();
+                }
+            });
+    }
+}
+
+void AddVoiceShortcutButton::refreshTitle() {
+    const bool added =
+        shortcut_ && VoiceShortcutCenter::shared().voiceShortcut(*shortcut_).has_value();
+    const char* title = added ? "Added to Siri" : "Add to Siri";
+    setTitle(title);
+    setAccessibilityLabel(title);
 }
 
 void AddVoiceShortcutButton::tapped() {
     auto delegate = delegate_.lock();
     if (!delegate || !shortcut_) {
+        return;
+    }
+    if (auto existing = VoiceShortcutCenter::shared().voiceShortcut(*shortcut_)) {
+        delegate->presentEditVoiceShortcutViewController(
+            std::make_shared<EditVoiceShortcutViewController>(std::move(*existing)), *this);
         return;
     }
     delegate->presentAddVoiceShortcutViewController(
@@ -56,13 +62,8 @@ AddVoiceShortcutViewController::AddVoiceShortcutViewController(
     std::shared_ptr<const intents::Intent> shortcut)
     : shortcut_(std::move(shortcut)) {}
 
-void AddVoiceShortcutViewController::userAdd() {
-    {
-        auto& shortcuts = addedShortcuts();
-        std::lock_guard lock(shortcuts.mutex);
-        shortcuts.phrases.push_back(shortcut_ ? shortcut_->suggestedInvocationPhrase().value_or("")
-                                              : "");
-    }
+void AddVoiceShortcutViewController::userAdd(std::string phrase) {
+    VoiceShortcutCenter::shared().add(shortcut_, std::move(phrase));
     if (auto d = delegate()) {
         d->addVoiceShortcutViewControllerDidFinish(*this, true);
     }
@@ -75,15 +76,41 @@ void AddVoiceShortcutViewController::userCancel() {
 }
 
 std::vector<std::string> AddVoiceShortcutViewController::added() {
-    auto& shortcuts = addedShortcuts();
-    std::lock_guard lock(shortcuts.mutex);
-    return shortcuts.phrases;
+    std::vector<std::string> phrases;
+    for (const auto& shortcut : VoiceShortcutCenter::shared().allVoiceShortcuts()) {
+        phrases.push_back(shortcut.invocationPhrase);
+    }
+    return phrases;
 }
 
 void AddVoiceShortcutViewController::reset() {
-    auto& shortcuts = addedShortcuts();
-    std::lock_guard lock(shortcuts.mutex);
-    shortcuts.phrases.clear();
+    VoiceShortcutCenter::shared().reset();
+}
+
+EditVoiceShortcutViewController::EditVoiceShortcutViewController(VoiceShortcut shortcut)
+    : shortcut_(std::move(shortcut)) {}
+
+void EditVoiceShortcutViewController::userUpdate(std::string phrase) {
+    auto updated = VoiceShortcutCenter::shared().update(shortcut_.identifier, std::move(phrase));
+    if (updated) {
+        shortcut_ = *updated;
+    }
+    if (auto d = delegate()) {
+        d->editVoiceShortcutViewControllerDidUpdate(*this, std::move(updated));
+    }
+}
+
+void EditVoiceShortcutViewController::userDelete() {
+    VoiceShortcutCenter::shared().remove(shortcut_.identifier);
+    if (auto d = delegate()) {
+        d->editVoiceShortcutViewControllerDidDelete(*this, shortcut_.identifier);
+    }
+}
+
+void EditVoiceShortcutViewController::userCancel() {
+    if (auto d = delegate()) {
+        d->editVoiceShortcutViewControllerDidCancel(*this);
+    }
 }
 
 }  // namespace platform::components

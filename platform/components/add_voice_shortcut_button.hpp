@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/voice_shortcuts.hpp"
+#include "platform/core/notification_center.hpp"
 #include "platform/intents/intent.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/view_controller.hpp"
@@ -13,15 +15,20 @@ namespace platform::components {
 
 class AddVoiceShortcutButton;
 class AddVoiceShortcutViewController;
+class EditVoiceShortcutViewController;
 
 enum class VoiceShortcutButtonStyle { white = 0, whiteOutline = 1, black = 2, blackOutline = 3 };
 
-/// Presents the sheet a voice-shortcut button asks for.
+/// Presents the sheet a voice-shortcut button asks for: the add sheet while the user has no
+/// shortcut for the button's intent, the edit sheet once they have one.
 class AddVoiceShortcutButtonDelegate {
   public:
     virtual ~AddVoiceShortcutButtonDelegate() = default;
     virtual void presentAddVoiceShortcutViewController(
         const std::shared_ptr<AddVoiceShortcutViewController>& controller,
+        AddVoiceShortcutButton& button) = 0;
+    virtual void presentEditVoiceShortcutViewController(
+        const std::shared_ptr<EditVoiceShortcutViewController>& controller,
         AddVoiceShortcutButton& button) = 0;
 };
 
@@ -34,10 +41,22 @@ class AddVoiceShortcutViewControllerDelegate {
     virtual void addVoiceShortcutViewControllerDidCancel(AddVoiceShortcutViewController&) = 0;
 };
 
+/// Hears how the user left the edit sheet; the delegate dismisses it.
+class EditVoiceShortcutViewControllerDelegate {
+  public:
+    virtual ~EditVoiceShortcutViewControllerDelegate() = default;
+    /// The shortcut with its new phrase; none when it could not be updated.
+    virtual void editVoiceShortcutViewControllerDidUpdate(
+        EditVoiceShortcutViewController&, std::optional<VoiceShortcut> shortcut) = 0;
+    virtual void editVoiceShortcutViewControllerDidDelete(EditVoiceShortcutViewController&,
+                                                          const std::string& identifier) = 0;
+    virtual void editVoiceShortcutViewControllerDidCancel(EditVoiceShortcutViewController&) = 0;
+};
+
 /// The system's "Add to Siri" button for a shortcut (an intent with its suggested phrase).
-/// There is no voice assistant here: a tap asks the delegate to present the add sheet, and
-/// the shortcuts the user adds there are only recorded (`AddVoiceShortcutViewController::
-/// added()`).
+/// There is no voice assistant here: the shortcuts live in `VoiceShortcutCenter`. While the
+/// user has none for the intent the button reads "Add to Siri" and a tap asks for the add
+/// sheet; once they have one it reads "Added to Siri" and a tap asks for the edit sheet.
 class AddVoiceShortcutButton : public ui::Button {
   public:
     explicit AddVoiceShortcutButton(VoiceShortcutButtonStyle style);
@@ -55,10 +74,13 @@ class AddVoiceShortcutButton : public ui::Button {
 
   private:
     void tapped();
+    /// The title for whether the user has a shortcut for the intent.
+    void refreshTitle();
 
     VoiceShortcutButtonStyle style_;
     std::shared_ptr<const intents::Intent> shortcut_;
     std::weak_ptr<AddVoiceShortcutButtonDelegate> delegate_;
+    core::ObservationToken changes_;
 };
 
 /// The sheet that adds a shortcut to the voice assistant: userAdd() and userCancel() act as
@@ -76,16 +98,42 @@ class AddVoiceShortcutViewController : public ui::ViewController {
         delegate_ = std::move(delegate);
     }
 
-    void userAdd();
+    /// Acts as the user adding the shortcut, with their own phrase or (empty) the suggested one.
+    void userAdd(std::string phrase = {});
     void userCancel();
 
-    /// The phrases of the shortcuts added since the last reset (tests, diagnostics).
+    /// The phrases of the shortcuts the user has (tests, diagnostics).
     static std::vector<std::string> added();
+    /// Forgets every shortcut.
     static void reset();
 
   private:
     std::shared_ptr<const intents::Intent> shortcut_;
     std::weak_ptr<AddVoiceShortcutViewControllerDelegate> delegate_;
+};
+
+/// The sheet that changes the phrase of a shortcut or deletes it: userUpdate(), userDelete()
+/// and userCancel() act as the user.
+class EditVoiceShortcutViewController : public ui::ViewController {
+  public:
+    explicit EditVoiceShortcutViewController(VoiceShortcut shortcut);
+    std::string className() const override { return "EditVoiceShortcutViewController"; }
+
+    const VoiceShortcut& voiceShortcut() const { return shortcut_; }
+    std::shared_ptr<EditVoiceShortcutViewControllerDelegate> delegate() const {
+        return delegate_.lock();
+    }
+    void setDelegate(std::weak_ptr<EditVoiceShortcutViewControllerDelegate> delegate) {
+        delegate_ = std::move(delegate);
+    }
+
+    void userUpdate(std::string phrase);
+    void userDelete();
+    void userCancel();
+
+  private:
+    VoiceShortcut shortcut_;
+    std::weak_ptr<EditVoiceShortcutViewControllerDelegate> delegate_;
 };
 
 }  // namespace platform::components

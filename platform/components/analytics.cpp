@@ -1,19 +1,65 @@
 #include "platform/components/analytics.hpp"
 
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/components/hosted_services.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/core/log.hpp"
+#include "platform/core/paths.hpp"
+
 namespace platform::components {
+
+namespace {
+
+constexpr std::uintmax_t kLargestLog = 1024 * 1024;
+
+nlohmann::json stamped(nlohmann::json entry) {
+    entry["time"] = core::now().secondsSince1970;
+    return entry;
+}
+
+}  // namespace
 
 Analytics& Analytics::shared() {
     static Analytics instance;
     return instance;
 }
 
+std::string Analytics::logFilePath() {
+    return core::dataDirectory() + "/analytics.log";
+}
+
+void Analytics::record(const std::string& line) {
+    if (!HostedServices::isConfigured()) {
+        return;
+    }
+    const std::string path = logFilePath();
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) > kLargestLog && !error) {
+        std::filesystem::rename(path, path + ".1", error);
+    }
+    std::ofstream log(path, std::ios::app);
+    log << line << '\n';
+    if (!log) {
+        core::logWarning("analytics", "cannot write the local log");
+    }
+}
+
 void Analytics::setUserProperty(std::optional<std::string> value, const std::string& name) {
     std::lock_guard lock(mutex_);
+    nlohmann::json entry{{"userProperty", name}, {"value", nullptr}};
     if (value) {
+        entry["value"] = *value;
         properties_[name] = std::move(*value);
     } else {
         properties_.erase(name);
     }
+    // Texts come from the application and may hold any bytes: never fail on them.
+    record(
+        stamped(std::move(entry)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 std::optional<std::string> Analytics::userProperty(const std::string& name) const {
@@ -26,6 +72,9 @@ std::optional<std::string> Analytics::userProperty(const std::string& name) cons
 
 void Analytics::logEvent(std::string name, std::map<std::string, std::string> parameters) {
     std::lock_guard lock(mutex_);
+    nlohmann::json entry{{"event", name}, {"parameters", parameters}};
+    record(
+        stamped(std::move(entry)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     events_.push_back({std::move(name), std::move(parameters)});
 }
 

@@ -60,15 +60,28 @@ DocumentInteractionController::~DocumentInteractionController() = default;
 bool DocumentInteractionController::presentOpenInMenu(const graphics::Rect& rect,
                                                       const std::shared_ptr<ui::View>&,
                                                       bool animated) {
+    return offer({path_, rect, animated, {}});
+}
+
+bool DocumentInteractionController::presentOpenInMenu(
+    const std::shared_ptr<ui::BarButtonItem>& item, bool animated) {
+    return offer({path_, {}, animated, item});
+}
+
+bool DocumentInteractionController::offer(Offer shown) {
     if (!opener()) {
         return false;
     }
     {
         std::lock_guard lock(registry().mutex);
-        registry().history.push_back({path_, rect, animated});
+        registry().history.push_back(std::move(shown));
     }
     menuOnShow_ = true;
     return true;
+}
+
+void DocumentInteractionController::dismissMenu(bool) {
+    userDismissMenu();
 }
 
 bool DocumentInteractionController::presentPreview(bool) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/graphics/geometry.hpp"
+#include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/view_controller.hpp"
 
@@ -40,6 +41,8 @@ class DocumentInteractionController
         std::string path;
         graphics::Rect rect;
         bool animated = false;
+        /// The bar item the menu points at, when it was shown from one.
+        std::weak_ptr<ui::BarButtonItem> item;
     };
 
     static std::shared_ptr<DocumentInteractionController> make(std::string path);
@@ -54,7 +57,12 @@ class DocumentInteractionController
     /// Shows the open-in menu over `view`; false when no application can open the file.
     bool presentOpenInMenu(const graphics::Rect& rect, const std::shared_ptr<ui::View>& view,
                            bool animated);
+    /// Shows the open-in menu pointing at a bar item; false when no application can open the
+    /// file.
+    bool presentOpenInMenu(const std::shared_ptr<ui::BarButtonItem>& item, bool animated);
     bool isMenuOnShow() const { return menuOnShow_; }
+    /// Closes the menu, as the user's dismissal does (the delegate hears of it).
+    void dismissMenu(bool animated);
     /// Shows the preview over the delegate's screen; false without one.
     bool presentPreview(bool animated);
     bool isPreviewOnShow() const { return previewOnShow_; }
@@ -78,6 +86,7 @@ class DocumentInteractionController
 
   private:
     explicit DocumentInteractionController(std::string path) : path_(std::move(path)) {}
+    bool offer(Offer shown);
 
     std::string path_;
     std::weak_ptr<DocumentInteractionDelegate> delegate_;

@@ -15,6 +15,7 @@ namespace {
 constexpr double kCardMaxWidth = 380;
 constexpr double kMargin = 16;
 constexpr double kRowHeight = 84;
+constexpr double kAllowButtonWidth = 92;
 
 std::string defaultTitle(Permission permission) {
     switch (permission) {
@@ -43,6 +44,12 @@ double labelHeight(const ui::Label& label, double width) {
         return 0;
     }
     return std::ceil(label.sizeThatFits({width, 10000}).height);
+}
+
+/// What a row of that width needs: its title, then its description under it.
+double rowHeight(const PermissionRowView& row, double width) {
+    const double textWidth = std::max(0.0, width - kAllowButtonWidth - 8);
+    return 38 + labelHeight(*row.descriptionLabel(), textWidth) + 8;
 }
 
 }  // namespace
@@ -79,9 +86,8 @@ void PermissionRowView::setAllowed(bool allowed) {
 
 void PermissionRowView::layoutSubviews() {
     const graphics::Rect b = bounds();
-    const double buttonWidth = 92;
-    allowButton_->setFrame(graphics::Rect(b.maxX() - buttonWidth, 12, buttonWidth, 30));
-    const double textWidth = std::max(0.0, b.width() - buttonWidth - 8);
+    allowButton_->setFrame(graphics::Rect(b.maxX() - kAllowButtonWidth, 12, kAllowButtonWidth, 30));
+    const double textWidth = std::max(0.0, b.width() - kAllowButtonWidth - 8);
     titleLabel_->setFrame(graphics::Rect(0, 12, textWidth, 22));
     descriptionLabel_->setFrame(graphics::Rect(0, 38, textWidth, std::max(0.0, b.height() - 42)));
 }
@@ -317,8 +323,10 @@ void PermissionDialogController::layoutContainedViews() {
     headerLabel_->setFrame(graphics::Rect(kMargin, y, inner, headerHeight));
     y += headerHeight + 12;
     for (const auto& r : rows_) {
-        r->setFrame(graphics::Rect(kMargin, y, inner, kRowHeight));
-        y += kRowHeight;
+        // A row grows with its description, whose text differs by permission.
+        const double height = std::max(kRowHeight, rowHeight(*r, inner));
+        r->setFrame(graphics::Rect(kMargin, y, inner, height));
+        y += height;
     }
     y += 8;
     const double footerHeight = labelHeight(*footerLabel_, inner);

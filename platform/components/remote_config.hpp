@@ -1,25 +1,28 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 
 #include "platform/core/property_list.hpp"
+#include "platform/core/url_session_protocol.hpp"
 
 namespace platform::components {
 
 /// The hosted remote-configuration service: values by key, from defaults that the
 /// application sets (a property list among its resources) and, once fetched and activated,
-/// from a local override file standing in for the service's answer. Every member may be
-/// called from any thread.
+/// from the service's answer. The answer is a JSON object whose "entries" member maps keys to
+/// texts, served from a configured address; it is kept on disk with the time it was fetched,
+/// so that a launch within the minimum fetch interval reuses it instead of asking again.
+/// Every member may be called from any thread.
 class RemoteConfig {
   public:
     static RemoteConfig& shared();
 
-    /// The override file: RIRIDODORI_REMOTE_CONFIG when set, else
-    /// "<dataDirectory()>/remote_config.plist". A property-list dictionary.
-    static std::string overrideFilePath();
+    /// Where the last fetched answer is kept: "<dataDirectory()>/remote_config.plist".
+    static std::string cacheFilePath();
 
     void setMinimumFetchInterval(double seconds);
     double minimumFetchInterval() const;
@@ -27,9 +30,11 @@ class RemoteConfig {
     /// missing or not a dictionary.
     bool setDefaultsFromPlist(const std::string& name);
     void setDefaults(core::PlistDictionary defaults);
-    /// Reads the override file and makes its values the active ones (a missing or unreadable
-    /// file activates nothing). The completion, if any, runs later on the main queue with
-    /// whether new values were activated.
+    /// The address the values are fetched from; none fetches nothing.
+    void setFetchAddress(std::optional<std::string> address);
+    /// Fetches the values unless the kept answer is younger than the minimum fetch interval,
+    /// and activates them; when the fetch fails the kept answer, if any, is activated. The
+    /// completion, if any, runs later on the main queue with whether values were activated.
     void fetchAndActivate(std::function<void(bool)> completion = {});
 
     /// The active value of the key, else its default; none without either.
@@ -38,14 +43,26 @@ class RemoteConfig {
     /// "1" (any case); false otherwise and without a value.
     bool boolValue(const std::string& key) const;
 
-    /// Forgets defaults, active values and the interval (tests).
+    /// Tests: the session fetches go through (none: a new session for each fetch).
+    void setSessionForTesting(std::shared_ptr<core::URLSessionProtocol> session);
+    /// Forgets defaults, active values, the address, the session and the interval (tests).
     void reset();
 
   private:
+    struct Kept {
+        double fetchedAt = 0.0;
+        core::PlistDictionary values;
+    };
+    static std::optional<Kept> readKept();
+    void activate(core::PlistDictionary values, const std::function<void(bool)>& completion);
+    std::shared_ptr<core::URLSessionProtocol> session();
+
     mutable std::mutex mutex_;
     double minimumFetchInterval_ = 43200.0;
     core::PlistDictionary defaults_;
     core::PlistDictionary active_;
+    std::optional<std::string> address_;
+    std::shared_ptr<core::URLSessionProtocol> session_;
 };
 
 }  // namespace platform::components

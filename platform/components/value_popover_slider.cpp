@@ -67,4 +67,27 @@ bool ValuePopoverSlider::userTrack(const std::vector<float>& values) {
     return sent;
 }
 
+bool ValuePopoverSlider::touchBegan(const ui::Touch& touch) {
+    if (!ui::Slider::touchBegan(touch)) {
+        return false;
+    }
+    beginTracking();
+    return true;
+}
+
+void ValuePopoverSlider::touchMoved(const ui::Touch& touch) {
+    ui::Slider::touchMoved(touch);
+    placePopover();
+}
+
+void ValuePopoverSlider::touchEnded(const ui::Touch& touch) {
+    ui::Slider::touchEnded(touch);
+    endTracking();
+}
+
+void ValuePopoverSlider::touchCancelled() {
+    ui::Slider::touchCancelled();
+    endTracking();
+}
+
 }  // namespace platform::components

@@ -36,6 +36,12 @@ class ValuePopoverSlider : public ui::Slider {
     /// The release: hides the box.
     void endTracking();
 
+    /// The finger's touch shows the box until it lifts.
+    bool touchBegan(const ui::Touch& touch) override;
+    void touchMoved(const ui::Touch& touch) override;
+    void touchEnded(const ui::Touch& touch) override;
+    void touchCancelled() override;
+
   private:
     void placePopover();
 

@@ -253,6 +253,18 @@ Size TextLayout::measure(const AttributedString& text, const TextLayoutOptions& 
     return {width, std::ceil(logical.height / scale)};
 }
 
+int TextLayout::lineCount(const AttributedString& text, const TextLayoutOptions& options,
+                          double maxWidth) {
+    if (text.empty()) {
+        return 0;
+    }
+    TextLayoutOptions unlimited = options;
+    unlimited.numberOfLines = 0;
+    auto layout = makeLayout(measuringLayout(), text, unlimited);
+    applyWrapping(layout.get(), unlimited, maxWidth);
+    return pango_layout_get_line_count(layout.get());
+}
+
 int unknownGlyphCount(const AttributedString& text, const TextLayoutOptions& options) {
     if (text.empty()) {
         return 0;

@@ -33,6 +33,10 @@ class TextLayout {
     /// The size the text needs within `maxWidth` (0 or less: unbounded), rounded up.
     static Size measure(const AttributedString& text, const TextLayoutOptions& options,
                         double maxWidth = 0);
+    /// The number of lines the text takes within `maxWidth` (0 or less: unbounded), with
+    /// no limit on the number of lines.
+    static int lineCount(const AttributedString& text, const TextLayoutOptions& options,
+                         double maxWidth);
     /// Draws the text in `rect` of the context, vertically centred as labels draw.
     static void draw(cairo_t* cr, const AttributedString& text, const TextLayoutOptions& options,
                      const Rect& rect, bool centreVertically = true);

@@ -889,10 +889,23 @@ void MapView::userZoom(double factor, graphics::Point anchor) {
     changeRegion({{under.x - anchor.x * scale, under.y - anchor.y * scale}, size}, false);
 }
 
+bool MapView::touchBegan(const ui::Touch&) {
+    panned_ = false;
+    return isUserInteractionEnabled();
+}
+
+void MapView::touchEnded(const ui::Touch& touch) {
+    if (!panned_) {
+        userTap(convertFromWindow(touch.location));
+    }
+    panned_ = false;
+}
+
 bool MapView::pointerDragged(graphics::Point delta) {
     if (!scrollEnabled_ || !isUserInteractionEnabled()) {
         return false;
     }
+    panned_ = true;
     userPan(delta.x, delta.y);
     return true;
 }

@@ -177,6 +177,9 @@ class MapView : public ui::View {
     /// out), as the user's fingers do.
     bool pointerDragged(graphics::Point delta) override;
     bool pointerScrolled(graphics::Point point, graphics::Point delta) override;
+    /// The finger: lifted where it touched, it taps (see userTap); moved, it pans.
+    bool touchBegan(const ui::Touch& touch) override;
+    void touchEnded(const ui::Touch& touch) override;
 
     // Drawing ------------------------------------------------------------------------------
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
@@ -283,6 +286,8 @@ class MapView : public ui::View {
     /// of the map only copies it from another place.
     MapRect backgroundArea_;
     std::shared_ptr<cairo_surface_t> background_;
+    /// The touch on the map has panned it since it began (so its end is no tap).
+    bool panned_ = false;
 };
 
 }  // namespace platform::map

@@ -70,6 +70,15 @@ bool AlertController::tapAction(const std::string& title) {
     return false;
 }
 
+bool AlertController::dismissAsUser() {
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (actions_[i]->style() == AlertActionStyle::cancel) {
+            return tapAction(i);
+        }
+    }
+    return false;
+}
+
 void AlertController::loadView() {
     auto root = std::make_shared<View>(graphics::Screen::main().bounds);
     root->setBackgroundColor(graphics::Color::black().withAlphaComponent(0.4));

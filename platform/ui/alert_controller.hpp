@@ -40,6 +40,9 @@ class AlertController : public ViewController {
     /// Chooses the action with this title.
     bool tapAction(const std::string& title);
 
+    /// The user's way out: the cancel-style action, when there is one.
+    bool dismissAsUser() override;
+
     void loadView() override;
     void viewWillAppear(bool animated) override;
     void layoutContainedViews() override;

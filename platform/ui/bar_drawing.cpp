@@ -161,4 +161,15 @@ std::vector<std::string> itemTexts(const std::vector<std::shared_ptr<BarButtonIt
     return texts;
 }
 
+std::optional<graphics::Rect> frameNamed(const std::vector<ItemFrame>& frames,
+                                         const std::string& name) {
+    for (const auto& entry : frames) {
+        if (entry.item &&
+            (entry.item->title() == name || entry.item->accessibilityLabel() == name)) {
+            return entry.frame;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace platform::ui::bar_drawing

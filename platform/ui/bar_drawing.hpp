@@ -42,6 +42,10 @@ std::vector<std::shared_ptr<View>> placeCustomViews(
     View& bar, const std::vector<ItemFrame>& frames,
     const std::vector<std::shared_ptr<View>>& previous);
 
+/// The frame of the item whose title or accessibility label is `name`, if one is.
+std::optional<graphics::Rect> frameNamed(const std::vector<ItemFrame>& frames,
+                                         const std::string& name);
+
 /// The item whose frame holds the point (the bar's coordinates), or null.
 std::shared_ptr<BarButtonItem> itemAt(const std::vector<ItemFrame>& frames, graphics::Point point);
 

@@ -145,6 +145,17 @@ bool Button::tap() {
     return true;
 }
 
+void Button::touchUpInside(graphics::Point) {
+    tap();
+}
+
+std::optional<graphics::Rect> Button::rectNamed(const std::string& name) const {
+    if (currentTitle() == name) {
+        return bounds();
+    }
+    return Control::rectNamed(name);
+}
+
 graphics::Size Button::intrinsicContentSize() const {
     graphics::Size size{0, 0};
     if (auto img = image(state())) {

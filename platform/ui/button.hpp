@@ -58,6 +58,7 @@ class Button : public Control {
     /// touch-up-inside and primary actions, or shows the menu when that is the primary
     /// action. Returns whether it did.
     bool tap();
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
 
     graphics::Size intrinsicContentSize() const override;
     graphics::Size sizeThatFits(graphics::Size size) const override;
@@ -65,6 +66,9 @@ class Button : public Control {
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
     void tintColorDidChange() override { setNeedsLayout(); }
+
+  protected:
+    void touchUpInside(graphics::Point location) override;
 
   private:
     template <class T>

@@ -72,6 +72,42 @@ unsigned Control::state() const {
     return s;
 }
 
+bool Control::touchBegan(const Touch&) {
+    if (!acceptsUserAction()) {
+        return false;
+    }
+    setHighlighted(true);
+    sendActions(controlEventTouchDown);
+    return true;
+}
+
+bool Control::isTouchInside(graphics::Point location) const {
+    constexpr double kStray = 20;
+    const graphics::Point local = convertFromWindow(location);
+    const graphics::Rect b = bounds();
+    return local.x >= b.minX() - kStray && local.x <= b.maxX() + kStray &&
+           local.y >= b.minY() - kStray && local.y <= b.maxY() + kStray;
+}
+
+void Control::touchMoved(const Touch& touch) {
+    setHighlighted(isTouchInside(touch.location));
+}
+
+void Control::touchEnded(const Touch& touch) {
+    setHighlighted(false);
+    if (isTouchInside(touch.location) && acceptsUserAction()) {
+        touchUpInside(convertFromWindow(touch.location));
+    }
+}
+
+void Control::touchCancelled() {
+    setHighlighted(false);
+}
+
+void Control::touchUpInside(graphics::Point) {
+    sendActions(controlEventTouchUpInside | controlEventPrimaryActionTriggered);
+}
+
 void Control::describe(ViewDescription& out) const {
     View::describe(out);
     if (!enabled_) {

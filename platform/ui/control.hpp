@@ -60,7 +60,21 @@ class Control : public View {
 
     void describe(ViewDescription& out) const override;
 
+    // The user's finger: a control that accepts user actions tracks a touch that begins on
+    // it, highlighted while the finger is over it; a release over it is a touch-up-inside.
+    bool touchBegan(const Touch& touch) override;
+    void touchMoved(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void touchCancelled() override;
+
   protected:
+    /// The user's tap came up inside, at a point of the control: by default it sends the
+    /// touch-up-inside and primary actions.
+    virtual void touchUpInside(graphics::Point location);
+    /// Whether the finger at this window point counts as over the control (it may stray a
+    /// little, as the platform allows).
+    bool isTouchInside(graphics::Point location) const;
+
     /// Sets the value of one state, or removes it when there is none.
     template <class T>
     static void setStateValue(std::map<unsigned, T>& values, unsigned state,

@@ -1,5 +1,8 @@
 #include "platform/ui/label.hpp"
 
+#include <algorithm>
+
+#include "platform/graphics/glyph_coverage.hpp"
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/graphics/text_layout.hpp"
 
@@ -84,6 +87,54 @@ graphics::Size Label::sizeThatFits(graphics::Size size) const {
     return graphics::TextLayout::measure(displayedText(), o, numberOfLines_ == 1 ? 0 : size.width);
 }
 
+graphics::Size Label::naturalTextSize() const {
+    graphics::TextLayoutOptions o;
+    o.font = font_;
+    o.numberOfLines = numberOfLines_ == 1 ? 1 : 0;
+    o.lineBreakMode = lineBreakMode_;
+    return graphics::TextLayout::measure(displayedText(), o,
+                                         numberOfLines_ == 1 ? 0 : bounds().width());
+}
+
+bool Label::textFits() const {
+    const auto text = displayedText();
+    if (text.empty()) {
+        return true;
+    }
+    graphics::TextLayoutOptions o;
+    o.font = font_;
+    o.numberOfLines = numberOfLines_;
+    o.lineBreakMode = lineBreakMode_;
+    // Half a point of slack: measures round up to whole points.
+    constexpr double kSlack = 0.5;
+    const graphics::Rect b = bounds();
+    if (numberOfLines_ == 1) {
+        graphics::Size needed = graphics::TextLayout::measure(text, o);
+        if (adjustsFontSize_ && !attributedText_) {
+            const double minimum = minimumScaleFactor_ > 0 ? minimumScaleFactor_ : 0.5;
+            o.font = font_.withSize(font_.pointSize() * minimum);
+            graphics::TextAttributes a;
+            a.font = o.font;
+            needed = graphics::TextLayout::measure(graphics::AttributedString(text.string(), a), o);
+        }
+        // A line may be a little taller than its label: glyphs keep inside the line box.
+        const double lineSlack = std::max(kSlack, needed.height * 0.15);
+        return needed.width <= b.width() + kSlack && needed.height <= b.height() + lineSlack;
+    }
+    const int lines = graphics::TextLayout::lineCount(text, o, b.width());
+    if (numberOfLines_ > 0 && lines > numberOfLines_) {
+        return false;
+    }
+    o.numberOfLines = 0;
+    return graphics::TextLayout::measure(text, o, b.width()).height <= b.height() + 1;
+}
+
+int Label::missingGlyphCount() const {
+    graphics::TextLayoutOptions o;
+    o.font = font_;
+    return graphics::unknownGlyphCount(displayedText(), o);
+}
+
 void Label::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     graphics::TextLayoutOptions o;
     o.font = font_;
@@ -122,6 +173,23 @@ void Label::describe(ViewDescription& out) const {
     out.set("textColor", textColor_);
     out.set("textAlignment", alignmentName(alignment_));
     out.set("numberOfLines", numberOfLines_);
+    if (text_ || attributedText_) {
+        out.set("textSize", naturalTextSize());
+        out.set("textFits", textFits());
+        if (const int missing = missingGlyphCount(); missing > 0) {
+            out.set("missingGlyphs", missing);
+        }
+    }
+    if (truncatesDeliberately_) {
+        out.set("truncatesDeliberately", true);
+    }
+}
+
+std::optional<graphics::Rect> Label::rectNamed(const std::string& name) const {
+    if (text() == name) {
+        return bounds();
+    }
+    return View::rectNamed(name);
 }
 
 }  // namespace platform::ui

@@ -17,6 +17,8 @@ class Label : public View {
 
     /// The plain text (of the attributed text when that was set); none when unset.
     std::optional<std::string> text() const;
+    /// Known by its text too.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
     void setText(std::optional<std::string> text);
     const std::optional<graphics::AttributedString>& attributedText() const {
         return attributedText_;
@@ -52,6 +54,19 @@ class Label : public View {
     void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
     double preferredMaxLayoutWidth() const { return preferredMaxLayoutWidth_; }
     void setPreferredMaxLayoutWidth(double width) { preferredMaxLayoutWidth_ = width; }
+    /// Marks a one-line label whose text is meant to end in an ellipsis when it is longer
+    /// than the label (a place name in a narrow column); the screen checks accept its cut.
+    bool truncatesDeliberately() const { return truncatesDeliberately_; }
+    void setTruncatesDeliberately(bool deliberate) { truncatesDeliberately_ = deliberate; }
+
+    /// The size the whole text needs: unbounded on one line, else at the label's width
+    /// with as many lines as it takes.
+    graphics::Size naturalTextSize() const;
+    /// Whether the whole text shows in the bounds, within the label's number of lines (at
+    /// the smallest font scale when the label shrinks its font).
+    bool textFits() const;
+    /// Characters of the text that no installed face can draw.
+    int missingGlyphCount() const;
 
     /// The text with the label's font, colour and alignment for runs that set none.
     graphics::AttributedString displayedText() const;
@@ -76,6 +91,7 @@ class Label : public View {
     bool enabled_ = true;
     bool highlighted_ = false;
     double preferredMaxLayoutWidth_ = 0;
+    bool truncatesDeliberately_ = false;
 };
 
 }  // namespace platform::ui

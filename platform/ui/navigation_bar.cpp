@@ -1,8 +1,11 @@
 #include "platform/ui/navigation_bar.hpp"
 
+#include <algorithm>
+
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/graphics/text_layout.hpp"
 #include "platform/ui/bar_drawing.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace platform::ui {
@@ -124,9 +127,64 @@ std::shared_ptr<BarButtonItem> NavigationBar::itemAt(graphics::Point point) cons
     return bar_drawing::itemAt(layout.right.frames, point);
 }
 
+std::optional<graphics::Rect> NavigationBar::frameOfItem(const BarButtonItem& item) const {
+    const ItemLayout layout = layoutItems(effectiveAppearance());
+    for (const auto* row : {&layout.left.frames, &layout.right.frames}) {
+        for (const auto& [placed, frame] : *row) {
+            if (placed.get() == &item) {
+                return frame;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 bool NavigationBar::tapItemAt(graphics::Point point) {
     auto item = itemAt(point);
     return item && item->tap();
+}
+
+bool NavigationBar::touchBegan(const Touch& touch) {
+    const auto local = convertFromWindow(touch.location);
+    auto item = itemAt(local);
+    touchedItem_ = item;
+    touchedBack_ = !item && backButtonWidth() > 0 && local.x < bounds().x() + 8 + backButtonWidth();
+    return item != nullptr || touchedBack_;
+}
+
+void NavigationBar::touchEnded(const Touch& touch) {
+    auto touched = touchedItem_.lock();
+    const bool back = touchedBack_;
+    touchCancelled();
+    if (!pointInside(convertFromWindow(touch.location))) {
+        return;
+    }
+    if (touched && itemAt(convertFromWindow(touch.location)) == touched) {
+        touched->tap();
+    } else if (back) {
+        auto top = top_.lock();
+        if (auto navigation = top ? top->navigationController() : nullptr) {
+            navigation->popViewController(true);
+        }
+    }
+}
+
+void NavigationBar::touchCancelled() {
+    touchedItem_.reset();
+    touchedBack_ = false;
+}
+
+std::optional<graphics::Rect> NavigationBar::rectNamed(const std::string& name) const {
+    const ItemLayout layout = layoutItems(effectiveAppearance());
+    for (const auto* row : {&layout.left.frames, &layout.right.frames}) {
+        if (auto frame = bar_drawing::frameNamed(*row, name)) {
+            return frame;
+        }
+    }
+    if (backTitle_ && (*backTitle_ == name || name == "Back") && backButtonWidth() > 0) {
+        return graphics::Rect(bounds().x() + 8, bounds().y(), backButtonWidth(), bounds().height());
+    }
+    return View::rectNamed(name);
 }
 
 void NavigationBar::layoutSubviews() {
@@ -142,7 +200,57 @@ void NavigationBar::placeCustomViews() {
     ItemLayout layout = layoutItems(effectiveAppearance());
     auto frames = std::move(layout.left.frames);
     frames.insert(frames.end(), layout.right.frames.begin(), layout.right.frames.end());
-    customViews_ = bar_drawing::placeCustomViews(*this, frames, customViews_);
+    auto previous = customViews_;
+    customViews_ = bar_drawing::placeCustomViews(*this, frames, {});
+    if (auto title = placeTitleView(layout)) {
+        customViews_.push_back(std::move(title));
+    }
+    for (const auto& old : previous) {
+        if (old && old->superview().get() == this &&
+            std::find(customViews_.begin(), customViews_.end(), old) == customViews_.end()) {
+            old->removeFromSuperview();
+        }
+    }
+}
+
+std::shared_ptr<View> NavigationBar::placeTitleView(const ItemLayout& layout) {
+    const NavigationItem* item = topItem();
+    if (item == nullptr || !item->titleView) {
+        return nullptr;
+    }
+    const auto& title = item->titleView;
+    // Centred on the bar, in the room the items leave on both sides, its own size (or its
+    // content's) kept in proportion when that room is smaller.
+    double left = bounds().x() + 8;
+    if (const double back = backButtonWidth(); back > 0) {
+        left += back + 8;
+    }
+    for (const auto& [barItem, frame] : layout.left.frames) {
+        left = std::max(left, frame.maxX() + 8);
+    }
+    double right = bounds().maxX() - 8;
+    for (const auto& [barItem, frame] : layout.right.frames) {
+        right = std::min(right, frame.minX() - 8);
+    }
+    graphics::Size size = title->frame().size;
+    if (size.width <= 0 || size.height <= 0) {
+        size = title->intrinsicContentSize();
+    }
+    if (size.width <= 0 || size.height <= 0) {
+        return nullptr;
+    }
+    const double margin = std::max(left - bounds().x(), bounds().maxX() - right);
+    const double room = std::max(0.0, bounds().width() - 2 * margin);
+    const double scale =
+        std::min({1.0, room / size.width, std::max(0.0, bounds().height() - 8) / size.height});
+    const graphics::Size fitted{size.width * scale, size.height * scale};
+    if (title->superview().get() != this) {
+        addSubview(title);
+    }
+    title->setFrame(graphics::Rect(bounds().midX() - fitted.width / 2,
+                                   bounds().midY() - fitted.height / 2, fitted.width,
+                                   fitted.height));
+    return title;
 }
 
 void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {

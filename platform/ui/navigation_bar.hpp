@@ -90,9 +90,19 @@ class NavigationBar : public View {
 
     /// The top item's bar button item under the point (the bar's coordinates), or null.
     std::shared_ptr<BarButtonItem> itemAt(graphics::Point point) const;
+    /// Where the item stands in the bar (the bar's coordinates); none when it is not one
+    /// of the bar's items.
+    std::optional<graphics::Rect> frameOfItem(const BarButtonItem& item) const;
     /// Acts as the user's tap at the point: the item there runs its action. Returns whether
     /// one ran.
     bool tapItemAt(graphics::Point point);
+    /// A touch on an item runs it (the back button goes back) when the finger lifts over the same
+    /// item.
+    bool touchBegan(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void touchCancelled() override;
+    /// An item (or the back button) by its title or accessibility label.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
 
     graphics::Size sizeThatFits(graphics::Size size) const override {
         return {size.width, kHeight};
@@ -108,6 +118,8 @@ class NavigationBar : public View {
     struct ItemLayout;
     /// Where the back button ends (the left items start there) and the top item's items lie.
     ItemLayout layoutItems(const NavigationBarAppearance& look) const;
+    /// Makes the top item's title view a subview, centred between the items.
+    std::shared_ptr<View> placeTitleView(const ItemLayout& layout);
     double backButtonWidth() const;
     void placeCustomViews();
 
@@ -124,6 +136,8 @@ class NavigationBar : public View {
     std::optional<graphics::Image> backgroundImage_;
     std::optional<graphics::Image> backIndicatorImage_;
     std::weak_ptr<ViewController> top_;
+    std::weak_ptr<BarButtonItem> touchedItem_;
+    bool touchedBack_ = false;
     std::optional<std::string> backTitle_;
     std::vector<std::shared_ptr<View>> customViews_;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/screen.hpp"
+#include "platform/ui/search_controller.hpp"
 
 namespace platform::ui {
 
@@ -95,6 +96,29 @@ void NavigationController::layoutContainedViews() {
     if (!barHidden_) {
         bar_->setFrame(graphics::Rect(b.x(), b.y() + safe.top, b.width(), NavigationBar::kHeight));
         top = bar_->frame().maxY();
+    }
+    // The top item's search controller shows its bar under the navigation bar, where the
+    // user taps it to type.
+    std::shared_ptr<View> searchBar;
+    if (auto shown = topViewController(); shown && !barHidden_) {
+        if (auto search = std::dynamic_pointer_cast<SearchController>(
+                shown->navigationItem().searchController)) {
+            searchBar = search->searchBar();
+        }
+    }
+    if (searchBar_ != searchBar) {
+        if (searchBar_ && searchBar_->superview() == root) {
+            searchBar_->removeFromSuperview();
+        }
+        searchBar_ = searchBar;
+        if (searchBar_) {
+            root->addSubview(searchBar_);
+        }
+    }
+    if (searchBar_) {
+        const double height = searchBar_->frame().height() > 0 ? searchBar_->frame().height() : 56;
+        searchBar_->setFrame(graphics::Rect(b.x(), top, b.width(), height));
+        top += height;
     }
     double bottom = b.maxY();
     toolbar_->setHidden(toolbarHidden_);

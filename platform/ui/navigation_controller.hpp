@@ -73,6 +73,8 @@ class NavigationController : public ViewController {
 
     std::shared_ptr<NavigationBar> bar_;
     std::shared_ptr<Toolbar> toolbar_;
+    /// The search bar of the top item's search controller, shown under the bar.
+    std::shared_ptr<View> searchBar_;
     std::shared_ptr<GestureRecognizer> popGesture_;
     bool barHidden_ = false;
     bool toolbarHidden_ = true;

@@ -15,10 +15,25 @@ PageControlAppearance& PageControl::appearance() {
     return shared;
 }
 
-PageControl::PageControl(const graphics::Rect& frame) : View(frame) {
+PageControl::PageControl(const graphics::Rect& frame) : Control(frame) {
     pageIndicatorTintColor = appearance().pageIndicatorTintColor;
     currentPageIndicatorTintColor = appearance().currentPageIndicatorTintColor;
-    setUserInteractionEnabled(false);
+}
+
+graphics::Point PageControl::dotCenter(long page) const {
+    const double total =
+        static_cast<double>(numberOfPages) * kDot + static_cast<double>(numberOfPages - 1) * kGap;
+    return {bounds().x() + (bounds().width() - total) / 2 + kDot / 2 +
+                static_cast<double>(page) * (kDot + kGap),
+            bounds().y() + bounds().height() / 2};
+}
+
+void PageControl::touchUpInside(graphics::Point location) {
+    if (numberOfPages <= 1) {
+        return;
+    }
+    tappedStep = location.x < dotCenter(currentPage).x ? -1 : 1;
+    sendActions(controlEventValueChanged);
 }
 
 void PageControl::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
@@ -41,7 +56,7 @@ void PageControl::draw(graphics::GraphicsContext& context, const graphics::Rect&
 }
 
 void PageControl::describe(ViewDescription& out) const {
-    View::describe(out);
+    Control::describe(out);
     out.set("numberOfPages", static_cast<int>(numberOfPages));
     out.set("currentPage", static_cast<int>(currentPage));
     if (pageIndicatorTintColor) {

@@ -1,5 +1,10 @@
 #include "platform/ui/page_view_controller.hpp"
 
+#include <cmath>
+#include <optional>
+
+#include "platform/graphics/screen.hpp"
+
 namespace platform::ui {
 
 namespace {
@@ -10,6 +15,38 @@ std::shared_ptr<PageViewController> ownerOf(const GestureRecognizer& recognizer)
     return view ? std::dynamic_pointer_cast<PageViewController>(view->owningViewController())
                 : nullptr;
 }
+
+/// The page view's root: it follows the finger's horizontal drags, as the pages' own
+/// scrolling does, and turns the page when the finger lifts far enough to a side. Vertical
+/// drags are left to the views around it.
+class PagingView final : public View {
+  public:
+    PagingView() : View(graphics::Screen::main().bounds) {}
+
+    bool pointerDragged(graphics::Point delta) override {
+        if (!dragged_) {
+            if (std::abs(delta.x) <= std::abs(delta.y) || !isUserInteractionEnabled()) {
+                return false;
+            }
+            dragged_ = 0;
+        }
+        *dragged_ += delta.x;
+        return true;
+    }
+
+    void pointerDragEnded() override {
+        const double dragged = dragged_.value_or(0);
+        dragged_.reset();
+        auto pages = std::dynamic_pointer_cast<PageViewController>(owningViewController());
+        if (pages && std::abs(dragged) >= PageViewController::kTurnDistance) {
+            pages->userSwipe(dragged < 0 ? PageNavigationDirection::forward
+                                         : PageNavigationDirection::reverse);
+        }
+    }
+
+  private:
+    std::optional<double> dragged_;
+};
 
 }  // namespace
 
@@ -32,10 +69,22 @@ PageViewController::PageViewController() {
 }
 
 void PageViewController::loadView() {
-    ViewController::loadView();
-    auto root = view();
+    auto root = std::make_shared<PagingView>();
+    root->setBackgroundColor(graphics::Color::systemBackground());
+    setView(root);
     pageControl_ = std::make_shared<PageControl>();
     pageControl_->setHidden(true);
+    std::weak_ptr<ViewController> weak = weak_from_this();
+    pageControl_->addAction(
+        [weak](Control& sender) {
+            auto pages = std::dynamic_pointer_cast<PageViewController>(weak.lock());
+            const auto* dots = dynamic_cast<PageControl*>(&sender);
+            if (pages && dots != nullptr && dots->tappedStep != 0) {
+                pages->userSwipe(dots->tappedStep < 0 ? PageNavigationDirection::reverse
+                                                      : PageNavigationDirection::forward);
+            }
+        },
+        controlEventValueChanged);
     root->addSubview(pageControl_);
     for (const auto& recognizer : recognizers_) {
         root->addGestureRecognizer(recognizer);

@@ -60,6 +60,9 @@ class PageViewController : public ViewController {
     /// The user's swipe to the next (forward) or previous page. Returns whether it turned.
     bool userSwipe(PageNavigationDirection direction);
 
+    /// A horizontal drag of this far or more turns the page (the way the finger went).
+    static constexpr double kTurnDistance = 40;
+
     void loadView() override;
     std::vector<std::shared_ptr<ViewController>> childrenOnShow() const override;
     void layoutContainedViews() override;

@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/toolbar.hpp"
 #include "platform/ui/view.hpp"
+#include "platform/ui/view_controller.hpp"
+#include "platform/ui/view_search.hpp"
+#include "platform/ui/window.hpp"
 
 namespace platform::ui {
 
@@ -21,13 +27,46 @@ void PopoverPresentationController::setPassthroughViews(
     passthrough_.assign(views.begin(), views.end());
 }
 
+std::optional<graphics::Rect> PopoverPresentationController::barItemAnchor() const {
+    auto item = barButtonItem();
+    if (!item) {
+        return std::nullopt;
+    }
+    if (const auto& custom = item->customView(); custom && custom->window()) {
+        return custom->convert(custom->bounds(), nullptr);
+    }
+    auto host = presentingViewController();
+    auto hostView = host ? host->viewIfLoaded() : nullptr;
+    std::shared_ptr<View> window;
+    if (hostView) {
+        window = hostView->window();
+    }
+    if (!window) {
+        return std::nullopt;
+    }
+    for (const auto& bar : ViewSearch::all<Toolbar>(window)) {
+        if (auto frame = bar->window() ? bar->frameOfItem(*item) : std::nullopt) {
+            return bar->convert(*frame, nullptr);
+        }
+    }
+    for (const auto& bar : ViewSearch::all<NavigationBar>(window)) {
+        if (auto frame = bar->window() ? bar->frameOfItem(*item) : std::nullopt) {
+            return bar->convert(*frame, nullptr);
+        }
+    }
+    return std::nullopt;
+}
+
 graphics::Rect PopoverPresentationController::frameInWindow(graphics::Size contentSize,
                                                             const graphics::Rect& windowBounds) {
     graphics::Rect anchor(windowBounds.midX(), windowBounds.midY(), 0, 0);
     if (auto view = sourceView()) {
         anchor = view->convert(sourceRect_, nullptr);
+    } else if (auto item = barItemAnchor()) {
+        anchor = *item;
     }
     constexpr double kArrow = 13;
+    constexpr double kScreenMargin = 8;
     const double width = std::min(contentSize.width, windowBounds.width());
     const double height = std::min(contentSize.height, windowBounds.height());
     double x = anchor.midX() - width / 2;
@@ -52,10 +91,13 @@ graphics::Rect PopoverPresentationController::frameInWindow(graphics::Size conte
             y = windowBounds.midY() - height / 2;
         }
     }
-    x = std::clamp(x, windowBounds.minX(),
-                   std::max(windowBounds.minX(), windowBounds.maxX() - width));
-    y = std::clamp(y, windowBounds.minY(),
-                   std::max(windowBounds.minY(), windowBounds.maxY() - height));
+    // A popover keeps a small margin from the screen's edges when it has room for one.
+    const double marginX = width + 2 * kScreenMargin <= windowBounds.width() ? kScreenMargin : 0;
+    const double marginY = height + 2 * kScreenMargin <= windowBounds.height() ? kScreenMargin : 0;
+    x = std::clamp(x, windowBounds.minX() + marginX,
+                   std::max(windowBounds.minX() + marginX, windowBounds.maxX() - width - marginX));
+    y = std::clamp(y, windowBounds.minY() + marginY,
+                   std::max(windowBounds.minY() + marginY, windowBounds.maxY() - height - marginY));
     return graphics::Rect(x, y, width, height);
 }
 

@@ -54,6 +54,9 @@ class PopoverPresentationController : public PresentationController {
     graphics::Rect frameInWindow(graphics::Size contentSize, const graphics::Rect& windowBounds);
 
   private:
+    /// The frame in window coordinates of the bar item the popover is anchored to.
+    std::optional<graphics::Rect> barItemAnchor() const;
+
     std::weak_ptr<View> sourceView_;
     graphics::Rect sourceRect_;
     std::weak_ptr<BarButtonItem> barButtonItem_;

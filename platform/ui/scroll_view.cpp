@@ -53,6 +53,8 @@ bool ScrollView::pointerDragged(graphics::Point delta) {
     if (!scrollEnabled_ || !isUserInteractionEnabled()) {
         return false;
     }
+    // A finger that scrolls the content is no tap on it (a list's row stays unselected).
+    touchCancelled();
     // Moving back up first takes back the pull, then scrolls.
     if (pullDistance_ > 0 && delta.y < 0) {
         const double takenBack = std::min(pullDistance_, -delta.y);
@@ -81,6 +83,23 @@ bool ScrollView::pointerScrolled(graphics::Point, graphics::Point delta) {
         userScroll(reached);
     }
     return true;
+}
+
+bool ScrollView::keyPressed(Key key) {
+    constexpr double kLine = 40;
+    const double page = std::max(kLine, bounds().height() - kLine);
+    switch (key) {
+        case Key::up:
+            return pointerScrolled({}, {0, -kLine});
+        case Key::down:
+            return pointerScrolled({}, {0, kLine});
+        case Key::pageUp:
+            return pointerScrolled({}, {0, -page});
+        case Key::pageDown:
+            return pointerScrolled({}, {0, page});
+        default:
+            return false;
+    }
 }
 
 void ScrollView::describe(ViewDescription& out) const {

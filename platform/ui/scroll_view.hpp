@@ -57,6 +57,8 @@ class ScrollView : public View {
     bool pointerDragged(graphics::Point delta) override;
     void pointerDragEnded() override;
     bool pointerScrolled(graphics::Point point, graphics::Point delta) override;
+    /// The arrow keys scroll a line, the page keys a page.
+    bool keyPressed(Key key) override;
     /// How far the current pointer drag has pulled beyond the top, in points.
     double pullDistance() const { return pullDistance_; }
 

@@ -1,7 +1,10 @@
 #include "platform/ui/search_bar.hpp"
 
+#include <algorithm>
 #include "platform/graphics/font.hpp"
+
 #include "platform/graphics/graphics_context.hpp"
+#include "platform/graphics/text_layout.hpp"
 #include "platform/ui/view_description.hpp"
 
 namespace platform::ui {
@@ -24,13 +27,72 @@ void SearchBar::setPlaceholder(std::optional<std::string> placeholder) {
 }
 
 bool SearchBar::becomeFirstResponder() {
+    if (!firstResponder_) {
+        resignOtherFirstResponders();
+    }
     firstResponder_ = true;
+    setNeedsDisplay();
     return true;
 }
 
 bool SearchBar::resignFirstResponder() {
     firstResponder_ = false;
+    setNeedsDisplay();
     return true;
+}
+
+bool SearchBar::touchBegan(const Touch&) {
+    return true;
+}
+
+void SearchBar::touchEnded(const Touch& touch) {
+    if (pointInside(convertFromWindow(touch.location))) {
+        becomeFirstResponder();
+    }
+}
+
+bool SearchBar::insertText(const std::string& text) {
+    if (!firstResponder_) {
+        return false;
+    }
+    userType(text_.value_or("") + text);
+    return true;
+}
+
+bool SearchBar::keyPressed(Key key) {
+    if (!firstResponder_) {
+        return false;
+    }
+    switch (key) {
+        case Key::backspace: {
+            std::string text = text_.value_or("");
+            if (!text.empty()) {
+                // One character: the UTF-8 continuation bytes, then the byte that leads them.
+                std::size_t end = text.size() - 1;
+                while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+                    --end;
+                }
+                text.erase(end);
+                userType(text);
+            }
+            return true;
+        }
+        case Key::returnKey:
+            userTapSearch();
+            return true;
+        case Key::escape:
+            resignFirstResponder();
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::optional<graphics::Rect> SearchBar::rectNamed(const std::string& name) const {
+    if (placeholder_ == name) {
+        return bounds();
+    }
+    return View::rectNamed(name);
 }
 
 void SearchBar::userType(const std::string& text) {
@@ -71,12 +133,27 @@ void SearchBar::draw(graphics::GraphicsContext& context, const graphics::Rect& r
     }
     const graphics::Color colour = showsText ? textColour.value_or(graphics::Color::label())
                                              : graphics::Color::secondaryLabel();
-    context.drawText(shown, graphics::Rect(field.x() + 12, field.y() + 8, field.width() - 24, 20),
-                     graphics::Font::systemFont(17), colour);
+    const graphics::Rect textArea(field.x() + 12, field.y() + 8, field.width() - 24, 20);
+    context.drawText(shown, textArea, graphics::Font::systemFont(17), colour);
+    if (firstResponder_) {
+        // The caret stands after the text typed so far.
+        graphics::TextLayoutOptions options;
+        options.font = graphics::Font::systemFont(17);
+        const double typed =
+            showsText
+                ? graphics::TextLayout::measure(graphics::AttributedString(*text_), options).width
+                : 0;
+        context.setFillColor(tintColor());
+        context.fillRect(graphics::Rect(textArea.x() + std::min(typed, textArea.width()) + 1,
+                                        field.y() + 7, 2, field.height() - 14));
+    }
 }
 
 void SearchBar::describe(ViewDescription& out) const {
     View::describe(out);
+    if (firstResponder_) {
+        out.set("firstResponder", true);
+    }
     if (text_) {
         out.set("text", *text_);
     }

@@ -57,9 +57,20 @@ class SearchBar : public View {
     std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
 
-    bool isFirstResponder() const { return firstResponder_; }
-    bool becomeFirstResponder();
-    bool resignFirstResponder();
+    bool canBecomeFirstResponder() const override { return true; }
+    bool isFirstResponder() const override { return firstResponder_; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+
+    // The user's keyboard: a tap on the bar makes it the first responder (with a caret);
+    // typed text goes to the end of its text, Backspace takes the last character off,
+    // Return is the search key and Escape leaves the field.
+    bool touchBegan(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    bool insertText(const std::string& text) override;
+    bool keyPressed(Key key) override;
+    /// Known by its placeholder too.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
 
     /// Called after the user changed the text, before the delegate hears of it (the search
     /// controller that owns the bar listens here, whoever the delegate is).

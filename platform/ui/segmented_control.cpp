@@ -1,8 +1,42 @@
 #include "platform/ui/segmented_control.hpp"
 
+#include <algorithm>
+
 #include "platform/graphics/graphics_context.hpp"
+#include "platform/graphics/text_layout.hpp"
 
 namespace platform::ui {
+namespace {
+
+/// Room left and right of a segment's title.
+constexpr double kSegmentPadding = 3;
+
+graphics::TextLayoutOptions segmentTextOptions(const graphics::TextAttributes& attrs,
+                                               bool selected) {
+    graphics::TextLayoutOptions o;
+    o.font = attrs.font.value_or(graphics::Font::systemFont(
+        13, selected ? graphics::FontWeight::semibold : graphics::FontWeight::regular));
+    o.color = attrs.foregroundColor.value_or(graphics::Color::label());
+    o.alignment = graphics::TextAlignment::center;
+    return o;
+}
+
+/// The title's font, shrunk to no less than half its size until the title fits the width,
+/// as segment titles shrink on the platform.
+graphics::Font fittingFont(const std::string& title, const graphics::TextLayoutOptions& o,
+                           double width) {
+    graphics::TextLayoutOptions sized = o;
+    for (double scale = 1.0; scale > 0.5; scale -= 0.05) {
+        sized.font = o.font.withSize(o.font.pointSize() * scale);
+        if (graphics::TextLayout::measure(graphics::AttributedString(title), sized).width <=
+            width) {
+            return sized.font;
+        }
+    }
+    return o.font.withSize(o.font.pointSize() * 0.5);
+}
+
+}  // namespace
 
 SegmentedControl::SegmentedControl() : Control(graphics::Rect(0, 0, 200, 32)) {}
 
@@ -128,8 +162,81 @@ bool SegmentedControl::tapSegment(std::size_t segment) {
     return true;
 }
 
+void SegmentedControl::touchUpInside(graphics::Point location) {
+    const double width = bounds().width();
+    if (segments_.empty() || width <= 0) {
+        return;
+    }
+    const double count = static_cast<double>(segments_.size());
+    tapSegment(static_cast<std::size_t>(
+        std::clamp((location.x - bounds().x()) / width * count, 0.0, count - 1)));
+}
+
+std::optional<graphics::Rect> SegmentedControl::rectNamed(const std::string& name) const {
+    const double width =
+        bounds().width() / static_cast<double>(std::max<std::size_t>(1, segments_.size()));
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (segments_[i].title == name) {
+            return graphics::Rect(bounds().x() + width * static_cast<double>(i), bounds().y(),
+                                  width, bounds().height());
+        }
+    }
+    return Control::rectNamed(name);
+}
+
 graphics::Size SegmentedControl::intrinsicContentSize() const {
     return {-1, 32};
+}
+
+graphics::TextAttributes SegmentedControl::segmentAttributes(unsigned state) const {
+    // A state's attributes refine the normal state's, as the platform merges them.
+    graphics::TextAttributes attrs =
+        titleTextAttributes(controlStateNormal).value_or(graphics::TextAttributes{});
+    if (state != controlStateNormal) {
+        if (auto own = titleTextAttributes(state)) {
+            if (own->font) {
+                attrs.font = own->font;
+            }
+            if (own->foregroundColor) {
+                attrs.foregroundColor = own->foregroundColor;
+            }
+        }
+    }
+    return attrs;
+}
+
+std::vector<double> SegmentedControl::segmentWidths() const {
+    double fixed = 0;
+    std::size_t flexible = 0;
+    for (const auto& s : segments_) {
+        fixed += s.width;
+        flexible += s.width > 0 ? 0U : 1U;
+    }
+    const double share =
+        flexible > 0 ? std::max(0.0, bounds().width() - fixed) / static_cast<double>(flexible) : 0;
+    std::vector<double> widths;
+    for (const auto& s : segments_) {
+        widths.push_back(s.width > 0 ? s.width : share);
+    }
+    return widths;
+}
+
+bool SegmentedControl::titlesFit() const {
+    const auto widths = segmentWidths();
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        if (!segments_[i].title) {
+            continue;
+        }
+        const bool isSelected = static_cast<int>(i) == selected_;
+        auto o = segmentTextOptions(
+            segmentAttributes(isSelected ? controlStateSelected : controlStateNormal), isSelected);
+        o.font = fittingFont(*segments_[i].title, o, widths[i] - 2 * kSegmentPadding);
+        if (graphics::TextLayout::measure(graphics::AttributedString(*segments_[i].title), o)
+                .width > widths[i] - 2 * kSegmentPadding + 0.5) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
@@ -143,18 +250,11 @@ void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::
     if (segments_.empty()) {
         return;
     }
-    double fixed = 0;
-    std::size_t flexible = 0;
-    for (const auto& s : segments_) {
-        fixed += s.width;
-        flexible += s.width > 0 ? 0U : 1U;
-    }
-    const double share =
-        flexible > 0 ? std::max(0.0, b.width() - fixed) / static_cast<double>(flexible) : 0;
+    const auto widths = segmentWidths();
     double x = b.minX();
     for (std::size_t i = 0; i < segments_.size(); ++i) {
         const auto& s = segments_[i];
-        const double w = s.width > 0 ? s.width : share;
+        const double w = widths[i];
         const graphics::Rect cell(x, b.minY(), w, b.height());
         const bool isSelected = static_cast<int>(i) == selected_;
         if (isSelected) {
@@ -167,15 +267,12 @@ void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::
         if (!s.enabled || !isEnabled()) {
             state = controlStateDisabled;
         }
-        graphics::TextAttributes attrs = titleTextAttributes(state).value_or(
-            titleTextAttributes(controlStateNormal).value_or(graphics::TextAttributes{}));
+        const graphics::TextAttributes attrs = segmentAttributes(state);
         if (s.title) {
-            graphics::TextLayoutOptions o;
-            o.font = attrs.font.value_or(graphics::Font::systemFont(
-                13, isSelected ? graphics::FontWeight::semibold : graphics::FontWeight::regular));
-            o.color = attrs.foregroundColor.value_or(graphics::Color::label());
-            o.alignment = graphics::TextAlignment::center;
-            context.drawText(graphics::AttributedString(*s.title), cell.insetBy(4, 0), o, true);
+            graphics::TextLayoutOptions o = segmentTextOptions(attrs, isSelected);
+            o.font = fittingFont(*s.title, o, cell.width() - 2 * kSegmentPadding);
+            context.drawText(graphics::AttributedString(*s.title), cell.insetBy(kSegmentPadding, 0),
+                             o, true);
         } else if (s.image) {
             const graphics::Size is = s.image->size();
             const graphics::Rect r(cell.midX() - is.width / 2, cell.midY() - is.height / 2,
@@ -193,6 +290,7 @@ void SegmentedControl::describe(ViewDescription& out) const {
         titles.push_back(s.title.value_or(s.accessibilityLabel.value_or("")));
     }
     out.set("segments", titles);
+    out.set("segmentTitlesFit", titlesFit());
     out.set("selectedSegmentIndex", selected_);
     if (selectedTint_) {
         out.set("selectedSegmentTintColor", *selectedTint_);

@@ -60,12 +60,23 @@ class SegmentedControl : public Control {
 
     /// Acts as the user's tap on a segment. Returns whether it sent value-changed.
     bool tapSegment(std::size_t segment);
+    /// A segment by its title.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
 
     graphics::Size intrinsicContentSize() const override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
+    /// Whether every title shows whole in its segment (after shrinking as far as titles
+    /// shrink).
+    bool titlesFit() const;
+
+  protected:
+    /// The segment under the finger is tapped.
+    void touchUpInside(graphics::Point location) override;
 
   private:
+    graphics::TextAttributes segmentAttributes(unsigned state) const;
+    std::vector<double> segmentWidths() const;
     void insert(Segment segment, std::size_t index);
 
     std::vector<Segment> segments_;

@@ -58,6 +58,51 @@ bool Slider::userDrag(const std::vector<float>& values) {
     return true;
 }
 
+bool Slider::touchBegan(const Touch& touch) {
+    dragging_ = false;
+    return Control::touchBegan(touch);
+}
+
+bool Slider::pointerDragged(graphics::Point) {
+    if (!acceptsUserAction()) {
+        return false;
+    }
+    dragging_ = true;
+    return true;
+}
+
+float Slider::valueAt(graphics::Point location) const {
+    constexpr double kThumb = 28;
+    const graphics::Rect b = bounds();
+    const double left = b.minX() + kThumb / 2;
+    const double span = std::max(1.0, b.width() - kThumb);
+    const double fraction = std::clamp((convertFromWindow(location).x - left) / span, 0.0, 1.0);
+    return minimum_ + static_cast<float>(fraction) * (maximum_ - minimum_);
+}
+
+void Slider::touchMoved(const Touch& touch) {
+    Control::touchMoved(touch);
+    if (!dragging_) {
+        return;
+    }
+    const float before = value_;
+    setValue(valueAt(touch.location));
+    if (continuous_ && value_ != before) {
+        sendActions(controlEventValueChanged);
+    }
+}
+
+void Slider::touchEnded(const Touch& touch) {
+    if (dragging_) {
+        dragging_ = false;
+        setValue(valueAt(touch.location));
+        if (!continuous_) {
+            sendActions(controlEventValueChanged);
+        }
+    }
+    Control::touchEnded(touch);
+}
+
 void Slider::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     const graphics::Rect b = bounds();
     const double thumb = 28;

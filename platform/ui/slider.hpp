@@ -49,6 +49,15 @@ class Slider : public Control {
     /// continuous, else once at the end.
     bool userDrag(const std::vector<float>& values);
 
+    /// The finger drags the thumb: the value follows it along the track, value-changed
+    /// going out on every move when continuous, else at the release.
+    bool touchBegan(const Touch& touch) override;
+    bool pointerDragged(graphics::Point delta) override;
+    void touchMoved(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    /// The value under a window point of the track.
+    float valueAt(graphics::Point location) const;
+
     graphics::Size intrinsicContentSize() const override { return {-1, 31}; }
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
@@ -58,6 +67,7 @@ class Slider : public Control {
     float minimum_ = 0;
     float maximum_ = 1;
     bool continuous_ = true;
+    bool dragging_ = false;
     std::optional<graphics::Color> minTrack_;
     std::optional<graphics::Color> maxTrack_;
     std::optional<graphics::Color> thumbTint_;

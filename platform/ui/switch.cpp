@@ -25,6 +25,34 @@ bool Switch::tap() {
     return true;
 }
 
+bool Switch::touchBegan(const Touch& touch) {
+    dragged_.reset();
+    return Control::touchBegan(touch);
+}
+
+bool Switch::pointerDragged(graphics::Point delta) {
+    if (!acceptsUserAction()) {
+        return false;
+    }
+    dragged_ = dragged_.value_or(0) + delta.x;
+    return true;
+}
+
+void Switch::touchEnded(const Touch& touch) {
+    const auto dragged = dragged_;
+    dragged_.reset();
+    if (!dragged) {
+        Control::touchEnded(touch);
+        return;
+    }
+    setHighlighted(false);
+    const bool on = *dragged > 0;
+    if (on != on_ && acceptsUserAction()) {
+        setOn(on);
+        sendActions(controlEventValueChanged);
+    }
+}
+
 void Switch::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     const graphics::Rect track = bounds();
     const double radius = track.height() / 2;

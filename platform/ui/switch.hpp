@@ -25,13 +25,22 @@ class Switch : public Control {
     /// Acts as the user's tap: when enabled, toggles and sends value-changed.
     bool tap();
 
+    /// A drag along the switch flips it the way the finger went.
+    bool pointerDragged(graphics::Point delta) override;
+    bool touchBegan(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+
     graphics::Size intrinsicContentSize() const override { return kSize; }
     graphics::Size sizeThatFits(graphics::Size) const override { return kSize; }
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
+  protected:
+    void touchUpInside(graphics::Point) override { tap(); }
+
   private:
     bool on_ = false;
+    std::optional<double> dragged_;
     std::optional<graphics::Color> onTint_;
     std::optional<graphics::Color> thumbTint_;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/tab_bar.hpp"
 
+#include <algorithm>
+
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/bar_drawing.hpp"
 
@@ -25,6 +27,40 @@ TabBar::TabBar() : View(graphics::Rect(0, 0, 0, kHeight)) {
     standard_ = p.standardAppearance;
     scrollEdge_ = p.scrollEdgeAppearance;
     setAutoresizingMask(flexibleWidth | flexibleTopMargin);
+}
+
+std::optional<std::size_t> TabBar::itemIndexAt(graphics::Point point) const {
+    if (items_.empty() || !pointInside(point)) {
+        return std::nullopt;
+    }
+    const double width = bounds().width() / static_cast<double>(items_.size());
+    return std::min(items_.size() - 1,
+                    static_cast<std::size_t>(std::max(0.0, (point.x - bounds().x()) / width)));
+}
+
+bool TabBar::touchBegan(const Touch& touch) {
+    touchedItem_ = itemIndexAt(convertFromWindow(touch.location));
+    return touchedItem_.has_value();
+}
+
+void TabBar::touchEnded(const Touch& touch) {
+    const auto touched = touchedItem_;
+    touchedItem_.reset();
+    if (touched && itemIndexAt(convertFromWindow(touch.location)) == touched && tapHandler_) {
+        tapHandler_(*touched);
+    }
+}
+
+std::optional<graphics::Rect> TabBar::rectNamed(const std::string& name) const {
+    const double width =
+        bounds().width() / static_cast<double>(std::max<std::size_t>(1, items_.size()));
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i] && (items_[i]->title == name || items_[i]->accessibilityLabel == name)) {
+            return graphics::Rect(bounds().x() + width * static_cast<double>(i), bounds().y(),
+                                  width, bounds().height());
+        }
+    }
+    return View::rectNamed(name);
 }
 
 void TabBar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {

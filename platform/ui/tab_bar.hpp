@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -53,11 +54,24 @@ class TabBar : public View {
     graphics::Size sizeThatFits(graphics::Size size) const override {
         return {size.width, kHeight};
     }
+    /// Told which item the user tapped (the tab bar controller selects its tab).
+    void setTapHandler(std::function<void(std::size_t)> handler) {
+        tapHandler_ = std::move(handler);
+    }
+    /// The item under a point of the bar.
+    std::optional<std::size_t> itemIndexAt(graphics::Point point) const;
+    /// A touch on an item selects it when the finger lifts over the same item.
+    bool touchBegan(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    /// An item by its title or accessibility label.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
   private:
     std::vector<std::shared_ptr<TabBarItem>> items_;
+    std::function<void(std::size_t)> tapHandler_;
+    std::optional<std::size_t> touchedItem_;
     std::weak_ptr<TabBarItem> selected_;
     std::optional<graphics::Color> barTintColor_;
     std::optional<graphics::Color> unselectedTint_;

@@ -5,7 +5,15 @@
 
 namespace platform::ui {
 
-TabBarController::TabBarController() : tabBar_(std::make_shared<TabBar>()) {}
+TabBarController::TabBarController() : tabBar_(std::make_shared<TabBar>()) {
+    // The bar lives no longer than the controller that owns it.
+    tabBar_->setTapHandler([this](std::size_t index) { tapTab(index); });
+}
+
+TabBarController::~TabBarController() {
+    // Someone else may still hold the bar.
+    tabBar_->setTapHandler({});
+}
 
 std::shared_ptr<ViewController> TabBarController::selectedViewController() const {
     return selectedIndex_ < children().size() ? children()[selectedIndex_] : nullptr;

@@ -26,6 +26,7 @@ class TabBarController : public ViewController {
     static constexpr std::size_t kNotFound = std::numeric_limits<std::size_t>::max();
 
     TabBarController();
+    ~TabBarController() override;
 
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const {
         return children();

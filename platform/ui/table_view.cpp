@@ -180,6 +180,49 @@ void TableView::pointerDragEnded() {
     }
 }
 
+bool TableView::touchBegan(const Touch& touch) {
+    contextMenuOnShow_.reset();
+    touchedRow_ = allowsSelection && isUserInteractionEnabled()
+                      ? indexPathForRow(convertFromWindow(touch.location))
+                      : std::nullopt;
+    if (!touchedRow_) {
+        return false;
+    }
+    if (auto cell = cellForRow(*touchedRow_)) {
+        cell->setHighlighted(true);
+    }
+    return true;
+}
+
+void TableView::touchEnded(const Touch& touch) {
+    const auto row = touchedRow_;
+    touchCancelled();
+    if (row && indexPathForRow(convertFromWindow(touch.location)) == row) {
+        tapRow(*row);
+    }
+}
+
+void TableView::touchCancelled() {
+    if (touchedRow_) {
+        if (auto cell = cellForRow(*touchedRow_)) {
+            cell->setHighlighted(false);
+        }
+    }
+    touchedRow_.reset();
+}
+
+bool TableView::beginContextMenu(graphics::Point locationInView) {
+    const auto row = indexPathForRow(locationInView);
+    if (!row) {
+        return false;
+    }
+    // The menu's own presentation on screen (the preview above, the actions below) belongs
+    // here, behind the configuration the delegate gives.
+    std::shared_ptr<ViewController> preview;
+    contextMenuOnShow_ = userLongPressRow(*row, &preview);
+    return contextMenuOnShow_ != nullptr;
+}
+
 void TableView::ensureLayout() {
     if (!layoutValid_) {
         computeLayout();
@@ -195,16 +238,21 @@ void TableView::computeLayout() {
     const bool plain = style_ == TableViewStyle::plain;
     // A header's or footer's height: the delegate's, else the table's, else the style's
     // height for one with or without a title.
-    const auto sectionEndHeight = [plain](std::optional<double> asked, double tableHeight,
-                                          bool titled) {
+    // A title wraps over as many lines as it needs; the end grows with it.
+    const double titleWidth = TableViewHeaderFooterView::titleWidth(bounds().width());
+    const auto sectionEndHeight = [plain, titleWidth](std::optional<double> asked,
+                                                      double tableHeight,
+                                                      const std::optional<std::string>& title) {
         if (asked && *asked >= 0) {
             return *asked;
         }
         if (tableHeight >= 0) {
             return tableHeight;
         }
-        if (titled) {
-            return plain ? 28.0 : 38.0;
+        if (title) {
+            const double minimum = plain ? 28.0 : 38.0;
+            return std::max(minimum, TableViewHeaderFooterView::titleHeight(*title, titleWidth) +
+                                         (plain ? 10.0 : 22.0));
         }
         return plain ? 0.0 : 18.0;
     };
@@ -219,7 +267,7 @@ void TableView::computeLayout() {
         layout.headerTitle = source->titleForHeader(*this, s);
         layout.footerTitle = source->titleForFooter(*this, s);
         layout.headerHeight = sectionEndHeight(del ? del->heightForHeader(*this, s) : std::nullopt,
-                                               sectionHeaderHeight, layout.headerTitle.has_value());
+                                               sectionHeaderHeight, layout.headerTitle);
         if (layout.headerHeight > 0) {
             y += sectionHeaderTopPadding;
         }
@@ -239,7 +287,7 @@ void TableView::computeLayout() {
         }
         layout.footerTop = y;
         layout.footerHeight = sectionEndHeight(del ? del->heightForFooter(*this, s) : std::nullopt,
-                                               sectionFooterHeight, layout.footerTitle.has_value());
+                                               sectionFooterHeight, layout.footerTitle);
         y += layout.footerHeight;
         layout.bottom = y;
         sections_.push_back(std::move(layout));
@@ -357,6 +405,8 @@ std::shared_ptr<View> TableView::makeHeaderFooter(std::size_t section, bool head
     }
     auto made = std::make_shared<TableViewHeaderFooterView>();
     made->textLabel()->setText(*title);
+    made->setTitlePlacement(header ? TableViewHeaderFooterView::TitlePlacement::bottom
+                                   : TableViewHeaderFooterView::TitlePlacement::top);
     return made;
 }
 

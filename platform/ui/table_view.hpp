@@ -159,6 +159,16 @@ class TableView : public ScrollView {
     /// A pointer drag that pulled the top down by the refresh control's height or more
     /// pulls the refresh control, as the user's finger does.
     void pointerDragEnded() override;
+    /// A touch on a row selects it when the finger lifts there (a drag scrolls instead).
+    bool touchBegan(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void touchCancelled() override;
+    /// A long press on a row asks the delegate for the row's context menu (and its preview).
+    bool beginContextMenu(graphics::Point locationInView) override;
+    /// The context menu the last long press opened, until the next touch (none: none open).
+    const std::shared_ptr<ContextMenuConfiguration>& contextMenuOnShow() const {
+        return contextMenuOnShow_;
+    }
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
@@ -204,6 +214,8 @@ class TableView : public ScrollView {
     std::shared_ptr<View> tableFooterView_;
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<RefreshControl> refreshControl_;
+    std::optional<IndexPath> touchedRow_;
+    std::shared_ptr<ContextMenuConfiguration> contextMenuOnShow_;
 };
 
 }  // namespace platform::ui

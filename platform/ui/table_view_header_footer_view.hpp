@@ -20,9 +20,19 @@ class TableViewHeaderFooterView : public View {
     std::shared_ptr<Label> textLabel();
     virtual void prepareForReuse() {}
 
+    /// Where the title sits when the view is taller than it: a header's above the rows, at
+    /// its bottom; a footer's below them, at its top.
+    enum class TitlePlacement { centre, top, bottom };
+    void setTitlePlacement(TitlePlacement placement) { placement_ = placement; }
+
+    /// The width and height a title takes in a table of that width, wrapping as needed.
+    static double titleWidth(double tableWidth);
+    static double titleHeight(const std::string& title, double width);
+
     void layoutSubviews() override;
 
   private:
+    TitlePlacement placement_ = TitlePlacement::centre;
     std::optional<std::string> reuseIdentifier_;
     std::shared_ptr<View> contentView_;
     std::shared_ptr<Label> textLabel_;

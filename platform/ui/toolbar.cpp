@@ -48,9 +48,39 @@ std::shared_ptr<BarButtonItem> Toolbar::itemAt(graphics::Point point) const {
     return bar_drawing::itemAt(frames(*this, standard_), point);
 }
 
+std::optional<graphics::Rect> Toolbar::frameOfItem(const BarButtonItem& item) const {
+    for (const auto& [placed, frame] : frames(*this, standard_)) {
+        if (placed.get() == &item) {
+            return frame;
+        }
+    }
+    return std::nullopt;
+}
+
 bool Toolbar::tapItemAt(graphics::Point point) {
     auto item = itemAt(point);
     return item && item->tap();
+}
+
+bool Toolbar::touchBegan(const Touch& touch) {
+    auto item = itemAt(convertFromWindow(touch.location));
+    touchedItem_ = item;
+    return item != nullptr;
+}
+
+void Toolbar::touchEnded(const Touch& touch) {
+    auto touched = touchedItem_.lock();
+    touchedItem_.reset();
+    if (touched && itemAt(convertFromWindow(touch.location)) == touched) {
+        touched->tap();
+    }
+}
+
+std::optional<graphics::Rect> Toolbar::rectNamed(const std::string& name) const {
+    if (auto frame = bar_drawing::frameNamed(frames(*this, standard_), name)) {
+        return frame;
+    }
+    return View::rectNamed(name);
 }
 
 void Toolbar::layoutSubviews() {

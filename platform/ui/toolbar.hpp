@@ -43,9 +43,18 @@ class Toolbar : public View {
     }
     /// The item under the point (the bar's coordinates), or null.
     std::shared_ptr<BarButtonItem> itemAt(graphics::Point point) const;
+    /// Where the item stands in the bar (the bar's coordinates); none when it is not one
+    /// of the bar's items.
+    std::optional<graphics::Rect> frameOfItem(const BarButtonItem& item) const;
     /// Acts as the user's tap at the point: the item there runs its action. Returns whether
     /// one ran.
     bool tapItemAt(graphics::Point point);
+    /// A touch on an item runs it when the finger lifts over the same item.
+    bool touchBegan(const Touch& touch) override;
+    void touchEnded(const Touch& touch) override;
+    void touchCancelled() override { touchedItem_.reset(); }
+    /// An item by its title or accessibility label.
+    std::optional<graphics::Rect> rectNamed(const std::string& name) const override;
 
     /// Places the items' custom views as subviews at their items' frames.
     void layoutSubviews() override;
@@ -58,6 +67,7 @@ class Toolbar : public View {
     void placeCustomViews();
 
     std::vector<std::shared_ptr<BarButtonItem>> items_;
+    std::weak_ptr<BarButtonItem> touchedItem_;
     std::vector<std::shared_ptr<View>> customViews_;
     std::optional<graphics::Color> barTintColor_;
     bool translucent_ = true;

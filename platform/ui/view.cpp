@@ -336,6 +336,32 @@ bool View::pointInside(graphics::Point point) const {
     return bounds_.contains(point);
 }
 
+namespace {
+
+void resignFirstRespondersBut(View& view, const View* keep) {
+    if (&view != keep && view.isFirstResponder()) {
+        view.resignFirstResponder();
+    }
+    for (const auto& sub : std::vector(view.subviews())) {
+        resignFirstRespondersBut(*sub, keep);
+    }
+}
+
+}  // namespace
+
+void View::resignOtherFirstResponders() {
+    if (auto root = window()) {
+        resignFirstRespondersBut(*root, this);
+    }
+}
+
+std::optional<graphics::Rect> View::rectNamed(const std::string& name) const {
+    if (accessibilityLabel_ == name) {
+        return bounds_;
+    }
+    return std::nullopt;
+}
+
 std::shared_ptr<View> View::hitTest(graphics::Point point) {
     if (hidden_ || alpha_ < 0.01 || !userInteractionEnabled_ || !pointInside(point)) {
         return nullptr;

@@ -12,6 +12,7 @@
 #include "platform/graphics/trait_collection.hpp"
 #include "platform/ui/accessibility.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
+#include "platform/ui/input_event.hpp"
 #include "platform/ui/layer.hpp"
 #include "platform/ui/view_description.hpp"
 
@@ -221,9 +222,36 @@ class View : public std::enable_shared_from_this<View> {
         return gestureRecognizers_;
     }
     virtual bool pointInside(graphics::Point point) const;
+
+    // Touches (see InputDispatcher): a touch that begins over this view, or over a subview
+    // that does not take it, is offered here; taking it (true) brings its moves and its end
+    // or cancellation here too. Locations are in the window's points.
+    virtual bool touchBegan(const Touch& /*touch*/) { return false; }
+    virtual void touchMoved(const Touch& /*touch*/) {}
+    virtual void touchEnded(const Touch& /*touch*/) {}
+    /// The touch went to something else (a drag, a long press) or was abandoned.
+    virtual void touchCancelled() {}
+    /// A long press no gesture recognizer took, at a point of this view: opens the context
+    /// menu the view registered. False when the view has none.
+    virtual bool beginContextMenu(graphics::Point /*locationInView*/) { return false; }
+
+    // Keys and text: the first responder gets them, then its superviews in turn ----------
+    virtual bool canBecomeFirstResponder() const { return false; }
+    virtual bool isFirstResponder() const { return false; }
+    virtual bool becomeFirstResponder() { return false; }
+    virtual bool resignFirstResponder() { return true; }
+    /// A key press; true when this view acted on it.
+    virtual bool keyPressed(Key /*key*/) { return false; }
+    /// Typed text (UTF-8); true when this view took it.
+    virtual bool insertText(const std::string& /*text*/) { return false; }
+
+    /// The rectangle (in this view's bounds) of the part of the view that the user knows by
+    /// `name`: its title, text or accessibility label, or an item's. `tap LABEL` touches its
+    /// centre. The default matches the accessibility label with the whole view.
+    virtual std::optional<graphics::Rect> rectNamed(const std::string& name) const;
     /// The deepest visible, interactive view under the point (in this view's bounds).
     virtual std::shared_ptr<View> hitTest(graphics::Point point);
-    /// A pointer's drag (a windowed host's mouse; see PointerInput) moved by `delta` points
+    /// A finger's drag (see InputDispatcher) moved by `delta` points
     /// over this view. True when the view took it; otherwise the superview is asked.
     virtual bool pointerDragged(graphics::Point /*delta*/) { return false; }
     /// The drag that this view took has ended.
@@ -265,6 +293,9 @@ class View : public std::enable_shared_from_this<View> {
             insertSubview(slot, index.value_or(subviews_.size()));
         }
     }
+
+    /// Resigns whichever other view of the window is the first responder (one at a time).
+    void resignOtherFirstResponders();
 
     /// Called when the view has moved to another superview or window.
     virtual void didMoveToSuperview() {}

@@ -285,6 +285,23 @@ std::shared_ptr<PopoverPresentationController> ViewController::popoverPresentati
     return std::dynamic_pointer_cast<PopoverPresentationController>(presentationController());
 }
 
+bool ViewController::dismissAsUser() {
+    if (!presentingViewController()) {
+        return false;
+    }
+    auto presentation = presentationController();
+    switch (presentation->adaptivePresentationStyle()) {
+        case ModalPresentationStyle::fullScreen:
+        case ModalPresentationStyle::overFullScreen:
+        case ModalPresentationStyle::currentContext:
+        case ModalPresentationStyle::overCurrentContext:
+        case ModalPresentationStyle::custom:
+            return false;
+        default:
+            return presentation->simulateUserDismissal();
+    }
+}
+
 std::shared_ptr<SheetPresentationController> ViewController::sheetPresentationController() {
     if (!isSheet(modalStyle_)) {
         return nullptr;

@@ -164,6 +164,10 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     std::shared_ptr<PopoverPresentationController> popoverPresentationController();
     /// Non-null only while the style is a page or form sheet (or automatic).
     std::shared_ptr<SheetPresentationController> sheetPresentationController();
+    /// The user's way out of this presented controller (Escape, a tap outside a sheet): the
+    /// presentation's user dismissal, which a full-screen presentation does not offer.
+    /// Returns whether the controller went.
+    virtual bool dismissAsUser();
 
     /// Pushes when in a navigation stack, else presents.
     virtual void show(const std::shared_ptr<ViewController>& controller,

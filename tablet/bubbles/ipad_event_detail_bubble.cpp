@@ -10,6 +10,7 @@
 #include "platform/core/string_table.hpp"
 #include "platform/core/text_format.hpp"
 #include "platform/graphics/color.hpp"
+#include "platform/graphics/font.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/storyboard.hpp"
 
@@ -21,8 +22,11 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr double kWidth = 320;
-constexpr double kHeight = 240;
+// As wide as a phone's fact pages, which the bubble embeds: narrower, their date column and
+// agency badge are cut.
+constexpr double kWidth = 390;
+// The header, a fact page with its page dots and the toolbar.
+constexpr double kHeight = 250;
 constexpr double kToolbarHeight = 44;
 constexpr double kHeaderHeight = 54;
 /// Past this age the backend's history no longer helps next to the event itself.
@@ -64,9 +68,13 @@ void iPadEventDetailBubble::loadView() {
     root->addSubview(flagView);
     flag = flagView;
     auto place = std::make_shared<ui::Label>(graphics::Rect(42, 8, kWidth - 54, 22));
+    place->setFont(graphics::Font::systemFont(16, graphics::FontWeight::semibold));
+    place->setTruncatesDeliberately(true);
     root->addSubview(place);
     distretto = place;
     auto near = std::make_shared<ui::Label>(graphics::Rect(42, 30, kWidth - 54, 18));
+    near->setFont(graphics::Font::systemFont(13));
+    near->setTruncatesDeliberately(true);
     root->addSubview(near);
     locality = near;
     auto line = std::make_shared<ui::View>(graphics::Rect(0, kHeaderHeight, kWidth, 0.5));

@@ -19,6 +19,8 @@ void registerBubble(const char* identifier) {
     ui::Storyboard::registerScene(iPadEventDetailBubble::kStoryboard, identifier, [] {
         auto navigation = std::make_shared<ui::NavigationController>();
         navigation->setViewControllers({std::make_shared<Bubble>()}, false);
+        // The bubble draws its own header: a bar above it would only push it down.
+        navigation->setNavigationBarHidden(true, false);
         return navigation;
     });
 }

@@ -168,7 +168,54 @@ TEST_F(AdvancedSettingsTest, VoiceButtonAsksForTheDevicesCountryInItsAppearance)
     EXPECT_EQ(sheet->modalPresentationStyle(), ui::ModalPresentationStyle::formSheet);
     sheet->userAdd();
     EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(components::AddVoiceShortcutViewController::added(),
+              std::vector<std::string>{*intent->suggestedInvocationPhrase()});
+}
+
+TEST_F(AdvancedSettingsTest, AnAddedVoiceShortcutCanBeEditedAndDeleted) {
+    auto button = screen->siriShortcutButton;
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->title(), "Add to Siri");
+    button->tap();
+    auto add = std::dynamic_pointer_cast<components::AddVoiceShortcutViewController>(
+        screen->presentedViewController());
+    ASSERT_TRUE(add);
+    add->userAdd("quakes at home");
+    EXPECT_EQ(button->title(), "Added to Siri");
+
+    // Once added, the button opens the edit sheet: a new phrase replaces the old one.
+    const auto editSheet = [&] {
+        button->tap();
+        auto edit = std::dynamic_pointer_cast<components::EditVoiceShortcutViewController>(
+            screen->presentedViewController());
+        EXPECT_TRUE(edit);
+        if (edit) {
+            EXPECT_EQ(edit->modalPresentationStyle(), ui::ModalPresentationStyle::formSheet);
+        }
+        return edit;
+    };
+    auto edit = editSheet();
+    ASSERT_TRUE(edit);
+    edit->userUpdate("latest quakes");
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(components::AddVoiceShortcutViewController::added(),
+              std::vector<std::string>{"latest quakes"});
+
+    // Cancelling changes nothing; deleting removes it and the button offers to add again.
+    edit = editSheet();
+    ASSERT_TRUE(edit);
+    edit->userCancel();
+    EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(components::AddVoiceShortcutViewController::added().size(), 1u);
+    edit = editSheet();
+    ASSERT_TRUE(edit);
+    edit->userDelete();
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(components::AddVoiceShortcutViewController::added().empty());
+    EXPECT_EQ(button->title(), "Add to Siri");
+    button->tap();
+    EXPECT_TRUE(std::dynamic_pointer_cast<components::AddVoiceShortcutViewController>(
+        screen->presentedViewController()));
 }
 
 }  // namespace

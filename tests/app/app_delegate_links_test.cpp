@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "model/constants.hpp"
+#include "platform/components/store_product_view_controller.hpp"
+#include "platform/components/toast.hpp"
 #include "platform/ui/application.hpp"
 #include "tests/app/shell_fixture.hpp"
 #include "tests/support/notification_recorder.hpp"
@@ -113,11 +115,30 @@ TEST_F(LinksTest, NotificationTapsLeaveTheirTargets) {
             {pushed("externalWebRefCategory", "\"url\":\"" + std::string(url) + "\""), "x"});
         EXPECT_EQ(delegate_->pendingAPNSExternalUrlAction, std::nullopt) << url;
     }
+}
+
+TEST_F(LinksTest, UpdateNotificationOpensTheStoreSheetInTheApplication) {
+    namespace components = platform::components;
+    components::StoreProductViewController::reset();
+    auto& center = notify::UserNotificationCenter::current();
+    auto& app = platform::ui::Application::shared();
+    const auto openedBefore = app.openedURLs().size();
 
     center.respond({pushed("askToUpdateCategory"), "askToUpdate_appstore"});
-    const auto opened = platform::ui::Application::shared().openedURLs();
-    ASSERT_FALSE(opened.empty());
-    EXPECT_EQ(opened.back().url.rfind("itms-apps:", 0), 0U);
+    auto root = delegate_->window->rootViewController();
+    // The activity indicator shows while the product loads, and goes once it has.
+    EXPECT_NE(components::Toast::activeActivity(*root->view()), nullptr);
+    runUntilIdle();
+    EXPECT_EQ(components::Toast::activeActivity(*root->view()), nullptr);
+    EXPECT_EQ(components::StoreProductViewController::loadedProducts(),
+              std::vector<std::string>{AppSingleton::appStoreIdentifier()});
+    auto sheet = std::dynamic_pointer_cast<components::StoreProductViewController>(
+        root->presentedViewController());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(app.openedURLs().size(), openedBefore);
+    sheet->finish();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    components::StoreProductViewController::reset();
 }
 
 TEST_F(LinksTest, ForegroundNotificationIsShownAndReloadsTheListsOnce) {

@@ -31,15 +31,21 @@ class AppStateTest : public AppUiTest {
         environment.vendorIdentifier = [] { return std::optional<std::string>(kVendorId); };
         environment.serviceOptions.sessionFactory =
             [this](std::weak_ptr<platform::core::URLSessionDataDelegate> delegate) {
-                auto session = std::make_shared<ScriptedURLSession>(std::move(delegate));
-                session->setHandler([this](const platform::core::URLRequest& request) {
-                    return holdOrForward(request);
-                });
-                std::lock_guard lock(mutex_);
-                sessions_.push_back(session);
-                return session;
+                return forwardingSession(std::move(delegate));
             };
         AppSingleton::resetSharedForTesting(environment);
+    }
+
+    /// A scripted session that passes every request on to the stand-in and that `settle()`
+    /// waits for.
+    std::shared_ptr<ScriptedURLSession> forwardingSession(
+        std::weak_ptr<platform::core::URLSessionDataDelegate> delegate = {}) {
+        auto session = std::make_shared<ScriptedURLSession>(std::move(delegate));
+        session->setHandler(
+            [this](const platform::core::URLRequest& request) { return holdOrForward(request); });
+        std::lock_guard lock(mutex_);
+        sessions_.push_back(session);
+        return session;
     }
 
     void TearDown() override {
@@ -122,7 +128,9 @@ class AppStateTest : public AppUiTest {
             headers.emplace("User-Agent", *agent);
         }
         auto reply =
-            client.Post(target, headers, request.httpBody.value_or(""), "application/json");
+            request.httpMethod == "GET"
+                ? client.Get(target, headers)
+                : client.Post(target, headers, request.httpBody.value_or(""), "application/json");
         if (!reply) {
             return ScriptedReply::failure(platform::core::url_error::networkConnectionLost);
         }

@@ -2,7 +2,11 @@
 
 #include <memory>
 
+#include <cstdlib>
+
 #include "app/app_delegate.hpp"
+#include "platform/components/hosted_services.hpp"
+#include "platform/components/remote_config.hpp"
 #include "platform/location/gazetteer.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/notify/user_notification_center.hpp"
@@ -20,6 +24,10 @@ class ShellTest : public AppStateTest {
     void SetUp() override {
         AppStateTest::SetUp();
         resetPlatform();
+        // The launch fetches the remote configuration from the stand-in of this test.
+        ::setenv("RIRIDODORI_REMOTE_CONFIG_URL",
+                 (backend_.baseURL() + "/remote_config.json").c_str(), 1);
+        platform::components::RemoteConfig::shared().setSessionForTesting(forwardingSession());
         delegate_ = std::make_shared<AppDelegate>();
         lifecycle_ = std::make_shared<platform::ui::ApplicationLifecycle>(delegate_);
     }
@@ -30,6 +38,9 @@ class ShellTest : public AppStateTest {
         runUntilIdle();
         resetPlatform();
         AppStateTest::TearDown();
+        platform::components::RemoteConfig::shared().reset();
+        platform::components::HostedServices::reset();
+        ::unsetenv("RIRIDODORI_REMOTE_CONFIG_URL");
     }
 
     static void resetPlatform() {

@@ -176,13 +176,25 @@ TEST_F(ListControllerTest, SectionsTitlesAndCells) {
     auto placeholder = std::dynamic_pointer_cast<PlaceholderDetailController>(preview);
     ASSERT_TRUE(placeholder);
     EXPECT_FALSE(placeholder->request->historyAllowed);
+    EXPECT_TRUE(placeholder->request->disablePullDown);
     EXPECT_EQ(placeholder->request->event->eventID, "a");
     EXPECT_TRUE(table->userCommitPreview({0, 0}));
     auto shown = std::dynamic_pointer_cast<PlaceholderDetailController>(
         list->navigationController()->topViewController());
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->request->historyAllowed);
+    EXPECT_TRUE(shown->request->disablePullDown);
     EXPECT_EQ(shown->request->events, list->quakes);
+
+    // A tapped row opens its detail with the pull panel closed.
+    list->navigationController()->popViewController(false);
+    ASSERT_TRUE(table->tapRow({0, 0}));
+    runUntilIdle();
+    auto tapped = std::dynamic_pointer_cast<PlaceholderDetailController>(
+        list->navigationController()->topViewController());
+    ASSERT_TRUE(tapped);
+    EXPECT_EQ(tapped->request->event->eventID, "a");
+    EXPECT_FALSE(tapped->request->disablePullDown);
 }
 
 TEST_F(ListControllerTest, TappingTheLoadMoreRowExtendsTheList) {

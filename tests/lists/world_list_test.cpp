@@ -332,6 +332,7 @@ TEST_F(WorldListTest, PushedEventInTheListOpensWithoutRequest) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->event->eventID, "b");
     EXPECT_TRUE(opened->historyAllowed);
+    EXPECT_FALSE(opened->disablePullDown);
     EXPECT_EQ(opened->events, list->quakes);
     EXPECT_EQ(requestCount(), before);
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());

@@ -71,5 +71,23 @@ TEST_F(EventBubbleOnMapTest, SharingAndHistoryWorkOnTheDetailMap) {
     EXPECT_NEAR(shownMap.region().center.latitude, bubble->event->coordinate.latitude, 1e-6);
 }
 
+TEST_F(EventBubbleOnMapTest, TheListFloatingOverTheMapClosesTheBubble) {
+    feed = {{"a", kToday, 4.2}};
+    auto screen = showDetail(filledStore());
+    split_->setPreferredDisplayMode(ui::SplitDisplayMode::secondaryOnly);
+    screen->mapView->selectAnnotation(screen->eventAnnotations().front(), false);
+    ASSERT_TRUE(screen->presentedViewController());
+
+    split_->setPreferredDisplayMode(ui::SplitDisplayMode::oneOverSecondary);
+    EXPECT_TRUE(screen->mapView->selectedAnnotations().empty());
+    EXPECT_FALSE(screen->presentedViewController());
+
+    // Beside the map the list covers nothing: the bubble stays.
+    split_->setPreferredDisplayMode(ui::SplitDisplayMode::secondaryOnly);
+    screen->mapView->selectAnnotation(screen->eventAnnotations().front(), false);
+    split_->setPreferredDisplayMode(ui::SplitDisplayMode::oneBesideSecondary);
+    EXPECT_EQ(screen->mapView->selectedAnnotations().size(), 1u);
+}
+
 }  // namespace
 }  // namespace riri::testing

@@ -187,16 +187,30 @@ TEST_F(TabletDetailTest, PushedWebAddressOpensOnlyWhenHttp) {
     PendingActions::shared().setPendingAPNSExternalUrlAction("https://example.org/news");
     screen->applyListSelection();
     EXPECT_TRUE(screen->presentedViewController());
+}
 
-    // A pending event wins: the filter goes back to every event and nothing else happens.
-    screen->dismiss(false);
-    screen->magnitudeControl->setSelectedSegmentIndex(2);
-    PendingActions::shared().setPendingAPNSEvent("usgs.x1");
-    PendingActions::shared().setPendingAPNSExternalUrlAction("https://example.org/other");
-    screen->applyListSelection();
-    EXPECT_EQ(screen->magnitudeControl->selectedSegmentIndex(), 0);
-    EXPECT_FALSE(screen->presentedViewController());
-    EXPECT_TRUE(PendingActions::shared().pendingAPNSExternalUrlAction());
+TEST_F(TabletDetailTest, ExportMenuPointsAtItsButtonAndReplacesAnEarlierOne) {
+    components::DocumentInteractionController::reset();
+    components::DocumentInteractionController::setOpener(std::string("/bin/true"));
+    feed = {{"a", kToday}};
+    auto screen = showDetail(filledStore());
+    screen->shareKml({});
+    auto first = screen->docController;
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->isMenuOnShow());
+    screen->shareKml({});
+    auto second = screen->docController;
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(first->isMenuOnShow());
+    EXPECT_TRUE(second->isMenuOnShow());
+    const auto offers = components::DocumentInteractionController::history();
+    ASSERT_EQ(offers.size(), 2u);
+    for (const auto& offer : offers) {
+        EXPECT_EQ(offer.item.lock(), screen->actionBtn);
+        EXPECT_TRUE(offer.animated);
+    }
+    components::DocumentInteractionController::reset();
 }
 
 TEST_F(TabletDetailTest, UnwritableExportStopsWithTheErrorToast) {

@@ -18,6 +18,7 @@
 #include "tools/backend-sim/backend_replies.hpp"
 #include "tools/backend-sim/builtin_data.hpp"
 #include "tools/backend-sim/event_search.hpp"
+#include "tools/backend-sim/remote_config_reply.hpp"
 
 namespace riri::sim {
 
@@ -157,6 +158,7 @@ struct BackendSimulator::Impl {
     std::shared_ptr<const std::vector<nlohmann::json>> tsunamis;
     FeedSettings feedSettings;
     bool upgradable = false;
+    AppUpdate appUpdate = AppUpdate::none;
     std::vector<ScriptedFault> faults;
     std::deque<RecordedRequest> log;
     std::deque<AppLaunch> appLaunches;
@@ -308,6 +310,11 @@ Reply BackendSimulator::Impl::feed(const std::string& method,
             return plainReply(404, "no such feed file\n");
         }
         name += name.empty() ? segment : "/" + segment;
+    }
+    if (name == kRemoteConfigFile) {
+        std::lock_guard lock(mutex);
+        return jsonReply(
+            remoteConfigReply(appUpdate == AppUpdate::suggest, appUpdate == AppUpdate::force));
     }
     auto feedName = FeedName::parse(name);
     if (!feedName) {
@@ -679,6 +686,12 @@ void BackendSimulator::setTsunamiStatements(std::vector<nlohmann::json> statemen
 void BackendSimulator::setFeedSettings(const FeedSettings& settings) {
     std::lock_guard lock(impl_->mutex);
     impl_->feedSettings = settings;
+}
+
+void BackendSimulator::setAppUpdate(AppUpdate update) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->appUpdate = update;
+    impl_->upgradable = update != AppUpdate::none;
 }
 
 void BackendSimulator::setUpgradable(bool upgradable) {

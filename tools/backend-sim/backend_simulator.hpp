@@ -93,6 +93,11 @@ class BackendSimulator {
     void setFeedSettings(const FeedSettings& settings);
     /// The "upgradable" value of the registration reply (0 by default).
     void setUpgradable(bool upgradable);
+    /// Which update the stand-in asks for: the registration reply's "upgradable" and the
+    /// switches "suggest_app_update" and "force_app_update" of the remote configuration
+    /// that it serves at "/remote_config.json" (no update by default).
+    enum class AppUpdate { none, suggest, force };
+    void setAppUpdate(AppUpdate update);
 
     /// The next `times` requests whose path (query left out, as sent) equals `path` get
     /// `fault` instead of their reply. A path ending in "*" matches every path that starts

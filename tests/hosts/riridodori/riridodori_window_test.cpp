@@ -1,5 +1,6 @@
 // The application in a real window on a virtual X server: a click on a tab changes the screen,
-// drags and the wheel pass through the window's input.
+// drags and the wheel go through the same input, and the window closes after the steps only
+// when asked to.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -65,7 +66,7 @@ TEST(RiridodoriWindowTest, ClickOnATabChangesTheWindow) {
     const char* sanitizer = std::getenv("ASAN_OPTIONS");
     const auto run = riri::testing::runProgram(
         RIRI_APP_EXECUTABLE,
-        {"--out", out.string(), "--steps",
+        {"--exit-after-steps", "--out", out.string(), "--steps",
          "shot before; click 146 820; wait 0.3; shot after;"
          " drag 200 400 200 200; wheel 200 400 3; wait 0.3; shot moved"},
         {{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"},
@@ -83,7 +84,7 @@ TEST(RiridodoriWindowTest, ClickOnATabChangesTheWindow) {
     const auto after = readFile(out / "after.json");
     EXPECT_FALSE(before.empty());
     EXPECT_NE(before, after);
-    EXPECT_TRUE(fs::exists(out / "moved.png")) << "drags and the wheel go through the window";
+    EXPECT_TRUE(fs::exists(out / "moved.png"));
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

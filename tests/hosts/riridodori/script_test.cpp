@@ -1,4 +1,4 @@
-// The headless script: the mouse steps and their numbers.
+// The headless script: the finger's steps and their numbers, the keyboard's steps.
 
 #include "hosts/riridodori/script.hpp"
 
@@ -22,6 +22,21 @@ TEST(ScriptTest, MouseStepsTakeTheirPoints) {
 
     for (const char* bad :
          {"drag 1 2 3", "drag 1 2 3 4 5", "wheel 1 2", "wheel 1 2 x", "click 1 nan", "drag"}) {
+        EXPECT_FALSE(parseScript(bad, &error)) << bad;
+    }
+}
+
+TEST(ScriptTest, KeyboardStepsTakeTextAndKnownKeys) {
+    std::string error;
+    const auto steps = parseScript("longpress 5 6; type Zürich 1; key escape; key Return", &error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 4u);
+    EXPECT_EQ((*steps)[0].kind, ScriptStep::Kind::longpress);
+    EXPECT_EQ((*steps)[0].y, 6);
+    EXPECT_EQ((*steps)[1].kind, ScriptStep::Kind::type);
+    EXPECT_EQ((*steps)[1].argument, "Zürich 1");
+    EXPECT_EQ((*steps)[2].kind, ScriptStep::Kind::key);
+    for (const char* bad : {"key Enter", "key", "type", "longpress 1"}) {
         EXPECT_FALSE(parseScript(bad, &error)) << bad;
     }
 }

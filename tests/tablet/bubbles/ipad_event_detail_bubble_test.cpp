@@ -200,7 +200,7 @@ TEST_F(EventBubbleTest, FillsTheHeaderAndButtons) {
     EXPECT_TRUE(held(bubble->flag).image()) << "it.png";
     EXPECT_EQ(held(bubble->flag).layer().borderWidth, 0.5);
     EXPECT_TRUE(held(bubble->openExternalLinkBtn).isEnabled());
-    EXPECT_EQ(bubble->preferredContentSize(), (graphics::Size{320, 240}));
+    EXPECT_EQ(bubble->preferredContentSize(), (graphics::Size{390, 250}));
     ASSERT_EQ(bubble->children().size(), 1u) << "the fact pages";
 
     auto bare = quake("e2");

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/app_delegate.hpp"
 #include "app/app_singleton.hpp"
+#include "app/pending_actions.hpp"
 #include "lists/list_cells.hpp"
 #include "lists/list_defaults.hpp"
 #include "model/constants.hpp"
@@ -321,6 +323,38 @@ TEST_F(MasterTest, QuickActionShowsTheCountryTimeline) {
     EXPECT_EQ(ids(master_->quakesFiltered), std::vector<std::string>{"gr"});
     master_->showQuickActionTimeline(std::nullopt);
     EXPECT_EQ(listDefaults()->string("Settings.map.worldlistcountry"), "GR") << "kept";
+}
+
+TEST_F(MasterTest, ActivationTakesUpEveryPendingItem) {
+    feed = {{"gr", kToday, 5.0, "GR"}, {"it", kToday - 1, 3.0, "IT"}};
+    showSplit();
+    auto delegate = std::make_shared<AppDelegate>();
+    GenericAppDelegate::setSharedForTesting(delegate);
+    auto& pending = PendingActions::shared();
+    detail_->magnitudeControl->setSelectedSegmentIndex(2);
+    pending.setPendingAPNSEvent("usgs.x1");
+    pending.setPendingAPNSExternalUrlAction("https://example.org/news");
+    delegate->pendingQuickAction = AppDelegate::QuickActionId::OpenCountryTimeline;
+
+    detail_->applyListSelection();
+    // The event opens at the next load end, with every magnitude shown...
+    EXPECT_EQ(detail_->magnitudeControl->selectedSegmentIndex(), 0);
+    EXPECT_EQ(pending.pendingAPNSEvent(), "usgs.x1");
+    // ...and the page and the quick action are taken up and cleared at once.
+    EXPECT_TRUE(detail_->presentedViewController());
+    EXPECT_FALSE(pending.pendingAPNSExternalUrlAction());
+    EXPECT_FALSE(delegate->pendingQuickAction);
+    EXPECT_EQ(listDefaults()->string("Settings.map.worldlistcountry"),
+              AppSingleton::shared().currentCountryCode());
+
+    for (auto action :
+         {AppDelegate::QuickActionId::OpenMap, AppDelegate::QuickActionId::NotReallyAQuickAction}) {
+        delegate->pendingQuickAction = action;
+        detail_->applyListSelection();
+        EXPECT_FALSE(delegate->pendingQuickAction) << AppDelegate::rawValue(action);
+    }
+    pending.resetForTesting();
+    GenericAppDelegate::setSharedForTesting(nullptr);
 }
 
 }  // namespace

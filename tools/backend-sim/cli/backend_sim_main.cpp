@@ -35,6 +35,7 @@ void printUsage(std::ostream& out) {
     out << "usage: riridodori-backend-sim [--port N] [--catalogue FILE] [--data DIR] [--now T]\n"
            "                              [--keep-times] [--weeks N] [--feed-events N]\n"
            "                              [--feed-days D] [--quiet] [--inbox DIR]\n"
+           "                              [--app-update suggest|force]\n"
            "\n"
            "Serves the feed files at http://127.0.0.1:N/ and the API at /quakeapi/v3/.\n"
            "  --port N          port to listen on (default 8642; 0 picks a free one)\n"
@@ -58,6 +59,8 @@ void printUsage(std::ostream& out) {
         << ")\n"
            "  --quiet           do not log each request\n"
            "  --inbox DIR       deliver u/testNotification into the application's push channel\n"
+           "  --app-update K    ask the application to update: \"suggest\" or \"force\" (the\n"
+           "                    registration reply and the served remote configuration)\n"
            "Without a catalogue file or data folder a small built-in catalogue is served.\n";
 }
 
@@ -71,6 +74,7 @@ struct Options {
     riri::sim::FeedSettings feeds;
     bool quiet = false;
     std::optional<std::string> inbox;
+    riri::sim::BackendSimulator::AppUpdate appUpdate = riri::sim::BackendSimulator::AppUpdate::none;
 };
 
 /// Delivers a test notification through the application's local push channel.
@@ -161,6 +165,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
                 return std::nullopt;
             }
             options.inbox = *text;
+        } else if (option == "--app-update") {
+            auto text = value();
+            if (text == "suggest") {
+                options.appUpdate = riri::sim::BackendSimulator::AppUpdate::suggest;
+            } else if (text == "force") {
+                options.appUpdate = riri::sim::BackendSimulator::AppUpdate::force;
+            } else {
+                std::cerr << "riridodori-backend-sim: --app-update takes suggest or force\n";
+                return std::nullopt;
+            }
         } else if (option == "--keep-times") {
             options.keepTimes = true;
         } else if (option == "--quiet") {
@@ -226,6 +240,7 @@ int main(int argc, char** argv) {
     }
 
     simulator.setFeedSettings(options->feeds);
+    simulator.setAppUpdate(options->appUpdate);
 
     simulator.setRequestObserver([quiet = options->quiet, inbox = options->inbox](
                                      const riri::sim::RecordedRequest& request) {

@@ -1,0 +1,200 @@
+#include "tests/journeys/journey_fixture.hpp"
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/app_delegate.hpp"
+#include "app/riridodori_singleton.hpp"
+#include "hosts/riridodori/screens.hpp"
+#include "hosts/riridodori/script.hpp"
+#include "model/constants.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/core/serial_queue.hpp"
+#include "platform/core/user_defaults.hpp"
+#include "platform/location/location_manager.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/renderer.hpp"
+#include "tools/backend-sim/catalogue_source.hpp"
+
+namespace riri::testing {
+
+namespace core = platform::core;
+namespace ui = platform::ui;
+
+void JourneyTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "riri-journey-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+
+    std::string error;
+    auto catalogue = sim::loadCatalogueFolder(RIRI_SHARED_DATA, &error);
+    ASSERT_TRUE(catalogue) << error;
+    catalogue->shiftNewestTo(backend.now() - 120);
+    backend.setCatalogue(std::move(*catalogue));
+    ASSERT_TRUE(backend.start(0, "127.0.0.1", &error)) << error;
+
+    const std::string host = "127.0.0.1:" + std::to_string(backend.port());
+    ::setenv("RIRIDODORI_HOME", (folder / "home").c_str(), 1);
+    ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
+    ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
+    ::setenv("RIRIDODORI_POSITION", "41.9,12.5,30", 1);
+    ::setenv("RIRIDODORI_RESOURCES", RIRI_APP_RESOURCES, 1);
+    resetBackendRootsForTesting();
+
+    // The clock stands at the real now, so the stand-in's events are as recent as it says.
+    clock_ = std::make_shared<core::ManualClock>(core::SystemClock().now());
+    core::Clock::install(clock_);
+    auto& queue = core::MainQueue::shared();
+    queue.reset();
+    queue.adoptCurrentThread();
+
+    auto settings = core::PlatformSettings::fromEnvironment();
+    settings.idiom = tablet ? core::DeviceIdiom::tablet : core::DeviceIdiom::phone;
+    core::PlatformSettings::set(settings);
+    platform::location::LocationManager::configureFromEnvironment();
+    host::registerApplicationScreens();
+    ASSERT_NO_FATAL_FAILURE(launch());
+}
+
+void JourneyTest::launch() {
+    // The permission primer of a first launch would cover the screens: it was seen before.
+    core::UserDefaults::standard()->set("State.permPrimerShowCount", 1);
+    lifecycle_ = std::make_shared<ui::ApplicationLifecycle>(std::make_shared<AppDelegate>());
+    lifecycle_->launch();
+    // The stores' first refresh, as the host starts it.
+    // The stores answer on their reply queues.
+    auto pending = std::make_shared<std::atomic<int>>(2);
+    RiridodoriSingleton::worldStore()->refresh([pending](auto) { --*pending; });
+    RiridodoriSingleton::tsunamiStore()->refresh([pending](auto) { --*pending; });
+    ASSERT_TRUE(waitUntil([pending] { return *pending == 0; }, "the stores' first refresh"));
+    wait(0.5);
+}
+
+void JourneyTest::TearDown() {
+    if (lifecycle_) {
+        lifecycle_->terminate();
+    }
+    core::MainQueue::shared().runUntilIdle();
+    core::ConcurrentQueue::global().drain();
+    core::MainQueue::shared().reset();
+    ui::Application::shared().reset();
+    backend.stop();
+    core::Clock::install(nullptr);
+    ::unsetenv("RIRIDODORI_CDN_HOST");
+    ::unsetenv("RIRIDODORI_PRODUCT_HOST");
+    resetBackendRootsForTesting();
+    if (!HasFailure()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    } else {
+        std::printf("journey folder kept: %s\n", folder.c_str());
+    }
+}
+
+void JourneyTest::step(const std::string& script) {
+    std::string error;
+    const auto steps = host::parseScript(script, &error);
+    ASSERT_TRUE(steps) << error;
+    for (const auto& one : *steps) {
+        switch (one.kind) {
+            case host::ScriptStep::Kind::wait:
+                wait(one.seconds);
+                break;
+            case host::ScriptStep::Kind::shot:
+                shot(one.argument);
+                break;
+            default: {
+                const auto missed = host::StepPlayer(input_).play(one);
+                EXPECT_FALSE(missed) << *missed;
+                core::MainQueue::shared().runUntilIdle();
+                if (missed) {
+                    shot("missed");
+                    return;
+                }
+            }
+        }
+    }
+}
+
+void JourneyTest::click(double x, double y) {
+    step("click " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void JourneyTest::drag(double x, double y, double toX, double toY) {
+    step("drag " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(toX) + " " +
+         std::to_string(toY));
+}
+
+void JourneyTest::longPress(double x, double y) {
+    step("longpress " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void JourneyTest::wait(double seconds) {
+    core::MainQueue::shared().runUntilIdle();
+    core::MainQueue::shared().advance(seconds);
+}
+
+bool JourneyTest::waitUntil(const std::function<bool()>& condition, const std::string& what) {
+    // Replies come over loopback on the transfer threads and join the main queue.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "never came: " << what;
+            return false;
+        }
+        if (core::MainQueue::shared().runUntilIdle() == 0) {
+            // As a person waits, the application's clock runs on too.
+            core::MainQueue::shared().advance(0.05);
+            std::this_thread::yield();
+        }
+    }
+    core::MainQueue::shared().runUntilIdle();
+    return true;
+}
+
+std::shared_ptr<ui::Window> JourneyTest::window() const {
+    auto shown = ui::Application::shared().window();
+    if (shown) {
+        shown->layoutIfNeeded();
+    }
+    return shown;
+}
+
+std::shared_ptr<ui::ViewController> JourneyTest::visibleController() const {
+    auto shown = window();
+    return shown ? shown->visibleViewController() : nullptr;
+}
+
+bool JourneyTest::isShown(const ui::View& view) {
+    if (!view.window()) {
+        return false;
+    }
+    for (const ui::View* v = &view; v != nullptr; v = v->superview().get()) {
+        if (v->isHidden() || v->alpha() < 0.01) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<ui::Label> JourneyTest::labelOnShow(const std::string& text) const {
+    for (const auto& label : onShow<ui::Label>()) {
+        if (label->text() == text) {
+            return label;
+        }
+    }
+    return nullptr;
+}
+
+void JourneyTest::shot(const std::string& name) {
+    if (auto shown = window()) {
+        (void)ui::Renderer::writePNG(*shown, folder / (name + ".png"));
+    }
+}
+
+}  // namespace riri::testing

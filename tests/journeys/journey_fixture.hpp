@@ -1,0 +1,92 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hosts/riridodori/step_player.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/ui/application_lifecycle.hpp"
+#include "platform/ui/input_dispatcher.hpp"
+#include "platform/ui/label.hpp"
+#include "platform/ui/view_controller.hpp"
+#include "platform/ui/view_search.hpp"
+#include "platform/ui/window.hpp"
+#include "tools/backend-sim/backend_simulator.hpp"
+
+namespace riri::testing {
+
+/// A person using the application: it runs in this process on a fresh home, headless,
+/// against the backend stand-in (a free loopback port, the shared catalogue), launched as the
+/// executable launches it and with its stores refreshed. A journey acts only through the
+/// host's input, with the script's steps (`step("tap Map; drag 10 10 200 10")`) or their
+/// helpers, and checks what is on show, the stored settings and the stand-in's requests; it
+/// never calls a screen's handler.
+///
+/// The application's clock is a manual one: `wait()` moves it (animations, delayed work)
+/// without sleeping; replies from the stand-in are waited for with `waitUntil()`.
+class JourneyTest : public ::testing::Test {
+  protected:
+    /// The device the journey runs on; set before SetUp.
+    bool tablet = false;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The person's input --------------------------------------------------------------
+    /// Plays script steps ("tap LABEL", "click X Y", "drag X Y X2 Y2", "longpress X Y",
+    /// "wheel X Y N", "type TEXT", "key NAME", "wait SECONDS", "shot NAME"); each must reach
+    /// something. The main queue runs after each.
+    void step(const std::string& script);
+    void tap(const std::string& label) { step("tap " + label); }
+    void click(double x, double y);
+    void drag(double x, double y, double toX, double toY);
+    void longPress(double x, double y);
+    void type(const std::string& text) { step("type " + text); }
+    void key(const std::string& name) { step("key " + name); }
+    /// Lets the application's clock run (no sleeping).
+    void wait(double seconds);
+    /// Runs the main queue until `condition` holds, waiting for the stand-in's replies (the
+    /// clock moves on meanwhile, as it would for a person); fails the journey when it never
+    /// does.
+    bool waitUntil(const std::function<bool()>& condition, const std::string& what);
+
+    // What is on show -------------------------------------------------------------------
+    std::shared_ptr<platform::ui::Window> window() const;
+    /// The controller on show: the top presented one, through containers' visible child.
+    std::shared_ptr<platform::ui::ViewController> visibleController() const;
+    template <class T>
+    std::vector<std::shared_ptr<T>> onShow() const {
+        std::vector<std::shared_ptr<T>> shown;
+        for (const auto& view : platform::ui::ViewSearch::all<T>(window())) {
+            if (isShown(*view)) {
+                shown.push_back(view);
+            }
+        }
+        return shown;
+    }
+    /// The label on show with this text.
+    std::shared_ptr<platform::ui::Label> labelOnShow(const std::string& text) const;
+    /// Whether the person can see something called `name` (as `tap` would find it).
+    bool canSee(const std::string& name) { return input_.locate(name).has_value(); }
+    /// Writes the window as a PNG into the journey's folder (for looking at).
+    void shot(const std::string& name);
+
+    static bool isShown(const platform::ui::View& view);
+
+    sim::BackendSimulator backend;
+    std::filesystem::path folder;
+
+  private:
+    void launch();
+
+    std::shared_ptr<platform::core::ManualClock> clock_;
+    std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle_;
+    platform::ui::InputDispatcher input_;
+};
+
+}  // namespace riri::testing

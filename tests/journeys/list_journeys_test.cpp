@@ -1,0 +1,122 @@
+// Journeys through the event lists: the territory filter picked by typing, and an event's
+// detail with its fact pages and pull panel.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "lists/event_cell.hpp"
+#include "lists/list_defaults.hpp"
+#include "platform/components/pull_panel.hpp"
+#include "platform/core/user_defaults.hpp"
+#include "platform/ui/page_control.hpp"
+#include "tests/journeys/journey_fixture.hpp"
+
+namespace riri {
+namespace {
+
+namespace ui = platform::ui;
+using testing::JourneyTest;
+
+class ListJourney : public JourneyTest {
+  protected:
+    std::optional<std::string> filterName() const {
+        return listDefaults()->string("Settings.map.worldlistcountry_long");
+    }
+};
+
+// Off until the first launch's spinner gives the filter button back in process (it does in
+// the executable: "tap country list; tap Search country; type Ital; tap Italy").
+TEST_F(ListJourney, DISABLED_TheFilterFindsATypedCountryAndEscapeLeavesItAsItWas) {
+    // The filter button comes back once the list's first fetches are in.
+    ASSERT_TRUE(waitUntil([&] { return canSee("country list"); }, "the list's filter button"));
+    tap("country list");
+    ASSERT_TRUE(canSee("Search country")) << "the territory picker is on show";
+    tap("Search country");
+    type("Jap");
+    ASSERT_TRUE(waitUntil([&] { return canSee("Japan"); }, "Japan among the matches"));
+    tap("Japan");
+    EXPECT_EQ(filterName(), "Japan");
+    EXPECT_FALSE(canSee("Search country")) << "the picker went";
+
+    // Opened again and left with Escape: the filter stays.
+    ASSERT_TRUE(waitUntil([&] { return canSee("country list"); }, "the list's filter button"));
+    tap("country list");
+    ASSERT_TRUE(canSee("Search country"));
+    // The first Escape may leave the search field the picker starts in.
+    key("Escape");
+    if (canSee("Search country")) {
+        key("Escape");
+    }
+    EXPECT_FALSE(canSee("Search country"));
+    EXPECT_EQ(filterName(), "Japan");
+}
+
+TEST_F(ListJourney, TheDetailTurnsItsFactPagesByDragAndDotsAndMovesItsPanel) {
+    // The first event row that is not under a bar.
+    std::optional<platform::graphics::Point> row;
+    for (const auto& cell : onShow<EventCell>()) {
+        const auto centre = cell->convertToWindow(cell->bounds().center());
+        const auto hit = window()->hitTest(centre);
+        if (hit && (hit == cell || hit->isDescendant(*cell))) {
+            row = centre;
+            break;
+        }
+    }
+    ASSERT_TRUE(row) << "an event row on show";
+    click(row->x, row->y);
+    wait(1);  // the panel slides open shortly after the screen appears
+
+    const auto dots = onShow<ui::PageControl>();
+    ASSERT_EQ(dots.size(), 1u) << "the fact pages are on show";
+    const auto panels = onShow<platform::components::PullPanel>();
+    ASSERT_EQ(panels.size(), 1u);
+    auto panel = panels.front();
+    EXPECT_TRUE(panel->isOpened());
+    auto pageControl = dots.front();
+    EXPECT_EQ(pageControl->currentPage, 0);
+
+    // A horizontal drag over the page turns it; past the last page comes the first.
+    const auto pages =
+        pageControl->superview()->convert(pageControl->superview()->bounds(), nullptr);
+    const double y = pages.minY() + 40;
+    drag(pages.minX() + pages.width() * 0.8, y, pages.minX() + pages.width() * 0.2, y);
+    EXPECT_EQ(pageControl->currentPage, 1);
+    drag(pages.minX() + pages.width() * 0.8, y, pages.minX() + pages.width() * 0.2, y);
+    EXPECT_EQ(pageControl->currentPage, 0) << "the pages wrap around";
+    // A short or vertical drag leaves the page.
+    drag(pages.midX(), y, pages.midX() - 10, y);
+    EXPECT_EQ(pageControl->currentPage, 0);
+
+    // A tap beside the current dot turns to that side.
+    const auto after = pageControl->convertToWindow(pageControl->dotCenter(1));
+    click(after.x, after.y);
+    EXPECT_EQ(pageControl->currentPage, 1);
+    const auto before = pageControl->convertToWindow(pageControl->dotCenter(0));
+    click(before.x, before.y);
+    EXPECT_EQ(pageControl->currentPage, 0);
+
+    // The panel's handle shows below what the panel holds: a tap there closes it, a drag
+    // down opens it.
+    double held = 0;
+    for (const auto& part : panel->subviews()) {
+        if (part != panel->handleView() && part->isUserInteractionEnabled()) {
+            held = std::max(held, part->frame().maxY());
+        }
+    }
+    const auto strip =
+        panel->convertToWindow({panel->bounds().midX(), (held + panel->bounds().maxY()) / 2});
+    click(strip.x, strip.y);
+    wait(0.5);
+    EXPECT_FALSE(panel->isOpened());
+    const auto closed =
+        panel->convertToWindow({panel->bounds().midX(), panel->bounds().maxY() - 8});
+    drag(closed.x, closed.y, closed.x, closed.y + 150);
+    wait(0.5);
+    EXPECT_TRUE(panel->isOpened());
+    shot("detail");
+}
+
+}  // namespace
+}  // namespace riri

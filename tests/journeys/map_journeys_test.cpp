@@ -1,0 +1,83 @@
+// Journeys over the map: going to a typed place, and selecting a marker.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/map/annotation_view.hpp"
+#include "platform/map/map_view.hpp"
+#include "tests/journeys/journey_fixture.hpp"
+
+namespace riri {
+namespace {
+
+namespace map = platform::map;
+using testing::JourneyTest;
+
+class MapJourney : public JourneyTest {
+  protected:
+    void SetUp() override {
+        JourneyTest::SetUp();
+        tap("Map");
+        wait(1);
+        const auto maps = onShow<map::MapView>();
+        ASSERT_EQ(maps.size(), 1u);
+        mapView = maps.front();
+    }
+
+    std::shared_ptr<map::MapView> mapView;
+};
+
+TEST_F(MapJourney, AnAddressTypedInGoToPlaceMovesTheMapThere) {
+    tap("search for a place");
+    type("Rome");
+    ASSERT_TRUE(waitUntil([&] { return canSee("Rome"); }, "Rome among the suggestions"));
+    tap("Rome");
+    wait(1);
+    const auto centre = mapView->centerCoordinate();
+    EXPECT_NEAR(centre.latitude, 41.9, 1.0);
+    EXPECT_NEAR(centre.longitude, 12.5, 1.0);
+}
+
+TEST_F(MapJourney, ATapOnAMarkerSelectsItAndATapOnEmptyMapDeselects) {
+    std::shared_ptr<map::AnnotationView> marker;
+    for (const auto& view : mapView->annotationViews()) {
+        const auto centre = view->frame().center();
+        const auto hit = window()->hitTest(mapView->convertToWindow(centre));
+        if (!view->isHidden() && mapView->bounds().contains(centre) && hit &&
+            (hit == mapView || hit->isDescendant(*mapView))) {
+            marker = view;
+            break;
+        }
+    }
+    ASSERT_TRUE(marker) << "a marker on show";
+    const auto at = mapView->convertToWindow(marker->frame().center());
+    click(at.x, at.y);
+    ASSERT_EQ(mapView->selectedAnnotations().size(), 1u);
+    EXPECT_EQ(mapView->selectedAnnotations().front(), marker->annotation());
+
+    // A point of the map with no marker near it.
+    std::optional<platform::graphics::Point> empty;
+    const auto bounds = mapView->bounds();
+    for (double y = bounds.minY() + 60; y < bounds.maxY() - 60 && !empty; y += 23) {
+        for (double x = bounds.minX() + 20; x < bounds.maxX() - 20 && !empty; x += 23) {
+            bool clear = true;
+            for (const auto& view : mapView->annotationViews()) {
+                auto area = view->frame();
+                clear = clear && !(std::abs(area.midX() - x) < area.width() &&
+                                   std::abs(area.midY() - y) < area.height());
+            }
+            const auto inWindow = mapView->convertToWindow({x, y});
+            const auto hit = window()->hitTest(inWindow);
+            if (clear && hit && (hit == mapView || hit->isDescendant(*mapView))) {
+                empty = inWindow;
+            }
+        }
+    }
+    ASSERT_TRUE(empty);
+    click(empty->x, empty->y);
+    EXPECT_TRUE(mapView->selectedAnnotations().empty());
+}
+
+}  // namespace
+}  // namespace riri

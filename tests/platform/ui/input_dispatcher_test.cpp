@@ -1,0 +1,343 @@
+// The one input path: touches hit-tested to recognizers and controls, drags scroll, the
+// wheel scrolls, keys and text reach the first responder.
+
+#include "platform/ui/input_dispatcher.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/ui/alert_controller.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/label.hpp"
+#include "platform/ui/popover_presentation_controller.hpp"
+#include "platform/ui/refresh_control.hpp"
+#include "platform/ui/scroll_view.hpp"
+#include "platform/ui/search_bar.hpp"
+#include "platform/ui/segmented_control.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/switch.hpp"
+#include "platform/ui/table_view.hpp"
+#include "platform/ui/view_controller.hpp"
+#include "platform/ui/window.hpp"
+#include "tests/platform/ui/ui_test_fixture.hpp"
+
+namespace platform::ui {
+namespace {
+
+class InputDispatcherTest : public testing::UiTest {
+  protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        window = std::make_shared<Window>(graphics::Rect{0, 0, 390, 844});
+        Application::shared().setWindow(window);
+        // A scroll view below a strip of plain view, 1000 points of content in 400.
+        scroll = std::make_shared<ScrollView>(graphics::Rect{0, 100, 390, 400});
+        scroll->setContentSize({390, 1000});
+        scroll->addGestureRecognizer(std::make_shared<GestureRecognizer>(
+            GestureKind::tap, [this](GestureRecognizer& tap) { taps.push_back(tap.location()); }));
+        window->addSubview(scroll);
+    }
+
+    // A finger, a tenth of a second per event.
+    void press(graphics::Point point) { input.touch({TouchPhase::began, point, time += 0.1}); }
+    void move(graphics::Point point) { input.touch({TouchPhase::moved, point, time += 0.1}); }
+    bool release(graphics::Point point) {
+        return input.touch({TouchPhase::ended, point, time += 0.1});
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ScrollView> scroll;
+    std::vector<graphics::Point> taps;
+    InputDispatcher input;
+    double time = 0;
+};
+
+TEST_F(InputDispatcherTest, DragsScrollWithinTheContentAndShortMovesAreTaps) {
+    struct Case {
+        graphics::Point from, to;
+        double offset;  // afterwards, from 0
+        std::size_t taps;
+    };
+    const Case cases[] = {
+        {{100, 400}, {100, 250}, 150, 0},   // up by 150: the content follows the finger
+        {{100, 400}, {100, 500}, 0, 0},     // down at the top: nothing beyond the start
+        {{100, 150}, {100, -900}, 600, 0},  // far up: stops at the content's end
+        {{100, 400}, {103, 397}, 0, 1},     // a jitter is a tap at the press
+        {{100, 50}, {100, 0}, 0, 0},        // starts outside the scroll view: nothing scrolls
+    };
+    for (const auto& c : cases) {
+        scroll->setContentOffset({0, 0});
+        taps.clear();
+        input.drag(c.from, c.to, time += 1);
+        EXPECT_EQ(scroll->contentOffset().y, c.offset) << c.from.y << " -> " << c.to.y;
+        ASSERT_EQ(taps.size(), c.taps);
+        if (!taps.empty()) {
+            EXPECT_EQ(taps.front(), scroll->convertFromWindow(c.to)) << "where the finger lifts";
+        }
+    }
+
+    // A drag stays with its view when the pointer leaves it, in steps.
+    scroll->setContentOffset({0, 0});
+    press({100, 450});
+    move({100, 300});
+    move({100, 20});
+    release({100, 20});
+    EXPECT_EQ(scroll->contentOffset().y, 430);
+
+    scroll->setScrollEnabled(false);
+    input.drag({100, 450}, {100, 300}, time += 1);
+    EXPECT_EQ(scroll->contentOffset().y, 430);
+}
+
+TEST_F(InputDispatcherTest, TheWheelScrollsTheViewUnderThePointer) {
+    EXPECT_TRUE(input.wheel({100, 300}, {0, 2}));
+    EXPECT_EQ(scroll->contentOffset().y, 2 * InputDispatcher::kPointsPerNotch);
+    EXPECT_TRUE(input.wheel({100, 300}, {0, -5}));
+    EXPECT_EQ(scroll->contentOffset().y, 0) << "never above the start";
+    EXPECT_TRUE(input.wheel({100, 300}, {0, 100}));
+    EXPECT_EQ(scroll->contentOffset().y, 600) << "never beyond the end";
+    EXPECT_FALSE(input.wheel({100, 50}, {0, 1})) << "nothing scrolls outside";
+    EXPECT_TRUE(taps.empty());
+}
+
+TEST_F(InputDispatcherTest, PullingATableDownFarEnoughRefreshes) {
+    auto table = std::make_shared<TableView>(graphics::Rect{0, 100, 390, 700});
+    auto refresh = std::make_shared<RefreshControl>();
+    int pulls = 0;
+    refresh->addAction([&](Control&) { ++pulls; }, controlEventValueChanged);
+    table->setRefreshControl(refresh);
+    window->addSubview(table);
+
+    input.drag({100, 200}, {100, 230}, time += 1);
+    EXPECT_EQ(pulls, 0) << "a short pull";
+    // Pulled far, then partly back: what is left is still enough.
+    press({100, 200});
+    move({100, 350});
+    move({100, 300});
+    release({100, 300});
+    EXPECT_EQ(pulls, 1);
+    EXPECT_TRUE(refresh->isRefreshing());
+    EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+TEST_F(InputDispatcherTest, AButtonActsOnTouchUpInsideUnlessADragTakesTheTouch) {
+    auto button = std::make_shared<Button>(graphics::Rect{20, 20, 100, 44});
+    int pressed = 0;
+    button->addAction([&](Control&) { ++pressed; }, controlEventTouchUpInside);
+    scroll->addSubview(button);  // at (20, 120) in the window
+
+    press({50, 140});
+    EXPECT_TRUE(button->isHighlighted());
+    move({50, 20});
+    EXPECT_FALSE(button->isHighlighted()) << "the scroll view took the drag";
+    release({50, 20});
+    EXPECT_EQ(pressed, 0);
+    EXPECT_EQ(scroll->contentOffset().y, 120);
+
+    scroll->setContentOffset({0, 0});
+    EXPECT_TRUE(input.tap({50, 140}, time += 1));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(button->isHighlighted());
+    EXPECT_TRUE(taps.empty()) << "the button is deeper than the scroll view's recognizer";
+
+    button->setEnabled(false);
+    EXPECT_TRUE(input.tap({50, 140}, time += 1)) << "the scroll view's recognizer has it";
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(InputDispatcherTest, ControlsFollowTheFinger) {
+    auto toggle = std::make_shared<Switch>(graphics::Rect{20, 600, 51, 31});
+    auto slider = std::make_shared<Slider>(graphics::Rect{20, 700, 228, 31});  // track 200
+    auto segments = std::make_shared<SegmentedControl>(std::vector<std::string>{"a", "b", "c"});
+    segments->setFrame({0, 760, 300, 32});
+    std::vector<std::string> sent;
+    for (const std::shared_ptr<Control>& control :
+         std::vector<std::shared_ptr<Control>>{toggle, slider, segments}) {
+        control->addAction([&sent](Control& c) { sent.push_back(c.className()); },
+                           controlEventValueChanged);
+        window->addSubview(control);
+    }
+
+    input.tap({40, 615}, time += 1);
+    EXPECT_TRUE(toggle->isOn());
+    input.drag({60, 615}, {20, 615}, time += 1);
+    EXPECT_FALSE(toggle->isOn()) << "dragged off";
+    input.drag({20, 615}, {10, 615}, time += 1);
+    EXPECT_FALSE(toggle->isOn()) << "already off: nothing to send";
+    EXPECT_EQ(sent, (std::vector<std::string>{"Switch", "Switch"}));
+
+    sent.clear();
+    input.drag({34, 715}, {134, 715}, time += 1);
+    EXPECT_FLOAT_EQ(slider->value(), 0.5f);
+    EXPECT_FALSE(sent.empty());
+    EXPECT_EQ(sent.back(), "Slider");
+    input.drag({134, 715}, {900, 715}, time += 1);
+    EXPECT_FLOAT_EQ(slider->value(), 1.0f) << "never past the end";
+
+    sent.clear();
+    ASSERT_TRUE(input.locate("c"));
+    input.tap(*input.locate("c"), time += 1);
+    EXPECT_EQ(segments->selectedSegmentIndex(), 2);
+    input.tap({20, 770}, time += 1);
+    EXPECT_EQ(segments->selectedSegmentIndex(), 0);
+    EXPECT_EQ(sent.size(), 2u);
+}
+
+TEST_F(InputDispatcherTest, TapLabelFindsTheFrontmostUncoveredViewByItsName) {
+    auto below = std::make_shared<Button>(graphics::Rect{0, 600, 100, 44});
+    below->setAccessibilityLabel("Go");
+    auto cover = std::make_shared<View>(graphics::Rect{0, 590, 200, 100});
+    auto label = std::make_shared<Label>(graphics::Rect{0, 700, 100, 20});
+    label->setText("Read me");
+    window->addSubview(below);
+    window->addSubview(label);
+    EXPECT_EQ(input.locate("Go"), graphics::Point(50, 622));
+    window->addSubview(cover);
+    EXPECT_FALSE(input.locate("Go")) << "covered";
+    EXPECT_EQ(input.locate("Read me"), graphics::Point(50, 710));
+    label->setHidden(true);
+    EXPECT_FALSE(input.locate("Read me"));
+    EXPECT_FALSE(input.locate("Nowhere"));
+    EXPECT_FALSE(input.tap({50, 710}, time += 1)) << "a plain view takes no tap";
+}
+
+TEST_F(InputDispatcherTest, ALongPressGoesToItsRecognizerBeforeTheTapAndItsControl) {
+    int longPresses = 0;
+    scroll->addGestureRecognizer(
+        std::make_shared<GestureRecognizer>(GestureKind::longPress, [&](GestureRecognizer& press) {
+            longPresses += press.state() == GestureState::began ? 1 : 0;
+        }));
+    EXPECT_TRUE(input.longPress({100, 300}, time += 1));
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_TRUE(taps.empty());
+    // Held, but not long enough: a tap.
+    press({100, 300});
+    input.hold(time + 0.2);
+    release({100, 300});
+    EXPECT_EQ(longPresses, 1);
+    EXPECT_EQ(taps.size(), 1u);
+}
+
+class Field : public SearchBarDelegate {
+  public:
+    void searchBarTextDidChange(SearchBar&, const std::string& text) override {
+        changes.push_back(text);
+    }
+    void searchBarSearchButtonClicked(SearchBar&) override { ++searches; }
+    std::vector<std::string> changes;
+    int searches = 0;
+};
+
+TEST_F(InputDispatcherTest, TypingGoesToTheFieldTappedAndTabMovesOn) {
+    auto first = std::make_shared<SearchBar>(graphics::Rect{0, 520, 390, 56});
+    auto second = std::make_shared<SearchBar>(graphics::Rect{0, 600, 390, 56});
+    auto delegate = std::make_shared<Field>();
+    first->setDelegate(delegate);
+    window->addSubview(first);
+    window->addSubview(second);
+
+    EXPECT_FALSE(input.text("x")) << "no field is being edited";
+    input.tap({100, 540}, time += 1);
+    EXPECT_TRUE(first->isFirstResponder());
+    EXPECT_TRUE(input.text("Zürich"));
+    EXPECT_TRUE(input.key(Key::backspace));
+    EXPECT_TRUE(input.key(Key::backspace));
+    EXPECT_EQ(first->text(), "Züri") << "whole characters go";
+    EXPECT_TRUE(input.key(Key::returnKey));
+    EXPECT_EQ(delegate->changes, (std::vector<std::string>{"Zürich", "Züric", "Züri"}));
+    EXPECT_EQ(delegate->searches, 1);
+
+    EXPECT_TRUE(input.key(Key::tab));
+    EXPECT_FALSE(first->isFirstResponder());
+    EXPECT_TRUE(second->isFirstResponder());
+    input.text("b");
+    EXPECT_EQ(second->text(), "b");
+    input.tap({100, 540}, time += 1);
+    EXPECT_TRUE(first->isFirstResponder());
+    EXPECT_FALSE(second->isFirstResponder()) << "one field at a time";
+    EXPECT_TRUE(input.key(Key::escape));
+    EXPECT_FALSE(first->isFirstResponder());
+}
+
+TEST_F(InputDispatcherTest, ArrowKeysScrollTheListLastTouched) {
+    input.tap({100, 300}, time += 1);
+    EXPECT_TRUE(input.key(Key::down));
+    EXPECT_TRUE(input.key(Key::down));
+    EXPECT_EQ(scroll->contentOffset().y, 80);
+    EXPECT_TRUE(input.key(Key::up));
+    EXPECT_EQ(scroll->contentOffset().y, 40);
+}
+
+class PresentingTest : public InputDispatcherTest {
+  protected:
+    void SetUp() override {
+        InputDispatcherTest::SetUp();
+        root = std::make_shared<ViewController>();
+        window->setRootViewController(root);
+        window->makeKeyAndVisible();
+    }
+    std::shared_ptr<ViewController> root;
+};
+
+/// Keeps a popover a popover on the phone.
+class KeepPopover : public PresentationControllerDelegate {
+  public:
+    ModalPresentationStyle adaptivePresentationStyle(PresentationController&,
+                                                     const graphics::TraitCollection&) override {
+        return ModalPresentationStyle::none;
+    }
+};
+
+TEST_F(PresentingTest, ATouchOutsideAPopoverDismissesItAndGoesNoFurther) {
+    auto popover = std::make_shared<ViewController>();
+    auto keep = std::make_shared<KeepPopover>();
+    popover->setModalPresentationStyle(ModalPresentationStyle::popover);
+    popover->presentationController()->setDelegate(keep);
+    popover->setPreferredContentSize({200, 200});
+    popover->popoverPresentationController()->setSourceRect({150, 400, 10, 10});
+    popover->popoverPresentationController()->setSourceView(root->view());
+    root->present(popover, false);
+    window->layoutIfNeeded();
+    ASSERT_EQ(root->presentedViewController(), popover);
+    ASSERT_EQ(popover->presentationController()->adaptivePresentationStyle(),
+              ModalPresentationStyle::popover);
+    EXPECT_TRUE(input.tap({5, 5}, time += 1));
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(taps.empty());
+}
+
+TEST_F(PresentingTest, EscapeChoosesAnAlertsCancelAction) {
+    auto alert = AlertController::make("Title", "Message", AlertControllerStyle::alert);
+    std::vector<std::string> chosen;
+    for (auto [title, style] : {std::pair{"OK", AlertActionStyle::defaultStyle},
+                                std::pair{"Cancel", AlertActionStyle::cancel}}) {
+        alert->addAction(AlertAction::make(
+            title, style, [&chosen](AlertAction& action) { chosen.push_back(*action.title()); }));
+    }
+    root->present(alert, false);
+    input.tap({5, 5}, time += 1);
+    EXPECT_TRUE(chosen.empty()) << "a touch outside an alert chooses nothing";
+    EXPECT_EQ(root->presentedViewController(), alert);
+    EXPECT_TRUE(input.key(Key::escape));
+    EXPECT_EQ(chosen, std::vector<std::string>{"Cancel"});
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(input.key(Key::escape)) << "nothing left to dismiss";
+}
+
+TEST_F(PresentingTest, TapLabelReachesAnAlertsAction) {
+    auto alert = AlertController::make("Title", "Message", AlertControllerStyle::alert);
+    std::vector<std::string> chosen;
+    alert->addAction(
+        AlertAction::make("Proceed", AlertActionStyle::defaultStyle,
+                          [&chosen](AlertAction& action) { chosen.push_back(*action.title()); }));
+    root->present(alert, false);
+    const auto centre = input.locate("Proceed");
+    ASSERT_TRUE(centre);
+    EXPECT_TRUE(input.tap(*centre, time += 1));
+    EXPECT_EQ(chosen, std::vector<std::string>{"Proceed"});
+}
+
+}  // namespace
+}  // namespace platform::ui

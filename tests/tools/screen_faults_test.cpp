@@ -1,0 +1,126 @@
+#include "tools/screen-check/screen_faults.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+using riri::screencheck::findScreenFaults;
+using riri::screencheck::looksLikeKey;
+using riri::screencheck::ScreenFault;
+
+namespace {
+
+const riri::screencheck::StringTable kEnglish = {{"cancelMessage", "Cancel"}, {"Cancel", "Cancel"}};
+
+json view(const char* cls, std::vector<double> frame, json extra = json::object()) {
+    json out = extra;
+    out["class"] = cls;
+    out["frame"] = frame;
+    out["windowFrame"] = frame;
+    return out;
+}
+
+json label(std::vector<double> frame, const char* text, std::vector<double> textSize,
+           bool fits = true, json extra = json::object()) {
+    extra["text"] = text;
+    extra["textSize"] = textSize;
+    extra["textFits"] = fits;
+    if (!extra.contains("textAlignment")) {
+        extra["textAlignment"] = "natural";
+    }
+    extra["numberOfLines"] = 1;
+    return view("Label", frame, extra);
+}
+
+json window(std::vector<json> subviews) {
+    json root = view("Window", {0, 0, 390, 844});
+    root["subviews"] = subviews;
+    return root;
+}
+
+std::vector<ScreenFault::Kind> kinds(const json& dump) {
+    std::vector<ScreenFault::Kind> out;
+    for (const auto& fault : findScreenFaults(dump, kEnglish)) {
+        out.push_back(fault.kind);
+    }
+    return out;
+}
+
+using K = ScreenFault::Kind;
+
+TEST(ScreenFaults, ACleanScreenHasNone) {
+    EXPECT_TRUE(kinds(window({label({10, 10, 100, 20}, "Cancel", {50, 20}),
+                              label({10, 40, 100, 20}, "Events", {50, 20})}))
+                    .empty());
+}
+
+TEST(ScreenFaults, EachFaultIsFound) {
+    struct Case {
+        const char* name;
+        json dump;
+        std::vector<K> expected;
+    };
+    json popover = view("View", {100, 100, 200, 300}, {{"presentation", "popover"}});
+    popover["subviews"] = {view("SearchBar", {90, 100, 230, 44})};
+    json clipper = view("ScrollView", {0, 0, 390, 400}, {{"clipsToBounds", true}});
+    clipper["subviews"] = {view("View", {0, 300, 390, 900})};
+    json missing = label({0, 0, 100, 20}, "A\u30FBB", {40, 20});
+    missing["missingGlyphs"] = 1;
+    json deliberate = label({0, 0, 40, 20}, "NORCIA AND FAR BEYOND", {160, 20}, false);
+    deliberate["truncatesDeliberately"] = true;
+    json wrapped = deliberate;
+    wrapped["numberOfLines"] = 0;
+    const Case cases[] = {
+        {"past the right edge", window({view("View", {300, 0, 100, 50})}), {K::outside}},
+        {"wider than its popover", window({popover}), {K::outside}},
+        {"cut by a scroll view, not outside", window({clipper}), {}},
+        {"overlapping siblings",
+         window({label({0, 0, 100, 20}, "DATE AND TIME", {90, 20}),
+                 label({60, 0, 100, 20}, "Yesterday", {60, 20})}),
+         {K::overlap}},
+        {"right-aligned texts side by side",
+         window({label({0, 0, 200, 20}, "Left", {30, 20}),
+                 label({0, 0, 200, 20}, "Right", {30, 20}, true, {{"textAlignment", "right"}})}),
+         {}},
+        {"cut time since",
+         window({label({0, 0, 76, 16}, "(7 min. ago)", {98, 20}, false)}),
+         {K::cut}},
+        {"deliberate one-line cut", window({deliberate}), {}},
+        {"deliberate mark on a wrapping label", window({wrapped}), {K::cut}},
+        {"key with another English text",
+         window({label({0, 0, 100, 20}, "cancelMessage", {90, 20})}),
+         {K::rawKey}},
+        {"key-like text",
+         window({view("NavigationBar", {0, 0, 390, 44}, {{"title", "kNoActivityCell"}})}),
+         {K::rawKey}},
+        {"missing glyph", window({missing}), {K::missingGlyph}},
+        {"segment cut",
+         window({view("SegmentedControl", {0, 0, 75, 30},
+                      {{"segments", {"0", "2"}}, {"segmentTitlesFit", false}})}),
+         {K::segmentCut}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kinds(c.dump), c.expected) << c.name;
+    }
+}
+
+TEST(ScreenFaults, HiddenViewsAreNotLookedAt) {
+    json hidden = view("View", {500, 0, 100, 50}, {{"hidden", true}});
+    hidden["subviews"] = {label({500, 0, 10, 10}, "cancelMessage", {90, 20}, false)};
+    EXPECT_TRUE(kinds(window({hidden})).empty());
+}
+
+TEST(ScreenFaults, KeysLookLikeKeys) {
+    for (const char* key : {"kNoActivityCell", "cantExportMsg", "cancelMessage",
+                            "Settings.apns.zoneName", "kNoActivityCellGeneric"}) {
+        EXPECT_TRUE(looksLikeKey(key)) << key;
+    }
+    for (const char* words : {"Cancel", "iPhone", "iPad", "M 4.5", "7 min. ago", "Events", "4.5",
+                              "Italy", "www.example.org", "EMSC", "(yesterday)"}) {
+        EXPECT_FALSE(looksLikeKey(words)) << words;
+    }
+}
+
+}  // namespace
