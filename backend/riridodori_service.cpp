@@ -407,8 +407,15 @@ void RiridodoriService::didReceiveResponse(URLSessionProtocol& /*session*/,
     completionHandler(ResponseDisposition::cancel);
 }
 
-void RiridodoriService::didReceiveData(URLSessionProtocol& /*session*/,
-                                       URLSessionDataTask& /*task*/, std::string_view data) {
+void RiridodoriService::didReceiveData(URLSessionProtocol& /*session*/, URLSessionDataTask& task,
+                                       std::string_view data) {
+    // Bytes of a download that was refused or has ended (a transfer that was still under way
+    // when its reply was reported) belong to no one: keeping them would post progress after
+    // the completion and mix them into the next download's body.
+    const auto download = downloads_.find(task.taskIdentifier());
+    if (download == downloads_.end() || download->second.reported) {
+        return;
+    }
     // Grow geometrically (appending chunk by chunk must not copy the body over and over), by
     // half the capacity: while the bytes move, old and new buffers together stay under 2.5
     // times the body. Always leave the spare bytes that let the parser read the body in place.

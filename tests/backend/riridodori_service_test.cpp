@@ -606,6 +606,28 @@ TEST_F(FeedDownloadTest, TheLastProgressReachesTheMainQueueBeforeWhatTheCompleti
     EXPECT_EQ(seen.back(), "completion");
 }
 
+TEST_F(FeedDownloadTest, BytesThatArriveAfterTheEndPostNoProgress) {
+    // A refused reply and a finished one: bytes still under way for either reach the service
+    // after its completion has run.
+    for (const auto& reply : {ScriptedReply::json("[1,2]", 404), ScriptedReply::json("[]")}) {
+        enqueue(reply);
+        NotificationRecorder recorder({LOADPROGRESS_NOTIFICATION});
+        auto service = serviceFor(feedConfiguration("world.json", LOADPROGRESS_NOTIFICATION));
+        BackendProbe probe;
+        service->runQuery(probe.completion());
+        ASSERT_TRUE(probe.wait());
+        session()->drain();
+        runUntilIdle();
+        const auto before = recorder.records().size();
+
+        auto late = session()->dataTask(platform::core::URLRequest(
+            *platform::core::URL::fromString("http://127.0.0.1/world.json")));
+        service->didReceiveData(*session(), *late, std::string(50000, ' '));
+        runUntilIdle();
+        EXPECT_EQ(recorder.records().size(), before);
+    }
+}
+
 TEST_F(FeedDownloadTest, AFileNameThatFormsNoURLFailsAtOnce) {
     JSONProbe probe;
     serviceFor(feedConfiguration("x"))->downloadFeed("bad\xff.json", probe.completion());
