@@ -67,7 +67,9 @@ TEST(RiridodoriWindowTest, ClickOnATabChangesTheWindow) {
     const auto run = riri::testing::runProgram(
         RIRI_APP_EXECUTABLE,
         {"--exit-after-steps", "--out", out.string(), "--steps",
-         "shot before; click 146 820; wait 0.3; shot after;"
+         // A first launch shows the permission primer 2.5 s in, over the tabs; closed first
+         // so that the click does not depend on how fast the launch went.
+         "wait 3; tap Close; wait 0.5; shot before; click 146 820; wait 0.3; shot after;"
          " drag 200 400 200 200; wheel 200 400 3; wait 0.3; shot moved"},
         {{"ASAN_OPTIONS", std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"},
          {"DISPLAY", ":" + display},
