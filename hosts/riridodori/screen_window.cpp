@@ -6,11 +6,13 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/core/clock.hpp"
 #include "platform/graphics/bitmap.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/clipboard.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/window.hpp"
 #endif
@@ -20,10 +22,33 @@ namespace riri::host {
 #ifdef RIRI_HAVE_SDL2
 namespace {
 
+/// The desktop's clipboard, through SDL, for as long as the window is open.
+class SdlClipboard final : public platform::ui::Clipboard {
+  public:
+    bool setText(const std::string& text) override {
+        return SDL_SetClipboardText(text.c_str()) == 0;
+    }
+    std::optional<std::string> text() const override {
+        if (SDL_HasClipboardText() != SDL_TRUE) {
+            return std::nullopt;
+        }
+        char* held = SDL_GetClipboardText();
+        if (held == nullptr) {
+            return std::nullopt;
+        }
+        std::string copy(held);
+        SDL_free(held);
+        return copy;
+    }
+};
+
 class SdlWindow final : public ScreenWindow {
   public:
-    SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {}
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+        platform::ui::Clipboard::setShared(std::make_shared<SdlClipboard>());
+    }
     ~SdlWindow() override {
+        platform::ui::Clipboard::setShared(nullptr);
         if (texture_ != nullptr) {
             SDL_DestroyTexture(texture_);
         }

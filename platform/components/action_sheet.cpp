@@ -260,6 +260,10 @@ bool ActionSheetControllerBase::tapOutside() {
     return true;
 }
 
+bool ActionSheetControllerBase::dismissAsUser() {
+    return presentingViewController() && tapOutside();
+}
+
 void ActionSheetControllerBase::dismissSheet(std::function<void()> completion) {
     auto presenter = presentingViewController();
     auto presenting = presenter ? presenter->view() : std::make_shared<ui::View>();

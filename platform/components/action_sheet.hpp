@@ -114,6 +114,8 @@ class ActionSheetControllerBase : public ui::ViewController {
     bool tapItem(const ui::IndexPath& indexPath);
     /// The user taps the dimmed background (honoured when the settings allow it).
     bool tapOutside();
+    /// Escape: as a tap on the dimmed background.
+    bool dismissAsUser() override;
     /// Dismisses with the settings' duration; the completion runs once the sheet is gone.
     void dismissSheet(std::function<void()> completion = {});
 

@@ -6,6 +6,7 @@
 #include "platform/core/date_formatting.hpp"
 #include "platform/graphics/font.hpp"
 #include "platform/graphics/screen.hpp"
+#include "platform/ui/input_event.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
 
 namespace platform::components {
@@ -53,6 +54,36 @@ std::shared_ptr<ui::Button> textButton(const std::string& title, const graphics:
     return button;
 }
 
+/// The picker's root: in front, it is the first responder, so the arrow keys, Return and
+/// Escape reach the picker through the responder chain.
+class PickerKeyView : public ui::View {
+  public:
+    PickerKeyView(graphics::Rect frame, std::weak_ptr<DateRangePicker> picker)
+        : ui::View(frame), picker_(std::move(picker)) {}
+
+    bool canBecomeFirstResponder() const override { return true; }
+    bool isFirstResponder() const override { return firstResponder_; }
+    bool becomeFirstResponder() override {
+        if (!firstResponder_) {
+            resignOtherFirstResponders();
+        }
+        firstResponder_ = true;
+        return true;
+    }
+    bool resignFirstResponder() override {
+        firstResponder_ = false;
+        return true;
+    }
+    bool keyPressed(ui::Key key) override {
+        auto picker = picker_.lock();
+        return picker && picker->pressKey(ui::nameOfKey(key));
+    }
+
+  private:
+    std::weak_ptr<DateRangePicker> picker_;
+    bool firstResponder_ = false;
+};
+
 }  // namespace
 
 DateRangePickerTheme& DateRangePicker::currentTheme() {
@@ -96,9 +127,10 @@ void DateRangePicker::loadView() {
     const core::Calendar calendar(within);
     const auto accent = orDefault(theme.accent, graphics::Color::systemBlue());
     const auto text = orDefault(theme.text, graphics::Color::label());
-    auto root = std::make_shared<ui::View>(
+    auto root = std::make_shared<PickerKeyView>(
         theme.fullScreen ? graphics::Screen::main().bounds
-                         : graphics::Rect(0, 0, kPopoverSize.width, kPopoverSize.height));
+                         : graphics::Rect(0, 0, kPopoverSize.width, kPopoverSize.height),
+        std::static_pointer_cast<DateRangePicker>(shared_from_this()));
     root->setBackgroundColor(graphics::Color::systemBackground());
     // Made here, not while constructing: the presentation keeps a weak reference to this.
     if (auto popover = popoverPresentationController()) {
@@ -426,6 +458,19 @@ void DateRangePicker::finish() {
     if (presentingViewController()) {
         dismiss(true);
     }
+}
+
+void DateRangePicker::viewDidAppear(bool animated) {
+    ViewController::viewDidAppear(animated);
+    view()->becomeFirstResponder();
+}
+
+bool DateRangePicker::dismissAsUser() {
+    if (finished_ || !presentingViewController()) {
+        return false;
+    }
+    userCancel();
+    return true;
 }
 
 void DateRangePicker::viewDidDisappear(bool animated) {

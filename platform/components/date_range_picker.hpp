@@ -111,6 +111,9 @@ class DateRangePicker : public ui::ViewController {
 
     void loadView() override;
     void layoutContainedViews() override;
+    void viewDidAppear(bool animated) override;
+    /// Escape or a touch outside: the picker's Cancel, also where it fills the screen.
+    bool dismissAsUser() override;
     void viewDidDisappear(bool animated) override;
 
   private:

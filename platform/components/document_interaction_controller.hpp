@@ -31,8 +31,8 @@ class DocumentInteractionDelegate {
 /// An offer of a file to other applications (the open-in menu) and its preview.
 ///
 /// On this machine the menu has one choice, "open with", which hands the file to the desktop's
-/// opener (xdg-open found on the PATH, or the program set with setOpener); without an opener
-/// the menu cannot be shown. Every offer is recorded for tests (history()). Main queue only.
+/// opener (ui::DesktopOpener::shared()); where it cannot open anything the menu cannot be
+/// shown. Every offer is recorded for tests (history()). Main queue only.
 class DocumentInteractionController
     : public std::enable_shared_from_this<DocumentInteractionController> {
   public:
@@ -68,7 +68,7 @@ class DocumentInteractionController
     bool isPreviewOnShow() const { return previewOnShow_; }
 
     // The user (simulated) ------------------------------------------------------------------
-    /// Chooses "open with": the opener runs on the file (no shell). False when it could not.
+    /// Chooses "open with": the file goes to the desktop's opener. False when it could not.
     bool userOpenWith();
     /// Closes the menu without a choice.
     void userDismissMenu();
@@ -76,12 +76,8 @@ class DocumentInteractionController
     void userEndPreview();
 
     // Process-wide -----------------------------------------------------------------------
-    /// The program files are handed to; none: xdg-open from the PATH when there is one.
-    /// Set an empty string to say there is none (tests).
-    static void setOpener(std::optional<std::string> program);
-    static std::optional<std::string> opener();
     static std::vector<Offer> history();
-    /// Back to the defaults and an empty history (tests).
+    /// An empty history (tests).
     static void reset();
 
   private:

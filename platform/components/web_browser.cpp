@@ -1,16 +1,11 @@
 #include "platform/components/web_browser.hpp"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <mutex>
-#include <thread>
 
 #include "platform/core/log.hpp"
+#include "platform/ui/desktop_opener.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/side_effects.hpp"
-
-extern char** environ;
 
 namespace platform::components {
 
@@ -249,23 +244,9 @@ void WebBrowser::setDesktopOpener(DesktopOpener opener) {
 
 WebBrowser::DesktopOpener WebBrowser::systemDesktopOpener() {
     return [](const core::URL& url) {
-        if (!isWebAddress(url)) {
-            return;
+        if (isWebAddress(url)) {
+            (void)ui::DesktopOpener::shared().open(url.absoluteString());
         }
-        // The address is one argument of the program: no shell ever reads it.
-        std::string program = "xdg-open";
-        std::string address = url.absoluteString();
-        char* argv[] = {program.data(), address.data(), nullptr};
-        pid_t child = 0;
-        if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) {
-            core::logWarning("browser", "xdg-open could not be started");
-            return;
-        }
-        // Reaped on the side, so that no zombie stays behind.
-        std::thread([child] {
-            int status = 0;
-            waitpid(child, &status, 0);
-        }).detach();
     };
 }
 

@@ -94,7 +94,7 @@ class WebBrowser : public ui::ViewController, public WebNavigationDelegate {
     static void reset();
     /// Hands web addresses to the desktop as well; none (the default) hands nothing.
     static void setDesktopOpener(DesktopOpener opener);
-    /// An opener that starts "xdg-open" with the address as its one argument (no shell).
+    /// An opener that hands the address to the desktop's opener (ui::DesktopOpener::shared()).
     static DesktopOpener systemDesktopOpener();
 
     void loadView() override;

@@ -226,6 +226,14 @@ void ActivityViewController::finish(const std::optional<std::string>& activityTy
     });
 }
 
+bool ActivityViewController::dismissAsUser() {
+    if (finished_ || !presentingViewController()) {
+        return false;
+    }
+    userComplete(std::nullopt);
+    return true;
+}
+
 void ActivityViewController::viewDidDisappear(bool animated) {
     ViewController::viewDidDisappear(animated);
     // Closed by the user (a touch outside, Escape): a cancel, told once.

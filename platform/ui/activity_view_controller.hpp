@@ -113,6 +113,8 @@ class ActivityViewController : public ViewController {
 
     void loadView() override;
     void layoutContainedViews() override;
+    /// Escape or a touch outside: Cancel, wherever the sheet stands (full screen too).
+    bool dismissAsUser() override;
     void viewDidDisappear(bool animated) override;
 
   private:

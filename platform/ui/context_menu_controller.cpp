@@ -68,6 +68,14 @@ bool ContextMenuController::chooseAction(std::size_t index) {
     return closeThenChoose(*this, configuration_->actions, index);
 }
 
+bool ContextMenuController::dismissAsUser() {
+    if (!presentingViewController()) {
+        return false;
+    }
+    dismiss(true);
+    return true;
+}
+
 void ContextMenuController::loadView() {
     auto root = std::make_shared<View>(graphics::Screen::main().bounds);
     std::weak_ptr<ViewController> weak = weak_from_this();
@@ -79,8 +87,8 @@ void ContextMenuController::loadView() {
     dimming_->setAccessibilityLabel(std::string("Dismiss"));
     dimming_->addAction(
         [weak](Control&) {
-            if (auto menu = weak.lock(); menu && menu->presentingViewController()) {
-                menu->dismiss(true);
+            if (auto menu = weak.lock()) {
+                menu->dismissAsUser();
             }
         },
         controlEventTouchUpInside);

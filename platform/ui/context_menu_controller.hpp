@@ -39,6 +39,8 @@ class ContextMenuController : public ViewController {
     void commitPreview();
     /// The user picks the action at `index`: false when disabled or missing.
     bool chooseAction(std::size_t index);
+    /// Escape: as a touch outside, the menu only closes.
+    bool dismissAsUser() override;
 
     void loadView() override;
     void layoutContainedViews() override;

@@ -2,8 +2,11 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -34,6 +37,22 @@ DesktopOpener& DesktopOpener::shared() {
 
 void DesktopOpener::setShared(std::shared_ptr<DesktopOpener> opener) {
     installed() = opener ? std::move(opener) : std::make_shared<XdgOpener>();
+}
+
+bool XdgOpener::canOpen() const {
+    if (!hasDesktopSession()) {
+        return false;
+    }
+    const char* path = std::getenv("PATH");
+    std::stringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        if (!folder.empty() &&
+            ::access((std::filesystem::path(folder) / "xdg-open").c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool XdgOpener::open(const std::string& target) {

@@ -193,7 +193,11 @@ bool InputDispatcher::dismissOutside(graphics::Point point) {
                 }
             }
         }
-        presentation->simulateUserDismissal();
+        // The controller's own way out (a picker's or a share sheet's cancel), else the
+        // popover's (an alert's popover without a Cancel still goes).
+        if (!front->dismissAsUser()) {
+            presentation->simulateUserDismissal();
+        }
         return true;
     }
     if (!isFullScreen(style)) {

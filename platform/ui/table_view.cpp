@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/graphics/graphics_context.hpp"
+#include "platform/ui/context_menu_controller.hpp"
 
 namespace platform::ui {
 namespace {
@@ -181,7 +182,6 @@ void TableView::pointerDragEnded() {
 }
 
 bool TableView::touchBegan(const Touch& touch) {
-    contextMenuOnShow_.reset();
     touchedRow_ = allowsSelection && isUserInteractionEnabled()
                       ? indexPathForRow(convertFromWindow(touch.location))
                       : std::nullopt;
@@ -213,14 +213,7 @@ void TableView::touchCancelled() {
 
 bool TableView::beginContextMenu(graphics::Point locationInView) {
     const auto row = indexPathForRow(locationInView);
-    if (!row) {
-        return false;
-    }
-    // The menu's own presentation on screen (the preview above, the actions below) belongs
-    // here, behind the configuration the delegate gives.
-    std::shared_ptr<ViewController> preview;
-    contextMenuOnShow_ = userLongPressRow(*row, &preview);
-    return contextMenuOnShow_ != nullptr;
+    return row && ContextMenuController::presentForRow(*this, *row);
 }
 
 void TableView::ensureLayout() {

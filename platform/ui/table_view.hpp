@@ -163,12 +163,8 @@ class TableView : public ScrollView {
     bool touchBegan(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
     void touchCancelled() override;
-    /// A long press on a row asks the delegate for the row's context menu (and its preview).
+    /// A long press on a row presents the row's context menu, as its delegate configures it.
     bool beginContextMenu(graphics::Point locationInView) override;
-    /// The context menu the last long press opened, until the next touch (none: none open).
-    const std::shared_ptr<ContextMenuConfiguration>& contextMenuOnShow() const {
-        return contextMenuOnShow_;
-    }
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
@@ -215,7 +211,6 @@ class TableView : public ScrollView {
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<RefreshControl> refreshControl_;
     std::optional<IndexPath> touchedRow_;
-    std::shared_ptr<ContextMenuConfiguration> contextMenuOnShow_;
 };
 
 }  // namespace platform::ui

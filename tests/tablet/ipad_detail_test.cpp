@@ -15,6 +15,7 @@
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/split_view_controller.hpp"
 #include "tablet/ipad_detail_view_controller.hpp"
+#include "tests/platform/ui/recording_opener.hpp"
 #include "tests/tablet/detail_fixture.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 
@@ -191,7 +192,8 @@ TEST_F(TabletDetailTest, PushedWebAddressOpensOnlyWhenHttp) {
 
 TEST_F(TabletDetailTest, ExportMenuPointsAtItsButtonAndReplacesAnEarlierOne) {
     components::DocumentInteractionController::reset();
-    components::DocumentInteractionController::setOpener(std::string("/bin/true"));
+    platform::ui::DesktopOpener::setShared(
+        std::make_shared<platform::ui::testing::RecordingOpener>());
     feed = {{"a", kToday}};
     auto screen = showDetail(filledStore());
     screen->shareKml({});
@@ -211,6 +213,7 @@ TEST_F(TabletDetailTest, ExportMenuPointsAtItsButtonAndReplacesAnEarlierOne) {
         EXPECT_TRUE(offer.animated);
     }
     components::DocumentInteractionController::reset();
+    platform::ui::DesktopOpener::setShared(nullptr);
 }
 
 TEST_F(TabletDetailTest, UnwritableExportStopsWithTheErrorToast) {

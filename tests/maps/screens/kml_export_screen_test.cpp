@@ -7,6 +7,7 @@
 #include "app/shell_helpers.hpp"
 #include "platform/core/string_table.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
+#include "tests/platform/ui/recording_opener.hpp"
 
 namespace riri::testing {
 namespace {
@@ -18,8 +19,12 @@ class KmlExportScreenTest : public MapTest {
     void SetUp() override {
         MapTest::SetUp();
         // An opener that accepts the file and does nothing with it.
-        components::DocumentInteractionController::setOpener(std::string("/bin/true"));
+        platform::ui::DesktopOpener::setShared(opener);
         path = *documentsFilePath("quake_events.kml");
+    }
+    void TearDown() override {
+        platform::ui::DesktopOpener::setShared(nullptr);
+        MapTest::TearDown();
     }
 
     static std::string contents(const std::string& file) {
@@ -30,6 +35,8 @@ class KmlExportScreenTest : public MapTest {
     }
 
     std::string path;
+    std::shared_ptr<platform::ui::testing::RecordingOpener> opener =
+        std::make_shared<platform::ui::testing::RecordingOpener>();
 };
 
 TEST_F(KmlExportScreenTest, FileLifeCycle) {
@@ -57,6 +64,7 @@ TEST_F(KmlExportScreenTest, FileLifeCycle) {
     EXPECT_EQ(contents(path).find("Place first"), std::string::npos);
     EXPECT_TRUE(firstController.expired());
     EXPECT_TRUE(screen->docController->userOpenWith());
+    EXPECT_EQ(opener->opened, std::vector<std::string>{path}) << "the file, to the desktop";
 
     // The end of a preview removes the file; a second end finds none and stays silent.
     ASSERT_TRUE(screen->docController->presentPreview(true));
@@ -77,7 +85,7 @@ TEST_F(KmlExportScreenTest, NothingToExportDoesNothing) {
 }
 
 TEST_F(KmlExportScreenTest, NoApplicationShowsTheBannerAndKeepsTheFile) {
-    components::DocumentInteractionController::setOpener(std::string());
+    opener->available = false;
     feed = {{"a", 1'699'990'000}};
     auto screen = showMap(filledStore());
     screen->shareKml({});

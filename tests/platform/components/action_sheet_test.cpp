@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/components/action_sheet.hpp"
+#include "platform/ui/input_dispatcher.hpp"
 #include "tests/platform/components/components_fixture.hpp"
 
 namespace platform::components::testing {
@@ -58,6 +59,13 @@ TEST_F(ActionSheetTest, TouchesReachRowsAndTheBackground) {
     presentSheet();
     window = ui::Application::shared().window();
     EXPECT_TRUE(ui::testing::touchButtonAt(*window, {20, 40}));
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(chosen, -1);
+
+    // Escape is the same way out; the sheet covers the screen, so only the sheet hears it.
+    presentSheet();
+    ui::InputDispatcher input;
+    EXPECT_TRUE(input.key(ui::Key::escape));
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_EQ(chosen, -1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/components/date_range_picker.hpp"
+#include "platform/ui/input_dispatcher.hpp"
 #include "platform/ui/presentation_controller.hpp"
 #include "platform/ui/view_search.hpp"
 #include "tests/platform/components/components_fixture.hpp"
@@ -100,25 +101,30 @@ TEST_F(DateRangePickerTest, MonthsDaysAndTheTwoEndsByTouch) {
 }
 
 TEST_F(DateRangePickerTest, KeysMoveTheFocusAndChoose) {
+    // The keys come as the window's: through the responder chain, the picker in front.
     auto picker = present(true);
-    EXPECT_TRUE(picker->pressKey("Left"));
-    EXPECT_TRUE(picker->pressKey("Return"));
-    EXPECT_TRUE(picker->pressKey("Up"));
+    ui::InputDispatcher input;
+    EXPECT_TRUE(input.key(ui::Key::left));
+    EXPECT_TRUE(input.key(ui::Key::returnKey));
+    EXPECT_TRUE(input.key(ui::Key::up));
     // A day before the start starts again: one day, the whole of it.
-    EXPECT_TRUE(picker->pressKey("Return"));
+    EXPECT_TRUE(input.key(ui::Key::returnKey));
     EXPECT_FALSE(picker->pressKey("Tab"));
     EXPECT_EQ(picker->chosenRange(),
               (core::DateInterval{core::Date{1796428800}, core::Date{1796515199}}));
     // Into the month before and back, across the month's edge.
     for (int i = 0; i < 5; ++i) {
-        picker->pressKey("Left");
+        input.key(ui::Key::left);
     }
     EXPECT_EQ(picker->monthLabel()->text(), "November 2026");
-    picker->pressKey("Right");
+    input.key(ui::Key::right);
     EXPECT_EQ(picker->monthLabel()->text(), "December 2026");
-    EXPECT_TRUE(picker->pressKey("Escape"));
+    // Full screen offers no dismissal of its own: Escape is still the picker's Cancel.
+    EXPECT_TRUE(input.key(ui::Key::escape));
     EXPECT_EQ(recorder->cancels, 1);
     EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(input.key(ui::Key::escape));
+    EXPECT_EQ(recorder->cancels, 1);
 }
 
 TEST_F(DateRangePickerTest, WaysOutOfTheTabletPopover) {
@@ -139,6 +145,13 @@ TEST_F(DateRangePickerTest, WaysOutOfTheTabletPopover) {
     ASSERT_EQ(root->presentedViewController(), picker);
     EXPECT_TRUE(picker->presentationController()->simulateUserDismissal());
     EXPECT_EQ(recorder->cancels, 2);
+
+    // A touch outside the popover: one cancel.
+    picker = present(false);
+    ui::InputDispatcher input;
+    EXPECT_TRUE(input.tap({4, 4}, 1));
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(recorder->cancels, 3);
 }
 
 }  // namespace

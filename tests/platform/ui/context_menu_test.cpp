@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/context_menu_controller.hpp"
+#include "platform/ui/input_dispatcher.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/table_view_cell.hpp"
 #include "platform/ui/window.hpp"
@@ -98,6 +99,22 @@ TEST_F(ContextMenuTest, PreviewActionsAndTheWayOut) {
     EXPECT_TRUE(touchButtonAt(*window, {4, window->bounds().height() - 4}));
     EXPECT_FALSE(root->presentedViewController());
     EXPECT_EQ(rows->log, (std::vector<std::string>{"Mark", "commit 0"}));
+}
+
+TEST_F(ContextMenuTest, ALongPressOnARowOpensItsMenuAndEscapeClosesIt) {
+    InputDispatcher input;
+    const auto row = table->convertToWindow(table->rectForRow({0, 1}).center());
+    EXPECT_TRUE(input.longPress(row, 1));
+    auto menu = std::dynamic_pointer_cast<ContextMenuController>(root->presentedViewController());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(std::any_cast<IndexPath>(menu->configuration().identifier).row, 1u);
+    EXPECT_TRUE(input.key(Key::escape));
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_TRUE(rows->log.empty()) << "closing commits nothing";
+
+    // A row without a menu opens none.
+    input.longPress(table->convertToWindow(table->rectForRow({0, 2}).center()), 3);
+    EXPECT_FALSE(root->presentedViewController());
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include "platform/ui/activity_view_controller.hpp"
 #include "platform/ui/clipboard.hpp"
 #include "platform/ui/desktop_opener.hpp"
+#include "platform/ui/input_dispatcher.hpp"
 #include "platform/ui/menu_list_view.hpp"
 #include "platform/ui/presentation_controller.hpp"
 #include "platform/ui/view_search.hpp"
 #include "platform/ui/window.hpp"
+#include "tests/platform/ui/recording_opener.hpp"
 #include "tests/platform/ui/ui_test_fixture.hpp"
 
 namespace platform::ui::testing {
@@ -40,16 +42,6 @@ class TextSource : public ActivityItemSource {
     }
 };
 
-class RecordingOpener : public DesktopOpener {
-  public:
-    bool open(const std::string& target) override {
-        opened.push_back(target);
-        return works;
-    }
-    std::vector<std::string> opened;
-    bool works = true;
-};
-
 class ShareSheetTest : public UiTest {
   protected:
     void SetUp() override {
@@ -69,14 +61,16 @@ class ShareSheetTest : public UiTest {
         UiTest::TearDown();
     }
 
-    std::shared_ptr<ActivityViewController> present(bool withLink = true,
-                                                    std::vector<std::string> excluded = {}) {
+    std::shared_ptr<ActivityViewController> present(
+        bool withLink = true, std::vector<std::string> excluded = {},
+        ModalPresentationStyle style = ModalPresentationStyle::automatic) {
         std::vector<ActivityViewController::Item> items{std::make_shared<TextSource>()};
         if (withLink) {
             items.emplace_back(*core::URL::fromString("https://example.org/m/?e_id=7"));
         }
         auto sheet = std::make_shared<ActivityViewController>(std::move(items));
         sheet->excludedActivityTypes = std::move(excluded);
+        sheet->setModalPresentationStyle(style);
         sheet->completionWithItemsHandler = [this](const std::optional<std::string>& type,
                                                    bool completed) {
             outcomes.emplace_back(type, completed);
@@ -183,8 +177,15 @@ TEST_F(ShareSheetTest, CancelFailureAndDismissalByTheUser) {
     // Closed by the user some other way (outside, Escape): a cancel, heard once.
     sheet = present();
     ASSERT_TRUE(sheet->presentationController()->simulateUserDismissal());
+    // Escape, also where the sheet fills the screen and offers no dismissal of its own.
+    sheet = present(true, {}, ModalPresentationStyle::fullScreen);
+    InputDispatcher input;
+    EXPECT_TRUE(input.key(Key::escape));
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(input.key(Key::escape));
     EXPECT_EQ(outcomes, (std::vector<Outcome>{{std::nullopt, false},
                                               {activity_type::openWithDesktop, false},
+                                              {std::nullopt, false},
                                               {std::nullopt, false}}));
 }
 
