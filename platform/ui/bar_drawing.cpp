@@ -168,6 +168,16 @@ std::optional<graphics::Rect> frameNamed(const std::vector<ItemFrame>& frames,
             (entry.item->title() == name || entry.item->accessibilityLabel() == name)) {
             return entry.frame;
         }
+        // A custom view is found where the bar places it, also before the bar has placed it
+        // since its items changed (nothing has drawn or touched the bar since).
+        if (const auto& custom = entry.item ? entry.item->customView() : nullptr) {
+            if (const auto part = custom->rectNamed(name)) {
+                const auto placed = customViewFrame(*custom, entry.frame);
+                return graphics::Rect(placed.x() + part->x() - custom->bounds().x(),
+                                      placed.y() + part->y() - custom->bounds().y(), part->width(),
+                                      part->height());
+            }
+        }
     }
     return std::nullopt;
 }

@@ -42,7 +42,8 @@ std::vector<std::shared_ptr<View>> placeCustomViews(
     View& bar, const std::vector<ItemFrame>& frames,
     const std::vector<std::shared_ptr<View>>& previous);
 
-/// The frame of the item whose title or accessibility label is `name`, if one is.
+/// The frame of the item whose title or accessibility label is `name`, or of the part of an
+/// item's custom view that is known by it, if one is.
 std::optional<graphics::Rect> frameNamed(const std::vector<ItemFrame>& frames,
                                          const std::string& name);
 

@@ -26,9 +26,7 @@ class ListJourney : public JourneyTest {
     }
 };
 
-// Off until the first launch's spinner gives the filter button back in process (it does in
-// the executable: "tap country list; tap Search country; type Ital; tap Italy").
-TEST_F(ListJourney, DISABLED_TheFilterFindsATypedCountryAndEscapeLeavesItAsItWas) {
+TEST_F(ListJourney, TheFilterFindsATypedCountryAndEscapeLeavesItAsItWas) {
     // The filter button comes back once the list's first fetches are in.
     ASSERT_TRUE(waitUntil([&] { return canSee("country list"); }, "the list's filter button"));
     tap("country list");

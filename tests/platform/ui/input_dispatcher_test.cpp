@@ -11,6 +11,7 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/refresh_control.hpp"
 #include "platform/ui/scroll_view.hpp"
@@ -201,6 +202,26 @@ TEST_F(InputDispatcherTest, TapLabelFindsTheFrontmostUncoveredViewByItsName) {
     EXPECT_FALSE(input.locate("Read me"));
     EXPECT_FALSE(input.locate("Nowhere"));
     EXPECT_FALSE(input.tap({50, 710}, time += 1)) << "a plain view takes no tap";
+}
+
+TEST_F(InputDispatcherTest, ABarsNewCustomItemIsFoundBeforeAnythingDrewTheBar) {
+    // A screen swaps its bar items (a spinner, then its buttons back) while nothing draws.
+    auto screen = std::make_shared<ViewController>();
+    auto navigation = NavigationController::create(screen);
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    auto spinner = std::make_shared<View>(graphics::Rect{0, 0, 29, 20});
+    auto filter = std::make_shared<Button>(graphics::Rect{0, 0, 29, 25});
+    filter->setAccessibilityLabel("Filter");
+    int filtered = 0;
+    filter->addAction([&](Control&) { ++filtered; }, controlEventTouchUpInside);
+    screen->navigationItem().leftBarButtonItems = {std::make_shared<BarButtonItem>(spinner)};
+    window->layoutIfNeeded();
+    screen->navigationItem().leftBarButtonItems = {std::make_shared<BarButtonItem>(filter)};
+    const auto at = input.locate("Filter");
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(input.tap(*at, time += 1));
+    EXPECT_EQ(filtered, 1);
 }
 
 TEST_F(InputDispatcherTest, ALongPressGoesToItsRecognizerBeforeTheTapAndItsControl) {
