@@ -169,6 +169,9 @@ void BaseMapController::setUpButtons() {
             searchFilterBtn->setTitleColor(graphics::Color::white());
             searchFilterBtn->setTitleColor(kAccentOrange, ui::controlStateSelected);
         }
+        // Named as the lists name theirs, so that it can be found without seeing the picture.
+        searchFilterBtn->setAccessibilityLabel(core::localized("search"));
+        searchFilterBtn->setAccessibilityHint(core::localized("search the earthquake catalog"));
         searchFilterBtn->addTarget(weak, action(&BaseMapController::searchEvents),
                                    ui::controlEventTouchUpInside);
         searchFilterBtn->setFrame({0, 0, kSearchButtonSide, kSearchButtonSide});

@@ -62,6 +62,18 @@ void JourneyTest::SetUp() {
 }
 
 void JourneyTest::launch() {
+    // The stores live for the process: a fresh launch starts with none of an earlier
+    // journey's searches.
+    for (const auto& store :
+         {RiridodoriSingleton::worldStore(), RiridodoriSingleton::tsunamiStore()}) {
+        store->setSearch_byDate(std::nullopt);
+        store->setSearch_byCircularRegion(std::nullopt);
+        store->setSearch_byTerritoryCode(std::nullopt);
+        store->setSearch_byAgency(std::nullopt);
+        store->setSearch_byMapBounds(std::nullopt);
+        store->setSearchDescription(std::nullopt);
+        store->setExtendedMode(false);
+    }
     // The permission primer of a first launch would cover the screens: it was seen before.
     core::UserDefaults::standard()->set("State.permPrimerShowCount", 1);
     lifecycle_ = std::make_shared<ui::ApplicationLifecycle>(std::make_shared<AppDelegate>());
