@@ -117,6 +117,8 @@ std::shared_ptr<ui::View> QuakeActionController::hideBottomSpaceView() {
         hideBottomSpaceView_ = std::make_shared<ui::View>();
         hideBottomSpaceView_->setAutoresizingMask(ui::flexibleWidth | ui::flexibleBottomMargin);
         hideBottomSpaceView_->setBackgroundColor(graphics::Color::systemBackground());
+        // It reaches below the screen so that the sheet's spring never uncovers what is under.
+        hideBottomSpaceView_->setOverhangsDeliberately(true);
         sizeBottomCover();
     }
     return hideBottomSpaceView_;

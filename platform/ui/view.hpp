@@ -122,6 +122,10 @@ class View : public std::enable_shared_from_this<View> {
     void setOpaque(bool opaque) { opaque_ = opaque; }
     bool clipsToBounds() const { return clipsToBounds_ || layer_.masksToBounds; }
     void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
+    /// A backdrop that reaches past the edge of its window or container on purpose (so that
+    /// a bounce never shows a gap); screen checks take it as meant.
+    bool overhangsDeliberately() const { return overhangsDeliberately_; }
+    void setOverhangsDeliberately(bool overhangs) { overhangsDeliberately_ = overhangs; }
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode) { contentMode_ = mode; }
     Layer& layer() { return layer_; }
@@ -322,6 +326,7 @@ class View : public std::enable_shared_from_this<View> {
     double alpha_ = 1.0;
     bool opaque_ = false;
     bool clipsToBounds_ = false;
+    bool overhangsDeliberately_ = false;
     ContentMode contentMode_ = ContentMode::scaleToFill;
     Layer layer_;
     std::optional<graphics::Color> tintColor_;

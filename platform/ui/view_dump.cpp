@@ -34,6 +34,9 @@ void describePlacement(const View& view, ViewDescription& out) {
     if (view.clipsToBounds()) {
         out.set("clipsToBounds", true);
     }
+    if (view.overhangsDeliberately()) {
+        out.set("overhangsDeliberately", true);
+    }
     auto controller = view.owningViewController();
     if (controller && controller->presentingViewController() && controller->isViewLoaded() &&
         controller->viewIfLoaded().get() == &view) {

@@ -70,12 +70,16 @@ TEST(ScreenFaults, EachFaultIsFound) {
     missing["missingGlyphs"] = 1;
     json deliberate = label({0, 0, 40, 20}, "NORCIA AND FAR BEYOND", {160, 20}, false);
     deliberate["truncatesDeliberately"] = true;
+    json cover = view("View", {0, 541, 390, 769}, {{"overhangsDeliberately", true}});
+    cover["subviews"] = {view("View", {0, 900, 390, 40})};
     json wrapped = deliberate;
     wrapped["numberOfLines"] = 0;
     const Case cases[] = {
         {"past the right edge", window({view("View", {300, 0, 100, 50})}), {K::outside}},
         {"wider than its popover", window({popover}), {K::outside}},
         {"cut by a scroll view, not outside", window({clipper}), {}},
+        // The backdrop may reach past the edge; what it holds may not.
+        {"deliberate overhang", window({cover}), {K::outside}},
         {"overlapping siblings",
          window({label({0, 0, 100, 20}, "DATE AND TIME", {90, 20}),
                  label({60, 0, 100, 20}, "Yesterday", {60, 20})}),

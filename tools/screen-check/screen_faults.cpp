@@ -109,7 +109,8 @@ class Walk {
             }
             const Box drawn = clipped ? frame->intersect(*clipped) : *frame;
             // Below a view that is out, its subviews are out with it: one report says it.
-            if (!insideReported && !drawn.empty() && !drawn.inside(holder)) {
+            if (!insideReported && !drawn.empty() && !drawn.inside(holder) &&
+                !flag(node, "overhangsDeliberately")) {
                 add(ScreenFault::Kind::outside, here,
                     describeBox(drawn) + " leaves " + describeBox(holder));
                 insideReported = true;
