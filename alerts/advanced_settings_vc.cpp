@@ -11,7 +11,7 @@
 #include "app/riridodori_singleton.hpp"
 #include "app/setting_values.hpp"
 #include "lists/recent_events_donation.hpp"
-#include "lists/toast_on_main.hpp"
+#include "app/toast_on_main.hpp"
 #include "model/app_group.hpp"
 #include "model/constants.hpp"
 #include "platform/core/bundle.hpp"

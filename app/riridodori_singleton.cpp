@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/kml_export.hpp"
-#include "maps/overlays/wms_tile_overlay.hpp"
+#include "app/wms_tile_overlay.hpp"
 #include "model/constants.hpp"
 #include "model/units.hpp"
 #include "platform/components/kml_parser.hpp"

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "app/detail_screens.hpp"
 #include "app/in_app_browser.hpp"
 #include "app/pending_actions.hpp"
-#include "lists/detail_screens.hpp"
+#include "app/toast_on_main.hpp"
 #include "lists/event_cell.hpp"
 #include "lists/list_cells.hpp"
 #include "lists/list_defaults.hpp"
-#include "lists/toast_on_main.hpp"
 #include "lists/tsunami_cell.hpp"
 #include "model/constants.hpp"
 #include "model/date_texts.hpp"

@@ -2,8 +2,8 @@
 // selection and previews.
 #include <mutex>
 
+#include "app/detail_screens.hpp"
 #include "lists/day_split.hpp"
-#include "lists/detail_screens.hpp"
 #include "lists/event_cell.hpp"
 #include "lists/generic_event_list_controller.hpp"
 #include "lists/list_cells.hpp"

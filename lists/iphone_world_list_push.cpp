@@ -1,8 +1,8 @@
 // The world list's detail segue and the opening of the event that a push or a link names.
+#include "app/detail_screens.hpp"
 #include "app/pending_actions.hpp"
 #include "app/pushed_event_request.hpp"
 #include "backend/riridodori_service.hpp"
-#include "lists/detail_screens.hpp"
 #include "lists/iphone_world_list_controller.hpp"
 #include "model/constants.hpp"
 #include "platform/core/main_queue.hpp"

@@ -1,7 +1,7 @@
 #include "lists/list_scenes.hpp"
 
+#include "app/detail_screens.hpp"
 #include "app/main_storyboard.hpp"
-#include "lists/detail_screens.hpp"
 #include "lists/extra_vc.hpp"
 #include "lists/iphone_world_list_controller.hpp"
 #include "lists/list_filter_picker.hpp"

@@ -2,10 +2,10 @@
 
 #include "lists/detail/detail_page_view_controller.hpp"
 #include "lists/event_cell.hpp"
-#include "lists/toast_on_main.hpp"
+#include "app/toast_on_main.hpp"
 #include "maps/annotations/epicentre_annotation_view.hpp"
 #include "maps/annotations/event_annotation.hpp"
-#include "maps/overlays/wms_tile_overlay.hpp"
+#include "app/wms_tile_overlay.hpp"
 #include "model/ui/event_row_labels.hpp"
 #include "model/ui/image_operations.hpp"
 #include "platform/core/app_notifications.hpp"

@@ -1,6 +1,6 @@
+#include "app/toast_on_main.hpp"
 #include "backend/riridodori_service.hpp"
 #include "lists/detail/event_detail_controller.hpp"
-#include "lists/toast_on_main.hpp"
 #include "model/constants.hpp"
 #include "model/date_texts.hpp"
 #include "platform/core/clock.hpp"

@@ -1,10 +1,10 @@
 #include "lists/detail/event_detail_registration.hpp"
 
+#include "app/detail_screens.hpp"
 #include "lists/detail/detail_page_view_controller.hpp"
 #include "lists/detail/event_detail_controller.hpp"
 #include "lists/detail/quake_detail_view_controller.hpp"
 #include "lists/detail/quake_detail_view_controller2.hpp"
-#include "lists/detail_screens.hpp"
 #include "platform/ui/storyboard.hpp"
 
 namespace riri {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "app/wms_tile_overlay.hpp"
 #include "maps/overlays/my_generic_annotation.hpp"
 #include "maps/overlays/overlay_file_build.hpp"
-#include "maps/overlays/wms_tile_overlay.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/bundle.hpp"
 #include "platform/core/log.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/app_singleton.hpp"
-#include "lists/toast_on_main.hpp"
+#include "app/toast_on_main.hpp"
 #include "model/constants.hpp"
 #include "model/ui/image_operations.hpp"
 #include "platform/components/local_search.hpp"

@@ -1,6 +1,6 @@
 // The map's layer switches, their menu, the rotation rule and the legend.
-#include "lists/toast_on_main.hpp"
-#include "maps/overlays/wms_tile_overlay.hpp"
+#include "app/toast_on_main.hpp"
+#include "app/wms_tile_overlay.hpp"
 #include "maps/screens/base_map_controller.hpp"
 #include "maps/screens/legenda_sheet_vc.hpp"
 #include "platform/components/kml_parser.hpp"

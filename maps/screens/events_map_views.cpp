@@ -1,7 +1,7 @@
 // The events map's answers to its map view: the view of each annotation, the renderer of each
 // overlay, and what a callout's button opens.
+#include "app/detail_screens.hpp"
 #include "app/in_app_browser.hpp"
-#include "lists/detail_screens.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "maps/overlays/my_generic_annotation.hpp"
 #include "maps/overlays/overlay_records.hpp"

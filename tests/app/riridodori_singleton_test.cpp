@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "maps/overlays/wms_tile_overlay.hpp"
+#include "app/wms_tile_overlay.hpp"
 #include "model/constants.hpp"
 #include "platform/components/kml_parser.hpp"
 #include "platform/core/atomic_file.hpp"

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/detail_screens.hpp"
 #include "app/pending_actions.hpp"
 #include "app/riridodori_singleton.hpp"
-#include "lists/detail_screens.hpp"
 #include "lists/generic_event_list_controller.hpp"
 #include "platform/intents/interaction.hpp"
 #include "platform/ui/application.hpp"

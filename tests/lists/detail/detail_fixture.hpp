@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/app_singleton.hpp"
+#include "app/detail_screens.hpp"
 #include "backend/url_cache_singleton.hpp"
 #include "lists/detail/event_detail_controller.hpp"
 #include "lists/detail/event_detail_registration.hpp"
-#include "lists/detail_screens.hpp"
 #include "platform/components/analytics.hpp"
 #include "platform/graphics/screen.hpp"
 #include "platform/ui/navigation_controller.hpp"

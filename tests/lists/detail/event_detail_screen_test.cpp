@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "app/wms_tile_overlay.hpp"
 #include "lists/detail/event_detail_controller.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
-#include "maps/overlays/wms_tile_overlay.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/core/app_notifications.hpp"
 #include "platform/map/map_geometry.hpp"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/wms_tile_overlay.hpp"
 #include "maps/overlays/my_generic_annotation.hpp"
-#include "maps/overlays/wms_tile_overlay.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/serial_queue.hpp"
 #include "platform/map/multi_polygon.hpp"

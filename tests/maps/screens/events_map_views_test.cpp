@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "app/wms_tile_overlay.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "maps/overlays/my_generic_annotation.hpp"
 #include "maps/overlays/overlay_records.hpp"
-#include "maps/overlays/wms_tile_overlay.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/map/marker_annotation_view.hpp"
 #include "platform/map/multi_polyline.hpp"

@@ -14,9 +14,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_singleton.hpp"
+#include "app/detail_screens.hpp"
 #include "backend/url_cache_singleton.hpp"
 #include "lists/detail/event_detail_registration.hpp"
-#include "lists/detail_screens.hpp"
 #include "lists/event_cell.hpp"
 #include "lists/my_cl_geocoder.hpp"
 #include "model/app_group.hpp"

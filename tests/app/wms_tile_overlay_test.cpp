@@ -1,4 +1,4 @@
-#include "maps/overlays/wms_tile_overlay.hpp"
+#include "app/wms_tile_overlay.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lists/toast_on_main.hpp"
+#include "app/toast_on_main.hpp"
 
 #include "app/supports_alerts.hpp"
 #include "platform/core/main_queue.hpp"

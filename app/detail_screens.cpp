@@ -1,4 +1,4 @@
-#include "lists/detail_screens.hpp"
+#include "app/detail_screens.hpp"
 
 #include <mutex>
 
