@@ -3,43 +3,28 @@
 #include <optional>
 #include <string>
 
-#include "platform/core/property_list.hpp"
-#include "platform/intents/coded_intent_response.hpp"
-#include "platform/intents/user_activity.hpp"
+#include "model/intents/place_intent_response.hpp"
 
 namespace riri {
 
-/// How a SelectNationQuery was answered (raw values as the intent definition declares them).
-enum class SelectNationQueryResponseCode : long {
-    unspecified = 0,
-    ready = 1,
-    continueInApp = 2,
-    inProgress = 3,
-    success = 4,
-    failure = 5,
-    failureRequiringAppLaunch = 6,
-};
+/// How a SelectNationQuery was answered (never successNoEvents).
+using SelectNationQueryResponseCode = PlaceIntentResponseCode;
 
 /// The answer to a SelectNationQuery.
-class SelectNationQueryResponse
-    : public platform::intents::CodedIntentResponse<SelectNationQueryResponse,
-                                                    SelectNationQueryResponseCode> {
+class SelectNationQueryResponse : public PlaceIntentResponse<SelectNationQueryResponse, false> {
   public:
     static constexpr const char* kClassName = "SelectNationQueryResponse";
+    static constexpr const char* kPlaceKey = "countryLocalizedName";
 
     /// A response with the code unspecified.
-    SelectNationQueryResponse() : CodedIntentResponse(kClassName) {}
+    SelectNationQueryResponse() : PlaceIntentResponse(kClassName) {}
     SelectNationQueryResponse(SelectNationQueryResponseCode code,
                               std::optional<platform::intents::UserActivity> userActivity)
-        : CodedIntentResponse(kClassName, code, std::move(userActivity)) {}
-    /// The code of a raw value: 0 to 6; none for any other value.
-    static std::optional<SelectNationQueryResponseCode> codeFromRawValue(long rawValue);
+        : PlaceIntentResponse(kClassName, code, std::move(userActivity)) {}
 
-    std::optional<std::string> countryLocalizedName() const {
-        return parameters().text("countryLocalizedName");
-    }
+    std::optional<std::string> countryLocalizedName() const { return placeName(); }
     void setCountryLocalizedName(std::optional<std::string> value) {
-        parameters().setText("countryLocalizedName", std::move(value));
+        setPlaceName(std::move(value));
     }
 };
 
