@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/ascii_text.hpp"
@@ -11,6 +13,23 @@ namespace riri {
 namespace core = platform::core;
 
 namespace {
+
+/// The optional texts and error figures, by archive key, in the order they are written.
+constexpr std::array<std::pair<const char*, OptionalText INGVEvent::*>, 6> kOptionalTexts{{
+    {"geocode", &INGVEvent::geocode},
+    {"cc", &INGVEvent::geocode_cc},
+    {"st", &INGVEvent::state},
+    {"cnt", &INGVEvent::cnt},
+    {"link", &INGVEvent::link},
+    {"launchmap", &INGVEvent::launchMap},
+}};
+constexpr std::array<std::pair<const char*, std::optional<std::int64_t> INGVEvent::*>, 4>
+    kErrorFigures{{
+        {"derr", &INGVEvent::derr},
+        {"herr", &INGVEvent::herr},
+        {"phc", &INGVEvent::phc},
+        {"stc", &INGVEvent::stc},
+    }};
 
 void encodeOptionalText(core::KeyedArchiver& coder, const std::string& key,
                         const OptionalText& value) {
@@ -81,12 +100,9 @@ void INGVEvent::encodeWithCoder(core::KeyedArchiver& coder) const {
     coder.encodeString("agency", agency);
     coder.encodeString("mt", mt);
     coder.encodeString("distretto", distretto);
-    encodeOptionalText(coder, "geocode", geocode);
-    encodeOptionalText(coder, "cc", geocode_cc);
-    encodeOptionalText(coder, "st", state);
-    encodeOptionalText(coder, "cnt", cnt);
-    encodeOptionalText(coder, "link", link);
-    encodeOptionalText(coder, "launchmap", launchMap);
+    for (const auto& [key, member] : kOptionalTexts) {
+        encodeOptionalText(coder, key, this->*member);
+    }
     if (depth) {
         coder.encodeDouble("depth", *depth);
     }
@@ -98,10 +114,9 @@ void INGVEvent::encodeWithCoder(core::KeyedArchiver& coder) const {
     encodeIfPresent(coder, "evaluationMode", evaluationMode());
     encodeIfPresent(coder, "evaluationStatus", evaluationStatus());
     encodeIfPresent(coder, "rev", rev);
-    encodeIfPresent(coder, "derr", derr);
-    encodeIfPresent(coder, "herr", herr);
-    encodeIfPresent(coder, "phc", phc);
-    encodeIfPresent(coder, "stc", stc);
+    for (const auto& [key, member] : kErrorFigures) {
+        encodeIfPresent(coder, key, this->*member);
+    }
     if (merr) {
         coder.encodeFloat("merr", *merr);
     }
@@ -126,12 +141,9 @@ std::shared_ptr<INGVEvent> INGVEvent::fromCoder(const core::KeyedUnarchiver& cod
                          coder.decodeDouble("lon").value_or(0.0)};
     event->mt = coder.decodeString("mt").value_or(std::string());
     event->relatedEvents = decodeRelatedEvents(coder);
-    event->geocode = coder.decodeString("geocode");
-    event->geocode_cc = coder.decodeString("cc");
-    event->state = coder.decodeString("st");
-    event->cnt = coder.decodeString("cnt");
-    event->link = coder.decodeString("link");
-    event->launchMap = coder.decodeString("launchmap");
+    for (const auto& [key, member] : kOptionalTexts) {
+        (*event).*member = coder.decodeString(key);
+    }
     event->setEvaluationMode(coder.decodeString("evaluationMode"));
     event->setEvaluationStatus(coder.decodeString("evaluationStatus"));
     event->fe = coder.decodeString("fe");
@@ -139,10 +151,9 @@ std::shared_ptr<INGVEvent> INGVEvent::fromCoder(const core::KeyedUnarchiver& cod
     // depth is not a depth of 0.
     event->depth = coder.decodeDouble("depth");
     event->pop100 = coder.decodeInteger("pop100");
-    event->derr = coder.decodeInteger("derr");
-    event->herr = coder.decodeInteger("herr");
-    event->phc = coder.decodeInteger("phc");
-    event->stc = coder.decodeInteger("stc");
+    for (const auto& [key, member] : kErrorFigures) {
+        (*event).*member = coder.decodeInteger(key);
+    }
     event->merr = coder.decodeFloat("merr");
     event->onWater = coder.decodeBool("onWater");
     event->rev = coder.decodeBool("rev");

@@ -1,17 +1,14 @@
 #include "platform/components/keychain.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <mutex>
 
 #include "platform/core/aside_file.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/capped_read.hpp"
+#include "platform/core/file_lock.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 
@@ -50,31 +47,6 @@ std::string keychainFolder() {
     ::chmod(folder.c_str(), 0700);
     return folder;
 }
-
-/// An exclusive advisory lock on "<folder>/.<file>.lock" for the time of one read or change.
-class FileLock {
-  public:
-    explicit FileLock(const std::string& path) {
-        std::filesystem::path file(path);
-        const std::string lockPath =
-            (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    ~FileLock() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 /// Every service's items: {service: {key: value}}. A file that cannot be taken in (damaged,
 /// too large, not a regular file) is moved aside, so the next write cannot drop its items
@@ -131,7 +103,7 @@ std::optional<PlistValue> Keychain::object(const std::string& key) const {
         return std::nullopt;
     }
     std::lock_guard lock(processLock());
-    FileLock fileLock(path_);
+    core::FileLock fileLock(path_, core::FileLock::Folder::mustExist);
     const auto all = readAll(path_);
     const auto service = all.find(service_);
     if (service == all.end()) {
@@ -178,7 +150,7 @@ bool Keychain::set(const std::string& key, PlistValue value) {
         return false;
     }
     std::lock_guard lock(processLock());
-    FileLock fileLock(path_);
+    core::FileLock fileLock(path_, core::FileLock::Folder::mustExist);
     auto all = readAll(path_);
     PlistDictionary items;
     if (const auto found = all.find(service_); found != all.end()) {
@@ -196,7 +168,7 @@ bool Keychain::remove(const std::string& key) {
         return true;
     }
     std::lock_guard lock(processLock());
-    FileLock fileLock(path_);
+    core::FileLock fileLock(path_, core::FileLock::Folder::mustExist);
     auto all = readAll(path_);
     const auto found = all.find(service_);
     if (found == all.end()) {

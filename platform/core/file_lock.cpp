@@ -9,13 +9,15 @@
 
 namespace platform::core {
 
-FileLock::FileLock(const std::string& path) {
+FileLock::FileLock(const std::string& path, Folder folder) {
     const std::filesystem::path file(path);
     const std::string lockPath =
         (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
     // The first writer of a file may come before its folder: the lock is taken all the same.
-    std::error_code ignored;
-    std::filesystem::create_directories(file.parent_path(), ignored);
+    if (folder == Folder::make) {
+        std::error_code ignored;
+        std::filesystem::create_directories(file.parent_path(), ignored);
+    }
     fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0) {
         while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {

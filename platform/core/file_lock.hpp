@@ -10,7 +10,10 @@ namespace platform::core {
 /// holder goes on unlocked, and its write then fails by itself.
 class FileLock {
   public:
-    explicit FileLock(const std::string& path);
+    /// Whether the lock makes the file's folder when it is missing.
+    enum class Folder { make, mustExist };
+
+    explicit FileLock(const std::string& path, Folder folder = Folder::make);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -110,20 +110,38 @@ dom::element elementOf(const std::array<std::byte, 16>& storage) {
 
 }  // namespace
 
-std::optional<JsonValue> JsonValue::parse(std::string_view json) {
-    auto document = pooledDocument();
+namespace {
+
+/// A parse into a pooled document: the document and its root, none for text that is not JSON.
+/// `copyText` unless the bytes past the end may be read as the parser's padding.
+struct Parsed {
+    std::shared_ptr<JsonValue::Document> document;
     dom::element root;
-    // The parser copies the text into a padded buffer of its own, kept with the pooled parser,
-    // rather than into a fresh allocation for every parse.
+};
+
+std::optional<Parsed> parseIntoPool(std::string_view json, bool copyText) {
+    Parsed parsed{pooledDocument(), {}};
     auto error = ParserLease()
-                     ->parse_into_document(document->document,
+                     ->parse_into_document(parsed.document->document,
                                            reinterpret_cast<const std::uint8_t*>(json.data()),
-                                           json.size(), true)
-                     .get(root);
+                                           json.size(), copyText)
+                     .get(parsed.root);
     if (error) {
         return std::nullopt;
     }
-    return JsonValue(std::move(document), &root);
+    return parsed;
+}
+
+}  // namespace
+
+std::optional<JsonValue> JsonValue::parse(std::string_view json) {
+    // The parser copies the text into a padded buffer of its own, kept with the pooled parser,
+    // rather than into a fresh allocation for every parse.
+    auto parsed = parseIntoPool(json, true);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    return JsonValue(std::move(parsed->document), &parsed->root);
 }
 
 std::optional<JsonValue> JsonValue::parseBuffer(const std::string& buffer) {
@@ -131,19 +149,13 @@ std::optional<JsonValue> JsonValue::parseBuffer(const std::string& buffer) {
     if (buffer.capacity() - buffer.size() < kParsePadding) {
         return parse(std::string_view(buffer));
     }
-    auto document = pooledDocument();
-    dom::element root;
     // The parser reads up to SIMDJSON_PADDING bytes past the end; they lie within the
     // buffer's own allocation.
-    auto error = ParserLease()
-                     ->parse_into_document(document->document,
-                                           reinterpret_cast<const std::uint8_t*>(buffer.data()),
-                                           buffer.size(), false)
-                     .get(root);
-    if (error) {
+    auto parsed = parseIntoPool(std::string_view(buffer), false);
+    if (!parsed) {
         return std::nullopt;
     }
-    return JsonValue(std::move(document), &root);
+    return JsonValue(std::move(parsed->document), &parsed->root);
 }
 
 namespace {

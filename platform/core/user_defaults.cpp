@@ -1,9 +1,5 @@
 #include "platform/core/user_defaults.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +13,7 @@
 #include "platform/core/aside_file.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/file_lock.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 
@@ -29,33 +26,6 @@ constexpr const char* kApplicationIdentifier = "org.orvandi.Riridodori";
 /// Settings files hold a few kilobytes; anything far bigger is not ours, and reading it at
 /// every refresh would stall every access.
 constexpr std::size_t kLargestSuiteFile = 16 * 1024 * 1024;
-
-/// An exclusive advisory lock on "<folder>/.<file>.lock", held while a writer reads, changes
-/// and replaces the suite file, so that two processes never drop each other's changes.
-/// Without a lock file (read-only folder) the write goes on unlocked and fails by itself.
-class SuiteFileLock {
-  public:
-    explicit SuiteFileLock(const std::string& suitePath) {
-        std::filesystem::path path(suitePath);
-        std::string lockPath =
-            (path.parent_path() / ("." + path.filename().string() + ".lock")).string();
-        fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    SuiteFileLock(const SuiteFileLock&) = delete;
-    SuiteFileLock& operator=(const SuiteFileLock&) = delete;
-    ~SuiteFileLock() {
-        if (fd_ >= 0) {
-            ::close(fd_);  // also releases the lock
-        }
-    }
-
-  private:
-    int fd_ = -1;
-};
 
 struct Registry {
     std::mutex mutex;
@@ -170,7 +140,8 @@ struct UserDefaults::Impl {
     template <class Change>
     void change(Change&& apply) {
         std::lock_guard lock(mutex);
-        SuiteFileLock fileLock(filePath);
+        // A suite whose folder is gone fails to write and keeps its change for synchronize().
+        FileLock fileLock(filePath, FileLock::Folder::mustExist);
         refreshLocked();
         if (apply(values) || dirty) {
             writeLocked();
@@ -374,7 +345,7 @@ bool UserDefaults::synchronize() {
         impl_->refreshLocked();
         return true;
     }
-    SuiteFileLock fileLock(impl_->filePath);
+    FileLock fileLock(impl_->filePath, FileLock::Folder::mustExist);
     return impl_->writeLocked();
 }
 
