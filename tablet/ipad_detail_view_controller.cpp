@@ -8,6 +8,8 @@
 #include "lists/generic_event_list_controller.hpp"
 #include "maps/screens/events_kml_share.hpp"
 #include "maps/screens/map_toolbar.hpp"
+#include "maps/screens/region_format_area.hpp"
+#include "maps/screens/shown_events.hpp"
 #include "model/constants.hpp"
 #include "platform/core/app_notifications.hpp"
 #include "platform/core/platform_settings.hpp"
@@ -33,10 +35,6 @@ constexpr double kToolbarTop = 20.0;
 
 std::optional<graphics::Color> named(const char* name) {
     return graphics::Color::named(name);
-}
-
-std::string regionCode() {
-    return core::PlatformSettings::current().effectiveRegionCode().value_or("US");
 }
 
 }  // namespace
@@ -161,13 +159,9 @@ void iPadDetailViewController::observe() {
 }
 
 void iPadDetailViewController::setInitialRegion() {
-    const std::string code = regionCode();
-    if (code == "GR" || code == "MX") {
+    if (const auto country = regionFormatCountry()) {
         centerOnRegionFormat(false);
-        const bool greece = code == "GR";
-        centerOnRFBtn->setImage(graphics::Image::named(greece ? "greece_button" : "mexico_button"));
-        centerOnRFBtn->setAccessibilityLabel(
-            core::localized(greece ? "move map to Greece" : "move map to Mexico"));
+        styleRegionFormatButton(*centerOnRFBtn, *country);
         return;
     }
     centerOnWorld(false);
@@ -203,16 +197,9 @@ void iPadDetailViewController::centerOnWorld(bool animated) {
 }
 
 void iPadDetailViewController::centerOnRegionFormat(bool animated) {
-    const std::string code = regionCode();
-    map::CoordinateRegion region;
-    if (code == "GR") {
-        region = {{38.0, 23.0}, {8.0, 8.0}};
-    } else if (code == "MX") {
-        region = {{25.0, -104.0}, {28.0, 28.0}};
-    } else {
-        return;
+    if (const auto area = regionFormatArea()) {
+        mapView->setRegion(mapView->regionThatFits(*area), animated);
     }
-    mapView->setRegion(mapView->regionThatFits(region), animated);
 }
 
 void iPadDetailViewController::centerOnWorld(const std::any& sender) {
@@ -248,41 +235,17 @@ void iPadDetailViewController::removeShownEvents() {
 
 void iPadDetailViewController::addEventAnnotations() {
     actionBtn->setEnabled(true);
-    if (!displayQuakeEvents) {
-        return;
-    }
-    if (eventAnnotations_.size() != displayQuakeEvents->size()) {
-        eventAnnotations_.clear();
-        eventAnnotations_.reserve(displayQuakeEvents->size());
-        for (const auto& event : *displayQuakeEvents) {
-            eventAnnotations_.push_back(std::make_shared<EventAnnotation>(event));
-        }
-    }
-    const auto threshold =
-        tabletFilterThreshold(AppSingleton::shared().defaults->integer(kFilterKey));
-    std::vector<std::shared_ptr<map::Annotation>> drawn;
-    drawn.reserve(eventAnnotations_.size());
-    for (const auto& annotation : eventAnnotations_) {
-        // NaN fails every comparison, so an event without a magnitude passes no threshold.
-        if (!threshold || annotation->record()->magnitude >= *threshold) {
-            drawn.push_back(annotation);
-        }
-    }
-    if (!drawn.empty()) {
-        mapView->addAnnotations(drawn);
+    if (displayQuakeEvents) {
+        addShownEventAnnotations(
+            *mapView, *displayQuakeEvents, eventAnnotations_,
+            tabletFilterThreshold(AppSingleton::shared().defaults->integer(kFilterKey)));
     }
 }
 
 void iPadDetailViewController::redisplayIfNewer() {
-    if (!eqs || !eqs->events()) {
+    if (!eqs ||
+        !storeHasNewerEvents(*eqs, displayQuakeEvents != nullptr, displayQuakeEvents_lastRefresh)) {
         return;
-    }
-    if (displayQuakeEvents) {
-        const auto storeStamp = eqs->lastRefresh();
-        if (!displayQuakeEvents_lastRefresh || !storeStamp ||
-            !(*displayQuakeEvents_lastRefresh < *storeStamp)) {
-            return;
-        }
     }
     onMain([](BaseMapController& screen) {
         auto& self = static_cast<iPadDetailViewController&>(screen);

@@ -5,6 +5,8 @@
 
 #include "app/app_singleton.hpp"
 #include "maps/screens/map_toolbar.hpp"
+#include "maps/screens/region_format_area.hpp"
+#include "maps/screens/shown_events.hpp"
 #include "model/constants.hpp"
 #include "platform/components/navigation_progress_bar.hpp"
 #include "platform/core/clock.hpp"
@@ -33,10 +35,6 @@ constexpr double kNoticeHeight = 24.0;
 
 std::optional<graphics::Color> named(const char* name) {
     return graphics::Color::named(name);
-}
-
-std::string regionCode() {
-    return core::PlatformSettings::current().effectiveRegionCode().value_or("US");
 }
 
 }  // namespace
@@ -161,15 +159,10 @@ void EventsMapController::observeStore() {
 }
 
 void EventsMapController::setInitialRegion() {
-    const std::string code = regionCode();
-    if (code == "GR" || code == "MX") {
+    if (const auto country = regionFormatCountry()) {
         centerOnRegionFormat({});
-        const bool greece = code == "GR";
         if (centerOnRFBtn) {
-            centerOnRFBtn->setImage(
-                graphics::Image::named(greece ? "greece_button" : "mexico_button"));
-            centerOnRFBtn->setAccessibilityLabel(
-                core::localized(greece ? "move map to Greece" : "move map to Mexico"));
+            styleRegionFormatButton(*centerOnRFBtn, *country);
             centerOnRFBtn->setEnabled(true);
         }
     } else {
@@ -199,27 +192,9 @@ std::optional<float> filterThreshold(int segment) {
 }
 
 void EventsMapController::addEventAnnotations() {
-    if (!displayQuakeEvents) {
-        return;
-    }
-    if (eventAnnotations_.size() != displayQuakeEvents->size()) {
-        eventAnnotations_.clear();
-        eventAnnotations_.reserve(displayQuakeEvents->size());
-        for (const auto& event : *displayQuakeEvents) {
-            eventAnnotations_.push_back(std::make_shared<EventAnnotation>(event));
-        }
-    }
-    const auto threshold = filterThreshold(filterSC->selectedSegmentIndex());
-    std::vector<std::shared_ptr<map::Annotation>> drawn;
-    drawn.reserve(eventAnnotations_.size());
-    for (const auto& annotation : eventAnnotations_) {
-        // NaN fails every comparison, so an event without a magnitude passes no threshold.
-        if (!threshold || annotation->record()->magnitude >= *threshold) {
-            drawn.push_back(annotation);
-        }
-    }
-    if (!drawn.empty()) {
-        mapView->addAnnotations(drawn);
+    if (displayQuakeEvents) {
+        addShownEventAnnotations(*mapView, *displayQuakeEvents, eventAnnotations_,
+                                 filterThreshold(filterSC->selectedSegmentIndex()));
     }
 }
 
@@ -248,19 +223,9 @@ void EventsMapController::resetMagnitudeFilter() {
 }
 
 void EventsMapController::redisplayIfNewer() {
-    if (!eqs) {
+    if (!eqs ||
+        !storeHasNewerEvents(*eqs, displayQuakeEvents != nullptr, displayQuakeEvents_lastRefresh)) {
         return;
-    }
-    const auto events = eqs->events();
-    if (!events) {
-        return;
-    }
-    if (displayQuakeEvents) {
-        const auto storeStamp = eqs->lastRefresh();
-        if (!displayQuakeEvents_lastRefresh || !storeStamp ||
-            !(*displayQuakeEvents_lastRefresh < *storeStamp)) {
-            return;
-        }
     }
     onMain([](BaseMapController& screen) {
         static_cast<EventsMapController&>(screen).redisplayEvents();
@@ -309,16 +274,9 @@ void EventsMapController::centerOnItaly(const std::any& sender) {
 }
 
 void EventsMapController::centerOnRegionFormat(const std::any& sender) {
-    const std::string code = regionCode();
-    map::CoordinateRegion region;
-    if (code == "GR") {
-        region = {{38.0, 23.0}, {8.0, 8.0}};
-    } else if (code == "MX") {
-        region = {{25.0, -104.0}, {28.0, 28.0}};
-    } else {
-        return;
+    if (const auto area = regionFormatArea()) {
+        mapView->setRegion(mapView->regionThatFits(*area), sender.has_value());
     }
-    mapView->setRegion(mapView->regionThatFits(region), sender.has_value());
 }
 
 // Load notifications -------------------------------------------------------------------------
