@@ -32,6 +32,8 @@
 
 namespace riri {
 
+class WorldListFilter;
+
 /// The base of every event list (world, tsunami, search results, the tablet's master
 /// lists): binds a table to one store, decides when the store's list may be reused (at most
 /// 60 s old, not forced, no icon badge) and when to fetch it again, shows a spinner while a
@@ -100,6 +102,9 @@ class GenericEventListController : public platform::ui::TableViewController,
     virtual void refreshLeftButton(const platform::core::Notification& notification);
     /// Must fill quakesFiltered, displayIeri and displayPast from quakes, ieri and past.
     virtual void filterEvents() {}
+    /// Filters `quakes` with the world list's rules: fills quakesFiltered, displayIeri and
+    /// displayPast, and keeps the two counts as ieri_fav and past_fav.
+    void applyWorldFilter(const WorldListFilter& filter);
     virtual void loadMoreIfListShort();
     virtual void eventsDidReload() {}
     virtual std::vector<std::shared_ptr<platform::ui::BarButtonItem>> leftBarButtonItems();

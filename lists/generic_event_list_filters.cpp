@@ -8,6 +8,7 @@
 #include "lists/list_defaults.hpp"
 #include "lists/recent_events_donation.hpp"
 #include "lists/territory_picker_target.hpp"
+#include "lists/world_list_filter.hpp"
 #include "model/location_texts.hpp"
 #include "platform/core/case_mapping.hpp"
 #include "platform/core/date_formatting.hpp"
@@ -313,6 +314,15 @@ void GenericEventListController::donateRecentEventsShortcut(const std::string& t
     if (auto intent = recentEventsShortcut(territoryCode, countryName)) {
         platform::intents::Interaction(*intent).donate();
     }
+}
+
+void GenericEventListController::applyWorldFilter(const WorldListFilter& filter) {
+    auto result = filter.apply(quakes.get(), ieri, past);
+    quakesFiltered = std::move(result.quakesFiltered);
+    displayIeri = result.displayIeri;
+    displayPast = result.displayPast;
+    ieri_fav = displayIeri;
+    past_fav = displayPast;
 }
 
 }  // namespace riri

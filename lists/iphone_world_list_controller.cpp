@@ -62,12 +62,7 @@ std::shared_ptr<iPhoneWorldListController> iPhoneWorldListController::worldSelf(
 void iPhoneWorldListController::filterEvents() {
     const auto filter =
         WorldListFilter::fromDefaults(*listDefaults(), AppSingleton::shared().gpsLocation());
-    auto result = filter.apply(quakes.get(), ieri, past);
-    quakesFiltered = std::move(result.quakesFiltered);
-    displayIeri = result.displayIeri;
-    displayPast = result.displayPast;
-    ieri_fav = displayIeri;
-    past_fav = displayPast;
+    applyWorldFilter(filter);
 }
 
 void iPhoneWorldListController::eventsDidReload() {

@@ -5,6 +5,7 @@
 
 #include "backend/url_cache_singleton.hpp"
 #include "platform/core/main_queue.hpp"
+#include "platform/ui/label.hpp"
 
 namespace riri {
 
@@ -136,6 +137,25 @@ void MyCLGeocoder::handleReverseGeocode(const std::optional<std::vector<Placemar
     if (!geocoder.skipCompletionBlock && completion) {
         completion(first, std::nullopt);
     }
+}
+
+bool MyCLGeocoder::showLocality(const std::optional<platform::location::Placemark>& placemark,
+                                const std::optional<platform::core::Error>& error,
+                                std::optional<std::string>& localityText,
+                                std::optional<platform::location::Placemark>& currentPlacemark,
+                                const std::weak_ptr<platform::ui::Label>& label) {
+    const bool found = !error && placemark;
+    if (found) {
+        currentPlacemark = placemark;
+        localityText = placeName(*placemark);
+    } else {
+        localityText = "";
+        currentPlacemark.reset();
+    }
+    if (auto shown = label.lock()) {
+        shown->setText(localityText);
+    }
+    return found;
 }
 
 }  // namespace riri

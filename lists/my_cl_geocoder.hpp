@@ -11,6 +11,10 @@
 #include "platform/location/location.hpp"
 #include "platform/location/placemark.hpp"
 
+namespace platform::ui {
+class Label;
+}
+
 namespace riri {
 
 /// A reverse geocoder for one shown event. Its user replaces it (never reuses it) when the
@@ -45,6 +49,14 @@ class MyCLGeocoder : public platform::location::Geocoder {
                                 PlacemarkCompletion apply);
     /// What a view shows of a placemark: its locality when it has one, else its name.
     static std::optional<std::string> placeName(const platform::location::Placemark& placemark);
+    /// Takes a lookup's answer into a view's locality: the place's name and its placemark, or
+    /// "" and none after an error or without a placemark; `label` shows the text while it
+    /// lives. Whether there was a placemark.
+    static bool showLocality(const std::optional<platform::location::Placemark>& placemark,
+                             const std::optional<platform::core::Error>& error,
+                             std::optional<std::string>& localityText,
+                             std::optional<platform::location::Placemark>& currentPlacemark,
+                             const std::weak_ptr<platform::ui::Label>& label);
 
     /// Stores the placemark for the coordinate and writes the cache through at once.
     static void storePlacemark(const platform::location::Placemark& placemark,

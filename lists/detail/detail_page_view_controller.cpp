@@ -19,6 +19,16 @@ std::string DetailPageViewController::storyboardName() {
                : "Storyboard7";
 }
 
+void DetailPageViewController::prepareEmbed(ui::StoryboardSegue& segue,
+                                            std::shared_ptr<const INGVEvent> event) {
+    if (segue.identifier() != "DetailEmbedSegue") {
+        return;
+    }
+    if (auto pages = std::dynamic_pointer_cast<DetailPageViewController>(segue.destination())) {
+        pages->event = std::move(event);
+    }
+}
+
 void DetailPageViewController::embed(ui::ViewController& host, const std::string& storyboard,
                                      const std::shared_ptr<ui::View>& container) {
     if (!container || !ui::Storyboard::hasScene(storyboard, kIdentifier)) {

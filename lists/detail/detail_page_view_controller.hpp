@@ -7,6 +7,7 @@
 #include "model/ingv_event.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/page_view_controller.hpp"
+#include "platform/ui/storyboard_segue.hpp"
 
 namespace riri {
 
@@ -34,6 +35,10 @@ class DetailPageViewController : public platform::ui::PageViewController,
     /// not registered.
     static void embed(platform::ui::ViewController& host, const std::string& storyboard,
                       const std::shared_ptr<platform::ui::View>& container);
+    /// What a host's prepare() does for that segue: gives the pages `event`. Other segues are
+    /// left alone.
+    static void prepareEmbed(platform::ui::StoryboardSegue& segue,
+                             std::shared_ptr<const INGVEvent> event);
 
     void viewDidLoad() override;
 

@@ -1,11 +1,11 @@
 #include "lists/detail/event_detail_controller.hpp"
 
+#include "app/toast_on_main.hpp"
+#include "app/wms_tile_overlay.hpp"
 #include "lists/detail/detail_page_view_controller.hpp"
 #include "lists/event_cell.hpp"
-#include "app/toast_on_main.hpp"
 #include "maps/annotations/epicentre_annotation_view.hpp"
 #include "maps/annotations/event_annotation.hpp"
-#include "app/wms_tile_overlay.hpp"
 #include "model/ui/event_row_labels.hpp"
 #include "model/ui/image_operations.hpp"
 #include "platform/core/app_notifications.hpp"
@@ -149,12 +149,7 @@ void EventDetailController::embedDetailPages() {
 }
 
 void EventDetailController::prepare(ui::StoryboardSegue& segue, const std::any&) {
-    if (segue.identifier() != "DetailEmbedSegue") {
-        return;
-    }
-    if (auto pages = std::dynamic_pointer_cast<DetailPageViewController>(segue.destination())) {
-        pages->event = event;
-    }
+    DetailPageViewController::prepareEmbed(segue, event);
 }
 
 void EventDetailController::viewDidLoad() {
@@ -394,20 +389,13 @@ void EventDetailController::lookUpLocality() {
 void EventDetailController::applyPlacemark(
     const std::optional<platform::location::Placemark>& placemark,
     const std::optional<core::Error>& error) {
-    if (error || !placemark) {
-        localityText = "";
-        currentPlacemark.reset();
-    } else {
-        currentPlacemark = placemark;
-        localityText = MyCLGeocoder::placeName(*placemark);
-        needsWide = true;
-        if (auto map = mapView.lock()) {
-            map->setVisibleMapRect(placemarkSquare(map::mapPointForCoordinate(event->coordinate)),
-                                   true);
-        }
+    if (!MyCLGeocoder::showLocality(placemark, error, localityText, currentPlacemark, locality)) {
+        return;
     }
-    if (auto near = locality.lock()) {
-        near->setText(localityText);
+    needsWide = true;
+    if (auto map = mapView.lock()) {
+        map->setVisibleMapRect(placemarkSquare(map::mapPointForCoordinate(event->coordinate)),
+                               true);
     }
 }
 

@@ -110,12 +110,7 @@ void iPadEventDetailBubble::loadView() {
 }
 
 void iPadEventDetailBubble::prepare(ui::StoryboardSegue& segue, const std::any&) {
-    if (segue.identifier() != "DetailEmbedSegue") {
-        return;
-    }
-    if (auto pages = std::dynamic_pointer_cast<DetailPageViewController>(segue.destination())) {
-        pages->event = event;
-    }
+    DetailPageViewController::prepareEmbed(segue, event);
 }
 
 void iPadEventDetailBubble::viewDidLoad() {
@@ -216,16 +211,7 @@ void iPadEventDetailBubble::showLocality() {
 void iPadEventDetailBubble::applyPlacemark(
     const std::optional<platform::location::Placemark>& placemark,
     const std::optional<core::Error>& error) {
-    if (error || !placemark) {
-        localityText = "";
-        currentPlacemark.reset();
-    } else {
-        currentPlacemark = placemark;
-        localityText = MyCLGeocoder::placeName(*placemark);
-    }
-    if (auto near = locality.lock()) {
-        near->setText(localityText);
-    }
+    MyCLGeocoder::showLocality(placemark, error, localityText, currentPlacemark, locality);
 }
 
 }  // namespace riri

@@ -45,12 +45,7 @@ void iPadEQMasterViewController::filterEvents() {
     // the events within the stored distance of the device.
     const auto filter = WorldListFilter::fromDefaults(
         *listDefaults(), AppSingleton::shared().gpsLocation(), kMagnitudeKey);
-    auto result = filter.apply(quakes.get(), ieri, past);
-    quakesFiltered = std::move(result.quakesFiltered);
-    displayIeri = result.displayIeri;
-    displayPast = result.displayPast;
-    ieri_fav = displayIeri;
-    past_fav = displayPast;
+    applyWorldFilter(filter);
 }
 
 // Data type ---------------------------------------------------------------------------------
