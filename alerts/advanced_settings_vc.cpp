@@ -10,8 +10,8 @@
 #include "app/main_storyboard.hpp"
 #include "app/riridodori_singleton.hpp"
 #include "app/setting_values.hpp"
-#include "lists/recent_events_donation.hpp"
 #include "app/toast_on_main.hpp"
+#include "lists/recent_events_donation.hpp"
 #include "model/app_group.hpp"
 #include "model/constants.hpp"
 #include "platform/core/bundle.hpp"
@@ -55,8 +55,7 @@ bool pushDisabled(const core::UserDefaults& defaults) {
 
 }  // namespace
 
-AdvancedSettingsVC::AdvancedSettingsVC()
-    : defaults(AppSingleton::shared().defaults), nc(core::NotificationCenter::defaultCenter()) {}
+AdvancedSettingsVC::AdvancedSettingsVC() = default;
 
 std::string AdvancedSettingsVC::statusPageAddress() {
     auto value = core::Bundle::main().objectForInfoDictionaryKey("StatusPageAddress");

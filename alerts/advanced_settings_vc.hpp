@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "alerts/settings_outlets.hpp"
 #include "app/supports_alerts.hpp"
 #include "platform/components/add_voice_shortcut_button.hpp"
 #include "platform/components/web_browser.hpp"
@@ -28,7 +29,8 @@ class AdvancedSettingsVC : public platform::ui::TableViewController,
                            public platform::components::EditVoiceShortcutViewControllerDelegate,
                            public platform::ui::PresentationControllerDelegate,
                            public platform::components::WebBrowserDelegate,
-                           public SupportsAlerts {
+                           public SupportsAlerts,
+                           public SettingsOutlets {
   public:
     /// The scene in the main storyboard.
     static constexpr const char* kScene = "AdvancedSettingsVC";
@@ -36,14 +38,6 @@ class AdvancedSettingsVC : public platform::ui::TableViewController,
     AdvancedSettingsVC();
     std::string className() const override { return "AdvancedSettingsVC"; }
 
-    std::shared_ptr<platform::ui::View> siriButtonView;
-    std::shared_ptr<platform::ui::Label> minorEventsLabel1;
-    std::shared_ptr<platform::ui::Label> minorEventsLabel2;
-    std::shared_ptr<platform::ui::Label> prefUnitsLabel;
-    std::shared_ptr<platform::ui::Switch> minorEventsSwitch;
-    std::shared_ptr<platform::ui::SegmentedControl> preferredUnits;
-    std::shared_ptr<platform::core::UserDefaults> defaults;
-    platform::core::NotificationCenter& nc;
     /// The voice-shortcut button on show, replaced when the appearance changes.
     std::shared_ptr<platform::components::AddVoiceShortcutButton> siriShortcutButton;
 

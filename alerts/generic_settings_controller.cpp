@@ -64,9 +64,7 @@ std::shared_ptr<ui::ViewController> windowRoot() {
 }  // namespace
 
 GenericSettingsController::GenericSettingsController()
-    : TableViewController(ui::TableViewStyle::grouped),
-      defaults(AppSingleton::shared().defaults),
-      nc(core::NotificationCenter::defaultCenter()) {}
+    : TableViewController(ui::TableViewStyle::grouped) {}
 
 // ---------------------------------------------------------------------------------------------
 // Life cycle

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "alerts/settings_outlets.hpp"
 #include "app/supports_alerts.hpp"
 #include "platform/components/store_product_view_controller.hpp"
 #include "platform/core/notification_center.hpp"
@@ -25,7 +26,8 @@ namespace riri {
 /// page, the sheet that recommends the application and the first section's header.
 class GenericSettingsController : public platform::ui::TableViewController,
                                   public platform::components::StoreProductViewControllerDelegate,
-                                  public SupportsAlerts {
+                                  public SupportsAlerts,
+                                  public SettingsOutlets {
   public:
     /// The rows of the about and help section, in their order.
     enum InformationRow : std::size_t {
@@ -41,14 +43,6 @@ class GenericSettingsController : public platform::ui::TableViewController,
 
     std::string className() const override { return "GenericSettingsController"; }
 
-    std::shared_ptr<platform::ui::View> siriButtonView;
-    std::shared_ptr<platform::ui::Label> minorEventsLabel1;
-    std::shared_ptr<platform::ui::Label> minorEventsLabel2;
-    std::shared_ptr<platform::ui::Label> prefUnitsLabel;
-    std::shared_ptr<platform::ui::Switch> minorEventsSwitch;
-    std::shared_ptr<platform::ui::SegmentedControl> preferredUnits;
-    std::shared_ptr<platform::core::UserDefaults> defaults;
-    platform::core::NotificationCenter& nc;
     /// Where the share sheet's sample image comes from (a session of its own by default).
     std::shared_ptr<platform::core::URLSessionProtocol> imageSession;
 
