@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/app_singleton.hpp"
 #include "app/setting_values.hpp"
@@ -9,10 +11,26 @@
 #include "platform/components/system_permissions.hpp"
 #include "platform/core/text_format.hpp"
 #include "platform/graphics/color.hpp"
+#include "platform/location/coordinate.hpp"
 #include "platform/ui/side_effects.hpp"
 #include "tests/app/app_state_fixture.hpp"
 
 namespace riri::testing {
+
+/// Whether the zone rows can be used, by the notification permission and the push switch, with
+/// the footer the zone section shows.
+struct PushUsableCase {
+    platform::components::PermissionStatus permission;
+    bool pushDisabled;
+    const char* footer;
+    bool usable;
+};
+inline constexpr PushUsableCase kPushUsableCases[] = {
+    {platform::components::PermissionStatus::authorized, false, "criticalAlertFooter", true},
+    {platform::components::PermissionStatus::authorized, true, "criticalAlertFooter", false},
+    {platform::components::PermissionStatus::denied, false,
+     "Notifications are OFF, check your Settings", false},
+};
 
 /// The application state against the backend stand-in, registered for pushes, with
 /// notifications allowed (critical alerts not asked yet).
@@ -42,6 +60,22 @@ class AlertsTest : public AppStateTest {
 
     static std::size_t selectionHaptics() {
         return platform::ui::SideEffects::shared().count("haptic.selection");
+    }
+
+    /// Gives a zone a place: `name` at (10 x zone, 5).
+    void nameZone(std::int64_t zone, const std::string& name) {
+        state().setZoneName(zone, name);
+        state().setZoneCoordinate(
+            zone, platform::location::Coordinate{10.0 * static_cast<double>(zone), 5.0});
+    }
+    /// Clears the four zones, then names those of `zones` "Zone <n>".
+    void nameOnlyZones(const std::vector<std::int64_t>& zones) {
+        for (std::int64_t zone = 1; zone <= 4; ++zone) {
+            state().removeZoneKeys(zone);
+        }
+        for (auto zone : zones) {
+            nameZone(zone, "Zone " + std::to_string(zone));
+        }
     }
 
     /// Zone number to (place, magnitude) as stored locally and as the stand-in keeps them.

@@ -17,6 +17,7 @@ namespace components = platform::components;
 namespace ui = platform::ui;
 using platform::location::Coordinate;
 using testing::AlertsTest;
+using testing::kPushUsableCases;
 
 class SettingsScreenTest : public AlertsTest {
   protected:
@@ -39,11 +40,6 @@ class SettingsScreenTest : public AlertsTest {
 
     ui::TableView& table() { return *settings_->tableView(); }
 
-    void nameZone(std::int64_t zone, const std::string& name) {
-        state().setZoneName(zone, name);
-        state().setZoneCoordinate(zone, Coordinate{10.0 * static_cast<double>(zone), 5.0});
-    }
-
     std::shared_ptr<SettingsViewController> settings_;
     std::shared_ptr<ui::NavigationController> navigation_;
     std::shared_ptr<ui::Window> window_;
@@ -57,12 +53,7 @@ TEST_F(SettingsScreenTest, ZoneRowsAppearOneAfterTheOther) {
     const Case cases[] = {{{}, 2}, {{1}, 3}, {{1, 3}, 3}, {{1, 2}, 4}, {{1, 2, 3, 4}, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
-        for (std::int64_t zone = 1; zone <= 4; ++zone) {
-            state().removeZoneKeys(zone);
-        }
-        for (auto zone : c.named) {
-            nameZone(zone, "Zone " + std::to_string(zone));
-        }
+        nameOnlyZones(c.named);
         open();
         EXPECT_EQ(settings_->numberOfRows(table(), 0), c.rows);
     }
@@ -77,21 +68,9 @@ TEST_F(SettingsScreenTest, ZoneRowsAreAsHighAsTheirCells) {
 }
 
 TEST_F(SettingsScreenTest, FootersAndSelectionFollowThePermissionAndTheSwitch) {
-    struct Case {
-        components::PermissionStatus permission;
-        bool pushDisabled;
-        const char* footer;
-        bool usable;
-    };
-    const Case cases[] = {
-        {components::PermissionStatus::authorized, false, "criticalAlertFooter", true},
-        {components::PermissionStatus::authorized, true, "criticalAlertFooter", false},
-        {components::PermissionStatus::denied, false, "Notifications are OFF, check your Settings",
-         false},
-    };
     nameZone(1, "Roma");
     nameZone(2, "Lima");
-    for (const auto& c : cases) {
+    for (const auto& c : kPushUsableCases) {
         SCOPED_TRACE(c.footer);
         permissions().setStatus(components::Permission::notifications, c.permission);
         defaults().set("Settings.apns.disabled", c.pushDisabled);

@@ -115,11 +115,7 @@ class BackendLoopbackTest : public BackendTest {
         EXPECT_TRUE(probe.wait());
         probe_->ended.wait();
         runUntilIdle();
-        std::vector<float> values;
-        for (const auto& record : recorder.records()) {
-            values.push_back(record.objectAs<float>().value_or(-1.0f));
-        }
-        return values;
+        return recorder.progressValues();
     }
 
     /// Serves "/world.json" as a JSON array of `chunks` x 50,000 bytes, each chunk held until

@@ -448,11 +448,7 @@ class FeedDownloadTest : public RiridodoriServiceTest {
         EXPECT_TRUE(probe.wait());
         session()->drain();
         runUntilIdle();
-        std::vector<float> values;
-        for (const auto& record : recorder.records()) {
-            values.push_back(record.objectAs<float>().value_or(-1.0f));
-        }
-        return values;
+        return recorder.progressValues();
     }
 
     static std::string eventList() {

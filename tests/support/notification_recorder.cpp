@@ -41,4 +41,12 @@ void NotificationRecorder::clear() {
     records_.clear();
 }
 
+std::vector<float> NotificationRecorder::progressValues() const {
+    std::vector<float> values;
+    for (const auto& record : records()) {
+        values.push_back(record.objectAs<float>().value_or(-1.0f));
+    }
+    return values;
+}
+
 }  // namespace riri::testing

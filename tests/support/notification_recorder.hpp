@@ -26,6 +26,8 @@ class NotificationRecorder {
     /// The names recorded so far, in order.
     std::vector<std::string> names() const;
     std::size_t count(const std::string& name) const;
+    /// The records' objects as progress values, in order; -1 for an object that is not one.
+    std::vector<float> progressValues() const;
     void clear();
 
   private:

@@ -82,11 +82,6 @@ class PopoverTest : public AlertsTest {
         return info;
     }
 
-    void nameZone(std::int64_t zone, const std::string& name) {
-        state().setZoneName(zone, name);
-        state().setZoneCoordinate(zone, Coordinate{10.0 * static_cast<double>(zone), 5.0});
-    }
-
     /// The address the browser pushed by tapping an information row opened.
     std::string pageOfRow(iPadInfoViewController& info, std::size_t row) {
         info.tableView()->tapRow({iPadInfoViewController::kInformationSection, row});
@@ -144,12 +139,7 @@ TEST_F(PopoverTest, ZoneRowsFollowTheStoredZoneNames) {
     const Case cases[] = {{{}, 2}, {{1}, 3}, {{1, 3}, 3}, {{1, 2}, 4}, {{1, 2, 3}, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rows);
-        for (std::int64_t zone = 1; zone <= 4; ++zone) {
-            state().removeZoneKeys(zone);
-        }
-        for (auto zone : c.named) {
-            nameZone(zone, "Zone " + std::to_string(zone));
-        }
+        nameOnlyZones(c.named);
         auto settings = openSettings();
         ASSERT_NE(settings, nullptr);
         EXPECT_EQ(settings->numberOfRows(*settings->tableView(), iPadSettings::kZoneSection),
@@ -163,20 +153,8 @@ TEST_F(PopoverTest, ZoneRowsFollowTheStoredZoneNames) {
 }
 
 TEST_F(PopoverTest, ZoneRowsOpenThePickerOnlyWhilePushIsUsable) {
-    struct Case {
-        components::PermissionStatus permission;
-        bool pushDisabled;
-        const char* footer;
-        bool usable;
-    };
-    const Case cases[] = {
-        {components::PermissionStatus::authorized, false, "criticalAlertFooter", true},
-        {components::PermissionStatus::authorized, true, "criticalAlertFooter", false},
-        {components::PermissionStatus::denied, false, "Notifications are OFF, check your Settings",
-         false},
-    };
     nameZone(1, "Roma");
-    for (const auto& c : cases) {
+    for (const auto& c : kPushUsableCases) {
         SCOPED_TRACE(c.footer);
         permissions().setStatus(components::Permission::notifications, c.permission);
         defaults().set("Settings.apns.disabled", c.pushDisabled);
