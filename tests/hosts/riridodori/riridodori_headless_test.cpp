@@ -172,6 +172,7 @@ class RiridodoriHeadlessTest : public ::testing::Test {
 
 TEST_F(RiridodoriHeadlessTest, ScriptNamesTheCatalogueAndWritesScreens) {
     const auto out = folder_ / "out";
+    launchOnce();  // the primer would otherwise take the tap on the tab bar
     auto run = runApplication(environment(), {"--headless", "--out", out.string(), "--steps",
                                               "shot first; tab Map; wait 0.1; shot map"});
     ASSERT_EQ(run.status, 0) << run.output;
