@@ -10,6 +10,7 @@
 #include "lists/list_defaults.hpp"
 #include "platform/components/pull_panel.hpp"
 #include "platform/core/user_defaults.hpp"
+#include "platform/ui/clipboard.hpp"
 #include "platform/ui/page_control.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
@@ -23,6 +24,18 @@ class ListJourney : public JourneyTest {
   protected:
     std::optional<std::string> filterName() const {
         return listDefaults()->string("Settings.map.worldlistcountry_long");
+    }
+
+    /// Where the first event row not under a bar shows its centre.
+    std::optional<platform::graphics::Point> firstRow() {
+        for (const auto& cell : onShow<EventCell>()) {
+            const auto centre = cell->convertToWindow(cell->bounds().center());
+            const auto hit = window()->hitTest(centre);
+            if (hit && (hit == cell || hit->isDescendant(*cell))) {
+                return centre;
+            }
+        }
+        return std::nullopt;
     }
 };
 
@@ -52,16 +65,7 @@ TEST_F(ListJourney, TheFilterFindsATypedCountryAndEscapeLeavesItAsItWas) {
 }
 
 TEST_F(ListJourney, TheDetailTurnsItsFactPagesByDragAndDotsAndMovesItsPanel) {
-    // The first event row that is not under a bar.
-    std::optional<platform::graphics::Point> row;
-    for (const auto& cell : onShow<EventCell>()) {
-        const auto centre = cell->convertToWindow(cell->bounds().center());
-        const auto hit = window()->hitTest(centre);
-        if (hit && (hit == cell || hit->isDescendant(*cell))) {
-            row = centre;
-            break;
-        }
-    }
+    const auto row = firstRow();
     ASSERT_TRUE(row) << "an event row on show";
     click(row->x, row->y);
     wait(1);  // the panel slides open shortly after the screen appears
@@ -114,6 +118,41 @@ TEST_F(ListJourney, TheDetailTurnsItsFactPagesByDragAndDotsAndMovesItsPanel) {
     wait(0.5);
     EXPECT_TRUE(panel->isOpened());
     shot("detail");
+}
+
+TEST_F(ListJourney, TheDetailSharesByCopyAndLooksUpNearbyHistory) {
+    ui::Clipboard::setShared(nullptr);
+    const auto row = firstRow();
+    ASSERT_TRUE(row) << "an event row on show";
+    click(row->x, row->y);
+    wait(1);
+
+    // Share, then Copy: the clipboard holds the event's text and its address.
+    tap("share event details");
+    ASSERT_TRUE(canSee("Copy")) << "the share sheet is on show";
+    tap("Copy");
+    wait(0.5);
+    EXPECT_FALSE(canSee("Copy")) << "the sheet went";
+    const auto copied = ui::Clipboard::shared().text();
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied->find("http"), std::string::npos) << *copied;
+
+    // The history of the place: the stand-in is asked for the events around it.
+    backend.clearRequests();
+    tap("show past events nearby");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (const auto& request : backend.requests()) {
+                if (request.path.find("/quakeapi/v3/eventsByRadius/") == 0) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        "the nearby history request"));
+    wait(1);
+    shot("history");
+    ui::Clipboard::setShared(nullptr);
 }
 
 }  // namespace
