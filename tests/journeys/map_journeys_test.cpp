@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
+#include "platform/core/user_defaults.hpp"
 #include "platform/map/annotation_view.hpp"
 #include "platform/map/map_view.hpp"
+#include "platform/ui/button.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
 namespace riri {
@@ -77,6 +81,37 @@ TEST_F(MapJourney, ATapOnAMarkerSelectsItAndATapOnEmptyMapDeselects) {
     ASSERT_TRUE(empty);
     click(empty->x, empty->y);
     EXPECT_TRUE(mapView->selectedAnnotations().empty());
+}
+
+TEST_F(MapJourney, TheLayersMenuSwitchesEachLayerOnAndOff) {
+    // The layers button is known by its picture.
+    std::optional<platform::graphics::Point> button;
+    for (const auto& candidate : onShow<platform::ui::Button>()) {
+        const auto picture = candidate->image(platform::ui::controlStateNormal);
+        if (picture && picture->name() == "noun-layers-2518730") {
+            button = candidate->convertToWindow(candidate->bounds().center());
+        }
+    }
+    ASSERT_TRUE(button) << "the layers button on show";
+    const auto defaults = platform::core::UserDefaults::standard();
+    const std::pair<const char*, const char*> layers[] = {
+        {"population density", "State.map.population"},
+        {"plate boundaries", "State.map.tectonic"},
+        {"orogens", "State.map.orogens"},
+        {"volcanoes", "State.map.volcanoes"},
+        {"nuclear plants", "State.map.nuclearPlants"},
+    };
+    for (const auto& [title, key] : layers) {
+        const bool before = defaults->boolean(key);
+        for (const bool expected : {!before, before}) {
+            click(button->x, button->y);
+            ASSERT_TRUE(canSee(title)) << "the menu offers " << title;
+            tap(title);
+            wait(0.5);
+            EXPECT_EQ(defaults->boolean(key), expected) << title;
+            EXPECT_FALSE(canSee(title)) << "the menu went after " << title;
+        }
+    }
 }
 
 }  // namespace
