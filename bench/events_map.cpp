@@ -4,6 +4,8 @@
 // store refresh that brings the list.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 
@@ -13,9 +15,11 @@
 #include "model/constants.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/notification_center.hpp"
+#include "platform/graphics/quick_png.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/renderer.hpp"
+#include "platform/ui/view_dump.hpp"
 #include "platform/ui/window.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
 
@@ -106,6 +110,35 @@ void BM_EventsMapFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EventsMapFrame)->Unit(benchmark::kMillisecond);
+
+/// A headless shot of the map tab as the application's `shot` step takes it: the frame, its
+/// PNG and the dump of what is on show. Argument 0 writes the PNG with Cairo's writer (zlib's
+/// default level, every row filter tried), 1 with the quick writer screenshots use; beside
+/// BM_EventsMapFrame, the frame alone.
+void BM_EventsMapShot(benchmark::State& state) {
+    auto& f = fixture();
+    if (!f.error.empty()) {
+        state.SkipWithError(f.error.c_str());
+        return;
+    }
+    const bool quick = state.range(0) == 1;
+    const auto folder = std::filesystem::temp_directory_path();
+    const auto png = folder / "riri-bench-shot.png";
+    std::uintmax_t bytes = 0;
+    for (auto _ : state) {
+        auto image = ui::Renderer::render(*f.window, kScale);
+        const bool written = image && (quick ? platform::graphics::writeQuickPNG(*image, png)
+                                             : image->writePNG(png));
+        std::ofstream(folder / "riri-bench-shot.json") << ui::ViewDump::visibleJson(*f.window);
+        if (!written) {
+            state.SkipWithError("the shot was not written");
+            return;
+        }
+    }
+    bytes = std::filesystem::file_size(png);
+    state.counters["png_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_EventsMapShot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /// The store refresh that brings the 4,000 events (download from the loopback stand-in and
 /// decode), for scale.

@@ -12,6 +12,8 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 # The map blends its markers with pixman, the compositor under Cairo, without a Cairo call each.
 pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+# Screenshots are written through libpng directly, at zlib's fastest level.
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(GEOGRAPHICLIB REQUIRED IMPORTED_TARGET geographiclib)
 pkg_check_modules(GIF REQUIRED IMPORTED_TARGET libgif)

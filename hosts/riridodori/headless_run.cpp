@@ -13,6 +13,7 @@
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
+#include "platform/graphics/quick_png.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/view_dump.hpp"
@@ -183,7 +184,9 @@ bool HeadlessRun::writeScreenshot(const std::string& name) {
     }
     const auto png = options_.outputFolder / (name + ".png");
     const auto json = options_.outputFolder / (name + ".json");
-    if (!ui::Renderer::writePNG(*window, png)) {
+    // A shot is looked at and compared, seldom kept: the fastest compression serves it best.
+    const auto image = ui::Renderer::render(*window);
+    if (!image || !platform::graphics::writeQuickPNG(*image, png)) {
         std::fprintf(stderr, "riridodori: cannot write %s\n", png.c_str());
         return false;
     }

@@ -16,6 +16,7 @@
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/serial_queue.hpp"
 #include "platform/core/user_defaults.hpp"
+#include "platform/graphics/quick_png.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/renderer.hpp"
@@ -205,7 +206,9 @@ std::shared_ptr<ui::Label> JourneyTest::labelOnShow(const std::string& text) con
 
 void JourneyTest::shot(const std::string& name) {
     if (auto shown = window()) {
-        (void)ui::Renderer::writePNG(*shown, folder / (name + ".png"));
+        if (auto image = ui::Renderer::render(*shown)) {
+            (void)platform::graphics::writeQuickPNG(*image, folder / (name + ".png"));
+        }
     }
 }
 
