@@ -4,7 +4,10 @@
 // widget's size (base map only), which bounds what the snapshot can cost.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "bench/catalogue_backend.hpp"
@@ -26,6 +29,19 @@ using riri::QuakesTimelineProvider;
 constexpr platform::graphics::Size kLarge{329, 345};
 constexpr double kScale = 3;
 const widgetkit::TimelineContext kContext{widgetkit::WidgetFamily::systemLarge, kLarge, false};
+constexpr platform::graphics::Size kMedium{329, 155};
+const widgetkit::TimelineContext kMediumContext{widgetkit::WidgetFamily::systemMedium, kMedium,
+                                                false};
+
+/// CPU time (user and system) of the children waited for so far.
+double childrenCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 /// The stand-in with the shared week, started once for the program.
 bool standIn(benchmark::State& state) {
@@ -56,16 +72,18 @@ QuakesTimelineProvider provider() {
                                   riri::widgetServiceOptions());
 }
 
-QuakesSetEntry timelineEntry(const QuakesTimelineProvider& subject) {
+QuakesSetEntry timelineEntry(const QuakesTimelineProvider& subject,
+                             const widgetkit::TimelineContext& context = kContext) {
     const auto timeline = widgetkit::waitForCompletion<widgetkit::Timeline<QuakesSetEntry>>(
-        [&](auto done) { subject.getTimeline(configuredUS(), kContext, std::move(done)); });
+        [&](auto done) { subject.getTimeline(configuredUS(), context, std::move(done)); });
     return timeline.entries.at(0);
 }
 
-std::vector<std::uint8_t> drawnEntry(const QuakesSetEntry& entry) {
-    const auto view = riri::QuakesWidgetEntryView(entry, kContext.family).body();
-    const auto rendering =
-        widgetkit::renderView(view, kLarge, kScale, platform::graphics::UserInterfaceStyle::dark);
+std::vector<std::uint8_t> drawnEntry(const QuakesSetEntry& entry,
+                                     const widgetkit::TimelineContext& context = kContext) {
+    const auto view = riri::QuakesWidgetEntryView(entry, context.family).body();
+    const auto rendering = widgetkit::renderView(view, context.displaySize, kScale,
+                                                 platform::graphics::UserInterfaceStyle::dark);
     return rendering ? rendering->image.pngData() : std::vector<std::uint8_t>{};
 }
 
@@ -131,6 +149,66 @@ void BM_LargeWidgetViewDrawn(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LargeWidgetViewDrawn)->Unit(benchmark::kMillisecond);
+
+/// One entry of the 4,000-event feed as the widget makes it for the home screen, in this
+/// process: the timeline (feed over loopback, decode, for the large family the satellite
+/// snapshot with a marker per event) and the entry's view drawn and encoded as PNG the way the
+/// system encodes it. Argument 0 the medium family, 1 the large; the large entry's limit is
+/// 1.5 x the medium one of the same feed.
+void BM_WidgetEntry(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    const widgetkit::TimelineContext context = state.range(0) == 1 ? kContext : kMediumContext;
+    const auto subject = provider();
+    std::size_t events = 0;
+    for (auto _ : state) {
+        const auto entry = timelineEntry(subject, context);
+        if (entry.error) {
+            state.SkipWithError("the timeline ended in an error entry");
+            return;
+        }
+        events = entry.events ? entry.events->size() : 0;
+        benchmark::DoNotOptimize(drawnEntry(entry, context));
+    }
+    state.counters["events"] = static_cast<double>(events);
+}
+BENCHMARK(BM_WidgetEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+/// The same entry through the widget host (riri-widget-host --family F, which asks the
+/// widget's plug-in in a child process per call): the CPU time of the host and its children,
+/// beside BM_WidgetEntry's in-process figure. Argument as there.
+void BM_WidgetHostEntry(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    const bool large = state.range(0) == 1;
+    const auto home = std::filesystem::temp_directory_path() / "riri-bench-widget-host";
+    std::filesystem::create_directories(home);
+    ::setenv("RIRIDODORI_HOME", home.c_str(), 1);
+    ::setenv("RIRIDODORI_PLUGINS", RIRI_PLUGIN_DIR, 1);
+    ::setenv("RIRIDODORI_RESOURCES", RIRI_RESOURCES, 1);
+    const std::string size = large ? "large=329x345" : "medium=329x155";
+    const std::string host = std::string(RIRI_BIN_DIR) + "/riri-widget-host";
+    if (std::system((host + " --configure US >/dev/null").c_str()) != 0) {
+        state.SkipWithError("the widget host did not take the country");
+        return;
+    }
+    const std::string command = host + " --scale 3 --family " + (large ? "large" : "medium") +
+                                " --size " + size + " --out " + (home / "out").string() +
+                                " >/dev/null";
+    double seconds = 0;
+    for (auto _ : state) {
+        const double before = childrenCpuSeconds();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the widget host failed");
+            return;
+        }
+        seconds += childrenCpuSeconds() - before;
+    }
+    state.counters["host_cpu_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
+}
+BENCHMARK(BM_WidgetHostEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// The map view's frame at the widget's size over the same region, base map only.
 void BM_MapViewFrameAtWidgetSize(benchmark::State& state) {

@@ -1,8 +1,11 @@
 // The large widget's map picture: the region, the satellite snapshot and its markers.
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "platform/graphics/image_context.hpp"
 #include "platform/map/map_geometry.hpp"
+#include "platform/map/marker_compositor.hpp"
 #include "widget/country_region_table.hpp"
 #include "widget/lumenfold_bundle.hpp"
 #include "widget/quakes_timeline_provider.hpp"
@@ -32,6 +35,42 @@ map::CoordinateRegion clampedToWorld(map::CoordinateRegion region) {
     region.span.longitudeDelta = std::min(360.0, region.span.longitudeDelta);
     return region;
 }
+
+/// Each marker image drawn once at the picture's scale, at full strength for the listed events
+/// and at half for the others. Every event then only blends its sprite's pixels: drawing the
+/// image with an alpha cost each event a group the size of the whole picture.
+class MarkerSprites {
+  public:
+    explicit MarkerSprites(double scale) : scale_(scale) {}
+
+    const graphics::Image* sprite(std::string_view name, bool prominent) {
+        auto found = sprites_.find({name, prominent});
+        if (found == sprites_.end()) {
+            found = sprites_.emplace(std::pair{name, prominent}, made(name, prominent)).first;
+        }
+        return found->second ? &*found->second : nullptr;
+    }
+
+  private:
+    std::optional<graphics::Image> made(std::string_view name, bool prominent) const {
+        const auto marker = widgetImage(name);
+        if (!marker) {
+            return std::nullopt;
+        }
+        return graphics::ImageContext::render(
+            marker->size(), false, scale_, [&](graphics::GraphicsContext& context) {
+                const graphics::Rect rect({0, 0}, marker->size());
+                if (prominent) {
+                    context.drawImage(*marker, rect);
+                } else {
+                    context.drawImage(*marker, rect, graphics::BlendMode::normal, 0.5);
+                }
+            });
+    }
+
+    double scale_;
+    std::map<std::pair<std::string_view, bool>, std::optional<graphics::Image>> sprites_;
+};
 
 }  // namespace
 
@@ -121,25 +160,29 @@ void QuakesTimelineProvider::drawMarkers(const std::optional<map::MapSnapshot>& 
     }
     const WidgetEvents prominent = prominentEvents(events);
     const graphics::Image& base = snapshot->image;
+    MarkerSprites sprites(base.scale());
+    // ARGB32 over black rather than an opaque bitmap: the same pixels, and the sprites are
+    // blended straight into it.
     auto picture = graphics::ImageContext::render(
-        base.size(), true, base.scale(), [&](graphics::GraphicsContext& context) {
-            context.drawImage(base, graphics::Rect({0, 0}, base.size()));
+        base.size(), false, base.scale(), [&](graphics::GraphicsContext& context) {
+            const graphics::Rect whole({0, 0}, base.size());
+            context.clipToRect(whole);
+            context.setFillColor(graphics::Color(0, 0, 0, 1));
+            context.fillRect(whole);
+            context.drawImage(base, whole);
+            map::MarkerCompositor compositor(context.cairo());
             for (const auto& event : events) {
-                const graphics::Point p = snapshot->pointForCoordinate(event->coordinate);
-                const auto marker = widgetImage(markerImageName(event->magnitude));
-                if (!marker) {
-                    continue;
-                }
-                const graphics::Size size = marker->size();
-                const graphics::Rect rect({p.x - size.width * 0.5, p.y - size.height}, size);
                 // The same record, not an equal one: the list shows exactly these.
                 const bool isProminent =
                     std::find(prominent.begin(), prominent.end(), event) != prominent.end();
-                if (isProminent) {
-                    context.drawImage(*marker, rect);
-                } else {
-                    context.drawImage(*marker, rect, graphics::BlendMode::normal, 0.5);
+                const graphics::Image* sprite =
+                    sprites.sprite(markerImageName(event->magnitude), isProminent);
+                if (sprite == nullptr) {
+                    continue;
                 }
+                const graphics::Point p = snapshot->pointForCoordinate(event->coordinate);
+                const graphics::Size size = sprite->size();
+                compositor.draw(*sprite, {p.x - size.width * 0.5, p.y - size.height});
             }
         });
     if (!picture) {

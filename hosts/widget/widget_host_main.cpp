@@ -108,8 +108,9 @@ Options parseArguments(HostArguments& arguments) {
                                                                          WidgetFamily::systemLarge}
                                              : std::vector<WidgetFamily>{familyOf(name)};
         } else if (argument == "--size") {
-            options.sizes.insert_or_assign(sizeOf(arguments.value()).first,
-                                           sizeOf(arguments.current()).second);
+            // One read of the value: the two halves of a pair may be evaluated in any order.
+            const auto [family, size] = sizeOf(arguments.value());
+            options.sizes.insert_or_assign(family, size);
         } else if (argument == "--scale") {
             options.scale = arguments.doubleValue();
         } else if (argument == "--style") {
