@@ -3,7 +3,9 @@
 #include <malloc.h>
 #include <simdjson.h>
 
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -343,5 +345,65 @@ void BM_HeldEventMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HeldEventMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Memory of one held reply, as the world list holds one: for each feed size a child process
+// is forked (no earlier reply's buffers in it), its heap shrunk (malloc_trim), then the reply
+// is decoded on a new thread as the client does and held, its JSON released; the figure is
+// the growth of the child's resident memory (/proc/self/statm) per event, beside the limit
+// (500 bytes) and the feed's own JSON. Run it apart from the other benchmarks of this file
+// (--benchmark_filter=OneHeldReply), so that the parent holds no warm parser to pass on.
+void BM_OneHeldReplyMemory(benchmark::State& state) {
+    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
+    if (!ready(state, input)) {
+        return;
+    }
+    constexpr double kLimitBytesPerEvent = 500;
+    double perEvent = -1;
+    for (auto _ : state) {
+        int ends[2];
+        if (::pipe(ends) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ends[0]);
+            ::malloc_trim(0);
+            double measured = -1;
+            std::optional<riri::BackendResponse> held;
+            const std::size_t before = riri::test::residentBytes();
+            std::thread([&] { held = decodeAsClient(input.bytes); }).join();
+            const std::size_t after = riri::test::residentBytes();
+            if (complete(held, input)) {
+                measured = (static_cast<double>(after) - static_cast<double>(before)) /
+                           static_cast<double>(input.events);
+            }
+            const bool sent = ::write(ends[1], &measured, sizeof measured) == sizeof measured;
+            ::_exit(sent ? 0 : 1);
+        }
+        ::close(ends[1]);
+        if (child < 0 || ::read(ends[0], &perEvent, sizeof perEvent) != sizeof perEvent) {
+            perEvent = -1;
+        }
+        ::close(ends[0]);
+        if (child > 0) {
+            ::waitpid(child, nullptr, 0);
+        }
+    }
+    if (perEvent < 0) {
+        state.SkipWithError("the child did not decode the feed");
+        return;
+    }
+    state.counters["events"] = static_cast<double>(input.events);
+    state.counters["resident_bytes_per_event"] = perEvent;
+    state.counters["limit_bytes_per_event"] = kLimitBytesPerEvent;
+    state.counters["json_bytes_per_event"] =
+        static_cast<double>(input.bytes.size()) / static_cast<double>(input.events);
+}
+BENCHMARK(BM_OneHeldReplyMemory)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -42,7 +44,10 @@ class WarmPool {
 
     void giveBack(std::unique_ptr<T> item, std::size_t capacity) {
         if (capacity > JsonValue::kPooledCapacity) {
-            return;  // released here, outside the lock
+            item.reset();  // outside the lock
+            // Freed blocks this large stay in the heap, resident, unless the heap is trimmed.
+            ::malloc_trim(0);
+            return;
         }
         std::lock_guard lock(mutex_);
         if (idle_.size() < kMaxIdle) {

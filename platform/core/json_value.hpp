@@ -32,9 +32,11 @@ class JsonValue {
     static std::optional<JsonValue> parseBuffer(const std::string& buffer);
     static constexpr std::size_t kParsePadding = 64;
     /// Parsers and documents are reused between parses while their buffers are sized for texts
-    /// of at most this many bytes (a feed of 50,000 events is about 13 MB); the buffers of a
-    /// larger text are freed once it is parsed and its values are gone.
-    static constexpr std::size_t kPooledCapacity = std::size_t{16} << 20;
+    /// of at most this many bytes (the world list's 4,000 events are about 1 MB); the buffers
+    /// of a larger text are freed, and their pages handed back to the system, once it is
+    /// parsed and its values are gone: kept warm, a busy feed's buffers would cost more than
+    /// its events do.
+    static constexpr std::size_t kPooledCapacity = std::size_t{2} << 20;
 
     Kind kind() const;
     bool isNull() const { return kind() == Kind::null; }

@@ -23,6 +23,19 @@ std::string textsArray(std::size_t bytes) {
     return json;
 }
 
+TEST(JsonValuePool, HandsBackTheBuffersOfATextOverThePoolsLimitBelowTheMappedSize) {
+    if (riri::test::allocatorKeepsFreedMemory()) {
+        GTEST_SKIP() << "the sanitizer's allocator keeps freed memory resident";
+    }
+    // Twice: glibc raises its threshold for mapped blocks after the first is freed, so the
+    // second text's buffers come from the heap, where freeing alone leaves them resident.
+    const std::string text = textsArray(JsonValue::kPooledCapacity * 3);
+    const std::size_t start = riri::test::residentBytes();
+    ASSERT_TRUE(JsonValue::parseBuffer(text));
+    ASSERT_TRUE(JsonValue::parseBuffer(text));
+    EXPECT_LT(riri::test::residentBytes(), start + text.size() / 4);
+}
+
 }  // namespace
 
 // The pool reuses parsers and documents; the buffers of a text beyond its size limit must not
