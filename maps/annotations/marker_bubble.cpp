@@ -1,5 +1,6 @@
 #include "maps/annotations/marker_bubble.hpp"
 
+#include "platform/map/map_view.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
@@ -13,6 +14,19 @@ std::shared_ptr<ui::SplitViewController> rootSplitViewController() {
     const auto window = ui::Application::shared().window();
     return window ? std::dynamic_pointer_cast<ui::SplitViewController>(window->rootViewController())
                   : nullptr;
+}
+
+void MarkerBubblePopoverDelegate::presentationControllerDidDismiss(ui::PresentationController&) {
+    const auto* marker = dynamic_cast<const platform::map::AnnotationView*>(this);
+    if (!marker || !marker->annotation()) {
+        return;
+    }
+    for (auto view = marker->superview(); view; view = view->superview()) {
+        if (const auto map = std::dynamic_pointer_cast<platform::map::MapView>(view)) {
+            map->deselectAnnotation(marker->annotation(), false);
+            return;
+        }
+    }
 }
 
 std::vector<std::shared_ptr<ui::View>> bubblePassthroughViews(

@@ -21,14 +21,16 @@ class MarkerBubbleHost {
     virtual std::shared_ptr<platform::ui::View> bubblePassthroughToolBar() const = 0;
 };
 
-/// The popover answers of a marker that shows a bubble: a tap outside closes it, nothing is
-/// owed when it closes, and it stays a popover in every size class.
+/// The popover answers of a marker that shows a bubble: a tap outside closes it, and it
+/// stays a popover in every size class. Mixed into the marker's annotation view.
 class MarkerBubblePopoverDelegate : public platform::ui::PresentationControllerDelegate {
   public:
     bool presentationControllerShouldDismiss(platform::ui::PresentationController&) override {
         return true;
     }
-    void presentationControllerDidDismiss(platform::ui::PresentationController&) override {}
+    /// A bubble the user closed (Escape, a tap outside) leaves its marker deselected, so that
+    /// a tap on the marker opens the bubble again.
+    void presentationControllerDidDismiss(platform::ui::PresentationController&) override;
     platform::ui::ModalPresentationStyle adaptivePresentationStyle(
         platform::ui::PresentationController&,
         const platform::graphics::TraitCollection&) override {

@@ -74,6 +74,19 @@ void LocalSearch::search(const LocalSearchCompletion& completion, SearchHandler 
 
 void LocalSearch::search(const std::string& naturalLanguageQuery, SearchHandler handler) const {
     std::vector<LocalSearchMapItem> items;
+    // A country's code or name finds the country first, as the platform's geocoder does.
+    if (const auto* country = gazetteer_->countryNamed(naturalLanguageQuery)) {
+        if (auto area = gazetteer_->countryArea(country->code)) {
+            LocalSearchMapItem item;
+            item.name = country->name;
+            item.placemark.name = country->name;
+            item.placemark.title = country->name;
+            item.placemark.isoCountryCode = country->code;
+            item.placemark.coordinate = area->center;
+            item.placemark.region = area;
+            items.push_back(std::move(item));
+        }
+    }
     for (const auto* place : gazetteer_->search(naturalLanguageQuery, maximumResults)) {
         items.push_back(mapItem(*place));
     }

@@ -53,6 +53,8 @@ class LocalSearch {
 
     void complete(const std::string& fragment, CompletionsHandler handler) const;
     void search(const LocalSearchCompletion& completion, SearchHandler handler) const;
+    /// The places a text names; a country's code or name finds the country first, its
+    /// region around its mainland.
     void search(const std::string& naturalLanguageQuery, SearchHandler handler) const;
 
     /// The map item of a gazetteer place: its name, "name, region, country" as title, and a

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/json_value.hpp"
+#include "platform/location/geodesy.hpp"
 
 namespace platform::location {
 
@@ -117,6 +118,31 @@ std::optional<CountryPolygons::Country> CountryPolygons::countryAt(Coordinate po
         if (inside) {
             return shape.country;
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<CircularRegion> CountryPolygons::mainArea(std::string_view isoCode) const {
+    for (const auto& shape : shapes_) {
+        if (shape.country.isoCode != isoCode) {
+            continue;
+        }
+        double south = 0, north = 0, west = 0, east = 0, largest = -1;
+        for (const auto& ring : shape.rings) {
+            double s = 90, n = -90, w = 180, e = -180;
+            for (const auto& point : ring.points) {
+                s = std::min(s, point.latitude);
+                n = std::max(n, point.latitude);
+                w = std::min(w, point.longitude);
+                e = std::max(e, point.longitude);
+            }
+            if ((n - s) * (e - w) > largest) {
+                largest = (n - s) * (e - w);
+                south = s, north = n, west = w, east = e;
+            }
+        }
+        const Coordinate centre{(south + north) / 2, (west + east) / 2};
+        return CircularRegion{centre, distanceMeters(centre, {north, east})};
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/location/coordinate.hpp"
@@ -27,6 +28,9 @@ class CountryPolygons {
 
     /// The country whose area holds the point (even-odd over its rings, so holes count).
     std::optional<Country> countryAt(Coordinate point) const;
+    /// A circle around the country's largest ring (its mainland, not its far islands or
+    /// territories); none for an unknown code.
+    std::optional<CircularRegion> mainArea(std::string_view isoCode) const;
     std::size_t size() const { return shapes_.size(); }
 
   private:

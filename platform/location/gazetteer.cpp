@@ -248,6 +248,23 @@ const GazetteerCountry* Gazetteer::country(std::string_view code) const {
     return nullptr;
 }
 
+const GazetteerCountry* Gazetteer::countryNamed(std::string_view text) const {
+    const std::string key = searchKey(text);
+    if (key.empty()) {
+        return nullptr;
+    }
+    for (const auto& country : countries_) {
+        if (searchKey(country.code) == key || searchKey(country.name) == key) {
+            return &country;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<CircularRegion> Gazetteer::countryArea(std::string_view code) const {
+    return outlines_ ? outlines_->mainArea(code) : std::nullopt;
+}
+
 const GazetteerPlace* Gazetteer::nearest(Coordinate point, double maximumMeters) const {
     const GazetteerPlace* best = nullptr;
     double bestDistance = maximumMeters;

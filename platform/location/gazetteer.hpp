@@ -60,6 +60,10 @@ class Gazetteer {
     std::vector<const GazetteerPlace*> search(std::string_view text, std::size_t limit) const;
     const GazetteerPlace* place(std::string_view identifier) const;
     const GazetteerCountry* country(std::string_view code) const;
+    /// The country a text names: its code or its name, case and accents aside.
+    const GazetteerCountry* countryNamed(std::string_view text) const;
+    /// A circle around a country's mainland; none without its outline.
+    std::optional<CircularRegion> countryArea(std::string_view code) const;
 
     /// The place nearest to the point within `maximumMeters` (great-circle distance), if any.
     const GazetteerPlace* nearest(Coordinate point, double maximumMeters) const;

@@ -163,23 +163,27 @@ bool SegmentedControl::tapSegment(std::size_t segment) {
 }
 
 void SegmentedControl::touchUpInside(graphics::Point location) {
-    const double width = bounds().width();
-    if (segments_.empty() || width <= 0) {
-        return;
+    // The segments as drawn: a fixed width counts where the user sees it.
+    const auto widths = segmentWidths();
+    double x = bounds().minX();
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        x += widths[i];
+        if (location.x < x || i + 1 == widths.size()) {
+            tapSegment(i);
+            return;
+        }
     }
-    const double count = static_cast<double>(segments_.size());
-    tapSegment(static_cast<std::size_t>(
-        std::clamp((location.x - bounds().x()) / width * count, 0.0, count - 1)));
 }
 
 std::optional<graphics::Rect> SegmentedControl::rectNamed(const std::string& name) const {
-    const double width =
-        bounds().width() / static_cast<double>(std::max<std::size_t>(1, segments_.size()));
+    // A picture's segment is known by its accessibility label, as VoiceOver reads it.
+    const auto widths = segmentWidths();
+    double x = bounds().minX();
     for (std::size_t i = 0; i < segments_.size(); ++i) {
-        if (segments_[i].title == name) {
-            return graphics::Rect(bounds().x() + width * static_cast<double>(i), bounds().y(),
-                                  width, bounds().height());
+        if (segments_[i].title == name || segments_[i].accessibilityLabel == name) {
+            return graphics::Rect(x, bounds().y(), widths[i], bounds().height());
         }
+        x += widths[i];
     }
     return Control::rectNamed(name);
 }

@@ -68,6 +68,40 @@ TEST_F(GazetteerTest, PlacesByIdentifier) {
     EXPECT_EQ(gazetteer->place(""), nullptr);
 }
 
+TEST_F(GazetteerTest, CountriesByCodeOrNameCoverTheirMainland) {
+    struct Case {
+        const char* text;
+        const char* code;  // none: names no country
+        Coordinate centre;
+        double minRadius, maxRadius;
+    };
+    const Case cases[] = {
+        {"IT", "IT", {42.0, 12.5}, 400'000, 900'000},
+        {"it", "IT", {42.0, 12.5}, 400'000, 900'000},
+        {" Italy ", "IT", {42.0, 12.5}, 400'000, 900'000},
+        // The contiguous states, not Alaska and the islands.
+        {"US", "US", {37.0, -96.0}, 2'000'000, 3'500'000},
+        {"Ital", nullptr, {}, 0, 0},
+        {"", nullptr, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto* country = gazetteer->countryNamed(c.text);
+        if (c.code == nullptr) {
+            EXPECT_EQ(country, nullptr) << c.text;
+            continue;
+        }
+        ASSERT_NE(country, nullptr) << c.text;
+        EXPECT_EQ(country->code, c.code);
+        const auto area = gazetteer->countryArea(country->code);
+        ASSERT_TRUE(area) << c.text;
+        EXPECT_NEAR(area->center.latitude, c.centre.latitude, 3.0) << c.text;
+        EXPECT_NEAR(area->center.longitude, c.centre.longitude, 3.0) << c.text;
+        EXPECT_GE(area->radius, c.minRadius) << c.text;
+        EXPECT_LE(area->radius, c.maxRadius) << c.text;
+    }
+    EXPECT_FALSE(gazetteer->countryArea("ZZ"));
+}
+
 TEST(GazetteerFilesTest, MissingOrBrokenFilesGiveNoResults) {
     const auto empty = Gazetteer::load("/nonexistent/folder");
     EXPECT_TRUE(empty->places().empty());
@@ -75,6 +109,7 @@ TEST(GazetteerFilesTest, MissingOrBrokenFilesGiveNoResults) {
     EXPECT_EQ(empty->country("IT"), nullptr);
     EXPECT_EQ(empty->nearest({41.9, 12.5}, 50'000), nullptr);
     EXPECT_FALSE(empty->countryAt({41.9, 12.5}));
+    EXPECT_FALSE(empty->countryArea("IT"));
 }
 
 TEST(GeodesyTest, DistancesOnTheEllipsoid) {

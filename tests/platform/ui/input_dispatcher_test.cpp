@@ -184,6 +184,17 @@ TEST_F(InputDispatcherTest, ControlsFollowTheFinger) {
     input.tap({20, 770}, time += 1);
     EXPECT_EQ(segments->selectedSegmentIndex(), 0);
     EXPECT_EQ(sent.size(), 2u);
+
+    // A fixed width moves the segments where they are drawn; a picture's segment is known by
+    // its accessibility label.
+    segments->setWidth(200, 0);
+    segments->setTitle(std::nullopt, 2);
+    segments->setAccessibilityLabel("waves", 2);
+    input.tap({150, 770}, time += 1);
+    EXPECT_EQ(segments->selectedSegmentIndex(), 0) << "still inside the wide first segment";
+    ASSERT_EQ(input.locate("waves"), graphics::Point(275, 776));
+    input.tap(*input.locate("waves"), time += 1);
+    EXPECT_EQ(segments->selectedSegmentIndex(), 2);
 }
 
 TEST_F(InputDispatcherTest, TapLabelFindsTheFrontmostUncoveredViewByItsName) {

@@ -1,0 +1,168 @@
+// Journeys on the tablet: the catalogue-search popover, the bubbles and popovers over the
+// map, the tsunami detail, and a widget's link.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "lists/event_cell.hpp"
+#include "maps/annotations/event_annotation.hpp"
+#include "platform/core/clock.hpp"
+#include "platform/location/geodesy.hpp"
+#include "platform/map/annotation_view.hpp"
+#include "platform/map/map_view.hpp"
+#include "tablet/bubbles/ipad_event_detail_bubble.hpp"
+#include "tests/journeys/journey_fixture.hpp"
+
+namespace riri {
+namespace {
+
+namespace map = platform::map;
+using platform::location::Coordinate;
+using platform::location::distanceMeters;
+using testing::JourneyTest;
+
+class TabletJourney : public JourneyTest {
+  protected:
+    void SetUp() override {
+        tablet = true;
+        JourneyTest::SetUp();
+        const auto maps = onShow<map::MapView>();
+        ASSERT_EQ(maps.size(), 1u);
+        mapView = maps.front();
+    }
+
+    /// Whether the list shows rows and every one passes `test`.
+    bool listShowsOnly(const std::function<bool(const INGVEvent&)>& test) const {
+        const auto rows = onShow<EventCell>();
+        return !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
+            return row->event && test(*row->event);
+        });
+    }
+
+    bool requested(const std::string& prefix) const {
+        const auto sent = backend.requests();
+        return std::any_of(sent.begin(), sent.end(),
+                           [&](const auto& request) { return request.path.starts_with(prefix); });
+    }
+
+    /// The first event row a finger can reach whose event passes `test`, and where.
+    std::pair<std::shared_ptr<EventCell>, platform::graphics::Point> reachableRow(
+        const std::function<bool(const INGVEvent&)>& test) const {
+        for (const auto& cell : onShow<EventCell>()) {
+            const auto centre = cell->convertToWindow(cell->bounds().center());
+            const auto hit = window()->hitTest(centre);
+            if (cell->event && test(*cell->event) && hit &&
+                (hit == cell || hit->isDescendant(*cell))) {
+                return {cell, centre};
+            }
+        }
+        return {};
+    }
+
+    /// Where the marker of an event stands in the window; none when it is not on show.
+    std::optional<platform::graphics::Point> markerOf(const INGVEvent& event) const {
+        for (const auto& view : mapView->annotationViews()) {
+            const auto shown = eventOf(view->annotation().get());
+            if (shown && shown->eventID == event.eventID && !view->isHidden()) {
+                return mapView->convertToWindow(view->frame().center());
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::shared_ptr<iPadEventDetailBubble> bubble() const {
+        return std::dynamic_pointer_cast<iPadEventDetailBubble>(visibleController());
+    }
+
+    std::shared_ptr<map::MapView> mapView;
+};
+
+TEST_F(TabletJourney, TheSearchPopoverFindsATypedCityAndATypedCountry) {
+    struct Case {
+        const char* item;
+        const char* typed;
+        const char* picked;
+        const char* request;
+        Coordinate area;  // where the results are, and the map goes
+        std::function<bool(const INGVEvent&)> matches;
+    };
+    const Coordinate messina{38.19, 15.55};
+    const Case cases[] = {
+        {"by place", "Messin", "Messina", "/quakeapi/v3/eventsByRadius/", messina,
+         [&](const INGVEvent& event) {
+             return distanceMeters(event.coordinate, messina) < 60'000;
+         }},
+        {"by Country, State or Continent",
+         "Ital",
+         "Italy",
+         "/quakeapi/v3/eventsByTerritory/",
+         {42.0, 12.5},
+         [](const INGVEvent& event) { return event.geocode_cc.value_or("") == "IT"; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        backend.clearRequests();
+        tap("search");
+        tap(c.item);
+        // The picker's search field is being edited as it opens.
+        type(c.typed);
+        ASSERT_TRUE(waitUntil([&] { return canSee(c.picked); }, std::string(c.picked)));
+        tap(c.picked);
+        ASSERT_TRUE(waitUntil([&] { return listShowsOnly(c.matches); }, "the list of results"));
+        EXPECT_TRUE(requested(c.request));
+        EXPECT_FALSE(canSee(c.typed)) << "the picker went";
+        // The map shows where the results are.
+        EXPECT_LT(distanceMeters(mapView->centerCoordinate(), c.area), 400'000);
+        // The popover's first item brings the latest events back.
+        tap("search");
+        tap("Cancel last search");
+        ASSERT_TRUE(waitUntil([&] { return !listShowsOnly(c.matches); }, "the latest events"));
+    }
+}
+
+TEST_F(TabletJourney, TheEventBubbleOpensFromARowAndAMarkerAndShowsThePastEventsNearby) {
+    // An event with past events nearby in the stand-in's catalogue: of magnitude 3.5 or
+    // more, within 50 km, older than three days.
+    const auto catalogue = backend.catalogue();
+    const double threeDaysAgo = platform::core::now().secondsSince1970 - 3 * 86'400;
+    const auto [row, at] = reachableRow([&](const INGVEvent& shown) {
+        return std::any_of(catalogue.events().begin(), catalogue.events().end(),
+                           [&](const sim::CatalogueEvent& past) {
+                               return past.magnitude >= 3.5 && past.time < threeDaysAgo &&
+                                      distanceMeters(shown.coordinate,
+                                                     {past.latitude, past.longitude}) < 50'000;
+                           });
+    });
+    ASSERT_TRUE(row) << "an event row with a history on show";
+    const auto event = row->event;
+    click(at.x, at.y);
+    wait(1);
+    ASSERT_TRUE(bubble()) << "the row opened the bubble";
+    EXPECT_EQ(bubble()->event, event);
+    shot("bubble");
+
+    // Escape closes it; a tap on the event's marker opens it again.
+    key("Escape");
+    EXPECT_FALSE(bubble());
+    const auto marker = markerOf(*event);
+    ASSERT_TRUE(marker);
+    click(marker->x, marker->y);
+    wait(1);
+    ASSERT_TRUE(bubble()) << "the marker opened the bubble";
+    EXPECT_EQ(bubble()->event, event);
+
+    // The past events nearby: asked of the backend, drawn on the map, the bubble gone.
+    backend.clearRequests();
+    const auto markers = mapView->annotations().size();
+    tap("show past events nearby");
+    ASSERT_TRUE(waitUntil([&] { return requested("/quakeapi/v3/eventsByRadius/"); },
+                          "the request for past events"));
+    ASSERT_TRUE(waitUntil([&] { return mapView->annotations().size() > markers; },
+                          "the past events on the map"));
+    EXPECT_FALSE(bubble());
+}
+
+}  // namespace
+}  // namespace riri
