@@ -167,10 +167,7 @@ bool HeadlessRun::perform(const ScriptStep& step) {
         case ScriptStep::Kind::shot:
             return writeScreenshot(step.argument);
         case ScriptStep::Kind::link:
-            if (auto delegate = lifecycle_->delegate()) {
-                delegate->openURL(step.argument);
-                lifecycle_->becomeActive();
-            }
+            lifecycle_->openURL(step.argument);
             return true;
         default:
             return true;

@@ -46,12 +46,7 @@ void InboxPump::pollOnce() {
             lifecycle_->enterForeground();
         }
     };
-    handlers.link = [this](const std::string& url) {
-        if (auto delegate = lifecycle_->delegate()) {
-            delegate->openURL(url);
-            lifecycle_->enterForeground();
-        }
-    };
+    handlers.link = [this](const std::string& url) { lifecycle_->openURL(url); };
     // Messages first: a push among them is then delivered on this same turn.
     channel_.takeMessages(handlers);
     takeDeliveredPushes();

@@ -1,11 +1,9 @@
 #include "hosts/riridodori/step_player.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/clock.hpp"
-#include "platform/ui/application.hpp"
-#include "platform/ui/tab_bar_controller.hpp"
-#include "platform/ui/window.hpp"
 
 namespace riri::host {
 
@@ -25,22 +23,13 @@ std::string pointText(graphics::Point point) {
     return text;
 }
 
-/// The title of the tab at `index` of the window's root tabs; none when there is no such tab.
-std::optional<std::string> tabTitle(const std::string& index) {
-    auto window = ui::Application::shared().window();
-    auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(
-        window ? window->rootViewController() : nullptr);
-    if (!tabs) {
+/// A tab's index: digits only.
+std::optional<std::size_t> tabIndex(const std::string& text) {
+    if (text.empty() || text.size() > 3 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
         return std::nullopt;
     }
-    const auto& controllers = tabs->viewControllers();
-    for (std::size_t i = 0; i < controllers.size(); ++i) {
-        auto item = controllers[i]->tabBarItem();
-        if (std::to_string(i) == index && item && item->title) {
-            return item->title;
-        }
-    }
-    return std::nullopt;
+    return static_cast<std::size_t>(std::stoul(text));
 }
 
 }  // namespace
@@ -67,7 +56,14 @@ std::optional<std::string> StepPlayer::play(const ScriptStep& step) {
         case ScriptStep::Kind::tap:
             return tapNamed(step.argument, "tap");
         case ScriptStep::Kind::tab:
-            return tapNamed(tabTitle(step.argument).value_or(step.argument), "tab");
+            if (const auto index = tabIndex(step.argument)) {
+                const auto centre = input_.locateTab(*index);
+                if (!centre) {
+                    return "tab " + step.argument + ": no tab bar on show has that many tabs";
+                }
+                return tapAt(*centre, "tab " + step.argument + " at " + pointText(*centre));
+            }
+            return tapNamed(step.argument, "tab");
         case ScriptStep::Kind::click:
             return tapAt(at, "click " + pointText(at));
         case ScriptStep::Kind::drag:

@@ -74,6 +74,18 @@ void ApplicationLifecycle::enterForeground() {
     becomeActive();
 }
 
+void ApplicationLifecycle::openURL(const std::string& url) {
+    if (terminated_) {
+        return;
+    }
+    delegate_->openURL(url);
+    if (state() == ApplicationState::background) {
+        enterForeground();
+    } else {
+        becomeActive();
+    }
+}
+
 void ApplicationLifecycle::terminate() {
     if (terminated_) {
         return;

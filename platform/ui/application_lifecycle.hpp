@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/ui/application_delegate.hpp"
 
@@ -25,6 +26,10 @@ class ApplicationLifecycle {
     void enterBackground();
     /// Back to the front and active.
     void enterForeground();
+    /// A link the system hands over (a widget's, a notification's, another application's):
+    /// the delegate hears it, then the application comes to the front and becomes active,
+    /// which is when the screens take up what the link asked for.
+    void openURL(const std::string& url);
     /// The end of the process: to the background (as a closed window would), then
     /// termination. Later steps do nothing.
     void terminate();

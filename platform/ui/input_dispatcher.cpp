@@ -7,6 +7,7 @@
 #include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/presentation_controller.hpp"
+#include "platform/ui/tab_bar.hpp"
 #include "platform/ui/view.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
@@ -545,29 +546,46 @@ bool InputDispatcher::drag(graphics::Point from, graphics::Point to, double time
     return touch({TouchPhase::ended, to, time + seconds});
 }
 
-std::optional<graphics::Point> InputDispatcher::locate(const std::string& name) {
+std::optional<graphics::Point> InputDispatcher::reachable(const std::shared_ptr<View>& view,
+                                                          const graphics::Rect& rect) {
     auto root = window();
-    if (!root) {
+    if (!root || !shown(*view)) {
         return std::nullopt;
     }
+    const auto centre = view->convertToWindow(rect.center());
+    // Only what the user can reach there: the view itself, a part of it, or the view that
+    // holds it, not something drawn over it.
+    auto hit = root->hitTest(centre);
+    if (!hit || !(hit == view || hit->isDescendant(*view) || view->isDescendant(*hit))) {
+        return std::nullopt;
+    }
+    return centre;
+}
+
+std::optional<graphics::Point> InputDispatcher::locate(const std::string& name) {
     std::optional<graphics::Point> found;
     bool stop = false;
     visitFrontFirst(
-        root,
+        window(),
         [&](const std::shared_ptr<View>& view) {
             const auto rect = view->rectNamed(name);
-            if (!rect || !shown(*view)) {
-                return false;
-            }
-            const auto centre = view->convertToWindow(rect->center());
-            // Only what the user can reach there: the view itself, a part of it, or the
-            // view that holds it, not something drawn over it.
-            auto hit = root->hitTest(centre);
-            if (!hit || !(hit == view || hit->isDescendant(*view) || view->isDescendant(*hit))) {
-                return false;
-            }
-            found = centre;
-            return true;
+            found = rect ? reachable(view, *rect) : std::nullopt;
+            return found.has_value();
+        },
+        stop);
+    return found;
+}
+
+std::optional<graphics::Point> InputDispatcher::locateTab(std::size_t index) {
+    std::optional<graphics::Point> found;
+    bool stop = false;
+    visitFrontFirst(
+        window(),
+        [&](const std::shared_ptr<View>& view) {
+            const auto bar = std::dynamic_pointer_cast<TabBar>(view);
+            const auto rect = bar ? bar->itemRect(index) : std::nullopt;
+            found = rect ? reachable(view, *rect) : std::nullopt;
+            return found.has_value();
         },
         stop);
     return found;

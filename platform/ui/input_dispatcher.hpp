@@ -74,10 +74,15 @@ class InputDispatcher {
     /// text or accessibility label) shows its centre, the frontmost first; none when no such
     /// thing is on show and uncovered.
     std::optional<graphics::Point> locate(const std::string& name);
+    /// Where the frontmost tab bar on show shows its tab at `index` (0: the first).
+    std::optional<graphics::Point> locateTab(std::size_t index);
     /// A short description of the deepest view at a point, for messages ("Label 'Italy'").
     std::string describeAt(graphics::Point point);
 
   private:
+    /// The centre of `rect` of `view` where a touch there reaches that view.
+    std::optional<graphics::Point> reachable(const std::shared_ptr<View>& view,
+                                             const graphics::Rect& rect);
     struct Active;
     std::shared_ptr<Window> window() const;
     bool began(const Touch& touch);

@@ -51,13 +51,19 @@ void TabBar::touchEnded(const Touch& touch) {
     }
 }
 
+std::optional<graphics::Rect> TabBar::itemRect(std::size_t index) const {
+    if (index >= items_.size()) {
+        return std::nullopt;
+    }
+    const double width = bounds().width() / static_cast<double>(items_.size());
+    return graphics::Rect(bounds().x() + width * static_cast<double>(index), bounds().y(), width,
+                          bounds().height());
+}
+
 std::optional<graphics::Rect> TabBar::rectNamed(const std::string& name) const {
-    const double width =
-        bounds().width() / static_cast<double>(std::max<std::size_t>(1, items_.size()));
     for (std::size_t i = 0; i < items_.size(); ++i) {
         if (items_[i] && (items_[i]->title == name || items_[i]->accessibilityLabel == name)) {
-            return graphics::Rect(bounds().x() + width * static_cast<double>(i), bounds().y(),
-                                  width, bounds().height());
+            return itemRect(i);
         }
     }
     return View::rectNamed(name);

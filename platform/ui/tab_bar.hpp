@@ -60,6 +60,8 @@ class TabBar : public View {
     }
     /// The item under a point of the bar.
     std::optional<std::size_t> itemIndexAt(graphics::Point point) const;
+    /// Where the item at `index` stands in the bar; none past the last.
+    std::optional<graphics::Rect> itemRect(std::size_t index) const;
     /// A touch on an item selects it when the finger lifts over the same item.
     bool touchBegan(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;

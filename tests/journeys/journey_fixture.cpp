@@ -12,6 +12,7 @@
 #include "hosts/riridodori/screens.hpp"
 #include "hosts/riridodori/script.hpp"
 #include "model/constants.hpp"
+#include "platform/components/web_browser.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/serial_queue.hpp"
@@ -121,6 +122,11 @@ void JourneyTest::step(const std::string& script) {
             case host::ScriptStep::Kind::shot:
                 shot(one.argument);
                 break;
+            case host::ScriptStep::Kind::link:
+                // As the host opens a link: the step's and the inbox's way.
+                lifecycle_->openURL(one.argument);
+                core::MainQueue::shared().runUntilIdle();
+                break;
             default: {
                 const auto missed = host::StepPlayer(input_).play(one);
                 EXPECT_FALSE(missed) << *missed;
@@ -145,6 +151,19 @@ void JourneyTest::drag(double x, double y, double toX, double toY) {
 
 void JourneyTest::longPress(double x, double y) {
     step("longpress " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void JourneyTest::clickOn(const ui::View& view) {
+    const auto centre = view.convertToWindow(view.bounds().center());
+    click(centre.x, centre.y);
+}
+
+std::optional<std::string> JourneyTest::browserAddressAfterTapping(const std::string& label) {
+    platform::components::WebBrowser::reset();
+    tap(label);
+    wait(1);
+    const auto opened = platform::components::WebBrowser::history();
+    return opened.empty() ? std::nullopt : std::optional(opened.back().address);
 }
 
 void JourneyTest::wait(double seconds) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,18 @@ class JourneyTest : public ::testing::Test {
 
     // The person's input --------------------------------------------------------------
     /// Plays script steps ("tap LABEL", "click X Y", "drag X Y X2 Y2", "longpress X Y",
-    /// "wheel X Y N", "type TEXT", "key NAME", "wait SECONDS", "shot NAME"); each must reach
-    /// something. The main queue runs after each.
+    /// "wheel X Y N", "type TEXT", "key NAME", "wait SECONDS", "shot NAME", "link URL"); each
+    /// input step must reach something. The main queue runs after each.
     void step(const std::string& script);
     void tap(const std::string& label) { step("tap " + label); }
     void click(double x, double y);
     void drag(double x, double y, double toX, double toY);
     void longPress(double x, double y);
+    /// A click at the centre of a view on show.
+    void clickOn(const platform::ui::View& view);
+    /// Taps `label` and answers the address the in-app browser was asked to open then;
+    /// none when it opened none.
+    std::optional<std::string> browserAddressAfterTapping(const std::string& label);
     void type(const std::string& text) { step("type " + text); }
     void key(const std::string& name) { step("key " + name); }
     /// Lets the application's clock run (no sleeping).

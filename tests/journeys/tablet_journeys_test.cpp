@@ -7,12 +7,15 @@
 #include <string>
 
 #include "lists/event_cell.hpp"
+#include "lists/tsunami_cell.hpp"
 #include "maps/annotations/event_annotation.hpp"
+#include "platform/components/web_browser.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/location/geodesy.hpp"
 #include "platform/map/annotation_view.hpp"
 #include "platform/map/map_view.hpp"
 #include "tablet/bubbles/ipad_event_detail_bubble.hpp"
+#include "tablet/bubbles/ipad_tsunami_detail_bubble.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
 namespace riri {
@@ -162,6 +165,55 @@ TEST_F(TabletJourney, TheEventBubbleOpensFromARowAndAMarkerAndShowsThePastEvents
     ASSERT_TRUE(waitUntil([&] { return mapView->annotations().size() > markers; },
                           "the past events on the map"));
     EXPECT_FALSE(bubble());
+}
+
+TEST_F(TabletJourney, TheSettingsAndInformationPopoversCloseOnEscapeAndOnATapOutside) {
+    const auto [row, outside] = reachableRow([](const INGVEvent&) { return true; });
+    ASSERT_TRUE(row);
+    for (const auto& [button, screen] : {std::pair{"Settings", "iPadSettings"},
+                                         std::pair{"about this app", "iPadInfoViewController"}}) {
+        SCOPED_TRACE(button);
+        const auto shown = [&, screen = std::string(screen)] {
+            const auto top = visibleController();
+            return top && top->className() == screen;
+        };
+        tap(button);
+        ASSERT_TRUE(shown());
+        key("Escape");
+        EXPECT_FALSE(shown());
+        tap(button);
+        ASSERT_TRUE(shown());
+        // The tap that closes the popover goes no further: the row under it opens nothing.
+        click(outside.x, outside.y);
+        EXPECT_FALSE(shown());
+        EXPECT_FALSE(bubble());
+    }
+}
+
+TEST_F(TabletJourney, ATsunamiRowOpensItsBubbleWhoseButtonOpensTheBulletinsPage) {
+    tap("tsunamis");
+    ASSERT_TRUE(waitUntil([&] { return !onShow<TsunamiCell>().empty(); }, "the bulletins"));
+    std::shared_ptr<TsunamiCell> row;
+    for (const auto& cell : onShow<TsunamiCell>()) {
+        if (cell->tsunami) {
+            row = cell;
+            break;
+        }
+    }
+    ASSERT_TRUE(row) << "a bulletin's row on show";
+    clickOn(*row);
+    wait(1);
+    const auto tsunamiBubble =
+        std::dynamic_pointer_cast<iPadTsunamiDetailBubble>(visibleController());
+    ASSERT_TRUE(tsunamiBubble) << "the bulletin's bubble";
+    EXPECT_EQ(tsunamiBubble->event, row->tsunami);
+    EXPECT_TRUE(labelOnShow(row->tsunami->location)) << "the bubble names the place";
+    shot("tsunami-bubble");
+
+    EXPECT_EQ(browserAddressAfterTapping("webpage for event"), row->tsunami->link);
+    EXPECT_FALSE(std::dynamic_pointer_cast<iPadTsunamiDetailBubble>(visibleController()));
+    tap("back");  // the browser's close button
+    EXPECT_FALSE(std::dynamic_pointer_cast<platform::components::WebBrowser>(visibleController()));
 }
 
 }  // namespace
