@@ -1,10 +1,12 @@
 // A phone-sized map (390 x 844 points at scale 3) of the whole world holding the shared
 // catalogue's events as markers over the plate boundaries: the full frame as the map draws
 // it (base map, boundaries, markers blitted from their kept icons), the markers alone, and
-// the same markers drawn naively (one Cairo path filled and stroked per marker).
+// the same markers drawn naively (one Cairo path filled and stroked per marker); and the
+// limit of a full frame: a kept background copied and each marker's sprite blended by pixman.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <cmath>
 #include <map>
@@ -150,6 +152,69 @@ void BM_MapFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MapFrame)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+/// The limit of BM_MapFrame: a kept bitmap of the map without markers copied into a kept
+/// frame, then each shown marker's sprite blended at its pixel by pixman; nothing else (no
+/// placing, no sorting, no look-ups).
+void BM_MapFrameLimit(benchmark::State& state) {
+    if (!ready(state)) {
+        return;
+    }
+    const auto scene = makeScene(static_cast<std::size_t>(state.range(0)));
+    const int width = static_cast<int>(kWidth * kScale);
+    const int height = static_cast<int>(kHeight * kScale);
+    struct Sprite {
+        pixman_image_t* image;
+        int x;
+        int y;
+        int width;
+        int height;
+    };
+    std::map<cairo_surface_t*, pixman_image_t*> sources;
+    std::vector<Sprite> sprites;
+    for (const auto& view : scene.view->annotationViews()) {
+        const auto& image = view->markerImage();
+        if (!image || view->isHidden() || scene.view->isHiddenByCollision(*view)) {
+            continue;
+        }
+        cairo_surface_t* surface = image->surface();
+        auto& source = sources[surface];
+        if (source == nullptr) {
+            source = pixman_image_create_bits(
+                PIXMAN_a8r8g8b8, image->pixelWidth(), image->pixelHeight(),
+                reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
+                cairo_image_surface_get_stride(surface));
+        }
+        const graphics::Rect frame = view->frame();
+        sprites.push_back(
+            {source,
+             static_cast<int>(std::lround((frame.midX() - image->size().width / 2) * kScale)),
+             static_cast<int>(std::lround((frame.midY() - image->size().height / 2) * kScale)),
+             image->pixelWidth(), image->pixelHeight()});
+    }
+    pixman_image_t* background =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0);
+    pixman_image_t* frame = pixman_image_create_bits(PIXMAN_a8r8g8b8, width, height, nullptr, 0);
+    const pixman_color_t ocean{0x9000, 0xc000, 0xe000, 0xffff};
+    const pixman_box32_t whole{0, 0, width, height};
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, background, &ocean, 1, &whole);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, frame, 0, 0, 0, 0, 0, 0, width,
+                                 height);
+        for (const Sprite& sprite : sprites) {
+            pixman_image_composite32(PIXMAN_OP_OVER, sprite.image, nullptr, frame, 0, 0, 0, 0,
+                                     sprite.x, sprite.y, sprite.width, sprite.height);
+        }
+        benchmark::DoNotOptimize(pixman_image_get_data(frame));
+    }
+    state.counters["markers"] = static_cast<double>(sprites.size());
+    pixman_image_unref(frame);
+    pixman_image_unref(background);
+    for (const auto& [surface, source] : sources) {
+        pixman_image_unref(source);
+    }
+}
+BENCHMARK(BM_MapFrameLimit)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 /// A frame of a map that moves by a point: the kept base map is copied from another place and
 /// every marker is placed again.

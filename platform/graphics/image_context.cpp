@@ -16,6 +16,16 @@ std::vector<ImageContext*>& contextStack() {
     return stack;
 }
 
+/// A 1x1 scratch surface keeps drawing calls harmless on an invalid context.
+std::unique_ptr<GraphicsContext> scratchContext() {
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(scratch);
+    auto context = std::make_unique<GraphicsContext>(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(scratch);
+    return context;
+}
+
 }  // namespace
 
 ImageContext::ImageContext(Size size, bool opaque, double scale)
@@ -31,17 +41,36 @@ ImageContext::ImageContext(Size size, bool opaque, double scale)
         }
     }
     if (surface_ == nullptr) {
-        // A 1x1 scratch surface keeps drawing calls harmless on an invalid context.
-        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
-        cairo_t* cr = cairo_create(scratch);
-        context_ = std::make_unique<GraphicsContext>(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(scratch);
+        context_ = scratchContext();
     } else {
         cairo_t* cr = cairo_create(surface_);
         if (opaque) {
             cairo_set_source_rgb(cr, 0, 0, 0);
             cairo_paint(cr);
+        }
+        cairo_scale(cr, scale_, scale_);
+        context_ =
+            std::make_unique<GraphicsContext>(cr, TraitCollection::current().userInterfaceStyle);
+        cairo_destroy(cr);
+    }
+    contextStack().push_back(this);
+}
+
+ImageContext::ImageContext(cairo_surface_t* surface, double scale, bool clear)
+    : size_{}, scale_(scale > 0 ? scale : Screen::main().scale) {
+    if (surface == nullptr || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        context_ = scratchContext();
+    } else {
+        surface_ = cairo_surface_reference(surface);
+        size_ = {cairo_image_surface_get_width(surface) / scale_,
+                 cairo_image_surface_get_height(surface) / scale_};
+        cairo_t* cr = cairo_create(surface_);
+        if (clear) {
+            cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         }
         cairo_scale(cr, scale_, scale_);
         context_ =
@@ -74,6 +103,14 @@ std::optional<Image> ImageContext::image() const {
     cairo_paint(cr);
     cairo_destroy(cr);
     return Image::fromSurface(copy, scale_);
+}
+
+std::optional<Image> ImageContext::imageOfBitmap() const {
+    if (surface_ == nullptr) {
+        return std::nullopt;
+    }
+    cairo_surface_flush(surface_);
+    return Image::fromSurface(cairo_surface_reference(surface_), scale_);
 }
 
 GraphicsContext* ImageContext::current() {

@@ -14,6 +14,9 @@ namespace platform::graphics {
 class ImageContext {
   public:
     ImageContext(Size size, bool opaque, double scale);
+    /// Draws into an existing ARGB32 image surface (referenced while the context lives) at
+    /// `scale`, made transparent first when `clear` is set.
+    ImageContext(cairo_surface_t* surface, double scale, bool clear);
     ~ImageContext();
     ImageContext(const ImageContext&) = delete;
     ImageContext& operator=(const ImageContext&) = delete;
@@ -26,6 +29,8 @@ class ImageContext {
 
     /// A copy of what has been drawn so far; none when the context is not valid.
     std::optional<Image> image() const;
+    /// The bitmap itself as an image, without a copy: for a context that draws no more.
+    std::optional<Image> imageOfBitmap() const;
 
     /// The innermost live image context's drawing context, or null.
     static GraphicsContext* current();

@@ -6,9 +6,9 @@ namespace platform::map {
 
 AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation,
                                std::optional<std::string> reuseIdentifier)
-    : annotation_(std::move(annotation)),
-      reuseIdentifier_(std::move(reuseIdentifier)),
-      rootLayer_(graphics::AnimationLayer::make()) {}
+    : rootLayer_(graphics::AnimationLayer::make()),
+      annotation_(std::move(annotation)),
+      reuseIdentifier_(std::move(reuseIdentifier)) {}
 
 AnnotationView::~AnnotationView() = default;
 

@@ -97,21 +97,27 @@ class AnnotationView : public ui::View {
     std::optional<graphics::Image> cachedMarker_;
 
   private:
+    friend class MapView;
+
+    // What the map reads of each marker per frame comes first, together.
+    std::optional<graphics::Image> image_;
+    float zPriority_ = zPriorityDefaultUnselected;
+    float selectedZPriority_ = zPriorityDefaultSelected;
+    float displayPriority_ = displayPriorityRequired;
+    bool selected_ = false;
+    /// Set by the map showing it: the view gives way to one of a higher display priority
+    /// (a flag beside the view's other fields rather than a set the map looks up per frame).
+    bool hiddenByCollision_ = false;
+    std::shared_ptr<graphics::AnimationLayer> rootLayer_;
     std::shared_ptr<Annotation> annotation_;
     std::optional<std::string> reuseIdentifier_;
-    std::optional<graphics::Image> image_;
     graphics::Point centerOffset_;
     graphics::Point calloutOffset_;
     bool canShowCallout_ = false;
     std::shared_ptr<ui::View> rightAccessory_;
     std::shared_ptr<ui::View> leftAccessory_;
-    float zPriority_ = zPriorityDefaultUnselected;
-    float selectedZPriority_ = zPriorityDefaultSelected;
-    float displayPriority_ = displayPriorityRequired;
     std::optional<std::string> clusteringIdentifier_;
-    bool selected_ = false;
     bool enabled_ = true;
-    std::shared_ptr<graphics::AnimationLayer> rootLayer_;
 };
 
 }  // namespace platform::map

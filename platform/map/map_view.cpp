@@ -375,7 +375,16 @@ void MapView::placeView(AnnotationView& view, location::Coordinate coordinate) c
 }
 
 void MapView::placeView(AnnotationView& view, MapPoint point) const {
-    const graphics::Point at = pointForMapPoint(point);
+    placeView(view, point, visibleMapRect(), mapPointsPerPoint());
+}
+
+void MapView::placeView(AnnotationView& view, MapPoint point, const MapRect& shown,
+                        double mapPointsPerPoint) const {
+    // As pointForMapPoint, with the region worked out once for all the views placed.
+    double dx = point.x - shown.origin.x;
+    dx -= std::round((dx - shown.size.width / 2) / kMapWorldSize) * kMapWorldSize;
+    const graphics::Point at{dx / mapPointsPerPoint,
+                             (point.y - shown.origin.y) / mapPointsPerPoint};
     const graphics::Size size = view.bounds().size;
     const graphics::Point offset = view.centerOffset();
     const graphics::Rect frame(at.x + offset.x - size.width / 2, at.y + offset.y - size.height / 2,
@@ -399,7 +408,7 @@ void MapView::recycle(const std::shared_ptr<AnnotationView>& view) {
     }
     view->removeFromSuperview();
     drawOrderStale_ = true;
-    collided_.erase(view.get());
+    view->hiddenByCollision_ = false;
     if (view->isSelected()) {
         view->setSelected(false, false);
     }
@@ -426,6 +435,7 @@ void MapView::updateAnnotationViews() {
         return false;
     };
     std::vector<std::shared_ptr<AnnotationView>> added;
+    const MapRect shownRect = visibleMapRect();
     for (auto& entry : entries_) {
         const location::Coordinate coordinate = entry.annotation->coordinate();
         if (!entry.placed || !(entry.coordinate == coordinate)) {
@@ -444,7 +454,7 @@ void MapView::updateAnnotationViews() {
         if (!entry.view) {
             attachView(entry, makeView(entry.annotation), added);
         }
-        placeView(*entry.view, entry.point);
+        placeView(*entry.view, entry.point, shownRect, scale);
     }
     updateClusters(added);
     updateCollisions();
@@ -501,6 +511,7 @@ void MapView::updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added
                 drawOrderStale_ = true;
             } else if (!alone && member->view->superview() != nullptr) {
                 member->view->removeFromSuperview();
+                member->view->hiddenByCollision_ = false;
                 drawOrderStale_ = true;
             }
         }
@@ -545,17 +556,16 @@ void MapView::updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added
 void MapView::updateCollisions() {
     // Views below the required display priority give way: one that overlaps a view of a
     // higher (or equal, earlier) priority is not shown. Required views always show.
-    collided_.clear();
-    std::vector<AnnotationView*> views;
     bool optional = false;
     for (AnnotationView* view : drawOrder()) {
-        views.push_back(view);
+        view->hiddenByCollision_ = false;
         optional = optional || (view->displayPriority() < AnnotationView::displayPriorityRequired &&
                                 !view->isSelected());
     }
     if (!optional) {
         return;
     }
+    std::vector<AnnotationView*> views = drawOrder();
     std::stable_sort(views.begin(), views.end(),
                      [](const AnnotationView* a, const AnnotationView* b) {
                          return a->displayPriority() > b->displayPriority();
@@ -588,7 +598,7 @@ void MapView::updateCollisions() {
                                                    });
                             });
         if (yields) {
-            collided_.insert(view);
+            view->hiddenByCollision_ = true;
         } else {
             forCells(frame, [&](std::int64_t cell) {
                 shown[cell].push_back(frame);
@@ -599,7 +609,7 @@ void MapView::updateCollisions() {
 }
 
 bool MapView::isHiddenByCollision(const AnnotationView& view) const {
-    return collided_.contains(&view);
+    return view.hiddenByCollision_ && view.superview() == annotationContainer_;
 }
 
 std::vector<std::shared_ptr<ClusterAnnotation>> MapView::clusterAnnotations() const {
@@ -925,6 +935,12 @@ void MapView::layoutSubviews() {
     updateAnnotationViews();
 }
 
+bool MapView::drawsOpaqueBounds() const {
+    return std::none_of(overlays_.begin(), overlays_.end(), [](const OverlayEntry& entry) {
+        return entry.overlay->canReplaceMapContent();
+    });
+}
+
 void MapView::drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
                              graphics::UserInterfaceStyle style) {
     bool replaced = false;
@@ -981,7 +997,10 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
         const MapRect area = visible.insetBy(-marginX, -marginY);
         const int width = static_cast<int>(std::ceil(size.width * 1.5 * scale));
         const int height = static_cast<int>(std::ceil(size.height * 1.5 * scale));
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        // Over the base map (which paints every pixel) the bitmap is opaque, and copying
+        // it is a plain copy rather than a blend.
+        cairo_surface_t* surface = cairo_image_surface_create(
+            drawsOpaqueBounds() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0) {
             cairo_surface_destroy(surface);
             background_.reset();
@@ -1019,13 +1038,22 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
     // the blending so far is handed back to Cairo.
     std::optional<MarkerCompositor> compositor;
     compositor.emplace(context.cairo());
-    auto throughCairo = [&](const auto& draw) {
-        compositor.reset();
-        draw();
-        compositor.emplace(context.cairo());
-    };
-    for (AnnotationView* view : drawOrder()) {
-        if (view->isHidden() || view->alpha() <= 0 || collided_.contains(view)) {
+    const std::vector<AnnotationView*>& order = drawOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        // Thousands of views scattered over the heap: their fields are fetched a few views
+        // ahead, or the loop waits on memory for most of its time.
+        if (i + 16 < order.size()) {
+            const AnnotationView* ahead = order[i + 16];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+            __builtin_prefetch(&ahead->image_);
+            __builtin_prefetch(&ahead->rootLayer_);
+        }
+        if (i + 8 < order.size()) {
+            __builtin_prefetch(order[i + 8]->rootLayer_.get());
+        }
+        AnnotationView* view = order[i];
+        if (view->isHidden() || view->alpha() <= 0 || view->hiddenByCollision_) {
             continue;
         }
         const graphics::Rect frame = view->frame();
@@ -1033,20 +1061,20 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
             continue;
         }
         if (const auto& image = view->markerImage()) {
-            const graphics::Size size = image->size();
-            const graphics::Point origin{frame.midX() - size.width / 2,
-                                         frame.midY() - size.height / 2};
             if (view->alpha() < 1) {
-                throughCairo([&] {
+                compositor->drawWithCairo([&] {
+                    const graphics::Size size = image->size();
+                    const graphics::Point origin{frame.midX() - size.width / 2,
+                                                 frame.midY() - size.height / 2};
                     context.drawImage(*image, {origin, size}, graphics::BlendMode::normal,
                                       view->alpha());
                 });
             } else {
-                compositor->draw(*image, origin);
+                compositor->draw(*image, {frame.midX(), frame.midY()});
             }
         }
         if (!view->rootLayer()->sublayers().empty()) {
-            throughCairo([&] {
+            compositor->drawWithCairo([&] {
                 context.saveGState();
                 context.translate(frame.x(), frame.y());
                 view->drawLayers(context, now);

@@ -184,6 +184,8 @@ class MapView : public ui::View {
     // Drawing ------------------------------------------------------------------------------
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void layoutSubviews() override;
+    /// The base map paints every pixel, unless an overlay replaces it.
+    bool drawsOpaqueBounds() const override;
     void describe(ui::ViewDescription& out) const override;
     /// The base map and the overlays are drawn once per region and kept; a renderer whose
     /// look changed after it was first drawn asks for a new drawing through this.
@@ -220,6 +222,8 @@ class MapView : public ui::View {
     void recycle(const std::shared_ptr<AnnotationView>& view);
     void placeView(AnnotationView& view, location::Coordinate coordinate) const;
     void placeView(AnnotationView& view, MapPoint point) const;
+    void placeView(AnnotationView& view, MapPoint point, const MapRect& shown,
+                   double mapPointsPerPoint) const;
     /// The container's views in drawing order, bottom first.
     const std::vector<AnnotationView*>& drawOrder() const;
     void updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
@@ -260,7 +264,6 @@ class MapView : public ui::View {
     std::vector<OverlayEntry> overlays_;
     mutable std::vector<AnnotationView*> drawOrder_;
     mutable bool drawOrderStale_ = true;
-    std::unordered_set<const AnnotationView*> collided_;
 
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<ui::View> annotationContainer_;

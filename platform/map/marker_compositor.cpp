@@ -20,9 +20,11 @@ MarkerCompositor::MarkerCompositor(cairo_t* cr) : cr_(cr) {
     }
     cairo_matrix_t matrix;
     cairo_get_matrix(cr_, &matrix);
-    if (matrix.xy != 0 || matrix.yx != 0 || matrix.xx != matrix.yy) {
+    if (matrix.xy != 0 || matrix.yx != 0 || matrix.xx != matrix.yy || matrix.xx <= 0) {
         return;
     }
+    originX_ = matrix.x0;
+    originY_ = matrix.y0;
     cairo_rectangle_list_t* clips = cairo_copy_clip_rectangle_list(cr_);
     const bool rectangular = clips->status == CAIRO_STATUS_SUCCESS && clips->num_rectangles == 1;
     if (rectangular) {
@@ -55,67 +57,88 @@ MarkerCompositor::MarkerCompositor(cairo_t* cr) : cr_(cr) {
 }
 
 MarkerCompositor::~MarkerCompositor() {
-    for (const auto& [surface, image] : sources_) {
-        pixman_image_unref(image);
+    for (const Sprite& sprite : sprites_) {
+        if (sprite.pixels != nullptr) {
+            pixman_image_unref(sprite.pixels);
+        }
     }
     if (target_ != nullptr) {
         pixman_image_unref(target_);
     }
+    handBack();
+}
+
+void MarkerCompositor::handBack() {
     if (direct_) {
         cairo_surface_mark_dirty(cairo_get_target(cr_));
     }
 }
 
-void MarkerCompositor::draw(const graphics::Image& image, graphics::Point origin) {
-    cairo_surface_t* source = image.surface();
-    if (source == nullptr) {
-        return;
-    }
-    const bool sameScale = std::abs(image.scale() - scale_) < 1e-9;
-    if (direct_ && sameScale && cairo_image_surface_get_format(source) == CAIRO_FORMAT_ARGB32) {
-        double x = origin.x;
-        double y = origin.y;
-        cairo_user_to_device(cr_, &x, &y);
-        blend(source, static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        return;
-    }
-    if (direct_) {
-        cairo_surface_mark_dirty(cairo_get_target(cr_));  // what was blended so far
-    }
-    cairo_save(cr_);
-    cairo_translate(cr_, origin.x, origin.y);
-    cairo_scale(cr_, 1.0 / image.scale(), 1.0 / image.scale());
-    cairo_set_source_surface(cr_, source, 0, 0);
-    cairo_paint(cr_);
-    cairo_restore(cr_);
+void MarkerCompositor::takeBack() {
     if (direct_) {
         cairo_surface_flush(cairo_get_target(cr_));
     }
 }
 
-void MarkerCompositor::blend(cairo_surface_t* source, int x, int y) {
-    const int width = cairo_image_surface_get_width(source);
-    const int height = cairo_image_surface_get_height(source);
+const MarkerCompositor::Sprite& MarkerCompositor::spriteFor(const graphics::Image& image) {
+    cairo_surface_t* surface = image.surface();
+    if (lastSprite_ < sprites_.size() && sprites_[lastSprite_].surface == surface) {
+        return sprites_[lastSprite_];
+    }
+    for (std::size_t i = 0; i < sprites_.size(); ++i) {
+        if (sprites_[i].surface == surface) {
+            lastSprite_ = i;
+            return sprites_[i];
+        }
+    }
+    Sprite sprite{surface, nullptr, image.pixelWidth(), image.pixelHeight(), image.size()};
+    const bool sameScale = std::abs(image.scale() - scale_) < 1e-9;
+    if (direct_ && sameScale && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(surface);
+        sprite.pixels = pixman_image_create_bits(
+            PIXMAN_a8r8g8b8, sprite.width, sprite.height,
+            reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
+            cairo_image_surface_get_stride(surface));
+    }
+    lastSprite_ = sprites_.size();
+    sprites_.push_back(sprite);
+    return sprites_.back();
+}
+
+void MarkerCompositor::draw(const graphics::Image& image, graphics::Point centre) {
+    if (image.surface() == nullptr) {
+        return;
+    }
+    const Sprite& sprite = spriteFor(image);
+    const graphics::Point origin{centre.x - sprite.size.width / 2,
+                                 centre.y - sprite.size.height / 2};
+    if (sprite.pixels != nullptr) {
+        // The nearest device pixel, halves away from zero (as lround, without its call).
+        const auto nearest = [](double v) {
+            return static_cast<int>(v >= 0 ? std::floor(v + 0.5) : -std::floor(0.5 - v));
+        };
+        blend(sprite, nearest(origin.x * scale_ + originX_), nearest(origin.y * scale_ + originY_));
+        return;
+    }
+    drawWithCairo([&] {
+        cairo_save(cr_);
+        cairo_translate(cr_, origin.x, origin.y);
+        cairo_scale(cr_, 1.0 / image.scale(), 1.0 / image.scale());
+        cairo_set_source_surface(cr_, sprite.surface, 0, 0);
+        cairo_paint(cr_);
+        cairo_restore(cr_);
+    });
+}
+
+void MarkerCompositor::blend(const Sprite& sprite, int x, int y) {
     const int x0 = std::max(x, clipX0_);
     const int y0 = std::max(y, clipY0_);
-    const int x1 = std::min(x + width, clipX1_);
-    const int y1 = std::min(y + height, clipY1_);
+    const int x1 = std::min(x + sprite.width, clipX1_);
+    const int y1 = std::min(y + sprite.height, clipY1_);
     if (x0 >= x1 || y0 >= y1) {
         return;
     }
-    auto found = sources_.find(source);
-    if (found == sources_.end()) {
-        cairo_surface_flush(source);
-        pixman_image_t* image = pixman_image_create_bits(
-            PIXMAN_a8r8g8b8, width, height,
-            reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(source)),
-            cairo_image_surface_get_stride(source));
-        if (image == nullptr) {
-            return;
-        }
-        found = sources_.emplace(source, image).first;
-    }
-    pixman_image_composite32(PIXMAN_OP_OVER, found->second, nullptr, target_, x0 - x, y0 - y, 0, 0,
+    pixman_image_composite32(PIXMAN_OP_OVER, sprite.pixels, nullptr, target_, x0 - x, y0 - y, 0, 0,
                              x0, y0, x1 - x0, y1 - y0);
 }
 

@@ -3,7 +3,7 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/graphics/geometry.hpp"
 #include "platform/graphics/image.hpp"
@@ -23,18 +23,43 @@ class MarkerCompositor {
     MarkerCompositor(const MarkerCompositor&) = delete;
     MarkerCompositor& operator=(const MarkerCompositor&) = delete;
 
-    /// Draws `image` with its top-left corner at `origin` (user space).
-    void draw(const graphics::Image& image, graphics::Point origin);
+    /// Draws `image` centred on `centre` (user space).
+    void draw(const graphics::Image& image, graphics::Point centre);
+    /// Runs `draw`, which draws with Cairo, after handing the pixels blended so far back to
+    /// Cairo, and takes them again afterwards.
+    template <typename Draw>
+    void drawWithCairo(const Draw& draw) {
+        handBack();
+        draw();
+        takeBack();
+    }
 
   private:
-    void blend(cairo_surface_t* source, int x, int y);
+    /// What is known of one source bitmap, found once per compositor rather than per marker.
+    struct Sprite {
+        cairo_surface_t* surface = nullptr;
+        ::pixman_image* pixels = nullptr;  // pixman's view of the bitmap; null: through Cairo
+        int width = 0;
+        int height = 0;
+        graphics::Size size;  // in points
+    };
+    const Sprite& spriteFor(const graphics::Image& image);
+    void blend(const Sprite& sprite, int x, int y);
+    void handBack();
+    void takeBack();
 
     cairo_t* cr_;
-    /// pixman's views of the target and of each source bitmap (not copies).
+    /// pixman's view of the target (not a copy).
     ::pixman_image* target_ = nullptr;
-    std::unordered_map<cairo_surface_t*, ::pixman_image*> sources_;
+    /// Markers share a few dozen bitmaps at most, so a short list beats a hash; the last one
+    /// found is tried first, since neighbours in drawing order often share one.
+    std::vector<Sprite> sprites_;
+    std::size_t lastSprite_ = 0;
     double scale_ = 1;
     bool direct_ = false;
+    /// User space to device pixels (no rotation or skew where blending directly).
+    double originX_ = 0;
+    double originY_ = 0;
     int clipX0_ = 0;
     int clipY0_ = 0;
     int clipX1_ = 0;

@@ -1,21 +1,109 @@
 #include "platform/ui/renderer.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/graphics/image_context.hpp"
 
+#include "platform/graphics/screen.hpp"
+
 namespace platform::ui {
+
+namespace {
+
+/// Frames are drawn into bitmaps kept per thread and handed out as images without a copy,
+/// so that a window's frames neither make nor copy a screen-sized bitmap each. A bitmap is
+/// drawn into again only once no image of it is held (the pool's is its only reference), so
+/// an image handed out never changes.
+class FramePool {
+  public:
+    FramePool() = default;
+    FramePool(const FramePool&) = delete;
+    FramePool& operator=(const FramePool&) = delete;
+    ~FramePool() {
+        for (cairo_surface_t* surface : bitmaps_) {
+            if (surface != nullptr) {
+                cairo_surface_destroy(surface);
+            }
+        }
+    }
+
+    /// A bitmap of the size (referenced once more for the caller); `fresh` when it is new
+    /// (so already transparent). Null when none can be made.
+    cairo_surface_t* take(int width, int height, bool& fresh) {
+        cairo_surface_t** spare = nullptr;
+        for (cairo_surface_t*& surface : bitmaps_) {
+            if (surface == nullptr) {
+                spare = spare != nullptr ? spare : &surface;
+                continue;
+            }
+            if (cairo_surface_get_reference_count(surface) != 1) {
+                continue;  // an image of it is still held
+            }
+            if (cairo_image_surface_get_width(surface) == width &&
+                cairo_image_surface_get_height(surface) == height) {
+                fresh = false;
+                return cairo_surface_reference(surface);
+            }
+            spare = spare != nullptr ? spare : &surface;
+        }
+        cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(made);
+            return nullptr;
+        }
+        fresh = true;
+        if (spare == nullptr) {
+            return made;  // every kept bitmap is held: this one is not kept
+        }
+        if (*spare != nullptr) {
+            cairo_surface_destroy(*spare);
+        }
+        *spare = made;
+        return cairo_surface_reference(made);
+    }
+
+  private:
+    /// Two, so that a caller holding the last frame while drawing the next still reuses.
+    std::array<cairo_surface_t*, 2> bitmaps_{};
+};
+
+constexpr double kMaxPixelsPerSide = 16384;
+
+}  // namespace
 
 std::optional<graphics::Image> Renderer::render(View& view, double scale) {
     view.layoutIfNeeded();
     const graphics::Rect b = view.bounds();
-    graphics::ImageContext context(b.size, false, scale);
-    if (!context.isValid()) {
+    const double pixelScale = scale > 0 ? scale : graphics::Screen::main().scale;
+    const double width = std::ceil(b.size.width * pixelScale);
+    const double height = std::ceil(b.size.height * pixelScale);
+    if (!(width >= 1 && height >= 1 && width <= kMaxPixelsPerSide && height <= kMaxPixelsPerSide)) {
         return std::nullopt;
     }
-    drawView(context.context(), view, true);
-    return context.image();
+    thread_local FramePool pool;
+    bool fresh = false;
+    cairo_surface_t* bitmap = pool.take(static_cast<int>(width), static_cast<int>(height), fresh);
+    if (bitmap == nullptr) {
+        return std::nullopt;
+    }
+    // A used bitmap is cleared unless the view paints all of it opaquely anyway.
+    const bool covered = !view.isHidden() && view.alpha() >= 1 && view.transform().isIdentity() &&
+                         width == b.size.width * pixelScale &&
+                         height == b.size.height * pixelScale && view.drawsOpaqueBounds();
+    std::optional<graphics::Image> image;
+    {
+        graphics::ImageContext context(bitmap, pixelScale, !fresh && !covered);
+        cairo_surface_destroy(bitmap);  // the context holds it now
+        if (!context.isValid()) {
+            return std::nullopt;
+        }
+        drawView(context.context(), view, true);
+        image = context.imageOfBitmap();
+    }
+    return image;
 }
 
 bool Renderer::writePNG(View& view, const std::filesystem::path& path, double scale) {

@@ -217,6 +217,9 @@ class View : public std::enable_shared_from_this<View> {
     /// Whether draw() also draws the subviews (a map blitting thousands of markers), so the
     /// renderer does not walk them.
     virtual bool drawsOwnSubviews() const { return false; }
+    /// Whether draw() paints every pixel of the bounds opaquely, so that a renderer drawing
+    /// it into a used bitmap need not clear the bitmap first.
+    virtual bool drawsOpaqueBounds() const { return false; }
     int displayRequestCount() const { return displayRequests_; }
 
     // Events ---------------------------------------------------------------------------
@@ -314,16 +317,17 @@ class View : public std::enable_shared_from_this<View> {
     void notifyMovedToWindow();
     void detachFromSuperview();
 
+    // What a map reads of each of its thousands of markers per frame comes first, together.
     graphics::Rect frame_;
     graphics::Rect bounds_;
+    bool hidden_ = false;
+    double alpha_ = 1.0;
     graphics::AffineTransform transform_;
     View* superview_ = nullptr;
     std::vector<std::shared_ptr<View>> subviews_;
     std::weak_ptr<ViewController> controller_;
 
     std::optional<graphics::Color> backgroundColor_;
-    bool hidden_ = false;
-    double alpha_ = 1.0;
     bool opaque_ = false;
     bool clipsToBounds_ = false;
     bool overhangsDeliberately_ = false;
