@@ -182,7 +182,8 @@ void QuakesTimelineProvider::drawMarkers(const std::optional<map::MapSnapshot>& 
                 }
                 const graphics::Point p = snapshot->pointForCoordinate(event->coordinate);
                 const graphics::Size size = sprite->size();
-                compositor.draw(*sprite, {p.x - size.width * 0.5, p.y - size.height});
+                // The sprite stands on the point: its centre is half its height above.
+                compositor.draw(*sprite, {p.x, p.y - size.height * 0.5});
             }
         });
     if (!picture) {
