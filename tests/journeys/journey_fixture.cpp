@@ -19,6 +19,7 @@
 #include "platform/core/user_defaults.hpp"
 #include "platform/graphics/quick_png.hpp"
 #include "platform/location/location_manager.hpp"
+#include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/renderer.hpp"
 #include "tools/backend-sim/catalogue_source.hpp"
@@ -59,6 +60,7 @@ void JourneyTest::SetUp() {
     settings.idiom = tablet ? core::DeviceIdiom::tablet : core::DeviceIdiom::phone;
     core::PlatformSettings::set(settings);
     platform::location::LocationManager::configureFromEnvironment();
+    platform::notify::UserNotificationCenter::current().setDeviceToken(deviceToken);
     host::registerApplicationScreens();
     ASSERT_NO_FATAL_FAILURE(launch());
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ class JourneyTest : public ::testing::Test {
   protected:
     /// The device the journey runs on; set before SetUp.
     bool tablet = false;
+    /// The push token the platform hands the application (none, as without a push service,
+    /// unless set before SetUp).
+    std::optional<std::vector<std::uint8_t>> deviceToken;
 
     void SetUp() override;
     void TearDown() override;
