@@ -147,8 +147,9 @@ TEST_F(AdvancedSettingsTest, PushTestAsksThenSendsAndReports) {
 
 TEST_F(AdvancedSettingsTest, VoiceButtonAsksForTheDevicesCountryInItsAppearance) {
     ASSERT_TRUE(screen->siriShortcutButton);
-    const auto* intent = dynamic_cast<const RecentEventsInNationQuery*>(
-        screen->siriShortcutButton->shortcut().get());
+    // Held: a change of appearance makes a new button, and the old one's shortcut goes with it.
+    const auto shortcut = screen->siriShortcutButton->shortcut();
+    const auto* intent = dynamic_cast<const RecentEventsInNationQuery*>(shortcut.get());
     ASSERT_TRUE(intent);
     EXPECT_EQ(intent->suggestedInvocationPhrase(),
               core::localized("What are the latest earthquakes in") + " the United States" +
