@@ -1,12 +1,10 @@
-// Journeys in the settings: an alert zone set by a typed city and by a territory, and the alert
-// tone with the critical-alert volume.
+// Journeys in the settings: an alert zone set by a typed city, then by a territory.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/core/user_defaults.hpp"
-#include "platform/ui/slider.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
 namespace riri {
