@@ -206,6 +206,7 @@ void BaseMapController::setUpButtons() {
     layerBtn->setImage(graphics::Image::named("noun-layers-2518730-inverted"),
                        ui::controlStateSelected);
     layerBtn->setSelected(false);
+    layerBtn->setAccessibilityLabel(core::localized("map layers"));
     layerBtn->setMenu(layersMenu());
     layerBtn->setShowsMenuAsPrimaryAction(true);
 }

@@ -9,7 +9,6 @@
 #include "platform/core/user_defaults.hpp"
 #include "platform/map/annotation_view.hpp"
 #include "platform/map/map_view.hpp"
-#include "platform/ui/button.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
 namespace riri {
@@ -84,15 +83,6 @@ TEST_F(MapJourney, ATapOnAMarkerSelectsItAndATapOnEmptyMapDeselects) {
 }
 
 TEST_F(MapJourney, TheLayersMenuSwitchesEachLayerOnAndOff) {
-    // The layers button is known by its picture.
-    std::optional<platform::graphics::Point> button;
-    for (const auto& candidate : onShow<platform::ui::Button>()) {
-        const auto picture = candidate->image(platform::ui::controlStateNormal);
-        if (picture && picture->name() == "noun-layers-2518730") {
-            button = candidate->convertToWindow(candidate->bounds().center());
-        }
-    }
-    ASSERT_TRUE(button) << "the layers button on show";
     const auto defaults = platform::core::UserDefaults::standard();
     const std::pair<const char*, const char*> layers[] = {
         {"population density", "State.map.population"},
@@ -104,7 +94,7 @@ TEST_F(MapJourney, TheLayersMenuSwitchesEachLayerOnAndOff) {
     for (const auto& [title, key] : layers) {
         const bool before = defaults->boolean(key);
         for (const bool expected : {!before, before}) {
-            click(button->x, button->y);
+            tap("map layers");
             ASSERT_TRUE(canSee(title)) << "the menu offers " << title;
             tap(title);
             wait(0.5);
