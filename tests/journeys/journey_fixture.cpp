@@ -12,6 +12,7 @@
 #include "hosts/riridodori/screens.hpp"
 #include "hosts/riridodori/script.hpp"
 #include "model/constants.hpp"
+#include "platform/components/sound_output.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/platform_settings.hpp"
@@ -47,6 +48,8 @@ void JourneyTest::SetUp() {
     ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
     ::setenv("RIRIDODORI_POSITION", "41.9,12.5,30", 1);
     ::setenv("RIRIDODORI_RESOURCES", RIRI_APP_RESOURCES, 1);
+    // Tone previews stay silent.
+    platform::components::SoundOutput::setEnabled(false);
     resetBackendRootsForTesting();
 
     // The clock stands at the real now, so the stand-in's events are as recent as it says.

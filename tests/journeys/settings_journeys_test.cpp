@@ -1,10 +1,14 @@
-// Journeys in the settings: an alert zone set by a typed city, then by a territory.
+// Journeys in the settings: an alert zone set by a typed city, then by a territory; an alert
+// tone and the critical alerts' volume.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "platform/core/user_defaults.hpp"
+#include "platform/ui/slider.hpp"
+#include "platform/ui/table_view_cell.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
 namespace riri {
@@ -18,6 +22,9 @@ class SettingsJourney : public JourneyTest {
 
     static std::string stored(const std::string& key) {
         return platform::core::UserDefaults::standard()->string(key).value_or("");
+    }
+    std::size_t requestsTo(const std::string& path) const {
+        return backend.requestsTo("/quakeapi/v3/u/" + path).size();
     }
     std::size_t filterRequests(int zone) const {
         return backend.requestsTo("/quakeapi/v3/u/setFilter/" + std::to_string(zone)).size();
@@ -50,6 +57,55 @@ TEST_F(SettingsJourney, AZoneTakesATypedCityThenATerritory) {
     ASSERT_TRUE(waitUntil([&] { return filterRequests(3) == 2; }, "the new zone sent"));
     ASSERT_TRUE(waitUntil([&] { return stored("Settings.apns3.zoneName") == "|IT"; },
                           "the territory stored"));
+}
+
+TEST_F(SettingsJourney, AnAlertToneIsChosenAndTheCriticalVolumeDragged) {
+    tap("Settings");
+    wait(0.5);
+    tap("Advanced Settings");
+    wait(0.5);
+    tap("Alert Tones");
+    wait(0.5);
+
+    tap("Sci-Fi Alarm");
+    ASSERT_TRUE(waitUntil([&] { return stored("State.apns.alertTone") == "sci-fi_alarm2"; },
+                          "the tone stored once the backend took it"));
+    EXPECT_EQ(requestsTo("setAlertTone/sci-fi_alarm2"), 1u);
+    wait(0.5);
+    std::size_t checked = 0;
+    for (const auto& row : onShow<platform::ui::TableViewCell>()) {
+        if (row->accessoryType() == platform::ui::TableViewCellAccessoryType::checkmark) {
+            ++checked;
+            EXPECT_EQ(row->accessibilityLabel(), "Sci-Fi Alarm") << "the chosen tone is ticked";
+        }
+    }
+    EXPECT_EQ(checked, 1u);
+
+    // The thumb stands at the lowest audible step (20 %); dragged to the track's 80 %.
+    const auto sliders = onShow<platform::ui::Slider>();
+    ASSERT_EQ(sliders.size(), 1u);
+    const auto& slider = *sliders.front();
+    ASSERT_TRUE(labelOnShow("Volume: 20%"));
+    const auto track = slider.bounds();
+    const auto along = [&](double fraction) {
+        constexpr double kThumb = 28;
+        return slider.convertToWindow(
+            {track.minX() + kThumb / 2 + fraction * (track.width() - kThumb), track.midY()});
+    };
+    const auto from = along(0.2);
+    const auto to = along(0.8);
+    drag(from.x, from.y, to.x, to.y);
+    EXPECT_TRUE(labelOnShow("Volume: 80%")) << "the title follows the thumb";
+    wait(1);  // the volume is sent once the thumb rests
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return std::abs(platform::core::UserDefaults::standard()->doubleValue(
+                                "State.apns.criticalAlertVolume") -
+                            0.8) < 1e-6;
+        },
+        "the volume stored once the backend took it"));
+    EXPECT_EQ(requestsTo("setCriticalAlertVolume/0.8"), 1u);
+    EXPECT_TRUE(labelOnShow("Volume: 80%"));
 }
 
 }  // namespace
