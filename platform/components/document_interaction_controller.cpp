@@ -1,8 +1,14 @@
 #include "platform/components/document_interaction_controller.hpp"
 
+#include <filesystem>
 #include <mutex>
 
+#include "platform/components/open_in_menu.hpp"
+#include "platform/core/platform_settings.hpp"
+#include "platform/ui/application.hpp"
 #include "platform/ui/desktop_opener.hpp"
+#include "platform/ui/popover_presentation_controller.hpp"
+#include "platform/ui/window.hpp"
 
 namespace platform::components {
 
@@ -29,29 +35,75 @@ std::shared_ptr<DocumentInteractionController> DocumentInteractionController::ma
 DocumentInteractionController::~DocumentInteractionController() = default;
 
 bool DocumentInteractionController::presentOpenInMenu(const graphics::Rect& rect,
-                                                      const std::shared_ptr<ui::View>&,
+                                                      const std::shared_ptr<ui::View>& view,
                                                       bool animated) {
-    return offer({path_, rect, animated, {}});
+    return offer({path_, rect, animated, {}}, view);
 }
 
 bool DocumentInteractionController::presentOpenInMenu(
     const std::shared_ptr<ui::BarButtonItem>& item, bool animated) {
-    return offer({path_, {}, animated, item});
+    return offer({path_, {}, animated, item}, nullptr);
 }
 
-bool DocumentInteractionController::offer(Offer shown) {
+bool DocumentInteractionController::offer(Offer shown, const std::shared_ptr<ui::View>& anchor) {
     if (!ui::DesktopOpener::shared().canOpen()) {
         return false;
     }
     {
         std::lock_guard lock(registry().mutex);
-        registry().history.push_back(std::move(shown));
+        registry().history.push_back(shown);
     }
     menuOnShow_ = true;
+    showMenu(shown, anchor);
     return true;
 }
 
-void DocumentInteractionController::dismissMenu(bool) {
+void DocumentInteractionController::showMenu(const Offer& shown,
+                                             const std::shared_ptr<ui::View>& anchor) {
+    const auto window = ui::Application::shared().window();
+    const auto presenter = window ? window->topPresentedViewController() : nullptr;
+    if (!presenter) {
+        return;
+    }
+    std::weak_ptr<DocumentInteractionController> weak = weak_from_this();
+    auto menu = std::make_shared<OpenInMenuController>(
+        std::filesystem::path(path_).filename().string(),
+        [weak] {
+            if (auto self = weak.lock()) {
+                (void)self->userOpenWith();
+            }
+        },
+        [weak] {
+            if (auto self = weak.lock()) {
+                self->userDismissMenu();
+            }
+        });
+    const auto item = shown.item.lock();
+    if (core::PlatformSettings::current().idiom == core::DeviceIdiom::tablet && (item || anchor)) {
+        menu->setModalPresentationStyle(ui::ModalPresentationStyle::popover);
+        menu->loadViewIfNeeded();
+        if (auto popover = menu->popoverPresentationController()) {
+            if (item) {
+                popover->setBarButtonItem(item);
+            } else {
+                popover->setSourceView(anchor);
+                popover->setSourceRect(shown.rect.isEmpty() ? anchor->bounds() : shown.rect);
+            }
+        }
+    }
+    menu_ = menu;
+    presenter->present(menu, shown.animated);
+}
+
+void DocumentInteractionController::closeMenu(bool animated) {
+    if (auto menu = menu_.lock()) {
+        menu_.reset();
+        menu->close(animated);
+    }
+}
+
+void DocumentInteractionController::dismissMenu(bool animated) {
+    closeMenu(animated);
     userDismissMenu();
 }
 
@@ -69,6 +121,7 @@ bool DocumentInteractionController::userOpenWith() {
         return false;
     }
     menuOnShow_ = false;
+    closeMenu(true);
     // The desktop's opener picks the application; the path is one argument, no shell.
     return ui::DesktopOpener::shared().open(path_);
 }
@@ -78,6 +131,7 @@ void DocumentInteractionController::userDismissMenu() {
         return;
     }
     menuOnShow_ = false;
+    closeMenu(true);
     if (auto target = delegate()) {
         target->documentInteractionControllerDidDismissOpenInMenu(*this);
     }

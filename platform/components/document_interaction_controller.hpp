@@ -28,11 +28,15 @@ class DocumentInteractionDelegate {
     }
 };
 
+class OpenInMenuController;
+
 /// An offer of a file to other applications (the open-in menu) and its preview.
 ///
-/// On this machine the menu has one choice, "open with", which hands the file to the desktop's
+/// On this machine the menu has one choice, "Open", which hands the file to the desktop's
 /// opener (ui::DesktopOpener::shared()); where it cannot open anything the menu cannot be
-/// shown. Every offer is recorded for tests (history()). Main queue only.
+/// shown. The menu is presented over the window's frontmost screen (OpenInMenuController), so
+/// a person reaches it as any sheet. Every offer is recorded for tests (history()). Main
+/// queue only.
 class DocumentInteractionController
     : public std::enable_shared_from_this<DocumentInteractionController> {
   public:
@@ -82,12 +86,15 @@ class DocumentInteractionController
 
   private:
     explicit DocumentInteractionController(std::string path) : path_(std::move(path)) {}
-    bool offer(Offer shown);
+    bool offer(Offer shown, const std::shared_ptr<ui::View>& anchor);
+    void showMenu(const Offer& shown, const std::shared_ptr<ui::View>& anchor);
+    void closeMenu(bool animated);
 
     std::string path_;
     std::weak_ptr<DocumentInteractionDelegate> delegate_;
     bool menuOnShow_ = false;
     bool previewOnShow_ = false;
+    std::weak_ptr<OpenInMenuController> menu_;
 };
 
 }  // namespace platform::components

@@ -9,16 +9,16 @@
 #include "platform/ui/label.hpp"
 #include "platform/ui/menu_list_view.hpp"
 #include "platform/ui/share_activities.hpp"
+#include "platform/ui/sheet_parts.hpp"
 
 namespace platform::ui {
 
 namespace {
 
-constexpr double kMargin = 16;
-constexpr double kInset = 12;
+constexpr double kMargin = SheetParts::kMargin;
+constexpr double kInset = SheetParts::kInset;
 constexpr double kThumbnail = 64;
-constexpr double kCancelHeight = 50;
-constexpr double kCorner = 12;
+constexpr double kCancelHeight = SheetParts::kCancelHeight;
 constexpr double kPopoverWidth = 360;
 
 }  // namespace
@@ -73,9 +73,7 @@ void ActivityViewController::loadView() {
     root->setBackgroundColor(graphics::Color::systemGroupedBackground());
 
     preview_ = std::make_shared<View>();
-    preview_->setBackgroundColor(graphics::Color::systemBackground());
-    preview_->layer().cornerRadius = kCorner;
-    preview_->layer().masksToBounds = true;
+    SheetParts::stylePanel(*preview_);
     for (const auto& item : items_) {
         if (const auto* image = std::get_if<graphics::Image>(&item)) {
             auto thumbnail = std::make_shared<ImageView>();
@@ -109,24 +107,14 @@ void ActivityViewController::loadView() {
             self->pick(types[index]);
         }
     });
-    activities_->setBackgroundColor(graphics::Color::systemBackground());
-    activities_->layer().cornerRadius = kCorner;
-    activities_->layer().masksToBounds = true;
+    SheetParts::stylePanel(*activities_);
     root->addSubview(activities_);
 
-    auto cancel = std::make_shared<Button>(ButtonType::system);
-    cancel->setTitle(std::string("Cancel"));
-    cancel->titleLabel()->setFont(graphics::Font::systemFont(17, graphics::FontWeight::semibold));
-    cancel->setBackgroundColor(graphics::Color::systemBackground());
-    cancel->layer().cornerRadius = kCorner;
-    cancel->addAction(
-        [weak](Control&) {
-            if (auto self = std::static_pointer_cast<ActivityViewController>(weak.lock())) {
-                self->userComplete(std::nullopt);
-            }
-        },
-        controlEventTouchUpInside);
-    cancel_ = cancel;
+    cancel_ = SheetParts::cancelButton([weak] {
+        if (auto self = std::static_pointer_cast<ActivityViewController>(weak.lock())) {
+            self->userComplete(std::nullopt);
+        }
+    });
     root->addSubview(cancel_);
     setView(root);
     layoutContainedViews();

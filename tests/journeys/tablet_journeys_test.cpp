@@ -1,14 +1,16 @@
 // Journeys on the tablet: the catalogue-search popover, the bubbles and popovers over the
-// map, the tsunami detail, and a widget's link.
+// map, the tsunami detail, the events' export to other applications, and a widget's link.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "lists/event_cell.hpp"
 #include "lists/tsunami_cell.hpp"
 #include "maps/annotations/event_annotation.hpp"
+#include "platform/components/open_in_menu.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/location/geodesy.hpp"
@@ -17,6 +19,7 @@
 #include "tablet/bubbles/ipad_event_detail_bubble.hpp"
 #include "tablet/bubbles/ipad_tsunami_detail_bubble.hpp"
 #include "tests/journeys/journey_fixture.hpp"
+#include "tests/platform/ui/recording_opener.hpp"
 
 namespace riri {
 namespace {
@@ -214,6 +217,36 @@ TEST_F(TabletJourney, ATsunamiRowOpensItsBubbleWhoseButtonOpensTheBulletinsPage)
     EXPECT_FALSE(std::dynamic_pointer_cast<iPadTsunamiDetailBubble>(visibleController()));
     tap("back");  // the browser's close button
     EXPECT_FALSE(std::dynamic_pointer_cast<platform::components::WebBrowser>(visibleController()));
+}
+
+TEST_F(TabletJourney, TheExportOffersTheEventsToAnotherApplicationOrIsCancelled) {
+    const auto opener = std::make_shared<platform::ui::testing::RecordingOpener>();
+    platform::ui::DesktopOpener::setShared(opener);
+    const auto menuOnShow = [&] {
+        return std::dynamic_pointer_cast<platform::components::OpenInMenuController>(
+            visibleController());
+    };
+
+    tap("export event list to third party apps");
+    ASSERT_TRUE(menuOnShow()) << "the open-in menu";
+    EXPECT_TRUE(labelOnShow("quake_events.kml")) << "the menu names the file";
+    shot("open-in-menu");
+    tap("Cancel");
+    EXPECT_FALSE(menuOnShow());
+    EXPECT_TRUE(opener->opened.empty());
+
+    tap("export event list to third party apps");
+    ASSERT_TRUE(menuOnShow());
+    key("Escape");
+    EXPECT_FALSE(menuOnShow()) << "Escape closes it";
+
+    tap("export event list to third party apps");
+    tap("Open");
+    EXPECT_FALSE(menuOnShow());
+    ASSERT_EQ(opener->opened.size(), 1u);
+    EXPECT_EQ(std::filesystem::path(opener->opened.front()).filename(), "quake_events.kml");
+    EXPECT_TRUE(std::filesystem::exists(opener->opened.front())) << "the file handed over";
+    platform::ui::DesktopOpener::setShared(nullptr);
 }
 
 }  // namespace
