@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/core/user_defaults.hpp"
 #include "platform/ui/slider.hpp"
@@ -71,15 +72,18 @@ TEST_F(SettingsJourney, AnAlertToneIsChosenAndTheCriticalVolumeDragged) {
     ASSERT_TRUE(waitUntil([&] { return stored("State.apns.alertTone") == "sci-fi_alarm2"; },
                           "the tone stored once the backend took it"));
     EXPECT_EQ(requestsTo("setAlertTone/sci-fi_alarm2"), 1u);
-    wait(0.5);
-    std::size_t checked = 0;
-    for (const auto& row : onShow<platform::ui::TableViewCell>()) {
-        if (row->accessoryType() == platform::ui::TableViewCellAccessoryType::checkmark) {
-            ++checked;
-            EXPECT_EQ(row->accessibilityLabel(), "Sci-Fi Alarm") << "the chosen tone is ticked";
+    // The reply lands on the backend's queue; the table follows on the main queue.
+    const auto ticked = [&] {
+        std::vector<std::string> rows;
+        for (const auto& row : onShow<platform::ui::TableViewCell>()) {
+            if (row->accessoryType() == platform::ui::TableViewCellAccessoryType::checkmark) {
+                rows.push_back(row->accessibilityLabel().value_or(""));
+            }
         }
-    }
-    EXPECT_EQ(checked, 1u);
+        return rows;
+    };
+    ASSERT_TRUE(waitUntil([&] { return ticked() == std::vector<std::string>{"Sci-Fi Alarm"}; },
+                          "the chosen tone ticked, and only it"));
 
     // The thumb stands at the lowest audible step (20 %); dragged to the track's 80 %.
     const auto sliders = onShow<platform::ui::Slider>();
