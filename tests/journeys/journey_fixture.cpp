@@ -23,6 +23,7 @@
 #include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/renderer.hpp"
+#include "tools/backend-sim/builtin_data.hpp"
 #include "tools/backend-sim/catalogue_source.hpp"
 
 namespace riri::testing {
@@ -41,6 +42,12 @@ void JourneyTest::SetUp() {
     catalogue->shiftNewestTo(backend.now() - 120);
     backend.setCatalogue(std::move(*catalogue));
     ASSERT_TRUE(backend.start(0, "127.0.0.1", &error)) << error;
+    // The bulletins' pages are the stand-in's too: no journey reaches past the loopback.
+    auto statements = sim::builtInTsunamiStatements(backend.now());
+    for (auto& statement : statements) {
+        statement["link"] = bulletinPage(statement["e_id"].get<std::string>());
+    }
+    backend.setTsunamiStatements(std::move(statements));
 
     const std::string host = "127.0.0.1:" + std::to_string(backend.port());
     ::setenv("RIRIDODORI_HOME", (folder / "home").c_str(), 1);
@@ -66,6 +73,10 @@ void JourneyTest::SetUp() {
     platform::notify::UserNotificationCenter::current().setDeviceToken(deviceToken);
     host::registerApplicationScreens();
     ASSERT_NO_FATAL_FAILURE(launch());
+}
+
+std::string JourneyTest::bulletinPage(const std::string& id) const {
+    return backend.baseURL() + "/bulletins/" + id + ".html";
 }
 
 void JourneyTest::launch() {

@@ -88,6 +88,9 @@ class JourneyTest : public ::testing::Test {
 
     static bool isShown(const platform::ui::View& view);
 
+    /// The address of a tsunami bulletin's page, which the stand-in serves.
+    std::string bulletinPage(const std::string& id) const;
+
     sim::BackendSimulator backend;
     std::filesystem::path folder;
 

@@ -33,7 +33,13 @@ TEST_F(PhoneJourney, ATsunamiBulletinsDetailShowsItAndOpensItsPage) {
     EXPECT_TRUE(labelOnShow(row->tsunami->location)) << "the detail names the place";
     shot("tsunami-detail");
 
+    EXPECT_EQ(row->tsunami->link, bulletinPage(row->tsunami->eventID));
     EXPECT_EQ(browserAddressAfterTapping("webpage for event"), row->tsunami->link);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !backend.requestsTo("/bulletins/" + row->tsunami->eventID + ".html").empty();
+        },
+        "the page asked of the stand-in"));
     tap("back");  // the browser's close button
     EXPECT_EQ(visibleController(), detail) << "the browser closed onto the detail";
 }
