@@ -99,10 +99,12 @@ void EventDetailController::loadView() {
     flag = flagView;
     auto place = std::make_shared<ui::Label>(graphics::Rect(36, 6, width - 48, 22));
     place->setFont(graphics::Font::systemFont(16, graphics::FontWeight::semibold));
+    place->setAutoresizingMask(ui::flexibleWidth);
     strip->addSubview(place);
     distretto = place;
     auto near = std::make_shared<ui::Label>(graphics::Rect(36, 30, width - 48, 18));
     near->setFont(graphics::Font::systemFont(13));
+    near->setAutoresizingMask(ui::flexibleWidth);
     strip->addSubview(near);
     locality = near;
     root->addSubview(strip);
@@ -300,6 +302,7 @@ void EventDetailController::viewDidLoad() {
     handle->setBackgroundColor(graphics::Color::clear());
     // Under the pages, which take their own drags; the handle has the rest of the panel.
     handle->setFrame(graphics::Rect(0, 0, width, kPanelHeight));
+    handle->setAutoresizingMask(ui::flexibleWidth);
     pullDownView->setAutoresizingMask(ui::flexibleWidth);
     view()->addSubview(pullDownView);
 
@@ -578,6 +581,20 @@ void EventDetailController::viewWillAppear(bool animated) {
     }
     pullItDown({});
     ViewController::viewWillAppear(animated);
+}
+
+void EventDetailController::viewDidLayoutSubviews() {
+    ViewController::viewDidLayoutSubviews();
+    // The panel stands in the middle of the screen's own width, which a preview narrows.
+    if (!pullDownView) {
+        return;
+    }
+    const double middle = view()->bounds().width() / 2;
+    pullDownView->setOpenedCenter({middle, kPanelOpenY});
+    pullDownView->setClosedCenter({middle, kPanelClosedY});
+    auto centre = pullDownView->center();
+    centre.x = middle;
+    pullDownView->setCenter(centre);
 }
 
 void EventDetailController::viewDidAppear(bool animated) {

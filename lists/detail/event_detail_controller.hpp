@@ -168,6 +168,7 @@ class EventDetailController : public platform::ui::ViewController,
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    void viewDidLayoutSubviews() override;
     void prepare(platform::ui::StoryboardSegue& segue, const std::any& sender) override;
 
     std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(

@@ -31,6 +31,7 @@ StyledPullPanel::StyledPullPanel(const graphics::Rect& frame) : PullPanel(frame)
     const auto addPicture = [&](const std::string& name, int tag, bool hidden) {
         auto picture = std::make_shared<ui::ImageView>(graphics::Rect(0, 0, width, kPictureHeight));
         picture->setContentMode(ui::ContentMode::scaleToFill);
+        picture->setAutoresizingMask(ui::flexibleWidth);
         picture->setImage(graphics::Image::named(name));
         picture->setTag(tag);
         picture->setHidden(hidden);
