@@ -121,8 +121,11 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
     if (std::filesystem::exists(file, error)) {
         if (const auto made = cachedFileDate(file)) {
             if (core::now().secondsSince(*made) <= TILE_CACHE_TIME_LIMIT) {
-                result(core::readFileContents(file), std::nullopt);
-                return;
+                // A file grown past any tile's size is not one we wrote: fetch it anew.
+                if (auto read = core::readRegularFile(file, kLargestCachedTile); read.contents) {
+                    result(std::move(read.contents), std::nullopt);
+                    return;
+                }
             }
             std::filesystem::remove(file, error);
         }

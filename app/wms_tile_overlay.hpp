@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ class WMSTileOverlay : public platform::map::TileOverlay {
     static constexpr std::int64_t MAXIMUM_ZOOM = 25;
     static constexpr const char* TILE_CACHE = "TILE_CACHE";
     static constexpr double TILE_CACHE_TIME_LIMIT = 2592000;  // 30 days
+    /// A 256-pixel tile takes tens of kilobytes.
+    static constexpr std::size_t kLargestCachedTile = 8 * 1024 * 1024;
 
     /// `url` is a GetMap request without its bounding box; the box is given in Web-Mercator
     /// metres when `useMercator` is true, else in degrees.

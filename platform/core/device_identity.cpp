@@ -34,7 +34,8 @@ bool isUUIDText(const std::string& text) {
 }
 
 std::optional<std::string> readIdentifier(const std::string& path) {
-    auto stored = readFileContents(path);
+    // An identifier is 36 characters; anything much longer is not one.
+    auto stored = readRegularFile(path, 4096).contents;
     if (!stored) {
         return std::nullopt;
     }
@@ -89,7 +90,7 @@ std::optional<std::string> identifierForVendor() {
         logWarning("device", "no installation identifier can be kept in ", folder);
         return std::nullopt;
     }
-    if (readFileContents(path)) {
+    if (fileIdentity(path)) {
         ::rename(aside.c_str(), path.c_str());
     } else {
         ::link(aside.c_str(), path.c_str());

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/core/aside_file.hpp"
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/bounded_json.hpp"
+#include "platform/core/capped_read.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 #include "platform/intents/intent_json.hpp"
@@ -32,17 +35,27 @@ bool store(const std::vector<nlohmann::json>& donations) {
 }  // namespace
 
 std::vector<nlohmann::json> InteractionDonations::donatedIntents() {
-    auto text = core::readFileContents(donationsFile());
-    if (!text) {
+    const auto path = donationsFile();
+    auto read = core::readRegularFile(path, kLargestFile);
+    if (read.failure == core::FileReadFailure::missing) {
         return {};
     }
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (!parsed.is_array()) {
-        core::logWarning("intents", "the donated intents are unreadable; none are offered");
+    std::string reason = core::describeReadFailure(read.failure, kLargestFile);
+    std::optional<nlohmann::json> parsed;
+    if (read.contents) {
+        parsed = core::parseBoundedJson(*read.contents, &reason);
+        if (parsed && !parsed->is_array()) {
+            reason = "not a JSON array";
+            parsed.reset();
+        }
+    }
+    if (!parsed) {
+        // Kept for inspection; the next donation starts a new list.
+        core::moveUnreadableAside(path, "intents", reason);
         return {};
     }
     std::vector<nlohmann::json> donations;
-    for (auto& entry : parsed) {
+    for (auto& entry : *parsed) {
         if (entry.is_object() && entry.contains("class") && entry["class"].is_string()) {
             donations.push_back(std::move(entry));
         }
@@ -64,17 +77,22 @@ bool InteractionDonations::donate(const Intent& intent) {
     if (intent.suggestedInvocationPhrase()) {
         entry["suggestedInvocationPhrase"] = *intent.suggestedInvocationPhrase();
     }
-    auto donations = donatedIntents();
-    donations.erase(std::remove_if(donations.begin(), donations.end(),
-                                   [&](const nlohmann::json& kept) {
-                                       return kept.value("class", "") == entry["class"] &&
-                                              kept.value("parameters", nlohmann::json()) ==
-                                                  entry["parameters"];
-                                   }),
-                    donations.end());
-    donations.insert(donations.begin(), std::move(entry));
-    if (donations.size() > kMaximum) {
-        donations.resize(kMaximum);
+    const auto sameAsNew = [klass = entry["class"],
+                            parameters = entry["parameters"]](const nlohmann::json& kept) {
+        return kept.value("class", "") == klass &&
+               kept.value("parameters", nlohmann::json()) == parameters;
+    };
+    // Newest first, without repeating the new one.
+    std::vector<nlohmann::json> donations;
+    donations.reserve(kMaximum);
+    donations.push_back(std::move(entry));
+    for (auto& donation : donatedIntents()) {
+        if (donations.size() == kMaximum) {
+            break;
+        }
+        if (!sameAsNew(donation)) {
+            donations.push_back(std::move(donation));
+        }
     }
     return store(donations);
 }

@@ -18,6 +18,8 @@ namespace platform::intents {
 class InteractionDonations {
   public:
     static constexpr std::size_t kMaximum = 50;
+    /// Fifty donations take a few kilobytes; a larger file is not ours.
+    static constexpr std::size_t kLargestFile = 1024 * 1024;
 
     /// False when the file cannot be written.
     static bool donate(const Intent& intent);
