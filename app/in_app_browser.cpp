@@ -43,6 +43,10 @@ void styleInAppBrowserBars(ui::NavigationController& navigation, const InAppBrow
     }
 }
 
+void localizeLoadFailure(components::WebBrowser& browser) {
+    browser.setLoadFailureMessage(core::localized("internetErrorMessage"));
+}
+
 std::shared_ptr<components::WebBrowser> presentInAppBrowser(
     ui::ViewController& presenter, const std::string& urlString,
     std::weak_ptr<components::WebBrowserDelegate> delegate,
@@ -61,6 +65,7 @@ std::shared_ptr<components::WebBrowser> presentInAppBrowser(
     navigation->setModalPresentationStyle(style.presentation);
     presenter.present(navigation, true);
     browser->setDelegate(std::move(delegate));
+    localizeLoadFailure(*browser);
     browser->loadURLString(urlString);
     browser->setBarTintColor(graphics::Color::named(style.barTint));
     browser->setTintColor(graphics::Color::named(style.tint));

@@ -25,6 +25,9 @@ struct InAppBrowserStyle {
 void styleInAppBrowserBars(platform::ui::NavigationController& navigation,
                            const InAppBrowserStyle& style = {});
 
+/// The application's words for a page that cannot be loaded, over the browser's page.
+void localizeLoadFailure(platform::components::WebBrowser& browser);
+
 /// Presents the in-app browser on a web address (http or https; anything else opens nothing)
 /// in its own navigation controller, in the style's bar colours, without its action button,
 /// with the page title in the bar and a back button in place of its done button. Load failures

@@ -42,6 +42,7 @@ std::shared_ptr<WebBrowser> presentEventWebBrowser(
     navigation->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
     presenter.present(navigation, true);
     browser->setDelegate(std::move(delegate));
+    localizeLoadFailure(*browser);
     if (!address) {
         return browser;
     }

@@ -1,8 +1,10 @@
 #include "platform/components/web_browser.hpp"
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/core/log.hpp"
+#include "platform/graphics/font.hpp"
 #include "platform/ui/desktop_opener.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/side_effects.hpp"
@@ -48,7 +50,40 @@ std::shared_ptr<WebBrowser> WebBrowser::rootBrowser(const ui::NavigationControll
 void WebBrowser::loadView() {
     webView_ = std::make_shared<WebView>(graphics::Rect(0, 0, 390, 844), configuration_);
     webView_->setNavigationDelegate(std::static_pointer_cast<WebBrowser>(shared_from_this()));
+    failureLabel_ = std::make_shared<ui::Label>();
+    failureLabel_->setText(std::string("The page could not be loaded."));
+    failureLabel_->setFont(graphics::Font::systemFont(17));
+    failureLabel_->setTextColor(graphics::Color::secondaryLabel());
+    failureLabel_->setTextAlignment(graphics::TextAlignment::center);
+    failureLabel_->setNumberOfLines(0);
+    failureLabel_->setHidden(!failed_);
+    webView_->addSubview(failureLabel_);
     setView(webView_);
+}
+
+void WebBrowser::layoutContainedViews() {
+    if (!failureLabel_ || !webView_) {
+        return;
+    }
+    constexpr double kSide = 24;
+    const auto area = webView_->bounds();
+    const double width = std::max(0.0, area.width() - 2 * kSide);
+    const double height = failureLabel_->sizeThatFits({width, area.height()}).height;
+    failureLabel_->setFrame(graphics::Rect(kSide, area.height() / 3 - height / 2, width, height));
+}
+
+void WebBrowser::setLoadFailureMessage(std::string message) {
+    loadViewIfNeeded();
+    failureLabel_->setText(std::move(message));
+    layoutContainedViews();
+}
+
+void WebBrowser::showLoadFailure(bool shown) {
+    failed_ = shown;
+    if (failureLabel_) {
+        failureLabel_->setHidden(!shown);
+        layoutContainedViews();
+    }
 }
 
 void WebBrowser::viewDidLoad() {
@@ -94,6 +129,7 @@ void WebBrowser::loadURLString(const std::string& address) {
             std::lock_guard lock(record().mutex);
             record().openings.push_back({address, false});
         }
+        showLoadFailure(true);
         if (auto listener = delegate()) {
             listener->webBrowserDidFailToLoad(*this, std::nullopt,
                                               core::makeURLError(core::url_error::badURL));
@@ -118,6 +154,7 @@ void WebBrowser::loadURL(const core::URL& url) {
         opener(url);
     }
     if (!isWebAddress(url)) {
+        showLoadFailure(true);
         if (auto listener = delegate()) {
             listener->webBrowserDidFailToLoad(*this, url,
                                               core::makeURLError(core::url_error::unsupportedURL));
@@ -201,6 +238,7 @@ void WebBrowser::updateTitle() {
 }
 
 void WebBrowser::didStartProvisionalNavigation(WebView&, const WebNavigation& navigation) {
+    showLoadFailure(false);
     if (auto listener = delegate()) {
         listener->webBrowserDidStartLoading(*this, navigation.url);
     }
@@ -215,12 +253,14 @@ void WebBrowser::didFinish(WebView&, const WebNavigation& navigation) {
 
 void WebBrowser::didFailProvisionalNavigation(WebView&, const WebNavigation& navigation,
                                               const core::Error& error) {
+    showLoadFailure(true);
     if (auto listener = delegate()) {
         listener->webBrowserDidFailToLoad(*this, navigation.url, error);
     }
 }
 
 void WebBrowser::didFail(WebView&, const WebNavigation& navigation, const core::Error& error) {
+    showLoadFailure(true);
     if (auto listener = delegate()) {
         listener->webBrowserDidFailToLoad(*this, navigation.url, error);
     }

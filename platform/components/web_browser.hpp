@@ -11,6 +11,7 @@
 #include "platform/core/url.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/label.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/view_controller.hpp"
 
@@ -88,6 +89,12 @@ class WebBrowser : public ui::ViewController, public WebNavigationDelegate {
 
     const std::shared_ptr<WebView>& webView() const { return webView_; }
 
+    /// The text shown over the page when a page cannot be loaded (offline, refused, a bad
+    /// address), so that the browser is never left blank without a word.
+    void setLoadFailureMessage(std::string message);
+    /// The label of that text; hidden while a page loads or is on show.
+    const std::shared_ptr<ui::Label>& loadFailureLabel() const { return failureLabel_; }
+
     /// Every address opened since the last reset(), in order.
     static std::vector<BrowserOpening> history();
     /// Forgets the history and the desktop opener (tests).
@@ -100,6 +107,7 @@ class WebBrowser : public ui::ViewController, public WebNavigationDelegate {
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void layoutContainedViews() override;
 
     void didStartProvisionalNavigation(WebView& webView, const WebNavigation& navigation) override;
     void didFinish(WebView& webView, const WebNavigation& navigation) override;
@@ -110,6 +118,7 @@ class WebBrowser : public ui::ViewController, public WebNavigationDelegate {
 
   private:
     void applyBarColors();
+    void showLoadFailure(bool shown);
     void updateToolbar();
     void updateTitle();
 
@@ -126,6 +135,8 @@ class WebBrowser : public ui::ViewController, public WebNavigationDelegate {
     /// Whether the title on show is the page's (and not the presenter's).
     bool pageTitleShown_ = false;
     std::optional<core::URL> pending_;
+    std::shared_ptr<ui::Label> failureLabel_;
+    bool failed_ = false;
 };
 
 }  // namespace platform::components

@@ -1,6 +1,7 @@
 #include "tablet/settings/ipad_info_view_controller.hpp"
 
 #include "alerts/base_cell.hpp"
+#include "app/in_app_browser.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/graphics/font.hpp"
 #include "platform/ui/application.hpp"
@@ -160,6 +161,7 @@ std::shared_ptr<components::WebBrowser> iPadInfoViewController::showPage(const s
     navigation->pushViewController(browser, true);
     browser->setDelegate(
         std::dynamic_pointer_cast<components::WebBrowserDelegate>(shared_from_this()));
+    localizeLoadFailure(*browser);
     browser->loadURLString(address);
     browser->setBarTintColor(graphics::Color::named("popoverNavBarTint"));
     browser->setTintColor(graphics::Color::named("popoverNavTint"));

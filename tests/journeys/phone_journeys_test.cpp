@@ -42,6 +42,17 @@ TEST_F(PhoneJourney, ATsunamiBulletinsDetailShowsItAndOpensItsPage) {
         "the page asked of the stand-in"));
     tap("back");  // the browser's close button
     EXPECT_EQ(visibleController(), detail) << "the browser closed onto the detail";
+
+    // Offline, the page is refused: the browser says so rather than stay blank.
+    backend.stop();
+    tap("webpage for event");
+    const std::string offline =
+        "There is a problem with the internet connection. Please try again later.";
+    ASSERT_TRUE(waitUntil([&] { return labelOnShow(offline) != nullptr; },
+                          "the browser's word that the page cannot be loaded"));
+    shot("browser-offline");
+    tap("back");
+    EXPECT_EQ(visibleController(), detail);
 }
 
 TEST_F(PhoneJourney, AWidgetsLinkOpensTheEventsDetail) {

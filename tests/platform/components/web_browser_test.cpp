@@ -95,6 +95,33 @@ TEST_F(WebBrowserTest, FailuresReachTheDelegate) {
     EXPECT_EQ(WebBrowser::history().size(), 3u);
 }
 
+TEST_F(WebBrowserTest, APageThatCannotLoadSaysSoUntilAPageLoads) {
+    auto screen = showRoot();
+    screen->present(navigation, true);
+    browser->setLoadFailureMessage("No connection");
+    const auto& message = browser->loadFailureLabel();
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->isHidden()) << "nothing to say before a load";
+
+    session->enqueue(ScriptedReply::failure(core::url_error::cannotConnectToHost));
+    browser->loadURLString("https://tsunami.example/refused");
+    deliver();
+    EXPECT_FALSE(message->isHidden());
+    EXPECT_EQ(message->text(), "No connection");
+    const auto area = browser->webView()->bounds();
+    EXPECT_TRUE(area.contains(message->frame().origin) &&
+                message->frame().maxX() <= area.maxX() && message->frame().height() > 0)
+        << "on the page, with room for its text";
+
+    session->enqueue(ScriptedReply::http(200, "<p>Waves</p>"));
+    browser->loadURLString("https://tsunami.example/b7");
+    deliver();
+    EXPECT_TRUE(message->isHidden()) << "the page is on show";
+
+    browser->loadURLString("not an address at all");
+    EXPECT_FALSE(message->isHidden()) << "a bad address loads nothing either";
+}
+
 TEST_F(WebBrowserTest, HandsWebAddressesToTheDesktopOnlyWhenAsked) {
     session->setHandler([](const core::URLRequest&) { return ScriptedReply::http(200, "ok"); });
     browser->loadViewIfNeeded();
