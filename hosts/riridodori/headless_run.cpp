@@ -2,6 +2,7 @@
 
 #include "hosts/riridodori/inbox_pump.hpp"
 #include "hosts/riridodori/step_player.hpp"
+#include "hosts/riridodori/window_loop.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -68,16 +69,15 @@ int HeadlessRun::run() {
         queue.run();
         return status_;
     }
-    // The window's loop: input, the main queue's due work, the picture.
-    while (!finished_) {
-        if (!screen_->pump(input_)) {
-            // Closing the window ends the application's life as the platform would.
-            finish(status_);
-            break;
+    {
+        WindowLoop loop(*screen_, input_);
+        while (!finished_) {
+            if (!loop.turn()) {
+                // Closing the window ends the application's life as the platform would.
+                finish(status_);
+                break;
+            }
         }
-        queue.runUntilIdle();
-        screen_->present();
-        screen_->idle();
     }
     screen_.reset();
     return status_;

@@ -5,8 +5,13 @@
 #ifdef RIRI_HAVE_SDL2
 #include <SDL.h>
 
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/core/clock.hpp"
 #include "platform/graphics/bitmap.hpp"
@@ -57,16 +62,23 @@ class SdlWindow final : public ScreenWindow {
         SDL_Quit();
     }
 
-    bool pump(platform::ui::InputDispatcher& input) override {
+    Pumped pump(platform::ui::InputDispatcher& input) override {
         using platform::ui::TouchPhase;
+        Pumped pumped;
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
+            // Moving the mouse without a button and the wake-ups change nothing on show.
+            const bool hover =
+                event.type == SDL_MOUSEMOTION && (event.motion.state & SDL_BUTTON_LMASK) == 0;
+            pumped.changed = pumped.changed || (!hover && event.type != wakeEvent());
             switch (event.type) {
                 case SDL_QUIT:
-                    return false;
+                    pumped.open = false;
+                    return pumped;
                 case SDL_MOUSEBUTTONDOWN:
                     pointer_ = at(event.button.x, event.button.y);
                     if (event.button.button == SDL_BUTTON_LEFT) {
+                        holding_ = true;
                         input.touch({TouchPhase::began, pointer_, now()});
                     } else if (event.button.button == SDL_BUTTON_RIGHT) {
                         // There is no pressure on a mouse: a right click is the long press.
@@ -81,6 +93,7 @@ class SdlWindow final : public ScreenWindow {
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.button == SDL_BUTTON_LEFT) {
+                        holding_ = false;
                         pointer_ = at(event.button.x, event.button.y);
                         input.touch({TouchPhase::ended, pointer_, now()});
                     }
@@ -106,7 +119,7 @@ class SdlWindow final : public ScreenWindow {
         }
         // A finger held still may be becoming a long press.
         input.hold(now());
-        return true;
+        return pumped;
     }
 
     void present() override {
@@ -133,9 +146,60 @@ class SdlWindow final : public ScreenWindow {
         SDL_RenderPresent(renderer_);
     }
 
-    void idle() override { SDL_WaitEventTimeout(nullptr, 15); }
+    void waitForInput(std::optional<double> seconds) override {
+        if (seconds && *seconds <= 0) {
+            return;
+        }
+        if (!hasInput_) {
+            // SDL waits on these drivers by polling every millisecond; with no input to
+            // come, only the waker and the time end the wait.
+            std::unique_lock lock(wake_->mutex);
+            auto woken = [this] { return std::exchange(wake_->woken, false); };
+            if (!seconds) {
+                wake_->condition.wait(lock, woken);
+            } else {
+                wake_->condition.wait_for(lock, std::chrono::duration<double>(*seconds), woken);
+            }
+        } else if (!seconds) {
+            SDL_WaitEvent(nullptr);
+        } else {
+            // Rounded up: waking a little early would only spin until the time comes.
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(*seconds * 1000)));
+        }
+    }
+
+    std::function<void()> waker() const override {
+        return [type = wakeEvent(), wake = wake_] {
+            {
+                std::lock_guard lock(wake->mutex);
+                wake->woken = true;
+            }
+            wake->condition.notify_all();
+            SDL_Event event{};
+            event.type = type;
+            SDL_PushEvent(&event);  // refused harmlessly once SDL has shut down
+        };
+    }
+
+    double refreshRate() const override {
+        SDL_DisplayMode mode{};
+        const int display = SDL_GetWindowDisplayIndex(window_);
+        if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+            mode.refresh_rate > 0) {
+            return mode.refresh_rate;
+        }
+        return 60;
+    }
+
+    bool isHolding() const override { return holding_; }
 
   private:
+    /// The event type that only wakes the loop.
+    static Uint32 wakeEvent() {
+        static const Uint32 type = SDL_RegisterEvents(1);
+        return type;
+    }
+
     static platform::graphics::Point at(Sint32 x, Sint32 y) {
         return {static_cast<double>(x), static_cast<double>(y)};
     }
@@ -175,6 +239,19 @@ class SdlWindow final : public ScreenWindow {
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
     platform::graphics::Point pointer_;
+    bool holding_ = false;
+    /// The offscreen and dummy drivers bring no input and cannot wait for it.
+    bool hasInput_ = [] {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const std::string name = driver != nullptr ? driver : "";
+        return name != "offscreen" && name != "dummy";
+    }();
+    struct Wake {
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool woken = false;
+    };
+    std::shared_ptr<Wake> wake_ = std::make_shared<Wake>();
 };
 
 }  // namespace

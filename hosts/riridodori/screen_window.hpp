@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/graphics/geometry.hpp"
 #include "platform/ui/input_dispatcher.hpp"
@@ -17,13 +18,24 @@ class ScreenWindow {
     static std::unique_ptr<ScreenWindow> open(platform::graphics::Size size);
     virtual ~ScreenWindow() = default;
 
-    /// Hands the waiting mouse and keyboard input to `input`. False once the user closed the
-    /// window.
-    virtual bool pump(platform::ui::InputDispatcher& input) = 0;
+    struct Pumped {
+        /// False once the user closed the window.
+        bool open = true;
+        /// Something came that may change the picture (input, the window shown again).
+        bool changed = false;
+    };
+    /// Hands the waiting mouse and keyboard input to `input`.
+    virtual Pumped pump(platform::ui::InputDispatcher& input) = 0;
     /// Shows the application's window as it is now.
     virtual void present() = 0;
-    /// Waits a little for input (the frame pace).
-    virtual void idle() = 0;
+    /// Sleeps until input arrives, the waker is called or `seconds` pass (none: no limit).
+    virtual void waitForInput(std::optional<double> seconds) = 0;
+    /// Ends a waitForInput early. Callable from any thread, also after the window is gone.
+    virtual std::function<void()> waker() const = 0;
+    /// Frames per second of the display the window is on.
+    virtual double refreshRate() const = 0;
+    /// A finger (the left button) is down: time passing alone may make it a long press.
+    virtual bool isHolding() const = 0;
 };
 
 }  // namespace riri::host

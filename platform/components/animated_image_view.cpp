@@ -1,6 +1,7 @@
 #include "platform/components/animated_image_view.hpp"
 
 #include "platform/core/clock.hpp"
+#include "platform/graphics/frame_motion.hpp"
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/view_description.hpp"
@@ -48,6 +49,9 @@ graphics::Size AnimatedImageView::intrinsicContentSize() const {
 void AnimatedImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     if (!image_) {
         return;
+    }
+    if (start_ && image_->frames().size() > 1) {
+        graphics::FrameMotion::note();
     }
     const graphics::Image& frame = image_->frames()[currentFrameIndex()].image;
     context.drawImage(frame, ui::ImageView::imageRect(contentMode(), frame.size(), bounds()));

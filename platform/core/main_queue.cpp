@@ -1,5 +1,6 @@
 #include "platform/core/main_queue.hpp"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -68,8 +69,20 @@ struct MainQueue::Impl {
     std::map<TimerKey, std::shared_ptr<DelayedCallState>> timers;
     std::uint64_t nextTimerSequence = 0;
     bool stopRequested = false;
+    std::mutex wakeMutex;
+    std::shared_ptr<const Block> wakeHandler;
     std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 
+    void callWakeHandler() {
+        std::shared_ptr<const Block> handler;
+        {
+            std::lock_guard lock(wakeMutex);
+            handler = wakeHandler;
+        }
+        if (handler) {
+            (*handler)();
+        }
+    }
     /// Moves the timers due at `now` to the back of the ready queue, in time order.
     void promoteDue(Date now) {
         while (!timers.empty() && timers.begin()->first.first <= now.secondsSince1970) {
@@ -161,6 +174,7 @@ void MainQueue::async(Block block) {
         impl_->ready.push_back(Impl::Entry{std::move(block), nullptr});
     }
     impl_->wake.notify_all();
+    impl_->callWakeHandler();
 }
 
 DelayedCall MainQueue::asyncAfter(double seconds, Block block) {
@@ -179,6 +193,7 @@ DelayedCall MainQueue::asyncAfter(double seconds, Block block) {
         impl_->timers.emplace(state->key, state);
     }
     impl_->wake.notify_all();
+    impl_->callWakeHandler();
     return DelayedCall(std::move(state));
 }
 
@@ -287,6 +302,25 @@ void MainQueue::reset() {
     for (auto& [key, state] : timers) {
         state->markCancelled();
     }
+}
+
+void MainQueue::setWakeHandler(Block handler) {
+    auto shared = handler ? std::make_shared<const Block>(std::move(handler)) : nullptr;
+    std::lock_guard lock(impl_->wakeMutex);
+    impl_->wakeHandler = std::move(shared);
+}
+
+std::optional<double> MainQueue::secondsUntilWork() const {
+    const Date current = now();
+    std::lock_guard lock(impl_->mutex);
+    if (!impl_->ready.empty()) {
+        return 0.0;
+    }
+    const auto due = impl_->firstTimerDue();
+    if (!due) {
+        return std::nullopt;
+    }
+    return std::max(0.0, *due - current.secondsSince1970);
 }
 
 std::size_t MainQueue::pendingCount() const {

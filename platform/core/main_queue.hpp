@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace platform::core {
 
@@ -67,6 +68,14 @@ class MainQueue {
     void adoptCurrentThread();
     /// Drops every pending block and timer (test isolation).
     void reset();
+    /// Called from the enqueuing thread, without the queue's lock, whenever a block or a timer
+    /// is added: a loop that waits on something other than run() (a window's events) wakes
+    /// with it. An empty handler removes it.
+    void setWakeHandler(Block handler);
+    /// Seconds until the queue has work: 0 when a block is waiting to run, the time to the
+    /// first timer otherwise; none when nothing waits at all.
+    std::optional<double> secondsUntilWork() const;
+
     /// Number of blocks waiting to run now or later.
     std::size_t pendingCount() const;
 

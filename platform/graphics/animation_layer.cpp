@@ -4,6 +4,7 @@
 
 #include "platform/core/clock.hpp"
 #include "platform/core/main_queue.hpp"
+#include "platform/graphics/frame_motion.hpp"
 #include "platform/graphics/graphics_context.hpp"
 
 namespace platform::graphics {
@@ -96,7 +97,11 @@ std::shared_ptr<Animation> AnimationLayer::animation(const std::string& key) con
 AnimationValues AnimationLayer::presentationValues(core::Date time, double shift) const {
     AnimationValues values;
     for (const auto& running : animations_) {
-        running.animation->sample(time.secondsSince(running.added) - shift, values);
+        const double elapsed = time.secondsSince(running.added) - shift;
+        running.animation->sample(elapsed, values);
+        if (elapsed < running.animation->beginTime + running.animation->activeDuration()) {
+            FrameMotion::note();
+        }
     }
     return values;
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/graphics/animation_layer.hpp"
+#include "platform/graphics/frame_motion.hpp"
 #include "tests/support/main_queue_fixture.hpp"
 
 namespace platform::graphics {
@@ -79,6 +80,14 @@ TEST_F(AnimationLayerTest, LayersSampleFromWhenTheAnimationWasAddedAndTellItsEnd
     runUntilIdle();
     EXPECT_EQ(stops->count, 2);
     EXPECT_TRUE(layer->animationKeys().empty());
+
+    // A window draws again at the display's rate only while a frame showed something moving.
+    FrameMotion::take();
+    layer->addAnimation(fade, "fade");
+    EXPECT_DOUBLE_EQ(layer->presentationOpacity(start.addingSeconds(1)), 0.75);
+    EXPECT_TRUE(FrameMotion::take());
+    EXPECT_DOUBLE_EQ(layer->presentationOpacity(start.addingSeconds(5)), 0.3);
+    EXPECT_FALSE(FrameMotion::take());
 
     auto child = AnimationLayer::make();
     layer->addSublayer(child);

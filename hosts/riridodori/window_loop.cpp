@@ -1,0 +1,88 @@
+#include "hosts/riridodori/window_loop.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/core/clock.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/graphics/frame_motion.hpp"
+
+namespace riri::host {
+
+namespace {
+
+/// How often a held finger is looked at while nothing else happens (a long press takes
+/// half a second).
+constexpr double kHoldCheckSeconds = 0.05;
+
+double now() {
+    return platform::core::now().secondsSince1970;
+}
+
+}  // namespace
+
+WindowLoop::WindowLoop(ScreenWindow& screen, platform::ui::InputDispatcher& input)
+    : screen_(screen),
+      input_(input),
+      frameInterval_(1.0 / std::max(1.0, screen.refreshRate())),
+      nextFrame_(now()) {
+    platform::core::MainQueue::shared().setWakeHandler(
+        [sleeping = sleeping_, wake = screen.waker()] {
+            if (sleeping->exchange(false)) {
+                wake();
+            }
+        });
+}
+
+WindowLoop::~WindowLoop() {
+    platform::core::MainQueue::shared().setWakeHandler({});
+}
+
+bool WindowLoop::turn() {
+    // The wait comes first: work that ends the run (a last step) is seen by the caller
+    // before the loop could sleep with nothing left to wake it.
+    wait();
+    const auto pumped = screen_.pump(input_);
+    if (!pumped.open) {
+        return false;
+    }
+    const bool worked = platform::core::MainQueue::shared().runUntilIdle() > 0;
+    changed_ = changed_ || pumped.changed || worked || screen_.isHolding();
+    const double time = now();
+    if ((changed_ || moving_) && time >= nextFrame_) {
+        platform::graphics::FrameMotion::take();  // what was noted outside a frame
+        screen_.present();
+        ++frames_;
+        changed_ = false;
+        moving_ = platform::graphics::FrameMotion::take();
+        // The display's beat, unless the loop fell behind it (or rested): then from now.
+        if (time - nextFrame_ < frameInterval_) {
+            nextFrame_ += frameInterval_;
+        } else {
+            // In motion, this frame was due a whole beat ago: the display showed one twice.
+            missedBeats_ += wasMoving_ ? 1 : 0;
+            nextFrame_ = time + frameInterval_;
+        }
+        wasMoving_ = moving_;
+    }
+    return true;
+}
+
+void WindowLoop::wait() {
+    sleeping_->store(true);
+    // Looked at after the flag is up: work added from here on wakes the wait.
+    std::optional<double> seconds = platform::core::MainQueue::shared().secondsUntilWork();
+    auto atMost = [&](double limit) { seconds = std::min(seconds.value_or(limit), limit); };
+    if (changed_ || moving_) {
+        atMost(std::max(0.0, nextFrame_ - now()));
+    }
+    if (screen_.isHolding()) {
+        atMost(kHoldCheckSeconds);
+    }
+    if (!seconds || *seconds > 0) {
+        screen_.waitForInput(seconds);
+    }
+    sleeping_->store(false);
+}
+
+}  // namespace riri::host
