@@ -175,28 +175,21 @@ void BM_WidgetEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_WidgetEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-/// The same entry through the widget host (riri-widget-host --family F, which asks the
-/// widget's plug-in in a child process per call): the CPU time of the host and its children,
-/// beside BM_WidgetEntry's in-process figure. Argument as there.
-void BM_WidgetHostEntry(benchmark::State& state) {
-    if (!standIn(state)) {
-        return;
-    }
-    const bool large = state.range(0) == 1;
+/// The host's folder, plug-ins and resources for this program, set once.
+std::filesystem::path hostHome() {
     const auto home = std::filesystem::temp_directory_path() / "riri-bench-widget-host";
     std::filesystem::create_directories(home);
     ::setenv("RIRIDODORI_HOME", home.c_str(), 1);
     ::setenv("RIRIDODORI_PLUGINS", RIRI_PLUGIN_DIR, 1);
     ::setenv("RIRIDODORI_RESOURCES", RIRI_RESOURCES, 1);
-    const std::string size = large ? "large=329x345" : "medium=329x155";
-    const std::string host = std::string(RIRI_BIN_DIR) + "/riri-widget-host";
-    if (std::system((host + " --configure US >/dev/null").c_str()) != 0) {
-        state.SkipWithError("the widget host did not take the country");
-        return;
-    }
-    const std::string command = host + " --scale 3 --family " + (large ? "large" : "medium") +
-                                " --size " + size + " --out " + (home / "out").string() +
-                                " >/dev/null";
+    return home;
+}
+
+/// Runs `riri-widget-host ARGUMENTS` once per iteration and counts the CPU time of the host
+/// and its children.
+void measureHost(benchmark::State& state, const std::string& arguments) {
+    const std::string command =
+        std::string(RIRI_BIN_DIR) + "/riri-widget-host " + arguments + " >/dev/null";
     double seconds = 0;
     for (auto _ : state) {
         const double before = childrenCpuSeconds();
@@ -208,7 +201,38 @@ void BM_WidgetHostEntry(benchmark::State& state) {
     }
     state.counters["host_cpu_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
 }
+
+/// The same entry through the widget host (riri-widget-host --family F, which asks the
+/// widget's plug-in in a child process per call): the CPU time of the host and its children,
+/// beside BM_WidgetEntry's in-process figure. Argument as there.
+void BM_WidgetHostEntry(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    const bool large = state.range(0) == 1;
+    const auto home = hostHome();
+    const std::string host = std::string(RIRI_BIN_DIR) + "/riri-widget-host";
+    if (std::system((host + " --configure US >/dev/null").c_str()) != 0) {
+        state.SkipWithError("the widget host did not take the country");
+        return;
+    }
+    measureHost(state, std::string("--scale 3 --family ") + (large ? "large" : "medium") +
+                           " --size " + (large ? "large=329x345" : "medium=329x155") + " --out " +
+                           (home / "out").string());
+}
 BENCHMARK(BM_WidgetHostEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// Where the host's extra time goes, beside BM_WidgetHostEntry: the host started for nothing
+/// (`--help`: the process and its libraries), and the host asking a small plug-in one question
+/// in a child (`--countries`: NationQuery's list). Argument 0 and 1 respectively.
+void BM_WidgetHostStart(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    hostHome();
+    measureHost(state, state.range(0) == 0 ? "--help" : "--countries");
+}
+BENCHMARK(BM_WidgetHostStart)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// The map view's frame at the widget's size over the same region, base map only.
 void BM_MapViewFrameAtWidgetSize(benchmark::State& state) {
