@@ -1,6 +1,7 @@
 #include "platform/graphics/animation_layer.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "platform/core/clock.hpp"
 #include "platform/core/main_queue.hpp"
@@ -8,6 +9,16 @@
 #include "platform/graphics/graphics_context.hpp"
 
 namespace platform::graphics {
+
+namespace {
+
+std::atomic<std::uint64_t> treeChangeCount{0};
+
+}  // namespace
+
+std::uint64_t AnimationLayer::treeChanges() {
+    return treeChangeCount.load(std::memory_order_relaxed);
+}
 
 AnimationLayer::~AnimationLayer() {
     for (const auto& sublayer : sublayers_) {
@@ -27,6 +38,7 @@ void AnimationLayer::addSublayer(const std::shared_ptr<AnimationLayer>& layer) {
     layer->removeFromSuperlayer();
     sublayers_.push_back(keep);
     keep->superlayer_ = this;
+    treeChangeCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void AnimationLayer::removeFromSuperlayer() {
@@ -36,6 +48,7 @@ void AnimationLayer::removeFromSuperlayer() {
     auto& siblings = superlayer_->sublayers_;
     superlayer_ = nullptr;
     std::erase_if(siblings, [this](const auto& layer) { return layer.get() == this; });
+    treeChangeCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 void AnimationLayer::addAnimation(const std::shared_ptr<Animation>& animation,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,9 @@ class AnimationLayer : public std::enable_shared_from_this<AnimationLayer> {
     /// Adds on top; a sublayer added again moves to the top.
     void addSublayer(const std::shared_ptr<AnimationLayer>& layer);
     void removeFromSuperlayer();
+    /// Counts the changes of every layer tree (a sublayer added or removed anywhere), so
+    /// that what was read of a layer's sublayers can be kept until the count moves.
+    static std::uint64_t treeChanges();
 
     // Animations ---------------------------------------------------------------------------
     /// Runs `animation` from now under `key`, replacing one under the same key. The layer

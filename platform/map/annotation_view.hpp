@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -108,6 +109,10 @@ class AnnotationView : public ui::View {
     /// Set by the map showing it: the view gives way to one of a higher display priority
     /// (a flag beside the view's other fields rather than a set the map looks up per frame).
     bool hiddenByCollision_ = false;
+    /// Whether rootLayer_ had sublayers when the layer trees' change count was
+    /// `layersReadAt_`: the map reads the layer (elsewhere on the heap) only once it moves.
+    bool hasSublayers_ = false;
+    std::uint64_t layersReadAt_ = ~std::uint64_t{0};
     std::shared_ptr<graphics::AnimationLayer> rootLayer_;
     std::shared_ptr<Annotation> annotation_;
     std::optional<std::string> reuseIdentifier_;

@@ -557,15 +557,19 @@ void MapView::updateCollisions() {
     // Views below the required display priority give way: one that overlaps a view of a
     // higher (or equal, earlier) priority is not shown. Required views always show.
     bool optional = false;
-    for (AnnotationView* view : drawOrder()) {
-        view->hiddenByCollision_ = false;
+    const std::vector<AnnotationView*>& order = drawOrder();
+    for (AnnotationView* view : order) {
+        // Written only when set, so that views left as they were stay clean in the cache.
+        if (view->hiddenByCollision_) {
+            view->hiddenByCollision_ = false;
+        }
         optional = optional || (view->displayPriority() < AnnotationView::displayPriorityRequired &&
                                 !view->isSelected());
     }
     if (!optional) {
         return;
     }
-    std::vector<AnnotationView*> views = drawOrder();
+    std::vector<AnnotationView*> views = order;
     std::stable_sort(views.begin(), views.end(),
                      [](const AnnotationView* a, const AnnotationView* b) {
                          return a->displayPriority() > b->displayPriority();
@@ -997,10 +1001,11 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
         const MapRect area = visible.insetBy(-marginX, -marginY);
         const int width = static_cast<int>(std::ceil(size.width * 1.5 * scale));
         const int height = static_cast<int>(std::ceil(size.height * 1.5 * scale));
-        // Over the base map (which paints every pixel) the bitmap is opaque, and copying
-        // it is a plain copy rather than a blend.
-        cairo_surface_t* surface = cairo_image_surface_create(
-            drawsOpaqueBounds() ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, width, height);
+        // Over the base map (which paints every pixel) the bitmap is opaque: it starts
+        // opaque black, as a bitmap without alpha would, and each frame copies it as it is
+        // (a copy of the target's own format, rather than a blend or a conversion).
+        const bool opaque = drawsOpaqueBounds();
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0) {
             cairo_surface_destroy(surface);
             background_.reset();
@@ -1009,6 +1014,10 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
             return;
         }
         cairo_t* offscreen = cairo_create(surface);
+        if (opaque) {
+            cairo_set_source_rgb(offscreen, 0, 0, 0);
+            cairo_paint(offscreen);
+        }
         cairo_scale(offscreen, scale, scale);
         {
             graphics::GraphicsContext drawing(offscreen, style);
@@ -1017,6 +1026,7 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
         cairo_destroy(offscreen);
         cairo_surface_flush(surface);
         background_.reset(surface, cairo_surface_destroy);
+        backgroundOpaque_ = opaque;
         backgroundKey_ = key;
         backgroundArea_ = area;
     }
@@ -1026,6 +1036,10 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_set_source_surface(cr, background_.get(), std::round(x), std::round(y));
+    if (backgroundOpaque_) {
+        // The same pixels as blending an opaque bitmap over them, without the blend.
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    }
     cairo_paint(cr);
     cairo_restore(cr);
     scheduleRenderingReport();
@@ -1034,6 +1048,7 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
 void MapView::drawAnnotations(graphics::GraphicsContext& context) {
     const core::Date now = core::now();
     const graphics::Rect visible = bounds();
+    const std::uint64_t layerChanges = graphics::AnimationLayer::treeChanges();
     // Markers are blended straight into the bitmap; anything else Cairo draws waits until
     // the blending so far is handed back to Cairo.
     std::optional<MarkerCompositor> compositor;
@@ -1047,10 +1062,6 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
             __builtin_prefetch(ahead);
             __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
             __builtin_prefetch(&ahead->image_);
-            __builtin_prefetch(&ahead->rootLayer_);
-        }
-        if (i + 8 < order.size()) {
-            __builtin_prefetch(order[i + 8]->rootLayer_.get());
         }
         AnnotationView* view = order[i];
         if (view->isHidden() || view->alpha() <= 0 || view->hiddenByCollision_) {
@@ -1073,7 +1084,11 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
                 compositor->draw(*image, {frame.midX(), frame.midY()});
             }
         }
-        if (!view->rootLayer()->sublayers().empty()) {
+        if (view->layersReadAt_ != layerChanges) {
+            view->hasSublayers_ = !view->rootLayer_->sublayers().empty();
+            view->layersReadAt_ = layerChanges;
+        }
+        if (view->hasSublayers_) {
             compositor->drawWithCairo([&] {
                 context.saveGState();
                 context.translate(frame.x(), frame.y());

@@ -289,6 +289,8 @@ class MapView : public ui::View {
     /// of the map only copies it from another place.
     MapRect backgroundArea_;
     std::shared_ptr<cairo_surface_t> background_;
+    /// Every pixel of background_ is opaque, so it is copied rather than blended.
+    bool backgroundOpaque_ = false;
     /// The touch on the map has panned it since it began (so its end is no tap).
     bool panned_ = false;
 };
