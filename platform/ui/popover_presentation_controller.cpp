@@ -57,6 +57,26 @@ std::optional<graphics::Rect> PopoverPresentationController::barItemAnchor() con
     return std::nullopt;
 }
 
+void PopoverPresentationController::setSourceView(std::weak_ptr<View> view) {
+    sourceView_ = std::move(view);
+    refitPresented();
+}
+
+void PopoverPresentationController::setSourceRect(const graphics::Rect& rect) {
+    sourceRect_ = rect;
+    refitPresented();
+}
+
+void PopoverPresentationController::setBarButtonItem(std::weak_ptr<BarButtonItem> item) {
+    barButtonItem_ = std::move(item);
+    refitPresented();
+}
+
+void PopoverPresentationController::setPermittedArrowDirections(unsigned arrows) {
+    permittedArrows_ = arrows;
+    refitPresented();
+}
+
 graphics::Rect PopoverPresentationController::frameInWindow(graphics::Size contentSize,
                                                             const graphics::Rect& windowBounds) {
     graphics::Rect anchor(windowBounds.midX(), windowBounds.midY(), 0, 0);

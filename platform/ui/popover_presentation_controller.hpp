@@ -29,13 +29,14 @@ class PopoverPresentationController : public PresentationController {
     using PresentationController::PresentationController;
 
     std::shared_ptr<View> sourceView() const { return sourceView_.lock(); }
-    void setSourceView(std::weak_ptr<View> view) { sourceView_ = std::move(view); }
+    /// The anchor may be set after the presentation (as screens do): the popover moves to it.
+    void setSourceView(std::weak_ptr<View> view);
     graphics::Rect sourceRect() const { return sourceRect_; }
-    void setSourceRect(const graphics::Rect& rect) { sourceRect_ = rect; }
+    void setSourceRect(const graphics::Rect& rect);
     std::shared_ptr<BarButtonItem> barButtonItem() const { return barButtonItem_.lock(); }
-    void setBarButtonItem(std::weak_ptr<BarButtonItem> item) { barButtonItem_ = std::move(item); }
+    void setBarButtonItem(std::weak_ptr<BarButtonItem> item);
     unsigned permittedArrowDirections() const { return permittedArrows_; }
-    void setPermittedArrowDirections(unsigned arrows) { permittedArrows_ = arrows; }
+    void setPermittedArrowDirections(unsigned arrows);
     std::vector<std::shared_ptr<View>> passthroughViews() const;
     void setPassthroughViews(const std::vector<std::shared_ptr<View>>& views);
     const std::optional<graphics::Color>& backgroundColor() const { return backgroundColor_; }

@@ -4,6 +4,12 @@
 
 namespace platform::ui {
 
+void PresentationController::refitPresented() {
+    if (auto presented = presentedViewController()) {
+        presented->refitPresentation();
+    }
+}
+
 bool PresentationController::simulateUserDismissal() {
     auto presented = presentedViewController();
     if (!presented || !presented->presentingViewController()) {

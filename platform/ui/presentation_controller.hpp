@@ -52,6 +52,10 @@ class PresentationController : public std::enable_shared_from_this<PresentationC
     /// delegate, dismisses, and tells the delegate it did. Returns whether it dismissed.
     bool simulateUserDismissal();
 
+  protected:
+    /// A popover or form sheet on show takes its anchor's and content's new place and size.
+    void refitPresented();
+
   private:
     friend class ViewController;
     std::weak_ptr<ViewController> presented_;

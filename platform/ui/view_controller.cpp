@@ -183,7 +183,11 @@ void ViewController::setPreferredContentSize(graphics::Size size) {
     if (auto p = parent()) {
         p->preferredContentSizeDidChange(*this);
     }
-    // A popover or form sheet on show takes the new size.
+    refitPresentation();
+}
+
+void ViewController::refitPresentation() {
+    // A popover or form sheet on show takes the new size and anchor.
     auto host = presenting_.lock();
     auto view = viewIfLoaded();
     auto window = view ? view->window() : nullptr;

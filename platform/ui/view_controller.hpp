@@ -222,6 +222,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     void dismissPresented(bool animated);
     graphics::Rect presentedFrame(ViewController& presented, ModalPresentationStyle style,
                                   const graphics::Rect& window);
+    void refitPresentation();
     std::optional<SegueDefinition> findSegue(const std::string& identifier) const;
 
     std::shared_ptr<View> view_;

@@ -1,5 +1,5 @@
 // What screen checks rely on: labels that know whether their text fits, segments that read,
-// title views in the bar, popovers at their bar item, section titles that wrap.
+// title views in the bar, popovers at their bar item or anchor, section titles that wrap.
 #include <memory>
 #include <string>
 
@@ -151,6 +151,35 @@ TEST_F(ScreenFitTest, APopoverFromAToolbarItemStandsAtTheItemInsideTheScreen) {
     EXPECT_LE(frame.maxY(), item.minY());  // above the bottom toolbar, pointing down at it
     EXPECT_GE(item.midX(), frame.minX());
     EXPECT_LE(item.midX(), frame.maxX());
+}
+
+TEST_F(ScreenFitTest, APopoverWhoseAnchorIsSetAfterItShowsMovesToTheAnchor) {
+    useIdiom(core::DeviceIdiom::tablet);
+    auto screen = std::make_shared<ViewController>();
+    auto window = std::make_shared<Window>();
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    auto button = std::make_shared<View>(graphics::Rect(20, 60, 40, 40));
+    screen->view()->addSubview(button);
+    window->layoutIfNeeded();
+
+    auto popover = std::make_shared<ViewController>();
+    popover->setModalPresentationStyle(ModalPresentationStyle::popover);
+    popover->setPreferredContentSize({320, 160});
+    screen->present(popover, false);
+    const auto centred = popover->view()->frame();
+    // As screens do: the anchor is named once the popover is on show.
+    auto anchor = popover->popoverPresentationController();
+    anchor->setPermittedArrowDirections(popoverArrowUp);
+    anchor->setSourceView(button);
+    anchor->setSourceRect(button->bounds());
+
+    const auto frame = popover->view()->frame();
+    EXPECT_NE(frame, centred);
+    EXPECT_EQ(frame.size, (graphics::Size{320, 160}));
+    EXPECT_GE(frame.minY(), button->frame().maxY()) << "under its button, pointing up";
+    EXPECT_GE(frame.minX(), 0);
+    EXPECT_LE(frame.maxX(), window->bounds().maxX());
 }
 
 class FooterSource : public TableViewDataSource {
