@@ -51,6 +51,18 @@ function(riri_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} riri_test_support GTest::gmock GTest::gtest_main)
+  if(RIRI_UNITY_TESTS)
+    # A test file spends most of its compile time on the headers it shares with its
+    # neighbours (GoogleTest, the fixtures, the screens): compiled in batches, they are parsed
+    # once per batch. This is most of what a two-core CI machine saves.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
+                                             UNITY_BUILD_BATCH_SIZE ${RIRI_UNITY_TESTS_BATCH})
+    # A fixture in a file's anonymous namespace is then seen from an included file, which GCC
+    # would take for a header.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
   target_compile_definitions(${name} PRIVATE
     RIRI_SHARED_DATA="${RIRI_SHARED_DATA}"
     RIRI_RESOURCES="${RIRI_RESOURCES}"

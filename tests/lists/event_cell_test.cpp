@@ -15,7 +15,7 @@
 #include "platform/location/geodesy.hpp"
 #include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/accessibility.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "tests/lists/fixture/list_fixture.hpp"
 
 namespace riri::testing {
 namespace {

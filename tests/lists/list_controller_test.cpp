@@ -9,7 +9,8 @@
 #include "platform/core/error.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/intents/interaction.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "tests/lists/fixture/list_clock.hpp"
+#include "tests/lists/fixture/list_fixture.hpp"
 #include "tests/support/place_search_fixture.hpp"
 
 namespace riri {
@@ -21,9 +22,9 @@ using platform::ui::IndexPath;
 using testing::FeedEvent;
 using testing::ScriptedReply;
 
-constexpr double kToday = 1'699'990'000.0;
-constexpr double kYesterday = 1'699'900'000.0;
-constexpr double kOlder = 1'699'000'000.0;
+using testing::kOlder;
+using testing::kToday;
+using testing::kYesterday;
 
 std::vector<std::size_t> rowsPerSection(GenericEventListController& list) {
     auto table = list.tableView();

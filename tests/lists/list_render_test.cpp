@@ -10,7 +10,7 @@
 #include "model/constants.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/view_search.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "tests/lists/fixture/list_fixture.hpp"
 #include "tests/platform/components/components_fixture.hpp"
 #include "tests/support/backend_hosts.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"

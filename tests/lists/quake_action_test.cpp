@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "search/quake_action_controller.hpp"
 #include "platform/ui/side_effects.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "search/quake_action_controller.hpp"
+#include "tests/lists/fixture/list_fixture.hpp"
 
 namespace riri::testing {
 namespace {

@@ -5,7 +5,8 @@
 #include "lists/tsunami_sections.hpp"
 #include "model/ingv_event.hpp"
 #include "platform/core/json_value.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "tests/lists/fixture/list_clock.hpp"
+#include "tests/lists/fixture/list_fixture.hpp"
 
 namespace riri {
 namespace {
@@ -13,11 +14,10 @@ namespace {
 namespace core = platform::core;
 using platform::ui::IndexPath;
 
-// 2023-11-14 23:13:20 in Rome; the day began at 1699916400, yesterday at 1699830000.
-constexpr double kNow = 1'700'000'000.0;
-constexpr double kToday = 1'699'990'000.0;
-constexpr double kYesterday = 1'699'900'000.0;
-constexpr double kOlder = 1'699'000'000.0;
+using testing::kNow;
+using testing::kOlder;
+using testing::kToday;
+using testing::kYesterday;
 
 std::vector<std::shared_ptr<const INGVEvent>> events(const std::vector<double>& epochs) {
     std::vector<testing::FeedEvent> feed;

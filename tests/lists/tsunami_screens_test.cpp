@@ -16,7 +16,8 @@
 #include "platform/core/notification_center.hpp"
 #include "platform/map/map_geometry.hpp"
 #include "platform/ui/storyboard.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "tests/lists/fixture/list_clock.hpp"
+#include "tests/lists/fixture/list_fixture.hpp"
 
 namespace riri {
 namespace {
@@ -27,7 +28,7 @@ namespace ui = platform::ui;
 using testing::ScriptedReply;
 using testing::ScriptedURLSession;
 
-constexpr double kNow = 1'700'000'000;  // 2023-11-14 23:13:20 in Rome
+using testing::kNow;
 
 std::shared_ptr<const TsunamiStatement> statement(const std::string& category,
                                                   double issued = kNow - 3600,

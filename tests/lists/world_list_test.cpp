@@ -23,7 +23,8 @@
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/storyboard.hpp"
 #include "search/quake_action_controller.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "tests/lists/fixture/list_clock.hpp"
+#include "tests/lists/fixture/list_fixture.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 
 namespace riri::testing {
@@ -34,15 +35,15 @@ namespace ui = platform::ui;
 using platform::location::Coordinate;
 
 /// Records made field by field.
-struct BlankEvent : INGVEvent {
-    BlankEvent() = default;
+struct EmptyEvent : INGVEvent {
+    EmptyEvent() = default;
 };
 
 std::shared_ptr<const INGVEvent> makeEvent(float magnitude, std::optional<std::string> country = {},
                                            std::optional<std::string> state = {},
                                            std::optional<std::string> continent = {},
                                            Coordinate where = {0, 0}) {
-    auto event = std::make_shared<BlankEvent>();
+    auto event = std::make_shared<EmptyEvent>();
     event->magnitude = magnitude;
     if (country) {
         event->geocode_cc = *country;
@@ -146,7 +147,7 @@ TEST(LocalizedTitleTest, PicturesByPreferredLanguage) {
     EXPECT_EQ(localizedTitleImageName({}), std::nullopt);
 }
 
-constexpr double kToday = 1'699'990'000.0;
+using testing::kToday;
 
 /// The world list bound to the test's scripted store instead of the world store.
 class TestWorldList : public iPhoneWorldListController {

@@ -13,16 +13,16 @@ using riri::testing::PinnedEnvironment;
 
 namespace {
 
-struct TestEvent : INGVEvent {};
+struct TextsEvent : INGVEvent {};
 
 // 2024-03-05 14:07:09 UTC.
 constexpr Date kOriginTime{1709647629};
 // ICU puts a narrow no-break space before the day period in its style formats.
-const std::string kNnbsp = "\u202f";
+const std::string kNarrowNoBreakSpace = "\u202f";
 
 std::shared_ptr<INGVEvent> event(const std::string& agency, const std::string& place,
                                  float magnitude = 5.0f, std::optional<double> depth = {}) {
-    auto made = std::make_shared<TestEvent>();
+    auto made = std::make_shared<TextsEvent>();
     made->eventID = "1";
     made->agency = agency;
     made->distretto = place;
@@ -52,9 +52,9 @@ TEST(INGVEventTexts, SubtitleInTheUsersLocaleAndUnits) {
         {"it_IT", "Europe/Rome", std::nullopt, 10.0, "5 mar 2024, 15:07 (2 hrs ago) 10.0km"},
         {"it_IT", "Europe/Rome", "imperial", 10.0, "5 mar 2024, 15:07 (2 hrs ago) 6.2mi"},
         {"en_US", "America/New_York", std::nullopt, 10.0,
-         "Mar 5, 2024, 9:07" + kNnbsp + "AM (2 hrs ago) 6.2mi"},
+         "Mar 5, 2024, 9:07" + kNarrowNoBreakSpace + "AM (2 hrs ago) 6.2mi"},
         {"en_US", "America/New_York", "metric", 33.25,
-         "Mar 5, 2024, 9:07" + kNnbsp + "AM (2 hrs ago) 33.2km"},
+         "Mar 5, 2024, 9:07" + kNarrowNoBreakSpace + "AM (2 hrs ago) 33.2km"},
         {"en_GB", "Europe/London", std::nullopt, 0.0, "5 Mar 2024, 14:07 (2 hrs ago)"},
         {"en_GB", "Europe/London", std::nullopt, std::nullopt, "5 Mar 2024, 14:07 (2 hrs ago)"},
     };

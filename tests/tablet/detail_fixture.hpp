@@ -9,7 +9,7 @@
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/split_view_controller.hpp"
 #include "tablet/ipad_detail_view_controller.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "tests/lists/fixture/list_fixture.hpp"
 
 namespace riri::testing {
 

@@ -16,7 +16,7 @@ JsonValue json(const std::string& text) {
 const std::string kVolcano = R"("Volcano_Number":211020,"Volcano_Name":"Vesuvius",)"
                              R"("Latitude":40.8,"Longitude":14.4,"Geologic_Epoch":"Holocene")";
 
-const std::string kPlant =
+const std::string kPlantProperties =
     R"("Id":1,"Name":"A","Latitude":1.5,"Longitude":2,"Country":"X","CountryCode":"XX",)"
     R"("Status":"Shutdown","Source":"WNA")";
 
@@ -52,10 +52,11 @@ TEST(OverlayRecordsTest, VolcanoFieldsFollowTheirTypesAndOptionality) {
 }
 
 TEST(OverlayRecordsTest, RequiredAndOptionalKeysOfTheOtherRecords) {
-    EXPECT_TRUE(GeoNuclearData::decode(json("{" + kPlant + R"(,"wiki_url":""})")));
+    EXPECT_TRUE(GeoNuclearData::decode(json("{" + kPlantProperties + R"(,"wiki_url":""})")));
     // The page link is required whatever the plant's status.
-    EXPECT_FALSE(GeoNuclearData::decode(json("{" + kPlant + "}")));
-    EXPECT_FALSE(GeoNuclearData::decode(json("{" + kPlant + R"(,"wiki_url":"","Capacity":"9"})")));
+    EXPECT_FALSE(GeoNuclearData::decode(json("{" + kPlantProperties + "}")));
+    EXPECT_FALSE(
+        GeoNuclearData::decode(json("{" + kPlantProperties + R"(,"wiki_url":"","Capacity":"9"})")));
 
     EXPECT_TRUE(Tesmor_Boundaries::decode(json("{}")));
     EXPECT_TRUE(Tesmor_Boundaries::decode(json(R"({"Type":"subduction","type":null})")));

@@ -8,7 +8,7 @@
 #include "platform/components/banner_view.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/ui/navigation_controller.hpp"
-#include "tests/lists/list_fixture.hpp"
+#include "tests/lists/fixture/list_fixture.hpp"
 
 namespace riri::testing {
 

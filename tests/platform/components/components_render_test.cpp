@@ -66,10 +66,10 @@ TEST_F(ComponentsRenderTest, EveryKindRendersToAPngOfItsSize) {
          }},
         {"animated image",
          [] {
-             using Colour = riri::testing::GifFrameSpec::Colour;
+             using FrameColour = riri::testing::GifFrameSpec::Colour;
              auto view = std::make_shared<AnimatedImageView>(graphics::Rect(0, 0, 80, 60));
              view->setAnimatedImage(AnimatedImage::fromData(
-                 riri::testing::makeGif({{Colour::red, 10}, {Colour::blue, 10}})));
+                 riri::testing::makeGif({{FrameColour::red, 10}, {FrameColour::blue, 10}})));
              return view;
          }},
     };

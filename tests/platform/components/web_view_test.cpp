@@ -30,7 +30,7 @@ const std::string kPage = R"(<html><head><title>About &amp; help</title>
 
 /// Records the navigation callbacks; decides by `policy`, or keeps the handler when
 /// `deferDecisions` is set.
-class Recorder : public WebNavigationDelegate {
+class NavigationRecorder : public WebNavigationDelegate {
   public:
     void decidePolicy(WebView&, const NavigationAction& action,
                       std::function<void(NavigationActionPolicy)> handler) override {
@@ -68,7 +68,7 @@ class WebViewTest : public ComponentsTest {
         session = std::make_shared<ScriptedURLSession>();
         webView = std::make_shared<WebView>(graphics::Rect(0, 0, 390, 600),
                                             WebViewConfiguration{session});
-        recorder = std::make_shared<Recorder>();
+        recorder = std::make_shared<NavigationRecorder>();
         webView->setNavigationDelegate(recorder);
     }
 
@@ -79,7 +79,7 @@ class WebViewTest : public ComponentsTest {
 
     std::shared_ptr<ScriptedURLSession> session;
     std::shared_ptr<WebView> webView;
-    std::shared_ptr<Recorder> recorder;
+    std::shared_ptr<NavigationRecorder> recorder;
 };
 
 TEST_F(WebViewTest, LoadsAPageThroughItsSessionAndReadsItsTitleTextAndLinks) {

@@ -30,9 +30,9 @@ TEST(Utf8, DecodesOneCharacterOrRefusesTheBytes) {
     for (const Case& c : cases) {
         const auto sequence = decodeUtf8Sequence(c.bytes);
         if (c.length == 0) {
-            EXPECT_FALSE(sequence) << testing::PrintToString(c.bytes);
+            EXPECT_FALSE(sequence) << ::testing::PrintToString(c.bytes);
         } else {
-            ASSERT_TRUE(sequence) << testing::PrintToString(c.bytes);
+            ASSERT_TRUE(sequence) << ::testing::PrintToString(c.bytes);
             EXPECT_EQ(sequence->length, c.length);
             EXPECT_EQ(sequence->codePoint, c.codePoint);
         }
