@@ -7,16 +7,15 @@
 // over the kept background.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/shared_catalogue.hpp"
 #include "maps/annotations/event_annotation.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "maps/overlays/overlay_layers.hpp"
 #include "maps/screens/overlay_point_views.hpp"
-#include "model/backend_response.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/serial_queue.hpp"
@@ -25,7 +24,6 @@
 #include "platform/map/map_view.hpp"
 #include "platform/map/marker_annotation_view.hpp"
 #include "platform/ui/renderer.hpp"
-#include "tools/catalogue/catalogue_converter.hpp"
 
 namespace {
 
@@ -42,35 +40,13 @@ struct MapSize {
 constexpr MapSize kPhone{390, 844, 3};
 constexpr MapSize kTablet{820, 1180, 2};
 
-struct Catalogue {
-    std::vector<std::shared_ptr<const riri::INGVEvent>> events;
-    std::string error;
-};
+using Catalogue = riri::bench::SharedEvents;
 
 /// Six copies of the real week (10,308 events), the newest happening now, so that the markers
 /// show every age class.
 const Catalogue& catalogue() {
     static const Catalogue made = [] {
-        Catalogue result;
-        const char* override = std::getenv("RIRI_SHARED_DATA");
-        const std::string folder = override != nullptr ? override : RIRI_SHARED_DATA;
-        const auto geojson =
-            riri::catalogue::readFile(folder + "/catalogue/usgs_all_week_2013-08.geojson");
-        if (!geojson) {
-            result.error = "cannot read the shared catalogue";
-            return result;
-        }
-        riri::catalogue::ConvertOptions options;
-        options.copies = 6;
-        options.newestAt = platform::core::now().secondsSince1970;
-        const auto text = riri::catalogue::convertFeedToText(*geojson, options, &result.error);
-        auto response = text ? riri::BackendResponse::fromData(*text) : std::nullopt;
-        if (!response || !response->events) {
-            result.error = "the catalogue could not be decoded";
-            return result;
-        }
-        result.events = std::move(*response->events);
-        return result;
+        return riri::bench::sharedCatalogueEvents(6, platform::core::now().secondsSince1970);
     }();
     return made;
 }

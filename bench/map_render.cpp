@@ -15,18 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/shared_catalogue.hpp"
 #include "maps/annotations/event_annotation.hpp"
 #include "maps/annotations/event_icon_artwork.hpp"
 #include "maps/annotations/event_marker_class.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
-#include "model/backend_response.hpp"
 #include "platform/components/kml_parser.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/graphics/image_context.hpp"
 #include "platform/map/map_view.hpp"
 #include "platform/ui/renderer.hpp"
-#include "tools/catalogue/catalogue_converter.hpp"
 
 namespace {
 
@@ -37,38 +36,16 @@ constexpr double kWidth = 390;
 constexpr double kHeight = 844;
 constexpr double kScale = 3;
 
-struct Catalogue {
-    std::vector<std::shared_ptr<const riri::INGVEvent>> events;
-    std::string error;
-};
+using Catalogue = riri::bench::SharedEvents;
 
 /// 30 copies of the real week (51,540 events), the newest event happening now, so that the
 /// markers show every age class.
 const Catalogue& catalogue() {
     static const Catalogue made = [] {
-        Catalogue result;
         platform::core::PlatformSettings settings;
         settings.idiom = platform::core::DeviceIdiom::phone;
         platform::core::PlatformSettings::set(settings);
-        const char* override = std::getenv("RIRI_SHARED_DATA");
-        const std::string folder = override != nullptr ? override : RIRI_SHARED_DATA;
-        const auto geojson =
-            riri::catalogue::readFile(folder + "/catalogue/usgs_all_week_2013-08.geojson");
-        if (!geojson) {
-            result.error = "cannot read the shared catalogue";
-            return result;
-        }
-        riri::catalogue::ConvertOptions options;
-        options.copies = 30;
-        options.newestAt = platform::core::now().secondsSince1970;
-        const auto text = riri::catalogue::convertFeedToText(*geojson, options, &result.error);
-        auto response = text ? riri::BackendResponse::fromData(*text) : std::nullopt;
-        if (!response || !response->events) {
-            result.error = "the catalogue could not be decoded";
-            return result;
-        }
-        result.events = std::move(*response->events);
-        return result;
+        return riri::bench::sharedCatalogueEvents(30, platform::core::now().secondsSince1970);
     }();
     return made;
 }
