@@ -2,7 +2,8 @@
 // the configuration's countries and default, keeps the chosen configuration, asks Lumenfold
 // for placeholders, snapshots and timelines per family and size, writes each entry as PNG
 // and JSON, reloads under the timeline's policy with a minimum interval, and hands a tap's
-// link to the application. Each call runs in a child process.
+// link to the application. The calls run in child processes: those of a render in one child
+// that keeps Lumenfold loaded from the widget's description to its last timeline.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -24,6 +25,7 @@ using nlohmann::json;
 using platform::plugin::HostArguments;
 using platform::plugin::HostUsageError;
 using platform::plugin::kHostExitExtensionFailed;
+using platform::plugin::PluginWorker;
 using platform::widgetkit::HomeScreenState;
 using platform::widgetkit::WidgetFamily;
 
@@ -250,8 +252,8 @@ int configure(const Options& options, HomeScreenState& state) {
 }
 
 /// Asks the widget for one family's entries and records the timeline.
-bool runFamily(const Options& options, HomeScreenState& state, const json& intent,
-               WidgetFamily family) {
+bool runFamily(const Options& options, HomeScreenState& state, PluginWorker& widget,
+               const json& intent, WidgetFamily family) {
     const auto size = options.sizes.contains(family)
                           ? options.sizes.at(family)
                           : platform::widgetkit::defaultDisplaySize(family);
@@ -264,7 +266,7 @@ bool runFamily(const Options& options, HomeScreenState& state, const json& inten
         {"scale", options.scale},
         {"style", options.style},
         {"output", {{"directory", options.common.outputDirectory}, {"name", shortName(family)}}}};
-    auto reply = platform::plugin::callPluginJson(kWidget, operation, request, options.common);
+    auto reply = platform::plugin::callWorkerJson(widget, kWidget, operation, request);
     if (!reply) {
         return false;
     }
@@ -301,9 +303,9 @@ bool runFamily(const Options& options, HomeScreenState& state, const json& inten
 }
 
 /// Refuses a family that the widget does not declare.
-bool checkFamilies(const Options& options) {
+bool checkFamilies(const Options& options, PluginWorker& widget) {
     auto description =
-        platform::plugin::callPluginJson(kWidget, "describe", json::object(), options.common);
+        platform::plugin::callWorkerJson(widget, kWidget, "describe", json::object());
     if (!description) {
         return false;
     }
@@ -318,7 +320,9 @@ bool checkFamilies(const Options& options) {
 }
 
 int render(const Options& options, HomeScreenState& state) {
-    if (!checkFamilies(options)) {
+    PluginWorker widget(platform::plugin::pluginPath(kWidget, options.common.pluginDirectory),
+                        platform::plugin::callOptions(options.common));
+    if (!checkFamilies(options, widget)) {
         return kHostExitExtensionFailed;
     }
     auto intent = configurationOf(options, state);
@@ -341,7 +345,7 @@ int render(const Options& options, HomeScreenState& state) {
                 continue;
             }
         }
-        failed = !runFamily(options, state, *intent, family) || failed;
+        failed = !runFamily(options, state, widget, *intent, family) || failed;
     }
     if (!state.save()) {
         std::cerr << "riri-widget-host: could not write " << state.path() << "\n";

@@ -97,12 +97,13 @@ int runHostMain(int argc, char** argv, const char* hostName, const char* usage,
     }
 }
 
-std::optional<nlohmann::json> callPluginJson(const std::string& plugin,
-                                             const std::string& operation,
-                                             const nlohmann::json& request,
-                                             const HostCommonOptions& common) {
-    auto reply = callPluginReporting(plugin, operation, request.dump(), common.pluginDirectory,
-                                     common.timeoutSeconds);
+namespace {
+
+/// The reply as a JSON object, nested no deeper than outside JSON may be; none, with the
+/// reason on stderr, for anything else.
+std::optional<nlohmann::json> jsonObjectReply(const std::string& plugin,
+                                              const std::string& operation,
+                                              const std::optional<std::string>& reply) {
     if (!reply) {
         return std::nullopt;
     }
@@ -118,6 +119,31 @@ std::optional<nlohmann::json> callPluginJson(const std::string& plugin,
         return std::nullopt;
     }
     return parsed;
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> callPluginJson(const std::string& plugin,
+                                             const std::string& operation,
+                                             const nlohmann::json& request,
+                                             const HostCommonOptions& common) {
+    return jsonObjectReply(plugin, operation,
+                           callPluginReporting(plugin, operation, request.dump(),
+                                               common.pluginDirectory, common.timeoutSeconds));
+}
+
+std::optional<nlohmann::json> callWorkerJson(PluginWorker& worker, const std::string& plugin,
+                                             const std::string& operation,
+                                             const nlohmann::json& request) {
+    return jsonObjectReply(
+        plugin, operation,
+        reportedReply(plugin, operation, worker.call(operation, request.dump())));
+}
+
+PluginCallOptions callOptions(const HostCommonOptions& common) {
+    PluginCallOptions options;
+    options.timeoutSeconds = common.timeoutSeconds;
+    return options;
 }
 
 }  // namespace platform::plugin

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/plugin/plugin_worker.hpp"
+
 namespace platform::plugin {
 
 /// The options every host of ours takes: where the plug-ins are (--plugins DIR), where
@@ -54,6 +56,14 @@ std::optional<nlohmann::json> callPluginJson(const std::string& plugin,
                                              const std::string& operation,
                                              const nlohmann::json& request,
                                              const HostCommonOptions& common);
+
+/// As callPluginJson, the call run by `worker`, which has the plug-in `plugin` loaded.
+std::optional<nlohmann::json> callWorkerJson(PluginWorker& worker, const std::string& plugin,
+                                             const std::string& operation,
+                                             const nlohmann::json& request);
+
+/// The limits of a call under the common options.
+PluginCallOptions callOptions(const HostCommonOptions& common);
 
 /// The exit status of a host whose plug-in failed.
 inline constexpr int kHostExitExtensionFailed = 2;

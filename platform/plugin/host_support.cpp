@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "platform/core/capped_read.hpp"
-#include "platform/plugin/plugin_process.hpp"
 
 namespace platform::plugin {
 
@@ -16,15 +15,8 @@ std::string readHostInput(const std::string& path) {
     return std::move(*read.contents);
 }
 
-std::optional<std::string> callPluginReporting(const std::string& name,
-                                               const std::string& operation,
-                                               const std::string& request,
-                                               const std::optional<std::string>& pluginDirectory,
-                                               int timeoutSeconds) {
-    PluginCallOptions options;
-    options.timeoutSeconds = timeoutSeconds;
-    auto result =
-        PluginProcess::call(pluginPath(name, pluginDirectory), operation, request, options);
+std::optional<std::string> reportedReply(const std::string& name, const std::string& operation,
+                                         PluginCallResult result) {
     if (!result.diagnostics.empty()) {
         std::cerr << result.diagnostics;
     }
@@ -33,6 +25,18 @@ std::optional<std::string> callPluginReporting(const std::string& name,
         return std::nullopt;
     }
     return std::move(result.reply);
+}
+
+std::optional<std::string> callPluginReporting(const std::string& name,
+                                               const std::string& operation,
+                                               const std::string& request,
+                                               const std::optional<std::string>& pluginDirectory,
+                                               int timeoutSeconds) {
+    PluginCallOptions options;
+    options.timeoutSeconds = timeoutSeconds;
+    return reportedReply(
+        name, operation,
+        PluginProcess::call(pluginPath(name, pluginDirectory), operation, request, options));
 }
 
 }  // namespace platform::plugin

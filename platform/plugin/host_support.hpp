@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/plugin/plugin_process.hpp"
+
 namespace platform::plugin {
 
 /// A command line that a host cannot use; the host prints it with its usage.
@@ -19,6 +21,12 @@ inline constexpr std::size_t kLargestHostInput = 1024 * 1024;
 /// The whole text of a file of any kind, or of standard input for "-"; HostUsageError when
 /// it is unreadable or holds more than kLargestHostInput bytes.
 std::string readHostInput(const std::string& path);
+
+/// Relays what the child of a call of the plug-in `name` wrote to stderr, and reports a
+/// failure there as "<name> (<operation>) <how it ended>". The reply on success, none
+/// otherwise.
+std::optional<std::string> reportedReply(const std::string& name, const std::string& operation,
+                                         PluginCallResult result);
 
 /// Runs one call of the plug-in `name` in a child process, relays what the child wrote to
 /// stderr, and reports a failure there as "<name> (<operation>) <how it ended>". The reply on
