@@ -22,6 +22,13 @@ namespace {
 constexpr double kMinimumScale = 0.1;
 /// Views are kept this many points beyond the visible edges, so a small pan makes none.
 constexpr double kViewMargin = 64;
+/// The background's tiles may take this many screens of pixels (the zoom levels a wheel
+/// zoom crosses), and at least kMinimumTileBytes.
+constexpr double kTileScreens = 10;
+constexpr std::size_t kMinimumTileBytes = std::size_t{32} << 20;
+/// A zoom has come to rest when no other follows within this time; the map is then drawn
+/// crisp at its own scale.
+constexpr double kZoomRestSeconds = 0.2;
 
 /// Holds the annotation views and draws them all at once (from their kept images), so the
 /// renderer does not walk thousands of views.
@@ -64,6 +71,7 @@ MapView::MapView(const graphics::Rect& frame)
 }
 
 MapView::~MapView() {
+    zoomRest_.cancel();
     static_cast<AnnotationContainerView&>(*annotationContainer_).detach();
 }
 
@@ -101,6 +109,7 @@ void MapView::applyRequest() {
 }
 
 void MapView::changeRegion(const MapRect& requested, bool animated) {
+    zooming_ = false;  // a region the program sets is drawn crisp at once
     if (auto owner = delegate()) {
         owner->regionWillChange(*this, animated);
     }
@@ -884,7 +893,9 @@ void MapView::userPan(double dx, double dy) {
     }
     const MapRect shown = visibleMapRect();
     const double scale = mapPointsPerPoint();
+    const bool zooming = zooming_;
     changeRegion(shown.offsetBy(-dx * scale, -dy * scale), false);
+    zooming_ = zooming;  // a pan within a pinch goes on with its tiles
 }
 
 void MapView::userZoom(double factor) {
@@ -901,6 +912,19 @@ void MapView::userZoom(double factor, graphics::Point anchor) {
     const double scale = mapPointsPerPoint() / factor;
     const MapSize size{shown.size.width / factor, shown.size.height / factor};
     changeRegion({{under.x - anchor.x * scale, under.y - anchor.y * scale}, size}, false);
+    zoomedByUser();
+}
+
+void MapView::zoomedByUser() {
+    zooming_ = true;
+    zoomRest_.cancel();
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    zoomRest_ = core::MainQueue::shared().asyncAfter(kZoomRestSeconds, [weakSelf] {
+        if (auto self = std::static_pointer_cast<MapView>(weakSelf.lock())) {
+            self->zooming_ = false;
+            self->setNeedsDisplay();
+        }
+    });
 }
 
 bool MapView::touchBegan(const ui::Touch&) {
@@ -984,64 +1008,25 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     double scale = 1;
     double ignored = 0;
     cairo_user_to_device_distance(cr, &scale, &ignored);
+    // The base map and the overlays change only with the zoom and the content: they are kept
+    // as tiles of device pixels, which a moved map copies from their new places. Room for a
+    // few zoom levels around the view's, which a wheel zoom goes through.
     const graphics::Size size = bounds().size;
-    const BackgroundKey key{frame.mapPointsPerPoint, size, scale, mapType_, style, contentVersion_,
-                            BaseMap::shared()};
-    const MapRect& visible = frame.visible;
-    const bool covered =
-        visible.minX() >= backgroundArea_.minX() && visible.maxX() <= backgroundArea_.maxX() &&
-        visible.minY() >= backgroundArea_.minY() && visible.maxY() <= backgroundArea_.maxY();
-    // The base map and the overlays change only with the zoom and the content: they are drawn
-    // once, with a margin of a quarter of the view around it, into a bitmap of the device's
-    // pixels,
-    // which each frame copies from the place the region has moved to.
-    if (!background_ || backgroundKey_ != key || !covered) {
-        const double marginX = visible.size.width / 4;
-        const double marginY = visible.size.height / 4;
-        const MapRect area = visible.insetBy(-marginX, -marginY);
-        const int width = static_cast<int>(std::ceil(size.width * 1.5 * scale));
-        const int height = static_cast<int>(std::ceil(size.height * 1.5 * scale));
-        // Over the base map (which paints every pixel) the bitmap is opaque: it starts
-        // opaque black, as a bitmap without alpha would, and each frame copies it as it is
-        // (a copy of the target's own format, rather than a blend or a conversion).
-        const bool opaque = drawsOpaqueBounds();
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || width <= 0 || height <= 0) {
-            cairo_surface_destroy(surface);
-            background_.reset();
-            drawBackground(context, frame, style);
-            scheduleRenderingReport();
-            return;
-        }
-        cairo_t* offscreen = cairo_create(surface);
-        if (opaque) {
-            cairo_set_source_rgb(offscreen, 0, 0, 0);
-            cairo_paint(offscreen);
-        }
-        cairo_scale(offscreen, scale, scale);
-        {
-            graphics::GraphicsContext drawing(offscreen, style);
-            drawBackground(drawing, {area, frame.mapPointsPerPoint, 0}, style);
-        }
-        cairo_destroy(offscreen);
-        cairo_surface_flush(surface);
-        background_.reset(surface, cairo_surface_destroy);
-        backgroundOpaque_ = opaque;
-        backgroundKey_ = key;
-        backgroundArea_ = area;
+    const double screenBytes = size.width * size.height * scale * scale * 4;
+    tiles_.setByteLimit(std::max(
+        kMinimumTileBytes, static_cast<std::size_t>(std::max(0.0, screenBytes * kTileScreens))));
+    const MapTileCache::Look look{scale,           mapType_,          style,
+                                  contentVersion_, BaseMap::shared(), drawsOpaqueBounds()};
+    const double resolution = zooming_ ? MapTileCache::levelResolution(frame, scale)
+                                       : MapTileCache::frameResolution(frame, scale);
+    const bool drawn =
+        tiles_.draw(cr, frame, resolution, look,
+                    [&](graphics::GraphicsContext& drawing, const MapProjection& area) {
+                        drawBackground(drawing, area, style);
+                    });
+    if (!drawn) {
+        drawBackground(context, frame, style);
     }
-    double x = (backgroundArea_.minX() - visible.minX()) / frame.mapPointsPerPoint;
-    double y = (backgroundArea_.minY() - visible.minY()) / frame.mapPointsPerPoint;
-    cairo_user_to_device(cr, &x, &y);
-    cairo_save(cr);
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, background_.get(), std::round(x), std::round(y));
-    if (backgroundOpaque_) {
-        // The same pixels as blending an opaque bitmap over them, without the blend.
-        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    }
-    cairo_paint(cr);
-    cairo_restore(cr);
     scheduleRenderingReport();
 }
 

@@ -19,6 +19,7 @@
 #include "platform/map/coordinate_region.hpp"
 #include "platform/map/map_geometry.hpp"
 #include "platform/map/map_projection.hpp"
+#include "platform/map/map_tile_cache.hpp"
 #include "platform/map/map_type.hpp"
 #include "platform/map/map_view_delegate.hpp"
 #include "platform/map/overlay.hpp"
@@ -270,27 +271,16 @@ class MapView : public ui::View {
     std::shared_ptr<CalloutView> callout_;
     std::shared_ptr<bool> reportPending_ = std::make_shared<bool>(false);
 
-    /// What the kept drawing of the base map and overlays was made for.
-    struct BackgroundKey {
-        double mapPointsPerPoint = 0;
-        graphics::Size size;
-        double scale = 0;
-        MapType type = MapType::standard;
-        graphics::UserInterfaceStyle style = graphics::UserInterfaceStyle::light;
-        std::uint64_t version = 0;
-        std::shared_ptr<const void> baseMap;  // held, so a new one never takes its address
-        friend bool operator==(const BackgroundKey&, const BackgroundKey&) = default;
-    };
     void drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
                         graphics::UserInterfaceStyle style);
+    /// A zoom by the user draws the nearest zoom level's tiles scaled until it comes to rest.
+    void zoomedByUser();
     std::uint64_t contentVersion_ = 0;
-    std::optional<BackgroundKey> backgroundKey_;
-    /// The kept drawing covers the visible area and a margin around it, so that a small move
-    /// of the map only copies it from another place.
-    MapRect backgroundArea_;
-    std::shared_ptr<cairo_surface_t> background_;
-    /// Every pixel of background_ is opaque, so it is copied rather than blended.
-    bool backgroundOpaque_ = false;
+    /// The base map and the overlays, kept as tiles per resolution.
+    MapTileCache tiles_{0};
+    /// The user is zooming: frames share the tiles of whole zoom levels.
+    bool zooming_ = false;
+    core::DelayedCall zoomRest_;
     /// The touch on the map has panned it since it began (so its end is no tap).
     bool panned_ = false;
 };

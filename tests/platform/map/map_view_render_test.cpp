@@ -77,6 +77,27 @@ TEST_F(MapViewRenderTest, AMovedMapShowsWhatAFreshMapOfThatRegionShows) {
               graphics::Bitmap::fromImage(*drawn).data());
 }
 
+TEST_F(MapViewRenderTest, AZoomShowsScaledTilesUntilItRestsThenTheCrispMap) {
+    auto zoomed = makeMap(120, 80);
+    zoomed->setRegion({{45, 10}, {30, 40}});
+    ASSERT_TRUE(ui::Renderer::render(*zoomed, 2));
+    zoomed->userZoom(1.3, {50, 30});
+    const auto moving = ui::Renderer::render(*zoomed, 2);
+    auto fresh = makeMap(120, 80);
+    fresh->setVisibleMapRect(zoomed->visibleMapRect());
+    const auto crisp = ui::Renderer::render(*fresh, 2);
+    ASSERT_TRUE(moving && crisp);
+    const auto pixels = [](const graphics::Image& image) {
+        return graphics::Bitmap::fromImage(image).data();
+    };
+    EXPECT_NE(pixels(*moving), pixels(*crisp));
+
+    advance(1);  // no further zoom: at rest
+    const auto rested = ui::Renderer::render(*zoomed, 2);
+    ASSERT_TRUE(rested);
+    EXPECT_EQ(pixels(*rested), pixels(*crisp));
+}
+
 TEST_F(MapViewRenderTest, AMarkerKeptAfterItsMapIsGoneCanStillBeDrawn) {
     auto map = makeMap(100, 100);
     const auto pin = std::make_shared<PointAnnotation>(location::Coordinate{0, 0});
