@@ -8,6 +8,74 @@
 
 namespace platform::map {
 
+namespace {
+
+/// A marker picture redrawn at another pixel scale (an @3x picture on a scale 2 screen).
+struct Rescaled {
+    cairo_surface_t* source = nullptr;  // a reference is held, so its address stays its own
+    double scale = 0;
+    cairo_surface_t* pixels = nullptr;
+};
+
+/// The pictures redrawn for this thread's maps, oldest first: markers share a few dozen
+/// pictures, each redrawn once rather than scaled by Cairo for every marker of every frame.
+class RescaledSprites {
+  public:
+    static constexpr std::size_t kLimit = 64;
+    ~RescaledSprites() {
+        for (const Rescaled& sprite : sprites_) {
+            release(sprite);
+        }
+    }
+    /// The picture at `scale` pixels per point (a new reference), or null.
+    cairo_surface_t* at(const graphics::Image& image, double scale) {
+        cairo_surface_t* source = image.surface();
+        for (const Rescaled& sprite : sprites_) {
+            if (sprite.source == source && sprite.scale == scale) {
+                return cairo_surface_reference(sprite.pixels);
+            }
+        }
+        const int width = static_cast<int>(std::lround(image.size().width * scale));
+        const int height = static_cast<int>(std::lround(image.size().height * scale));
+        if (width <= 0 || height <= 0 || image.pixelWidth() <= 0 || image.pixelHeight() <= 0) {
+            return nullptr;
+        }
+        cairo_surface_t* pixels = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(pixels) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(pixels);
+            return nullptr;
+        }
+        cairo_t* cr = cairo_create(pixels);
+        cairo_scale(cr, static_cast<double>(width) / image.pixelWidth(),
+                    static_cast<double>(height) / image.pixelHeight());
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(pixels);
+        if (sprites_.size() >= kLimit) {
+            release(sprites_.front());
+            sprites_.erase(sprites_.begin());
+        }
+        sprites_.push_back({cairo_surface_reference(source), scale, pixels});
+        return cairo_surface_reference(pixels);
+    }
+
+  private:
+    static void release(const Rescaled& sprite) {
+        cairo_surface_destroy(sprite.pixels);
+        cairo_surface_destroy(sprite.source);
+    }
+    std::vector<Rescaled> sprites_;
+};
+
+RescaledSprites& rescaledSprites() {
+    thread_local RescaledSprites sprites;
+    return sprites;
+}
+
+}  // namespace
+
 MarkerCompositor::MarkerCompositor(cairo_t* cr) : cr_(cr) {
     double ignored = 0;
     cairo_user_to_device_distance(cr_, &scale_, &ignored);
@@ -61,6 +129,9 @@ MarkerCompositor::~MarkerCompositor() {
         if (sprite.pixels != nullptr) {
             pixman_image_unref(sprite.pixels);
         }
+        if (sprite.rescaled != nullptr) {
+            cairo_surface_destroy(sprite.rescaled);
+        }
     }
     if (target_ != nullptr) {
         pixman_image_unref(target_);
@@ -91,14 +162,22 @@ const MarkerCompositor::Sprite& MarkerCompositor::spriteFor(const graphics::Imag
             return sprites_[i];
         }
     }
-    Sprite sprite{surface, nullptr, image.pixelWidth(), image.pixelHeight(), image.size()};
+    Sprite sprite{surface, nullptr, nullptr, image.pixelWidth(), image.pixelHeight(), image.size()};
     const bool sameScale = std::abs(image.scale() - scale_) < 1e-9;
-    if (direct_ && sameScale && cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32) {
-        cairo_surface_flush(surface);
+    cairo_surface_t* pixels = sameScale ? surface : nullptr;
+    if (direct_ && !sameScale) {
+        sprite.rescaled = rescaledSprites().at(image, scale_);
+        pixels = sprite.rescaled;
+    }
+    if (direct_ && pixels != nullptr &&
+        cairo_image_surface_get_format(pixels) == CAIRO_FORMAT_ARGB32) {
+        cairo_surface_flush(pixels);
+        sprite.width = cairo_image_surface_get_width(pixels);
+        sprite.height = cairo_image_surface_get_height(pixels);
         sprite.pixels = pixman_image_create_bits(
             PIXMAN_a8r8g8b8, sprite.width, sprite.height,
-            reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface)),
-            cairo_image_surface_get_stride(surface));
+            reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(pixels)),
+            cairo_image_surface_get_stride(pixels));
     }
     lastSprite_ = sprites_.size();
     sprites_.push_back(sprite);

@@ -13,9 +13,10 @@ union pixman_image;
 namespace platform::map {
 
 /// Draws many small marker images into one context. Where the context draws straight onto
-/// a bitmap (no group, a rectangular clip) and an image has the bitmap's own pixel scale,
-/// its pixels are blended in directly at the nearest pixel by pixman (the compositor under
-/// Cairo), with no Cairo call per image; anything else goes through Cairo.
+/// a bitmap (no group, a rectangular clip), an image's pixels are blended in directly at the
+/// nearest pixel by pixman (the compositor under Cairo), with no Cairo call per image; an
+/// image of another pixel scale is redrawn at the bitmap's once and kept for later frames.
+/// Anything else goes through Cairo.
 class MarkerCompositor {
   public:
     explicit MarkerCompositor(cairo_t* cr);
@@ -39,6 +40,8 @@ class MarkerCompositor {
     struct Sprite {
         cairo_surface_t* surface = nullptr;
         ::pixman_image* pixels = nullptr;  // pixman's view of the bitmap; null: through Cairo
+        /// The picture redrawn at the target's pixel scale, when its own differs (held).
+        cairo_surface_t* rescaled = nullptr;
         int width = 0;
         int height = 0;
         graphics::Size size;  // in points
