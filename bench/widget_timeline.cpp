@@ -33,10 +33,11 @@ constexpr platform::graphics::Size kMedium{329, 155};
 const widgetkit::TimelineContext kMediumContext{widgetkit::WidgetFamily::systemMedium, kMedium,
                                                 false};
 
-/// CPU time (user and system) of the children waited for so far.
-double childrenCpuSeconds() {
+/// CPU time (user and system) of this process's threads (RUSAGE_SELF) or of the children
+/// waited for so far (RUSAGE_CHILDREN).
+double cpuSeconds(int who) {
     rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
+    ::getrusage(who, &usage);
     auto seconds = [](const timeval& t) {
         return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
     };
@@ -154,7 +155,9 @@ BENCHMARK(BM_LargeWidgetViewDrawn)->Unit(benchmark::kMillisecond);
 /// process: the timeline (feed over loopback, decode, for the large family the satellite
 /// snapshot with a marker per event) and the entry's view drawn and encoded as PNG the way the
 /// system encodes it. Argument 0 the medium family, 1 the large; the large entry's limit is
-/// 1.5 x the medium one of the same feed.
+/// 1.5 x the medium one of the same feed. The CPU column is this thread's; the feed's transfer
+/// and decoding run on the session's threads, so process_cpu_ms adds every thread's, the
+/// stand-in's serving of the feed included (an upper bound beside the host's figure).
 void BM_WidgetEntry(benchmark::State& state) {
     if (!standIn(state)) {
         return;
@@ -162,6 +165,7 @@ void BM_WidgetEntry(benchmark::State& state) {
     const widgetkit::TimelineContext context = state.range(0) == 1 ? kContext : kMediumContext;
     const auto subject = provider();
     std::size_t events = 0;
+    const double before = cpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
         const auto entry = timelineEntry(subject, context);
         if (entry.error) {
@@ -172,6 +176,8 @@ void BM_WidgetEntry(benchmark::State& state) {
         benchmark::DoNotOptimize(drawnEntry(entry, context));
     }
     state.counters["events"] = static_cast<double>(events);
+    state.counters["process_cpu_ms"] =
+        (cpuSeconds(RUSAGE_SELF) - before) / static_cast<double>(state.iterations()) * 1e3;
 }
 BENCHMARK(BM_WidgetEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -186,20 +192,24 @@ std::filesystem::path hostHome() {
 }
 
 /// Runs `riri-widget-host ARGUMENTS` once per iteration and counts the CPU time of the host
-/// and its children.
+/// and its children, and that of the stand-in serving them.
 void measureHost(benchmark::State& state, const std::string& arguments) {
     const std::string command =
         std::string(RIRI_BIN_DIR) + "/riri-widget-host " + arguments + " >/dev/null";
     double seconds = 0;
+    const double ownBefore = cpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
-        const double before = childrenCpuSeconds();
+        const double before = cpuSeconds(RUSAGE_CHILDREN);
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("the widget host failed");
             return;
         }
-        seconds += childrenCpuSeconds() - before;
+        seconds += cpuSeconds(RUSAGE_CHILDREN) - before;
     }
-    state.counters["host_cpu_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["host_cpu_ms"] = seconds / iterations * 1e3;
+    // This process only waits for the host meanwhile: its CPU is the stand-in's serving.
+    state.counters["standin_cpu_ms"] = (cpuSeconds(RUSAGE_SELF) - ownBefore) / iterations * 1e3;
 }
 
 /// The same entry through the widget host (riri-widget-host --family F, which asks the

@@ -2,10 +2,13 @@
 
 #include <cairo.h>
 
+#include <filesystem>
 #include <mutex>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/bundle.hpp"
+#include "platform/core/paths.hpp"
+#include "platform/graphics/decoded_image_cache.hpp"
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/map/geojson_decoder.hpp"
 #include "platform/map/multi_polygon.hpp"
@@ -117,7 +120,10 @@ std::shared_ptr<const BaseMap> BaseMap::load(const std::string& landPath,
 const std::optional<graphics::Image>& BaseMap::imagery() const {
     std::call_once(imageryOnce_, [this] {
         if (!imageryPath_.empty()) {
-            imagery_ = graphics::Image::fromFile(imageryPath_);
+            // Decoding the picture of the world costs a fresh process (a widget's) more than
+            // drawing its map: it is kept decoded among the caches.
+            imagery_ = graphics::decodedImageCached(
+                imageryPath_, std::filesystem::path(core::cachesDirectory()) / "decoded-images");
         }
     });
     return imagery_;

@@ -1,0 +1,146 @@
+#include "platform/graphics/decoded_image_cache.hpp"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "platform/core/atomic_file.hpp"
+
+namespace platform::graphics {
+
+namespace {
+
+/// What a cached file starts with; the pixels follow at kPixelsOffset, rows of `stride`
+/// bytes, in Cairo's ARGB32.
+struct Header {
+    std::array<char, 8> magic;
+    std::uint32_t width;
+    std::uint32_t height;
+    std::uint32_t stride;
+    std::uint32_t reserved;
+    std::int64_t sourceSize;
+    std::int64_t sourceModified;
+};
+constexpr std::array<char, 8> kMagic{'R', 'I', 'R', 'I', 'A', 'R', 'G', '1'};
+constexpr std::size_t kPixelsOffset = 64;
+static_assert(sizeof(Header) <= kPixelsOffset);
+
+/// One cached file per source path: FNV-1a of the path in the name.
+std::filesystem::path cachedPath(const std::filesystem::path& source,
+                                 const std::filesystem::path& folder) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : source.string()) {
+        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    }
+    std::array<char, 17> hex{};
+    std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(hash));
+    return folder / (source.stem().string() + "-" + hex.data() + ".argb");
+}
+
+const cairo_user_data_key_t kMappingKey{};
+
+struct Mapping {
+    void* address;
+    std::size_t length;
+};
+
+/// Cairo's destroy function of the surface's user data, which owns the mapping.
+void unmap(void* data) {
+    const std::unique_ptr<Mapping> mapping(static_cast<Mapping*>(data));
+    ::munmap(mapping->address, mapping->length);
+}
+
+/// The cached pixels of this version of the source, mapped copy-on-write.
+std::optional<Image> mappedCopy(const std::filesystem::path& path, const core::FileIdentity& source,
+                                double scale) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    Header header{};
+    const bool readable =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+        ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
+    const auto length = static_cast<std::size_t>(status.st_size);
+    const bool current =
+        readable && header.magic == kMagic && header.sourceSize == source.size &&
+        header.sourceModified == source.modifiedNanoseconds && header.width > 0 &&
+        header.height > 0 && header.width <= 32767 && header.height <= 32767 &&
+        header.stride == static_cast<std::uint32_t>(cairo_format_stride_for_width(
+                             CAIRO_FORMAT_ARGB32, static_cast<int>(header.width))) &&
+        length == kPixelsOffset + std::size_t{header.stride} * header.height;
+    void* address =
+        current ? ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (address == MAP_FAILED) {
+        return std::nullopt;
+    }
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(address) + kPixelsOffset, CAIRO_FORMAT_ARGB32,
+        static_cast<int>(header.width), static_cast<int>(header.height),
+        static_cast<int>(header.stride));
+    auto mapping = std::make_unique<Mapping>(Mapping{address, length});
+    if (cairo_surface_set_user_data(surface, &kMappingKey, mapping.get(), unmap) !=
+        CAIRO_STATUS_SUCCESS) {
+        ::munmap(address, length);
+        cairo_surface_destroy(surface);
+        return std::nullopt;
+    }
+    static_cast<void>(mapping.release());  // the surface's now
+    return Image::fromSurface(surface, scale);
+}
+
+void writeCopy(const Image& image, const std::filesystem::path& path,
+               const core::FileIdentity& source) {
+    cairo_surface_t* surface = image.surface();
+    if (surface == nullptr || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        return;
+    }
+    cairo_surface_flush(surface);
+    Header header{};
+    header.magic = kMagic;
+    header.width = static_cast<std::uint32_t>(cairo_image_surface_get_width(surface));
+    header.height = static_cast<std::uint32_t>(cairo_image_surface_get_height(surface));
+    header.stride = static_cast<std::uint32_t>(cairo_image_surface_get_stride(surface));
+    header.sourceSize = source.size;
+    header.sourceModified = source.modifiedNanoseconds;
+    const std::size_t pixels = std::size_t{header.stride} * header.height;
+    std::string bytes(kPixelsOffset + pixels, '\0');
+    std::memcpy(bytes.data(), &header, sizeof header);
+    std::memcpy(bytes.data() + kPixelsOffset, cairo_image_surface_get_data(surface), pixels);
+    std::error_code error;
+    std::filesystem::create_directories(path.parent_path(), error);
+    core::writeFileAtomically(path.string(), bytes);
+}
+
+}  // namespace
+
+std::optional<Image> decodedImageCached(const std::filesystem::path& source,
+                                        const std::filesystem::path& cacheFolder, double scale) {
+    const auto identity = core::fileIdentity(source.string());
+    if (!identity) {
+        return std::nullopt;
+    }
+    const auto path = cachedPath(std::filesystem::absolute(source), cacheFolder);
+    if (auto cached = mappedCopy(path, *identity, scale)) {
+        return cached;
+    }
+    auto decoded = Image::fromFile(source, scale);
+    // Only a source that stayed the same while it was read is cached as that version.
+    if (decoded && core::fileIdentity(source.string()) == identity) {
+        writeCopy(*decoded, path, *identity);
+    }
+    return decoded;
+}
+
+}  // namespace platform::graphics

@@ -1,0 +1,99 @@
+#include "platform/graphics/decoded_image_cache.hpp"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "tests/platform/core/scoped_environment.hpp"
+
+namespace platform::graphics {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Writes an opaque PNG of one colour (0xRRGGBB) and `width` x 3 pixels.
+void writePicture(const fs::path& path, std::uint32_t rgb, int width) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, 3);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, ((rgb >> 16) & 0xff) / 255.0, ((rgb >> 8) & 0xff) / 255.0,
+                         (rgb & 0xff) / 255.0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(surface, path.c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(surface);
+}
+
+std::uint32_t firstPixel(const Image& image) {
+    return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(image.surface()));
+}
+
+std::vector<fs::path> cachedFiles(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        files.push_back(entry.path());
+    }
+    return files;
+}
+
+TEST(DecodedImageCache, AVersionOfTheSourceIsDecodedOnceAndAnyOtherAnew) {
+    core::testing::TemporaryFolder home;
+    const fs::path source = fs::path(home.path()) / "world.png";
+    const fs::path cache = fs::path(home.path()) / "cache";
+    writePicture(source, 0x336699, 5);
+
+    const auto first = decodedImageCached(source, cache, 2);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(firstPixel(*first), 0xff336699u);
+    EXPECT_EQ(first->pixelWidth(), 5);
+    EXPECT_EQ(first->scale(), 2);
+    const auto files = cachedFiles(cache);
+    ASSERT_EQ(files.size(), 1u);
+
+    // The next process takes the cached pixels: marked here, they show.
+    {
+        std::fstream copy(files[0], std::ios::in | std::ios::out | std::ios::binary);
+        copy.seekp(64);
+        const std::uint32_t marked = 0xff00ff00u;
+        copy.write(reinterpret_cast<const char*>(&marked), sizeof marked);
+    }
+    const auto mapped = decodedImageCached(source, cache);
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(firstPixel(*mapped), 0xff00ff00u);
+    EXPECT_EQ(mapped->pixelHeight(), 3);
+
+    // A new version of the source (another size, another time) replaces the copy.
+    writePicture(source, 0x993300, 7);
+    fs::last_write_time(source, fs::last_write_time(source) + std::chrono::seconds(5));
+    const auto changed = decodedImageCached(source, cache);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(firstPixel(*changed), 0xff993300u);
+    EXPECT_EQ(changed->pixelWidth(), 7);
+    EXPECT_EQ(cachedFiles(cache).size(), 1u);
+    // The image mapped before keeps its pixels.
+    EXPECT_EQ(firstPixel(*mapped), 0xff00ff00u);
+
+    // A copy cut short is decoded anew and written whole again.
+    fs::resize_file(cachedFiles(cache)[0], 70);
+    const auto cut = decodedImageCached(source, cache);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(firstPixel(*cut), 0xff993300u);
+    EXPECT_GT(fs::file_size(cachedFiles(cache)[0]), 70u);
+}
+
+TEST(DecodedImageCache, WhatCannotBeDecodedIsNeitherShownNorCached) {
+    core::testing::TemporaryFolder home;
+    const fs::path cache = fs::path(home.path()) / "cache";
+    EXPECT_FALSE(decodedImageCached(fs::path(home.path()) / "missing.png", cache));
+    const fs::path garbage = fs::path(home.path()) / "garbage.png";
+    std::ofstream(garbage) << "not a picture";
+    EXPECT_FALSE(decodedImageCached(garbage, cache));
+    EXPECT_FALSE(fs::exists(cache) && !fs::is_empty(cache));
+}
+
+}  // namespace
+}  // namespace platform::graphics
