@@ -3,7 +3,8 @@
 // for placeholders, snapshots and timelines per family and size, writes each entry as PNG
 // and JSON, reloads under the timeline's policy with a minimum interval, and hands a tap's
 // link to the application. The calls run in child processes: those of a render in one child
-// that keeps Lumenfold loaded from the widget's description to its last timeline.
+// that keeps Lumenfold loaded from the widget's description to its last timeline. The
+// description is kept between runs until the plug-in changes.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/widget/widget_description_cache.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/paths.hpp"
 #include "platform/notify/local_push_channel.hpp"
 #include "platform/plugin/host_arguments.hpp"
 #include "platform/plugin/host_support.hpp"
@@ -304,10 +307,16 @@ bool runFamily(const Options& options, HomeScreenState& state, PluginWorker& wid
 
 /// Refuses a family that the widget does not declare.
 bool checkFamilies(const Options& options, PluginWorker& widget) {
-    auto description =
-        platform::plugin::callWorkerJson(widget, kWidget, "describe", json::object());
+    const WidgetDescriptionCache cache(
+        platform::core::cachesDirectory() + "/HomeScreen/" + kWidget + "-description.json",
+        platform::plugin::pluginPath(kWidget, options.common.pluginDirectory));
+    auto description = cache.load();
     if (!description) {
-        return false;
+        description = platform::plugin::callWorkerJson(widget, kWidget, "describe", json::object());
+        if (!description) {
+            return false;
+        }
+        cache.save(*description);
     }
     const auto supported = description->value("supportedFamilies", json::array());
     for (const auto family : options.families) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,6 +123,45 @@ TEST_F(WidgetHostTest, AnUnknownCountryOrFamilyIsRefused) {
     auto small = run({"--out", out(), "--family", "small"});
     EXPECT_EQ(small.status, 64);
     EXPECT_NE(small.errors.find("does not offer systemSmall"), std::string::npos) << small.errors;
+}
+
+TEST_F(WidgetHostTest, TheWidgetsDescriptionIsKeptUntilThePlugInChanges) {
+    // The plug-ins in a folder of the test's own, so that the widget's file can change.
+    const std::string plugins = home_.path() + "/plugins";
+    std::filesystem::create_directories(plugins);
+    for (const std::string name : {"Lumenfold.so", "NationQuery.so"}) {
+        std::filesystem::copy_file(std::string(RIRI_PLUGIN_DIR) + "/" + name, plugins + "/" + name);
+    }
+    auto shown = [&](const std::string& family) {
+        return run({"--plugins", plugins, "--out", out(), "--family", family});
+    };
+    ASSERT_EQ(shown("medium").status, 0);
+    const std::string kept = home_.path() + "/cache/HomeScreen/Lumenfold-description.json";
+    auto cached = nlohmann::json::parse(read(kept));
+    EXPECT_EQ(cached["description"]["supportedFamilies"],
+              nlohmann::json::array({"systemMedium", "systemLarge"}));
+
+    // What is kept is believed while the plug-in stays the same: here a description without
+    // the large family, as an older plug-in's.
+    cached["description"]["supportedFamilies"] = {"systemMedium"};
+    std::ofstream(kept) << cached.dump();
+    auto refused = shown("large");
+    EXPECT_EQ(refused.status, 64);
+    EXPECT_NE(refused.errors.find("does not offer systemLarge"), std::string::npos)
+        << refused.errors;
+
+    // Another version of the plug-in is asked again.
+    const std::string widget = plugins + "/Lumenfold.so";
+    std::filesystem::last_write_time(
+        widget, std::filesystem::last_write_time(widget) + std::chrono::seconds(2));
+    auto asked = shown("large");
+    EXPECT_EQ(asked.status, 0) << asked.errors;
+
+    // So is a kept file that cannot be taken in.
+    std::ofstream(kept) << std::string(100000, '[') + std::string(100000, ']');
+    auto unreadable = shown("large");
+    EXPECT_EQ(unreadable.status, 0) << unreadable.errors;
+    EXPECT_EQ(nlohmann::json::parse(read(kept))["description"]["supportedFamilies"].size(), 2u);
 }
 
 TEST_F(WidgetHostTest, PreviewsAndPlaceholdersNeedNoBackend) {
