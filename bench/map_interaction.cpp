@@ -7,6 +7,8 @@
 // over the kept background.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/core/main_queue.hpp"
 #include "platform/core/serial_queue.hpp"
 #include "platform/core/user_defaults.hpp"
+#include "platform/graphics/screen.hpp"
 #include "platform/map/base_map.hpp"
 #include "platform/map/map_view.hpp"
 #include "platform/map/marker_annotation_view.hpp"
@@ -94,6 +97,9 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
         return nullptr;
     }
     platform::core::MainQueue::shared().adoptCurrentThread();
+    // The device's own screen, at whose scale the views draw their pictures.
+    graphics::Screen::overrideMain(
+        graphics::Screen{graphics::Rect(0, 0, size.width, size.height), size.scale});
     map::BaseMap::setDataDirectory(std::string(RIRI_RESOURCES) + "/basemap");
     auto scene = std::make_unique<Scene>();
     scene->scale = size.scale;
@@ -134,18 +140,40 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
     return scene;
 }
 
+/// The longest frame of a run, in the thread's CPU time: where the average hides a frame that
+/// draws the tiles of a zoom level it reaches for the first time.
+class WorstFrame {
+  public:
+    void start() { begin_ = cpuSeconds(); }
+    void stop() { worst_ = std::max(worst_, cpuSeconds() - begin_); }
+    void report(benchmark::State& state) const { state.counters["worst_ms"] = worst_ * 1000; }
+
+  private:
+    static double cpuSeconds() {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    }
+    double begin_ = 0;
+    double worst_ = 0;
+};
+
 /// A frame of a map moved by one point, back and forth.
 void BM_Pan(benchmark::State& state, MapSize size) {
     const auto scene = makeScene(state, size);
     if (!scene) {
         return;
     }
+    WorstFrame worst;
     double step = 1;
     for (auto _ : state) {
+        worst.start();
         scene->view->userPan(step, 0);
         step = -step;
         scene->frame();
+        worst.stop();
     }
+    worst.report(state);
 }
 
 /// A frame of a pinch: the map zoomed by 5 % about its middle, in and out in turns.
@@ -154,12 +182,16 @@ void BM_ZoomStep(benchmark::State& state, MapSize size) {
     if (!scene) {
         return;
     }
+    WorstFrame worst;
     double factor = 1.05;
     for (auto _ : state) {
+        worst.start();
         scene->view->userZoom(factor);
         factor = 1 / factor;
         scene->frame();
+        worst.stop();
     }
+    worst.report(state);
 }
 
 /// A wheel zoom: 10 notches in about a point off the middle, then 10 out, a frame drawn after
@@ -171,11 +203,15 @@ void BM_WheelZoom(benchmark::State& state, MapSize size) {
     }
     const graphics::Point under{size.width * 0.4, size.height * 0.45};
     int notch = 0;
+    WorstFrame worst;
     for (auto _ : state) {
+        worst.start();
         scene->view->pointerScrolled(under, {0, notch < 10 ? -40.0 : 40.0});
         notch = (notch + 1) % 20;
         scene->frame();
+        worst.stop();
     }
+    worst.report(state);
 }
 
 /// The reference of the three: the same frame with the base map and overlays already cached.
@@ -184,10 +220,14 @@ void BM_CachedFrame(benchmark::State& state, MapSize size) {
     if (!scene) {
         return;
     }
+    WorstFrame worst;
     for (auto _ : state) {
+        worst.start();
         scene->view->setNeedsLayout();
         scene->frame();
+        worst.stop();
     }
+    worst.report(state);
 }
 
 const bool registered = [] {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <list>
+#include <unordered_map>
 
 #include <pixman.h>
 
@@ -15,25 +17,28 @@ struct Rescaled {
     cairo_surface_t* source = nullptr;  // a reference is held, so its address stays its own
     double scale = 0;
     cairo_surface_t* pixels = nullptr;
+    std::size_t bytes = 0;  // of both bitmaps
 };
 
-/// The pictures redrawn for this thread's maps, oldest first: markers share a few dozen
-/// pictures, each redrawn once rather than scaled by Cairo for every marker of every frame.
+/// The pictures redrawn for this thread's maps, least recently used first, up to a memory
+/// limit: each is redrawn once rather than scaled by Cairo for every marker of every frame.
 class RescaledSprites {
   public:
-    static constexpr std::size_t kLimit = 64;
+    static constexpr std::size_t kByteLimit = std::size_t{16} << 20;
     ~RescaledSprites() {
-        for (const Rescaled& sprite : sprites_) {
+        for (const Rescaled& sprite : order_) {
             release(sprite);
         }
     }
     /// The picture at `scale` pixels per point (a new reference), or null.
     cairo_surface_t* at(const graphics::Image& image, double scale) {
         cairo_surface_t* source = image.surface();
-        for (const Rescaled& sprite : sprites_) {
-            if (sprite.source == source && sprite.scale == scale) {
-                return cairo_surface_reference(sprite.pixels);
+        if (const auto found = index_.find(source); found != index_.end()) {
+            if (found->second->scale == scale) {
+                order_.splice(order_.end(), order_, found->second);
+                return cairo_surface_reference(found->second->pixels);
             }
+            drop(found->second);
         }
         const int width = static_cast<int>(std::lround(image.size().width * scale));
         const int height = static_cast<int>(std::lround(image.size().height * scale));
@@ -53,20 +58,35 @@ class RescaledSprites {
         cairo_paint(cr);
         cairo_destroy(cr);
         cairo_surface_flush(pixels);
-        if (sprites_.size() >= kLimit) {
-            release(sprites_.front());
-            sprites_.erase(sprites_.begin());
+        const std::size_t bytes =
+            (static_cast<std::size_t>(width) * static_cast<std::size_t>(height) +
+             static_cast<std::size_t>(image.pixelWidth()) *
+                 static_cast<std::size_t>(image.pixelHeight())) *
+            4;
+        while (!order_.empty() && bytes_ + bytes > kByteLimit) {
+            drop(order_.begin());
         }
-        sprites_.push_back({cairo_surface_reference(source), scale, pixels});
+        order_.push_back({cairo_surface_reference(source), scale, pixels, bytes});
+        index_[source] = std::prev(order_.end());
+        bytes_ += bytes;
         return cairo_surface_reference(pixels);
     }
 
   private:
+    using Entry = std::list<Rescaled>::iterator;
     static void release(const Rescaled& sprite) {
         cairo_surface_destroy(sprite.pixels);
         cairo_surface_destroy(sprite.source);
     }
-    std::vector<Rescaled> sprites_;
+    void drop(Entry entry) {
+        bytes_ -= entry->bytes;
+        index_.erase(entry->source);
+        release(*entry);
+        order_.erase(entry);
+    }
+    std::list<Rescaled> order_;
+    std::unordered_map<cairo_surface_t*, Entry> index_;
+    std::size_t bytes_ = 0;
 };
 
 RescaledSprites& rescaledSprites() {
