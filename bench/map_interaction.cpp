@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -228,6 +229,10 @@ void BM_CachedFrame(benchmark::State& state, MapSize size) {
         worst.stop();
     }
     worst.report(state);
+    if (const char* out = std::getenv("RIRI_BENCH_PNG")) {
+        const std::string name = size.width == kTablet.width ? "-tablet.png" : "-phone.png";
+        platform::ui::Renderer::writePNG(*scene->view, out + name, size.scale);
+    }
 }
 
 const bool registered = [] {
