@@ -37,6 +37,8 @@ class AnnotationContainerView : public ui::View {
     explicit AnnotationContainerView(MapView* map) : map_(map) {}
     std::string className() const override { return "AnnotationContainerView"; }
     bool drawsOwnSubviews() const override { return true; }
+    /// The map places its views and lays them out as it goes (see updateAnnotationViews).
+    bool laysOutOwnSubviews() const override { return true; }
     void draw(graphics::GraphicsContext& context, const graphics::Rect&) override {
         if (map_ != nullptr) {
             map_->drawAnnotations(context);
@@ -298,6 +300,7 @@ void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& 
     }
     setNeedsLayout();
     std::vector<std::shared_ptr<AnnotationView>> added;
+    collectClusterCandidates();
     updateClusters(added);
 }
 
@@ -426,6 +429,21 @@ void MapView::recycle(const std::shared_ptr<AnnotationView>& view) {
     }
 }
 
+namespace {
+
+/// Fetches the parts of an annotation view that laying it out reads, ahead of the loop
+/// reaching it: thousands of views scattered over the heap otherwise keep it waiting on
+/// memory.
+void prefetchView(const AnnotationView* view) {
+    __builtin_prefetch(view);
+    __builtin_prefetch(reinterpret_cast<const char*>(view) + 64);
+}
+
+/// Cells of the grids that clustering and collisions file frames in (about a marker's size).
+constexpr double kGridCell = 32;
+
+}  // namespace
+
 void MapView::updateAnnotationViews() {
     if (fittedSize_ != bounds().size) {
         applyRequest();
@@ -445,7 +463,20 @@ void MapView::updateAnnotationViews() {
     };
     std::vector<std::shared_ptr<AnnotationView>> added;
     const MapRect shownRect = visibleMapRect();
-    for (auto& entry : entries_) {
+    // One pass over the annotations places their views and notes what clustering and
+    // collisions need, so that each view is fetched from memory once per layout.
+    clusterCandidates_.clear();
+    bool optional = false;
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (i + kAhead < entries_.size()) {
+            const Entry& ahead = entries_[i + kAhead];
+            __builtin_prefetch(ahead.annotation.get());
+            if (ahead.view) {
+                prefetchView(ahead.view.get());
+            }
+        }
+        Entry& entry = entries_[i];
         const location::Coordinate coordinate = entry.annotation->coordinate();
         if (!entry.placed || !(entry.coordinate == coordinate)) {
             entry.coordinate = coordinate;
@@ -463,10 +494,23 @@ void MapView::updateAnnotationViews() {
         if (!entry.view) {
             attachView(entry, makeView(entry.annotation), added);
         }
-        placeView(*entry.view, entry.point, shownRect, scale);
+        AnnotationView& view = *entry.view;
+        placeView(view, entry.point, shownRect, scale);
+        if (view.needsLayout()) {
+            view.layoutIfNeeded();  // the container leaves its views to the map
+        }
+        // Written only when set, so that views left as they were stay clean in the cache.
+        if (view.hiddenByCollision_) {
+            view.hiddenByCollision_ = false;
+        }
+        optional = optional || (view.displayPriority_ < AnnotationView::displayPriorityRequired &&
+                                !view.selected_);
+        if (view.clusteringIdentifier_ && !entry.selected) {
+            clusterCandidates_.push_back(&entry);
+        }
     }
-    updateClusters(added);
-    updateCollisions();
+    optional = updateClusters(added) || optional;
+    updateCollisions(optional);
     if (callout_ && callout_->superview()) {
         for (const auto& entry : entries_) {
             if (entry.selected && entry.view) {
@@ -481,65 +525,105 @@ void MapView::updateAnnotationViews() {
     }
 }
 
-void MapView::updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added) {
-    // Views of one clustering identifier whose frames overlap are shown as one cluster, made
-    // greedily in the order the annotations were added.
-    struct Group {
-        std::string identifier;
-        graphics::Rect frame;
-        std::vector<Entry*> members;
-    };
-    std::vector<Group> groups;
+void MapView::collectClusterCandidates() {
+    clusterCandidates_.clear();
     for (auto& entry : entries_) {
-        // A member of a cluster is placed again above; its view is back in the container
-        // only while it stands alone.
-        if (!entry.view || !entry.view->clusteringIdentifier() || entry.selected) {
-            continue;
-        }
-        const graphics::Rect frame = entry.view->frame();
-        Group* joined = nullptr;
-        for (auto& group : groups) {
-            if (group.identifier == *entry.view->clusteringIdentifier() &&
-                group.frame.intersects(frame)) {
-                joined = &group;
-                break;
-            }
-        }
-        if (joined != nullptr) {
-            joined->members.push_back(&entry);
-        } else {
-            groups.push_back({*entry.view->clusteringIdentifier(), frame, {&entry}});
+        if (entry.view && entry.view->clusteringIdentifier() && !entry.selected) {
+            clusterCandidates_.push_back(&entry);
         }
     }
+}
+
+bool MapView::updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added) {
+    // Views of one clustering identifier whose frames overlap are shown as one cluster, made
+    // greedily in the order the annotations were added: a view joins the earliest group of
+    // its identifier whose first view it overlaps. Groups are filed in a grid by their first
+    // view's frame, so a view looks only at the groups around it.
+    const std::vector<Entry*>& candidates = clusterCandidates_;
+    std::vector<const std::string*> identifiers;
+    groupOf_.resize(candidates.size());
+    std::uint32_t groupCount = 0;
+    if (!candidates.empty()) {
+        groups_.reset(bounds().insetBy(-2 * kViewMargin, -2 * kViewMargin), kGridCell);
+    }
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const AnnotationView& view = *candidates[i]->view;
+        const std::string& identifier = *view.clusteringIdentifier();
+        auto known = std::find_if(identifiers.begin(), identifiers.end(),
+                                  [&](const std::string* seen) { return *seen == identifier; });
+        if (known == identifiers.end()) {
+            known = identifiers.insert(identifiers.end(), &identifier);
+        }
+        const auto kind = static_cast<std::uint32_t>(known - identifiers.begin());
+        const graphics::Rect frame = view.frame();
+        if (const auto group = groups_.firstOverlapping(frame, kind)) {
+            groupOf_[i] = *group;
+        } else {
+            groupOf_[i] = groupCount;
+            groups_.insert(frame, groupCount++, kind);
+        }
+    }
+    // The members of each group, in the annotations' order.
+    groupStart_.assign(groupCount + 1, 0);
+    for (const std::uint32_t group : groupOf_) {
+        ++groupStart_[group + 1];
+    }
+    for (std::uint32_t group = 0; group < groupCount; ++group) {
+        groupStart_[group + 1] += groupStart_[group];
+    }
+    groupMembers_.resize(candidates.size());
+    {
+        std::vector<std::uint32_t> next(groupStart_.begin(), groupStart_.end() - 1);
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            groupMembers_[next[groupOf_[i]]++] = candidates[i];
+        }
+    }
+    // The same members keep their cluster object (and its view); clusters are found by their
+    // first member.
+    std::unordered_map<const Annotation*, std::size_t> byFirstMember;
+    for (std::size_t i = 0; i < clusters_.size(); ++i) {
+        const auto& members = clusters_[i].annotation->memberAnnotations();
+        if (!members.empty()) {
+            byFirstMember.emplace(members.front().get(), i);
+        }
+    }
+    std::vector<bool> reused(clusters_.size(), false);
     std::vector<Cluster> kept;
-    for (auto& group : groups) {
-        for (Entry* member : group.members) {
-            const bool alone = group.members.size() < 2;
-            if (alone && member->view->superview() == nullptr) {
-                annotationContainer_->addSubview(member->view);
+    bool optional = false;
+    for (std::uint32_t group = 0; group < groupCount; ++group) {
+        const auto first = groupMembers_.begin() + groupStart_[group];
+        const auto last = groupMembers_.begin() + groupStart_[group + 1];
+        const bool alone = last - first < 2;
+        for (auto member = first; member != last; ++member) {
+            AnnotationView& view = *(*member)->view;
+            if (alone && view.superview() == nullptr) {
+                annotationContainer_->addSubview((*member)->view);
                 drawOrderStale_ = true;
-            } else if (!alone && member->view->superview() != nullptr) {
-                member->view->removeFromSuperview();
-                member->view->hiddenByCollision_ = false;
+            } else if (!alone && view.superview() != nullptr) {
+                view.removeFromSuperview();
+                view.hiddenByCollision_ = false;
                 drawOrderStale_ = true;
             }
         }
-        if (group.members.size() < 2) {
+        if (alone) {
             continue;
         }
-        std::vector<std::shared_ptr<Annotation>> members;
-        for (Entry* member : group.members) {
-            members.push_back(member->annotation);
-        }
-        // The same members keep their cluster object (and its view).
-        auto same = std::find_if(clusters_.begin(), clusters_.end(), [&](const Cluster& c) {
-            return c.annotation->memberAnnotations() == members;
-        });
         Cluster cluster;
-        if (same != clusters_.end()) {
-            cluster = *same;
-            clusters_.erase(same);
+        const auto same = byFirstMember.find((*first)->annotation.get());
+        if (same != byFirstMember.end() && !reused[same->second] &&
+            std::equal(first, last, clusters_[same->second].annotation->memberAnnotations().begin(),
+                       clusters_[same->second].annotation->memberAnnotations().end(),
+                       [](const Entry* entry, const std::shared_ptr<Annotation>& member) {
+                           return entry->annotation == member;
+                       })) {
+            cluster = clusters_[same->second];
+            reused[same->second] = true;
         } else {
+            std::vector<std::shared_ptr<Annotation>> members;
+            members.reserve(static_cast<std::size_t>(last - first));
+            for (auto member = first; member != last; ++member) {
+                members.push_back((*member)->annotation);
+            }
             std::shared_ptr<ClusterAnnotation> annotation;
             if (auto owner = delegate()) {
                 annotation = owner->clusterAnnotationForMembers(*this, members);
@@ -553,70 +637,52 @@ void MapView::updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added
             drawOrderStale_ = true;
             added.push_back(cluster.view);
         }
-        placeView(*cluster.view, cluster.annotation->coordinate());
-        kept.push_back(cluster);
+        AnnotationView& view = *cluster.view;
+        placeView(view, cluster.annotation->coordinate());
+        if (view.needsLayout()) {
+            view.layoutIfNeeded();
+        }
+        if (view.hiddenByCollision_) {
+            view.hiddenByCollision_ = false;
+        }
+        optional = optional || (view.displayPriority_ < AnnotationView::displayPriorityRequired &&
+                                !view.selected_);
+        kept.push_back(std::move(cluster));
     }
-    for (const auto& gone : clusters_) {
-        recycle(gone.view);
+    for (std::size_t i = 0; i < clusters_.size(); ++i) {
+        if (!reused[i]) {
+            recycle(clusters_[i].view);
+        }
     }
     clusters_ = std::move(kept);
+    return optional;
 }
 
-void MapView::updateCollisions() {
+void MapView::updateCollisions(bool optional) {
     // Views below the required display priority give way: one that overlaps a view of a
-    // higher (or equal, earlier) priority is not shown. Required views always show.
-    bool optional = false;
-    const std::vector<AnnotationView*>& order = drawOrder();
-    for (AnnotationView* view : order) {
-        // Written only when set, so that views left as they were stay clean in the cache.
-        if (view->hiddenByCollision_) {
-            view->hiddenByCollision_ = false;
-        }
-        optional = optional || (view->displayPriority() < AnnotationView::displayPriorityRequired &&
-                                !view->isSelected());
-    }
+    // higher (or equal, earlier) priority is not shown. Required views always show. The
+    // flags were cleared where the views were placed.
     if (!optional) {
         return;
     }
-    std::vector<AnnotationView*> views = order;
-    std::stable_sort(views.begin(), views.end(),
-                     [](const AnnotationView* a, const AnnotationView* b) {
-                         return a->displayPriority() > b->displayPriority();
-                     });
-    // The frames shown so far, by the cells of a 32-point grid they cover.
-    constexpr double kCell = 32;
-    std::unordered_map<std::int64_t, std::vector<graphics::Rect>> shown;
-    auto forCells = [&](const graphics::Rect& frame, const auto& visit) {
-        const auto first = [](double v) {
-            return static_cast<std::int64_t>(std::floor(v / kCell));
-        };
-        for (std::int64_t y = first(frame.minY()); y <= first(frame.maxY()); ++y) {
-            for (std::int64_t x = first(frame.minX()); x <= first(frame.maxX()); ++x) {
-                if (visit(x * 1'000'003 + y)) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    };
-    for (AnnotationView* view : views) {
+    const std::vector<AnnotationView*>& order = drawOrder();
+    // By priority, highest first, in drawing order within one priority.
+    collisionOrder_.clear();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        collisionOrder_.emplace_back(-order[i]->displayPriority(), static_cast<std::uint32_t>(i));
+    }
+    std::sort(collisionOrder_.begin(), collisionOrder_.end());
+    // The frames shown so far, filed in a grid.
+    shownFrames_.reset(bounds().insetBy(-2 * kViewMargin, -2 * kViewMargin), kGridCell);
+    for (const auto& [priority, index] : collisionOrder_) {
+        AnnotationView* view = order[index];
         const graphics::Rect frame = view->frame();
         const bool yields = view->displayPriority() < AnnotationView::displayPriorityRequired &&
-                            !view->isSelected() && forCells(frame, [&](std::int64_t cell) {
-                                const auto found = shown.find(cell);
-                                return found != shown.end() &&
-                                       std::any_of(found->second.begin(), found->second.end(),
-                                                   [&](const graphics::Rect& other) {
-                                                       return other.intersects(frame);
-                                                   });
-                            });
+                            !view->isSelected() && shownFrames_.overlapsAny(frame);
         if (yields) {
             view->hiddenByCollision_ = true;
         } else {
-            forCells(frame, [&](std::int64_t cell) {
-                shown[cell].push_back(frame);
-                return false;
-            });
+            shownFrames_.insert(frame, index);
         }
     }
 }
@@ -644,13 +710,25 @@ const std::vector<AnnotationView*>& MapView::drawOrder() const {
         drawOrderStale_ = false;
     }
     // Higher priority above; at equal priority the southern view is above (nearer). The
-    // order mostly survives from frame to frame, so it is only checked then.
+    // order mostly survives from frame to frame, so it is only checked then (the views
+    // fetched ahead, as the drawing that follows reads them too).
     const auto below = [](const AnnotationView* a, const AnnotationView* b) {
         const float pa = a->isSelected() ? a->selectedZPriority() : a->zPriority();
         const float pb = b->isSelected() ? b->selectedZPriority() : b->zPriority();
         return pa != pb ? pa < pb : a->frame().midY() < b->frame().midY();
     };
-    if (!std::is_sorted(drawOrder_.begin(), drawOrder_.end(), below)) {
+    constexpr std::size_t kAhead = 16;
+    bool sorted = true;
+    for (std::size_t i = 1; i < drawOrder_.size(); ++i) {
+        if (i + kAhead < drawOrder_.size()) {
+            prefetchView(drawOrder_[i + kAhead]);
+        }
+        if (below(drawOrder_[i], drawOrder_[i - 1])) {
+            sorted = false;
+            break;
+        }
+    }
+    if (!sorted) {
         std::stable_sort(drawOrder_.begin(), drawOrder_.end(), below);
     }
     return drawOrder_;

@@ -17,6 +17,7 @@
 #include "platform/map/annotation_view.hpp"
 #include "platform/map/cluster_annotation.hpp"
 #include "platform/map/coordinate_region.hpp"
+#include "platform/map/frame_grid.hpp"
 #include "platform/map/map_geometry.hpp"
 #include "platform/map/map_projection.hpp"
 #include "platform/map/map_tile_cache.hpp"
@@ -227,8 +228,12 @@ class MapView : public ui::View {
                    double mapPointsPerPoint) const;
     /// The container's views in drawing order, bottom first.
     const std::vector<AnnotationView*>& drawOrder() const;
-    void updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
-    void updateCollisions();
+    /// Groups clusterCandidates_ into clusters; whether a cluster view is below the required
+    /// display priority.
+    bool updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
+    void collectClusterCandidates();
+    /// Hides views that give way to others (only needed once some view may: `optional`).
+    void updateCollisions(bool optional);
     void showCallout(const std::shared_ptr<AnnotationView>& view);
     void hideCallout();
     void scheduleRenderingReport();
@@ -260,6 +265,14 @@ class MapView : public ui::View {
         std::shared_ptr<AnnotationView> view;
     };
     std::vector<Cluster> clusters_;
+    // Working storage of a layout, kept from one to the next.
+    std::vector<Entry*> clusterCandidates_;
+    std::vector<std::uint32_t> groupOf_;
+    std::vector<std::uint32_t> groupStart_;
+    std::vector<Entry*> groupMembers_;
+    FrameGrid groups_;
+    std::vector<std::pair<float, std::uint32_t>> collisionOrder_;
+    FrameGrid shownFrames_;
     std::shared_ptr<AnnotationView> selectedClusterView_;
 
     std::vector<OverlayEntry> overlays_;

@@ -275,15 +275,20 @@ void View::layoutIfNeeded() {
         if (controller) {
             controller->willLayoutView();
         }
-        for (const auto& sub : subviews_) {
-            if (sub->pinnedInsets_) {
-                sub->setFrame(bounds_.inset(*sub->pinnedInsets_));
+        if (!laysOutOwnSubviews()) {
+            for (const auto& sub : subviews_) {
+                if (sub->pinnedInsets_) {
+                    sub->setFrame(bounds_.inset(*sub->pinnedInsets_));
+                }
             }
         }
         layoutSubviews();
         if (controller) {
             controller->didLayoutView();
         }
+    }
+    if (laysOutOwnSubviews()) {
+        return;
     }
     for (const auto& sub : std::vector(subviews_)) {
         sub->layoutIfNeeded();

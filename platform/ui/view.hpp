@@ -190,8 +190,12 @@ class View : public std::enable_shared_from_this<View> {
 
     void setNeedsLayout() { needsLayout_ = true; }
     bool needsLayout() const { return needsLayout_; }
-    /// Lays out this view if asked to, then its subviews, top-down.
+    /// Lays out this view if asked to, then its subviews, top-down (unless it lays them out
+    /// itself).
     void layoutIfNeeded();
+    /// Whether the view lays out its own subviews (a map placing thousands of markers), so the
+    /// layout walk neither pins nor visits them.
+    virtual bool laysOutOwnSubviews() const { return false; }
     /// Positions subviews; the default does nothing (pins and autoresizing apply anyway).
     virtual void layoutSubviews() {}
     /// The size that fits within `size`; by default the current size.
@@ -321,6 +325,7 @@ class View : public std::enable_shared_from_this<View> {
     graphics::Rect frame_;
     graphics::Rect bounds_;
     bool hidden_ = false;
+    bool needsLayout_ = true;
     double alpha_ = 1.0;
     graphics::AffineTransform transform_;
     View* superview_ = nullptr;
@@ -350,7 +355,6 @@ class View : public std::enable_shared_from_this<View> {
     std::optional<graphics::EdgeInsets> pinnedInsets_;
     std::map<std::string, double> constraints_;
     std::optional<graphics::EdgeInsets> safeAreaInsets_;
-    bool needsLayout_ = true;
 
     graphics::UserInterfaceStyle overrideStyle_ = graphics::UserInterfaceStyle::unspecified;
     int displayRequests_ = 0;
