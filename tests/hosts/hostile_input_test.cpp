@@ -82,6 +82,20 @@ TEST_F(HostileInputTest, HostileRepliesEndTheCallAsAFailedExtension) {
         EXPECT_NE(result.errors.find(testCase.message), std::string::npos) << result.errors;
     }
 
+    // So do those of the widget host, whose calls go to a child that it keeps for a run.
+    const Case widgetCases[] = {
+        {"array", "Lumenfold (describe) replied with JSON that is not an object"},
+        {"deep", "Lumenfold (describe) replied with text that is not JSON: nested deeper than"},
+        {"huge", "Lumenfold (describe) sent a reply larger than the limit of 16777216 bytes"},
+    };
+    for (const auto& testCase : widgetCases) {
+        SCOPED_TRACE(testCase.reply);
+        auto result = run("riri-widget-host", {"--out", home_.path() + "/out"},
+                          RIRI_HOSTILE_PLUGIN_DIR, testCase.reply);
+        EXPECT_EQ(result.status, kExitExtensionFailed) << result.errors;
+        EXPECT_NE(result.errors.find(testCase.message), std::string::npos) << result.errors;
+    }
+
     // Members of unexpected kinds read as empty, or fail the extension; none ends the host
     // as a usage error.
     auto result = run("riri-intents-host", {"--intent", intent, "--no-snippet"},
