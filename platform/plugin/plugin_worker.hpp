@@ -17,7 +17,8 @@ namespace platform::plugin {
 /// crashes ends only its call. The next call then starts a fresh child.
 ///
 /// What the plug-in writes to stdout and stderr between calls (its threads) is reported with
-/// the next call.
+/// the next call. A worker is used from one thread, and its child ends with the thread that
+/// started it, so that it never outlives its host.
 class PluginWorker {
   public:
     /// The argument that starts a host as a worker: argv[2] is the library.

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/hosts/host_runner.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
@@ -65,35 +66,29 @@ TEST_F(HostileInputTest, DeepOrEndlessInputFilesAreRefused) {
 TEST_F(HostileInputTest, HostileRepliesEndTheCallAsAFailedExtension) {
     const std::string intent =
         R"({"class": "RecentEventsInNationQuery", "parameters": {"territoryCode": "IT"}})";
+    // One-off calls, and the widget host's, which go to a child that it keeps for a run.
+    const std::vector<std::string> intentsRun{"riri-intents-host", "--intent", intent,
+                                              "--no-snippet"};
+    const std::vector<std::string> widgetRun{"riri-widget-host", "--out", home_.path() + "/out"};
     struct Case {
+        const std::vector<std::string>& command;
         const char* reply;
         const char* message;
     };
     const Case cases[] = {
-        {"array", "Quendor (resolve) replied with JSON that is not an object"},
-        {"deep", "Quendor (resolve) replied with text that is not JSON: nested deeper than"},
-        {"huge", "Quendor (resolve) sent a reply larger than the limit of 16777216 bytes"},
+        {intentsRun, "array", "Quendor (resolve) replied with JSON that is not an object"},
+        {intentsRun, "deep", "Quendor (resolve) replied with text that is not JSON: nested deeper"},
+        {intentsRun, "huge", "Quendor (resolve) sent a reply larger than the limit of 16777216"},
+        {widgetRun, "array", "Lumenfold (describe) replied with JSON that is not an object"},
+        {widgetRun, "deep", "Lumenfold (describe) replied with text that is not JSON: nested"},
+        {widgetRun, "huge", "Lumenfold (describe) sent a reply larger than the limit of 16777216"},
     };
-    for (const auto& testCase : cases) {
-        SCOPED_TRACE(testCase.reply);
-        auto result = run("riri-intents-host", {"--intent", intent, "--no-snippet"},
-                          RIRI_HOSTILE_PLUGIN_DIR, testCase.reply);
+    for (const auto& [command, reply, message] : cases) {
+        SCOPED_TRACE(command.front() + " " + reply);
+        auto result = run(command.front(), {command.begin() + 1, command.end()},
+                          RIRI_HOSTILE_PLUGIN_DIR, reply);
         EXPECT_EQ(result.status, kExitExtensionFailed) << result.errors;
-        EXPECT_NE(result.errors.find(testCase.message), std::string::npos) << result.errors;
-    }
-
-    // So do those of the widget host, whose calls go to a child that it keeps for a run.
-    const Case widgetCases[] = {
-        {"array", "Lumenfold (describe) replied with JSON that is not an object"},
-        {"deep", "Lumenfold (describe) replied with text that is not JSON: nested deeper than"},
-        {"huge", "Lumenfold (describe) sent a reply larger than the limit of 16777216 bytes"},
-    };
-    for (const auto& testCase : widgetCases) {
-        SCOPED_TRACE(testCase.reply);
-        auto result = run("riri-widget-host", {"--out", home_.path() + "/out"},
-                          RIRI_HOSTILE_PLUGIN_DIR, testCase.reply);
-        EXPECT_EQ(result.status, kExitExtensionFailed) << result.errors;
-        EXPECT_NE(result.errors.find(testCase.message), std::string::npos) << result.errors;
+        EXPECT_NE(result.errors.find(message), std::string::npos) << result.errors;
     }
 
     // Members of unexpected kinds read as empty, or fail the extension; none ends the host
