@@ -1,6 +1,7 @@
 #include "platform/map/map_tile_cache.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -78,61 +79,174 @@ bool MapTileCache::drawRun(double resolution, std::int64_t column, std::int64_t 
     return true;
 }
 
+MapTileCache::Grid MapTileCache::gridFor(const Placement& frame, double resolution) {
+    Grid grid;
+    grid.resolution = resolution;
+    grid.factor = frame.pixels / resolution;
+    grid.exact = std::abs(grid.factor - 1) < 1e-9;
+    // Where the world's corner lands on the device; on whole pixels when tiles are copied
+    // as they are, so that neighbours meet without a seam.
+    grid.baseX = frame.worldX;
+    grid.baseY = frame.worldY;
+    if (grid.exact) {
+        grid.factor = 1;
+        grid.baseX = std::round(grid.baseX);
+        grid.baseY = std::round(grid.baseY);
+    }
+    return grid;
+}
+
+MapTileCache::Range MapTileCache::Grid::under(double left, double top, double right,
+                                              double bottom) const {
+    const double step = kTileSize * factor;
+    return {floorIndex((left - baseX) / step), floorIndex((right - baseX) / step - 1e-9),
+            floorIndex((top - baseY) / step), floorIndex((bottom - baseY) / step - 1e-9)};
+}
+
+MapTileCache::PixelRect MapTileCache::Grid::pixels(std::int64_t x, std::int64_t y) const {
+    const double step = kTileSize * factor;
+    const double left = baseX + static_cast<double>(x) * step;
+    const double top = baseY + static_cast<double>(y) * step;
+    // Scaled, each tile fills the whole pixels between its rounded edges, which its
+    // neighbours share: no gap and no pixel drawn twice.
+    return {left,
+            top,
+            std::round(left),
+            std::round(top),
+            std::round(left + step),
+            std::round(top + step)};
+}
+
+void MapTileCache::paintTile(cairo_t* cr, const Grid& grid, std::int64_t x, std::int64_t y,
+                             cairo_surface_t* tile) const {
+    const PixelRect at = grid.pixels(x, y);
+    if (grid.exact) {
+        cairo_set_source_surface(cr, tile, at.left, at.top);
+        cairo_rectangle(cr, at.left, at.top, kTileSize, kTileSize);
+        cairo_fill(cr);
+        return;
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, 1 / grid.factor, 1 / grid.factor);
+    cairo_matrix_translate(&matrix, -at.left, -at.top);
+    cairo_pattern_set_matrix(pattern, &matrix);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_set_source(cr, pattern);
+    cairo_rectangle(cr, at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0);
+    cairo_fill(cr);
+    cairo_pattern_destroy(pattern);
+}
+
+bool MapTileCache::paintFromOtherLevel(cairo_t* cr, const Placement& frame, const Grid& wanted,
+                                       std::int64_t x, std::int64_t y) {
+    if (!otherLevels_) {
+        otherLevels_.emplace();
+        for (const auto& entry : tiles_) {
+            const double level = std::get<0>(entry.first);
+            if (level != wanted.resolution &&
+                (otherLevels_->empty() || otherLevels_->back() != level)) {
+                otherLevels_->push_back(level);
+            }
+        }
+        // The nearest resolution first: the sharpest stand-in with the fewest tiles.
+        std::sort(otherLevels_->begin(), otherLevels_->end(), [&](double a, double b) {
+            return std::abs(std::log(a / wanted.resolution)) <
+                   std::abs(std::log(b / wanted.resolution));
+        });
+    }
+    // Only the part of the tile on show is needed.
+    PixelRect area = wanted.pixels(x, y);
+    area.x0 = std::max(area.x0, std::floor(frame.left));
+    area.y0 = std::max(area.y0, std::floor(frame.top));
+    area.x1 = std::min(area.x1, std::ceil(frame.right));
+    area.y1 = std::min(area.y1, std::ceil(frame.bottom));
+    for (const double level : *otherLevels_) {
+        const Grid grid = gridFor(frame, level);
+        const Range range = grid.under(area.x0, area.y0, area.x1, area.y1);
+        std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, Tile*>> cover;
+        for (std::int64_t row = range.y0; row <= range.y1; ++row) {
+            for (std::int64_t column = range.x0; column <= range.x1; ++column) {
+                const auto found = tiles_.find({level, column, row});
+                if (found == tiles_.end()) {
+                    cover.clear();
+                    row = range.y1 + 1;
+                    break;
+                }
+                cover.push_back({{column, row}, &found->second});
+            }
+        }
+        if (cover.empty()) {
+            continue;
+        }
+        cairo_save(cr);
+        cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+        cairo_clip(cr);
+        for (const auto& [place, tile] : cover) {
+            tile->usedInFrame = frame_;
+            paintTile(cr, grid, place.first, place.second, tile->surface.get());
+        }
+        cairo_restore(cr);
+        return true;
+    }
+    return false;
+}
+
 bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resolution,
-                        const Look& look, const Painter& paint) {
+                        const Look& look, const Painter& paint, std::optional<double> budget) {
+    const auto started = std::chrono::steady_clock::now();
     if (!(look == look_)) {
         tiles_.clear();
         look_ = look;
     }
     ++frame_;
-    const double framePixels = frameResolution(frame, look.deviceScale);
-    double factor = framePixels / resolution;  // device pixels per tile pixel
-    const bool exact = std::abs(factor - 1) < 1e-9;
+    otherLevels_.reset();
+    complete_ = true;
+    Placement placement;
+    placement.pixels = frameResolution(frame, look.deviceScale);
     double originX = 0;
     double originY = 0;
     cairo_user_to_device(cr, &originX, &originY);
-    // Where the world's corner lands on the device; on whole pixels when tiles are copied
-    // as they are, so that neighbours meet without a seam.
-    double baseX = originX - frame.visible.minX() * framePixels;
-    double baseY = originY - frame.visible.minY() * framePixels;
-    if (exact) {
-        factor = 1;
-        baseX = std::round(baseX);
-        baseY = std::round(baseY);
-    }
-    const double step = kTileSize * factor;
-    const double width = frame.visible.size.width * framePixels;
-    const double height = frame.visible.size.height * framePixels;
-    const std::int64_t x0 = floorIndex((originX - baseX) / step);
-    const std::int64_t x1 = floorIndex((originX + width - baseX) / step - 1e-9);
-    const std::int64_t y0 = floorIndex((originY - baseY) / step);
-    const std::int64_t y1 = floorIndex((originY + height - baseY) / step - 1e-9);
-    if (x1 < x0 || y1 < y0) {
+    placement.worldX = originX - frame.visible.minX() * placement.pixels;
+    placement.worldY = originY - frame.visible.minY() * placement.pixels;
+    const Grid grid = gridFor(placement, resolution);
+    placement.left = originX;
+    placement.top = originY;
+    placement.right = originX + frame.visible.size.width * placement.pixels;
+    placement.bottom = originY + frame.visible.size.height * placement.pixels;
+    const Range range =
+        grid.under(placement.left, placement.top, placement.right, placement.bottom);
+    if (range.x1 < range.x0 || range.y1 < range.y0) {
         return true;
     }
+    // Within a budget, runs are short, so that one run does not overrun it by much.
+    const std::int64_t longestRun = budget ? 2 : range.x1 - range.x0 + 1;
+    const auto overBudget = [&] {
+        return budget &&
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >=
+                   *budget;
+    };
 
-    std::vector<cairo_surface_t*> shown;
-    shown.reserve(static_cast<std::size_t>((x1 - x0 + 1) * (y1 - y0 + 1)));
-    for (std::int64_t y = y0; y <= y1; ++y) {
-        std::int64_t missingFrom = x1 + 1;
-        for (std::int64_t x = x0; x <= x1 + 1; ++x) {
-            const auto found = x <= x1 ? tiles_.find({resolution, x, y}) : tiles_.end();
-            if (x <= x1 && found == tiles_.end()) {
+    for (std::int64_t y = range.y0; y <= range.y1; ++y) {
+        std::int64_t missingFrom = range.x1 + 1;
+        for (std::int64_t x = range.x0; x <= range.x1 + 1; ++x) {
+            const auto found = x <= range.x1 ? tiles_.find({resolution, x, y}) : tiles_.end();
+            const bool missing = x <= range.x1 && found == tiles_.end();
+            if (missing) {
                 missingFrom = std::min(missingFrom, x);
-                continue;
             }
-            if (missingFrom <= x1) {
-                if (!drawRun(resolution, missingFrom, y, x - missingFrom, paint)) {
+            if (missingFrom <= range.x1 && (!missing || x - missingFrom + 1 == longestRun)) {
+                const std::int64_t end = missing ? x + 1 : x;
+                if (!overBudget() &&
+                    !drawRun(resolution, missingFrom, y, end - missingFrom, paint)) {
                     return false;
                 }
-                missingFrom = x1 + 1;
+                missingFrom = range.x1 + 1;
             }
-            if (x <= x1) {
+            if (!missing && x <= range.x1) {
                 found->second.usedInFrame = frame_;
             }
-        }
-        for (std::int64_t x = x0; x <= x1; ++x) {
-            shown.push_back(tiles_.at({resolution, x, y}).surface.get());
         }
     }
 
@@ -140,34 +254,24 @@ bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resoluti
     cairo_identity_matrix(cr);
     // Over an opaque background the same pixels as a blend, without the blend.
     cairo_set_operator(cr, look.opaque ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
-    std::size_t next = 0;
-    for (std::int64_t y = y0; y <= y1; ++y) {
-        const double top = baseY + static_cast<double>(y) * step;
-        for (std::int64_t x = x0; x <= x1; ++x) {
-            cairo_surface_t* tile = shown[next++];
-            const double left = baseX + static_cast<double>(x) * step;
-            if (exact) {
-                cairo_set_source_surface(cr, tile, left, top);
-                cairo_rectangle(cr, left, top, kTileSize, kTileSize);
-                cairo_fill(cr);
+    for (std::int64_t y = range.y0; y <= range.y1; ++y) {
+        for (std::int64_t x = range.x0; x <= range.x1; ++x) {
+            const auto found = tiles_.find({resolution, x, y});
+            if (found != tiles_.end()) {
+                paintTile(cr, grid, x, y, found->second.surface.get());
                 continue;
             }
-            // Scaled, each tile fills the whole pixels between its rounded edges, which its
-            // neighbours share: no gap and no pixel drawn twice.
-            const double x0Pixel = std::round(left);
-            const double y0Pixel = std::round(top);
-            cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
-            cairo_matrix_t matrix;
-            cairo_matrix_init_scale(&matrix, 1 / factor, 1 / factor);
-            cairo_matrix_translate(&matrix, -left, -top);
-            cairo_pattern_set_matrix(pattern, &matrix);
-            cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
-            cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-            cairo_set_source(cr, pattern);
-            cairo_rectangle(cr, x0Pixel, y0Pixel, std::round(left + step) - x0Pixel,
-                            std::round(top + step) - y0Pixel);
-            cairo_fill(cr);
-            cairo_pattern_destroy(pattern);
+            // Left for a later frame: another resolution's tiles stand in, scaled; without
+            // any, the tile is drawn now after all.
+            complete_ = false;
+            if (paintFromOtherLevel(cr, placement, grid, x, y)) {
+                continue;
+            }
+            if (!drawRun(resolution, x, y, 1, paint)) {
+                cairo_restore(cr);
+                return false;
+            }
+            paintTile(cr, grid, x, y, tiles_.at({resolution, x, y}).surface.get());
         }
     }
     cairo_restore(cr);

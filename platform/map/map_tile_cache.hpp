@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "platform/graphics/user_interface_style.hpp"
 #include "platform/map/map_projection.hpp"
@@ -52,9 +54,13 @@ class MapTileCache {
     /// Fills the visible area of `frame` through `cr` (whose user space is the view's points
     /// at the look's device scale) from tiles of `resolution` device pixels per map point,
     /// scaled when that is not the frame's own; missing tiles are drawn first by `paint`.
-    /// False when a tile's bitmap could not be made (nothing was drawn).
+    /// With a budget (seconds), drawing stops once it is spent, and the tiles still missing
+    /// are shown from the tiles of the nearest other resolution that has them, scaled (or
+    /// drawn after all where none has). False when a tile's bitmap could not be made.
     bool draw(cairo_t* cr, const MapProjection& frame, double resolution, const Look& look,
-              const Painter& paint);
+              const Painter& paint, std::optional<double> budget = std::nullopt);
+    /// Whether the last frame showed only tiles of the resolution it asked for.
+    bool complete() const { return complete_; }
 
     /// The frame's own resolution: drawn with it, tiles are copied pixel for pixel.
     static double frameResolution(const MapProjection& frame, double deviceScale) {
@@ -81,6 +87,43 @@ class MapTileCache {
         std::uint64_t usedInFrame = 0;
     };
 
+    /// Where the world's corner (its pixel 0 at any resolution) lands on the device, the
+    /// frame's own resolution and its device rectangle.
+    struct Placement {
+        double pixels = 1;
+        double worldX = 0;
+        double worldY = 0;
+        double left = 0;
+        double top = 0;
+        double right = 0;
+        double bottom = 0;
+    };
+    /// Tiles from column x0 to x1 and row y0 to y1, inclusive.
+    struct Range {
+        std::int64_t x0 = 0;
+        std::int64_t x1 = -1;
+        std::int64_t y0 = 0;
+        std::int64_t y1 = -1;
+    };
+    /// A tile's device place: its exact corner, and the whole pixels it fills when scaled.
+    struct PixelRect {
+        double left, top, x0, y0, x1, y1;
+    };
+    /// The tiles of one resolution as one frame shows them.
+    struct Grid {
+        double resolution = 1;
+        double factor = 1;  // device pixels per tile pixel
+        bool exact = true;
+        double baseX = 0;
+        double baseY = 0;
+        Range under(double left, double top, double right, double bottom) const;
+        PixelRect pixels(std::int64_t x, std::int64_t y) const;
+    };
+    static Grid gridFor(const Placement& frame, double resolution);
+    void paintTile(cairo_t* cr, const Grid& grid, std::int64_t x, std::int64_t y,
+                   cairo_surface_t* tile) const;
+    bool paintFromOtherLevel(cairo_t* cr, const Placement& frame, const Grid& wanted,
+                             std::int64_t x, std::int64_t y);
     bool drawRun(double resolution, std::int64_t column, std::int64_t row, std::int64_t count,
                  const Painter& paint);
     void evict();
@@ -90,6 +133,9 @@ class MapTileCache {
     Look look_;
     std::uint64_t frame_ = 0;
     std::uint64_t tilesDrawn_ = 0;
+    bool complete_ = true;
+    /// The resolutions kept besides the frame's, nearest first (found once a frame needs).
+    std::optional<std::vector<double>> otherLevels_;
 };
 
 }  // namespace platform::map

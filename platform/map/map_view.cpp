@@ -29,6 +29,8 @@ constexpr std::size_t kMinimumTileBytes = std::size_t{32} << 20;
 /// A zoom has come to rest when no other follows within this time; the map is then drawn
 /// crisp at its own scale.
 constexpr double kZoomRestSeconds = 0.2;
+/// What drawing missing tiles may take of a frame while the map moves.
+constexpr double kTileBudgetSeconds = 0.004;
 
 /// Holds the annotation views and draws them all at once (from their kept images), so the
 /// renderer does not walk thousands of views.
@@ -111,7 +113,9 @@ void MapView::applyRequest() {
 }
 
 void MapView::changeRegion(const MapRect& requested, bool animated) {
-    zooming_ = false;  // a region the program sets is drawn crisp at once
+    // A region the program sets is drawn crisp at once.
+    zooming_ = false;
+    sharpening_ = false;
     if (auto owner = delegate()) {
         owner->regionWillChange(*this, animated);
     }
@@ -972,8 +976,11 @@ void MapView::userPan(double dx, double dy) {
     const MapRect shown = visibleMapRect();
     const double scale = mapPointsPerPoint();
     const bool zooming = zooming_;
+    const bool sharpening = sharpening_;
     changeRegion(shown.offsetBy(-dx * scale, -dy * scale), false);
-    zooming_ = zooming;  // a pan within a pinch goes on with its tiles
+    // A pan within a pinch goes on with its tiles.
+    zooming_ = zooming;
+    sharpening_ = sharpening;
 }
 
 void MapView::userZoom(double factor) {
@@ -1000,6 +1007,7 @@ void MapView::zoomedByUser() {
     zoomRest_ = core::MainQueue::shared().asyncAfter(kZoomRestSeconds, [weakSelf] {
         if (auto self = std::static_pointer_cast<MapView>(weakSelf.lock())) {
             self->zooming_ = false;
+            self->sharpening_ = true;
             self->setNeedsDisplay();
         }
     });
@@ -1097,13 +1105,26 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
                                   contentVersion_, BaseMap::shared(), drawsOpaqueBounds()};
     const double resolution = zooming_ ? MapTileCache::levelResolution(frame, scale)
                                        : MapTileCache::frameResolution(frame, scale);
-    const bool drawn =
-        tiles_.draw(cr, frame, resolution, look,
-                    [&](graphics::GraphicsContext& drawing, const MapProjection& area) {
-                        drawBackground(drawing, area, style);
-                    });
+    // While the user zooms, and while the map sharpens after the zoom, a frame draws only
+    // a few tiles and shows the rest from tiles it has, scaled, until a later frame.
+    const bool moving = zooming_ || sharpening_;
+    const bool drawn = tiles_.draw(
+        cr, frame, resolution, look,
+        [&](graphics::GraphicsContext& drawing, const MapProjection& area) {
+            drawBackground(drawing, area, style);
+        },
+        moving ? std::optional<double>(kTileBudgetSeconds) : std::nullopt);
     if (!drawn) {
         drawBackground(context, frame, style);
+    } else if (moving && !tiles_.complete()) {
+        std::weak_ptr<View> weakSelf = weak_from_this();
+        core::MainQueue::shared().async([weakSelf] {
+            if (auto self = weakSelf.lock()) {
+                self->setNeedsDisplay();
+            }
+        });
+    } else if (!zooming_) {
+        sharpening_ = false;
     }
     scheduleRenderingReport();
 }

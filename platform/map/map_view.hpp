@@ -293,6 +293,8 @@ class MapView : public ui::View {
     MapTileCache tiles_{0};
     /// The user is zooming: frames share the tiles of whole zoom levels.
     bool zooming_ = false;
+    /// The zoom came to rest: frames draw the tiles of the map's own scale a few at a time.
+    bool sharpening_ = false;
     core::DelayedCall zoomRest_;
     /// The touch on the map has panned it since it began (so its end is no tap).
     bool panned_ = false;

@@ -111,7 +111,7 @@ void OverlayPathRenderer::draw(graphics::GraphicsContext& context,
 namespace {
 
 bool addShape(graphics::GraphicsContext& context, const MapProjection& projection,
-              const Polyline& line) {
+              const Polyline& line, const MapRect&) {
     if (line.pointCount() < 2) {
         return false;
     }
@@ -120,29 +120,31 @@ bool addShape(graphics::GraphicsContext& context, const MapProjection& projectio
 }
 
 bool addShape(graphics::GraphicsContext& context, const MapProjection& projection,
-              const Polygon& polygon) {
+              const Polygon& polygon, const MapRect&) {
     return addPolygon(context, projection, polygon);
 }
 
-/// Every part of a multi-shape; whether any added something.
+/// Every part of a multi-shape that reaches into `reach`; whether any added something.
 template <class Parts>
 bool addParts(graphics::GraphicsContext& context, const MapProjection& projection,
-              const Parts& parts) {
+              const Parts& parts, const MapRect& reach) {
     bool any = false;
     for (const auto& part : parts) {
-        any = (part && addShape(context, projection, *part)) || any;
+        if (part && part->boundingMapRect().intersects(reach)) {
+            any = addShape(context, projection, *part, reach) || any;
+        }
     }
     return any;
 }
 
 bool addShape(graphics::GraphicsContext& context, const MapProjection& projection,
-              const MultiPolyline& lines) {
-    return addParts(context, projection, lines.polylines());
+              const MultiPolyline& lines, const MapRect& reach) {
+    return addParts(context, projection, lines.polylines(), reach);
 }
 
 bool addShape(graphics::GraphicsContext& context, const MapProjection& projection,
-              const MultiPolygon& polygons) {
-    return addParts(context, projection, polygons.polygons());
+              const MultiPolygon& polygons, const MapRect& reach) {
+    return addParts(context, projection, polygons.polygons(), reach);
 }
 
 }  // namespace
@@ -151,7 +153,11 @@ template <class Shape>
 bool ShapeRenderer<Shape>::addPath(graphics::GraphicsContext& context,
                                    const MapProjection& projection) const {
     const auto* shape = dynamic_cast<const Shape*>(overlay().get());
-    return shape != nullptr && addShape(context, projection, *shape);
+    // Parts wholly outside the area drawn, with room for the widest line and its joins, are
+    // left out: a tile of the map walks only the lines that reach it.
+    const double margin = (std::max(lineWidth, 1.0) * 5 + 1) * projection.mapPointsPerPoint;
+    const MapRect reach = projection.visibleInWorld().insetBy(-margin, -margin);
+    return shape != nullptr && addShape(context, projection, *shape, reach);
 }
 
 template class ShapeRenderer<Polyline>;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/graphics/graphics_context.hpp"
@@ -67,11 +68,12 @@ Canvas drawnDirectly(const MapProjection& frame, double width, double height, do
 }
 
 Canvas drawnFromTiles(MapTileCache& cache, const MapProjection& frame, double resolution,
-                      double width, double height, double scale) {
+                      double width, double height, double scale,
+                      std::optional<double> budget = std::nullopt) {
     Canvas canvas(width, height, scale);
     MapTileCache::Look look;
     look.deviceScale = scale;
-    EXPECT_TRUE(cache.draw(canvas.cr.get(), frame, resolution, look, paintBackground));
+    EXPECT_TRUE(cache.draw(canvas.cr.get(), frame, resolution, look, paintBackground, budget));
     return canvas;
 }
 
@@ -209,6 +211,40 @@ TEST_F(MapTileCacheTest, AMovedFrameReusesItsTilesAndMemoryStaysWithinTheLimit) 
     drawnFromTiles(cache, frameAt(40000, 30000, resolution, width, height, 1), resolution * 0.5,
                    width, height, 1);
     EXPECT_EQ(cache.tileCount(), cache.tilesDrawn() - before);
+}
+
+TEST_F(MapTileCacheTest, OutOfBudgetTilesAreShownFromAnotherLevelUntilALaterFrame) {
+    const double scale = 2;
+    const double width = 300;
+    const double height = 200;
+    MapTileCache cache(std::size_t{64} << 20);
+    const MapProjection before = frameAt(40000, 30000, 1.0 / 2048, width, height, scale);
+    drawnFromTiles(cache, before, 1.0 / 2048, width, height, scale);
+    ASSERT_TRUE(cache.complete());
+
+    // Zoomed in by a tenth about the same middle: no time to draw, the old tiles stand in.
+    const double zoomed = 1.1 / 2048;
+    const MapProjection after =
+        frameAt(40000 * 1.1 + 30, 30000 * 1.1 + 20, zoomed, width, height, scale);
+    const std::uint64_t drawn = cache.tilesDrawn();
+    Canvas standIn = drawnFromTiles(cache, after, zoomed, width, height, scale, 0.0);
+    EXPECT_FALSE(cache.complete());
+    EXPECT_EQ(cache.tilesDrawn(), drawn);
+    Canvas direct = drawnDirectly(after, width, height, scale);
+    const Difference rough = compare(direct, standIn);
+    EXPECT_EQ(rough.magenta, 0);
+    EXPECT_LT(rough.mean, 4);
+
+    // Later frames with time to spare show the frame's own tiles.
+    Canvas sharp = drawnFromTiles(cache, after, zoomed, width, height, scale, 1.0);
+    EXPECT_TRUE(cache.complete());
+    EXPECT_LE(compare(direct, sharp).largest, 4);
+
+    // Nothing to stand in (far away): the tiles are drawn whatever the budget.
+    const MapProjection far = frameAt(200000, 90000, zoomed, width, height, scale);
+    Canvas drawnAnyway = drawnFromTiles(cache, far, zoomed, width, height, scale, 0.0);
+    Canvas farDirect = drawnDirectly(far, width, height, scale);
+    EXPECT_LE(compare(farDirect, drawnAnyway).largest, 4);
 }
 
 }  // namespace
