@@ -210,7 +210,7 @@ void BM_MapFramePanning(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFramePanning)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
-/// A frame of a map that zooms: the base map and the boundaries are drawn anew every time.
+/// A frame of a map that zooms: the kept tiles of the nearest zoom level, scaled.
 void BM_MapFrameZooming(benchmark::State& state) {
     if (!ready(state)) {
         return;
