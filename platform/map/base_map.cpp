@@ -2,12 +2,10 @@
 
 #include <cairo.h>
 
-#include <filesystem>
 #include <mutex>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/bundle.hpp"
-#include "platform/core/paths.hpp"
 #include "platform/graphics/decoded_image_cache.hpp"
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/map/geojson_decoder.hpp"
@@ -89,6 +87,12 @@ void addPolygons(cairo_t* cr, const std::vector<std::shared_ptr<Polygon>>& polyg
 std::mutex sharedMutex;
 std::optional<std::string> sharedFolder;
 std::shared_ptr<const BaseMap> sharedMap;
+std::optional<std::string> decodedImageryFolder;
+
+std::optional<std::string> imageryFolder() {
+    std::lock_guard lock(sharedMutex);
+    return decodedImageryFolder;
+}
 
 /// Paints the whole-world Mercator picture over the frame of one world copy.
 void paintImagery(cairo_t* cr, const graphics::Image& imagery, const MapProjection& projection) {
@@ -120,10 +124,9 @@ std::shared_ptr<const BaseMap> BaseMap::load(const std::string& landPath,
 const std::optional<graphics::Image>& BaseMap::imagery() const {
     std::call_once(imageryOnce_, [this] {
         if (!imageryPath_.empty()) {
-            // Decoding the picture of the world costs a fresh process (a widget's) more than
-            // drawing its map: it is kept decoded among the caches.
-            imagery_ = graphics::decodedImageCached(
-                imageryPath_, std::filesystem::path(core::cachesDirectory()) / "decoded-images");
+            const auto folder = imageryFolder();
+            imagery_ = folder ? graphics::decodedImageCached(imageryPath_, *folder)
+                              : graphics::Image::fromFile(imageryPath_);
         }
     });
     return imagery_;
@@ -149,6 +152,11 @@ void BaseMap::setDataDirectory(std::optional<std::string> folder) {
     std::lock_guard lock(sharedMutex);
     sharedFolder = std::move(folder);
     sharedMap.reset();
+}
+
+void BaseMap::keepImageryDecodedIn(std::optional<std::string> folder) {
+    std::lock_guard lock(sharedMutex);
+    decodedImageryFolder = std::move(folder);
 }
 
 void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& projection,

@@ -29,6 +29,11 @@ class BaseMap {
     static std::shared_ptr<const BaseMap> shared();
     /// Reads the two files from `folder` from now on (none: the bundle's); drops the one read.
     static void setDataDirectory(std::optional<std::string> folder);
+    /// Keeps the earth picture decoded in `folder` (none: decodes it in each process), for
+    /// processes that start for one map: a fresh one maps the kept pixels instead of decoding
+    /// the whole picture (graphics::decodedImageCached). Takes effect for pictures not yet
+    /// decoded.
+    static void keepImageryDecodedIn(std::optional<std::string> folder);
     /// A base map of the two files; a missing or unreadable file gives no shapes of its kind.
     static std::shared_ptr<const BaseMap> load(const std::string& landPath,
                                                const std::string& countriesPath,

@@ -54,6 +54,9 @@ TEST_F(WidgetHostTest, AChosenCountryIsKeptAndBothFamiliesAreDrawnFromItsFeed) {
         EXPECT_EQ(tree["type"], "widgetURL") << family;
     }
     EXPECT_NE(shown.output.find("large: reload policy atEnd"), std::string::npos) << shown.output;
+    // The large entry's satellite picture is kept decoded for the next run's child.
+    const std::string decoded = home_.path() + "/cache/decoded-images";
+    EXPECT_TRUE(std::filesystem::exists(decoded) && !std::filesystem::is_empty(decoded));
     EXPECT_NE(shown.output.find("link org.orvandi.Riridodori://country/US"), std::string::npos);
     bool askedFeed = false;
     for (const auto& request : backend_.requests()) {
