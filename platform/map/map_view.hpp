@@ -189,7 +189,7 @@ class MapView : public ui::View {
     /// The base map paints every pixel, unless an overlay replaces it.
     bool drawsOpaqueBounds() const override;
     void describe(ui::ViewDescription& out) const override;
-    /// The base map and the overlays are drawn once per region and kept; a renderer whose
+    /// The base map and the overlays are kept as tiles once drawn; a renderer whose
     /// look changed after it was first drawn asks for a new drawing through this.
     void invalidateRendering() { ++contentVersion_; }
     /// Draws the annotation views (the container calls it).
