@@ -121,12 +121,14 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
         [](std::shared_ptr<map::Annotation> annotation, const std::string& identifier) {
             return std::make_shared<map::MarkerAnnotationView>(std::move(annotation), identifier);
         });
+    // One file after another, so that the points come in the same order every run (clusters
+    // are made in the order the points were added).
     for (const char* name : {"boundaries", "orogens", "nuclear", "HoloceneVolcanoes_Smithsonian",
                              "PleistoceneVolcanoes_Smithsonian"}) {
         scene->layers->loadOverlayFile(name);
+        platform::core::ConcurrentQueue::global().drain();
+        platform::core::MainQueue::shared().runUntilIdle();
     }
-    platform::core::ConcurrentQueue::global().drain();
-    platform::core::MainQueue::shared().runUntilIdle();
     std::vector<std::shared_ptr<map::Annotation>> annotations;
     for (std::size_t i = 0; i < kMarkers; ++i) {
         annotations.push_back(std::make_shared<riri::EventAnnotation>(catalogue().events[i]));
