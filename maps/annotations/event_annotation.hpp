@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <type_traits>
 
 #include "model/ingv_event.hpp"
 #include "model/tsunami_statement.hpp"
@@ -17,6 +18,8 @@ class RecordAnnotation : public platform::map::Annotation {
 
     const std::shared_ptr<Record>& record() const { return record_; }
     platform::location::Coordinate coordinate() const override { return record_->coordinate; }
+    /// A record held as const is shared, never changed.
+    bool hasFixedCoordinate() const override { return std::is_const_v<Record>; }
     std::optional<std::string> title() const override { return record_->title(); }
     std::optional<std::string> subtitle() const override { return record_->subtitle(); }
 
@@ -36,7 +39,8 @@ inline std::shared_ptr<const INGVEvent> eventOf(const platform::map::Annotation*
 }
 
 /// The tsunami statement of an annotation; null when it is not one.
-inline std::shared_ptr<const TsunamiStatement> statementOf(const platform::map::Annotation* annotation) {
+inline std::shared_ptr<const TsunamiStatement> statementOf(
+    const platform::map::Annotation* annotation) {
     const auto* placed = dynamic_cast<const TsunamiAnnotation*>(annotation);
     return placed != nullptr ? placed->record() : nullptr;
 }

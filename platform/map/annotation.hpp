@@ -13,6 +13,9 @@ class Annotation {
   public:
     virtual ~Annotation() = default;
     virtual location::Coordinate coordinate() const = 0;
+    /// Whether coordinate() never changes, so that the map reads it only once rather than at
+    /// every layout.
+    virtual bool hasFixedCoordinate() const { return false; }
     /// Shown in the callout; none for none.
     virtual std::optional<std::string> title() const { return std::nullopt; }
     virtual std::optional<std::string> subtitle() const { return std::nullopt; }

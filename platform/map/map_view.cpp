@@ -268,7 +268,14 @@ void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& ann
             continue;
         }
         index_.emplace(annotation.get(), entries_.size());
-        entries_.push_back({annotation, nullptr, nextOrder_++, false, false, {}, {}});
+        entries_.push_back({annotation,
+                            nullptr,
+                            nextOrder_++,
+                            false,
+                            false,
+                            annotation->hasFixedCoordinate(),
+                            {},
+                            {}});
     }
     setNeedsLayout();
 }
@@ -475,17 +482,21 @@ void MapView::updateAnnotationViews() {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (i + kAhead < entries_.size()) {
             const Entry& ahead = entries_[i + kAhead];
-            __builtin_prefetch(ahead.annotation.get());
+            if (!ahead.fixed) {
+                __builtin_prefetch(ahead.annotation.get());
+            }
             if (ahead.view) {
                 prefetchView(ahead.view.get());
             }
         }
         Entry& entry = entries_[i];
-        const location::Coordinate coordinate = entry.annotation->coordinate();
-        if (!entry.placed || !(entry.coordinate == coordinate)) {
-            entry.coordinate = coordinate;
-            entry.point = mapPointForCoordinate(coordinate);
-            entry.placed = true;
+        if (!entry.placed || !entry.fixed) {
+            const location::Coordinate coordinate = entry.annotation->coordinate();
+            if (!entry.placed || !(entry.coordinate == coordinate)) {
+                entry.coordinate = coordinate;
+                entry.point = mapPointForCoordinate(coordinate);
+                entry.placed = true;
+            }
         }
         const bool shown = entry.selected || inArea(entry.point);
         if (!shown) {

@@ -205,6 +205,8 @@ class MapView : public ui::View {
         bool selected = false;
         /// The map point of the coordinate last seen (projected once, not every frame).
         bool placed = false;
+        /// The annotation's coordinate never changes (read once).
+        bool fixed = false;
         location::Coordinate coordinate;
         MapPoint point;
     };

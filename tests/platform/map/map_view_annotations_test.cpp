@@ -85,6 +85,23 @@ TEST_F(MapViewAnnotationsTest, ViewsAreMadeForVisibleAnnotationsAndReusedWhenThe
     EXPECT_EQ(map->annotations(), (std::vector<std::shared_ptr<Annotation>>{pins[0], pins[1]}));
 }
 
+TEST_F(MapViewAnnotationsTest, AViewFollowsItsAnnotationThatMoved) {
+    auto delegate = std::make_shared<PinDelegate>();
+    auto map = makeMap(200, 200);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {20, 20}});
+    const auto moving = pin(0, 0);
+    map->addAnnotation(moving);
+    map->updateAnnotationViews();
+    const auto view = map->viewForAnnotation(moving);
+    ASSERT_TRUE(view);
+    EXPECT_NEAR(view->center().x, 100, 1e-6);
+    moving->setCoordinate({0, 5});
+    map->updateAnnotationViews();
+    EXPECT_NEAR(view->center().x, map->convertCoordinate({0, 5}).x, 1e-6);
+    EXPECT_GT(view->center().x, 140);
+}
+
 TEST_F(MapViewAnnotationsTest, DequeueForAnAnnotationUsesTheRegisteredClass) {
     auto map = makeMap();
     const auto annotation = pin(0, 0);
