@@ -279,6 +279,10 @@ bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resoluti
     return true;
 }
 
+void MapTileCache::keepLastFrameOnly() {
+    std::erase_if(tiles_, [&](const auto& entry) { return entry.second.usedInFrame != frame_; });
+}
+
 void MapTileCache::evict() {
     if (byteSize() <= byteLimit_) {
         return;

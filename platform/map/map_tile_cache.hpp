@@ -59,6 +59,9 @@ class MapTileCache {
     /// drawn after all where none has). False when a tile's bitmap could not be made.
     bool draw(cairo_t* cr, const MapProjection& frame, double resolution, const Look& look,
               const Painter& paint, std::optional<double> budget = std::nullopt);
+    /// Drops every tile but those the last frame showed (the map left the screen: its other
+    /// zoom levels are not worth their memory, its view may well come back).
+    void keepLastFrameOnly();
     /// Whether the last frame showed only tiles of the resolution it asked for.
     bool complete() const { return complete_; }
 

@@ -1060,6 +1060,13 @@ void MapView::layoutSubviews() {
     updateAnnotationViews();
 }
 
+void MapView::didMoveToWindow() {
+    View::didMoveToWindow();
+    if (!window()) {
+        tiles_.keepLastFrameOnly();
+    }
+}
+
 bool MapView::drawsOpaqueBounds() const {
     return std::none_of(overlays_.begin(), overlays_.end(), [](const OverlayEntry& entry) {
         return entry.overlay->canReplaceMapContent();

@@ -186,6 +186,8 @@ class MapView : public ui::View {
     // Drawing ------------------------------------------------------------------------------
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void layoutSubviews() override;
+    /// Off the screen the map keeps only the tiles it showed last.
+    void didMoveToWindow() override;
     /// The base map paints every pixel, unless an overlay replaces it.
     bool drawsOpaqueBounds() const override;
     void describe(ui::ViewDescription& out) const override;

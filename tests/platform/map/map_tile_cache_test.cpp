@@ -206,11 +206,20 @@ TEST_F(MapTileCacheTest, AMovedFrameReusesItsTilesAndMemoryStaysWithinTheLimit) 
     EXPECT_GT(cache.tilesDrawn(),
               cache.byteLimit() / (MapTileCache::kTileSize * MapTileCache::kTileSize * 4));
 
+    // Off the screen, only the last frame's tiles stay (4 x 3 here), enough to show it again.
+    const std::size_t before = cache.tileCount();
+    cache.keepLastFrameOnly();
+    EXPECT_EQ(cache.tileCount(), 12u);
+    EXPECT_LT(cache.tileCount(), before);
+    const std::uint64_t drawnBefore = cache.tilesDrawn();
+    drawAt(40000 + 11 * 900.0, 30000 + 2 * 700.0);
+    EXPECT_EQ(cache.tilesDrawn(), drawnBefore);
+
     // Another look (here the device scale) draws everything anew and keeps only that.
-    const std::size_t before = cache.tilesDrawn();
+    const std::uint64_t drawnSoFar = cache.tilesDrawn();
     drawnFromTiles(cache, frameAt(40000, 30000, resolution, width, height, 1), resolution * 0.5,
                    width, height, 1);
-    EXPECT_EQ(cache.tileCount(), cache.tilesDrawn() - before);
+    EXPECT_EQ(cache.tileCount(), cache.tilesDrawn() - drawnSoFar);
 }
 
 TEST_F(MapTileCacheTest, OutOfBudgetTilesAreShownFromAnotherLevelUntilALaterFrame) {
