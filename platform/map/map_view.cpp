@@ -714,7 +714,14 @@ std::vector<std::shared_ptr<ClusterAnnotation>> MapView::clusterAnnotations() co
     return list;
 }
 
-const std::vector<AnnotationView*>& MapView::drawOrder() const {
+bool MapView::drawsBelow(const AnnotationView* a, const AnnotationView* b) {
+    // Higher priority above; at equal priority the southern view is above (nearer).
+    const float pa = a->isSelected() ? a->selectedZPriority() : a->zPriority();
+    const float pb = b->isSelected() ? b->selectedZPriority() : b->zPriority();
+    return pa != pb ? pa < pb : a->frame().midY() < b->frame().midY();
+}
+
+const std::vector<AnnotationView*>& MapView::drawOrderUnchecked() const {
     if (drawOrderStale_ || drawOrder_.size() != annotationContainer_->subviews().size()) {
         drawOrder_.clear();
         drawOrder_.reserve(annotationContainer_->subviews().size());
@@ -724,27 +731,26 @@ const std::vector<AnnotationView*>& MapView::drawOrder() const {
         }
         drawOrderStale_ = false;
     }
-    // Higher priority above; at equal priority the southern view is above (nearer). The
-    // order mostly survives from frame to frame, so it is only checked then (the views
-    // fetched ahead, as the drawing that follows reads them too).
-    const auto below = [](const AnnotationView* a, const AnnotationView* b) {
-        const float pa = a->isSelected() ? a->selectedZPriority() : a->zPriority();
-        const float pb = b->isSelected() ? b->selectedZPriority() : b->zPriority();
-        return pa != pb ? pa < pb : a->frame().midY() < b->frame().midY();
-    };
+    return drawOrder_;
+}
+
+const std::vector<AnnotationView*>& MapView::drawOrder() const {
+    drawOrderUnchecked();
+    // The order mostly survives from frame to frame, so it is only checked then (the views
+    // fetched ahead).
     constexpr std::size_t kAhead = 16;
     bool sorted = true;
     for (std::size_t i = 1; i < drawOrder_.size(); ++i) {
         if (i + kAhead < drawOrder_.size()) {
             prefetchView(drawOrder_[i + kAhead]);
         }
-        if (below(drawOrder_[i], drawOrder_[i - 1])) {
+        if (drawsBelow(drawOrder_[i], drawOrder_[i - 1])) {
             sorted = false;
             break;
         }
     }
     if (!sorted) {
-        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), below);
+        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), drawsBelow);
     }
     return drawOrder_;
 }
@@ -1155,43 +1161,64 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
     // the blending so far is handed back to Cairo.
     std::optional<MarkerCompositor> compositor;
     compositor.emplace(context.cairo());
-    const std::vector<AnnotationView*>& order = drawOrder();
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        // Thousands of views scattered over the heap: their fields are fetched a few views
-        // ahead, or the loop waits on memory for most of its time.
-        if (i + 16 < order.size()) {
-            const AnnotationView* ahead = order[i + 16];
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-            __builtin_prefetch(&ahead->image_);
-        }
-        AnnotationView* view = order[i];
+    // One pass over the views (scattered over the heap, so fetched a few views ahead) checks
+    // their order and notes what each draws; the drawing then reads only those notes.
+    auto note = [&](AnnotationView* view) {
         if (view->isHidden() || view->alpha() <= 0 || view->hiddenByCollision_) {
-            continue;
+            return;
         }
         const graphics::Rect frame = view->frame();
         if (!frame.insetBy(-kViewMargin, -kViewMargin).intersects(visible)) {
-            continue;
-        }
-        if (const auto& image = view->markerImage()) {
-            if (view->alpha() < 1) {
-                compositor->drawWithCairo([&] {
-                    const graphics::Size size = image->size();
-                    const graphics::Point origin{frame.midX() - size.width / 2,
-                                                 frame.midY() - size.height / 2};
-                    context.drawImage(*image, {origin, size}, graphics::BlendMode::normal,
-                                      view->alpha());
-                });
-            } else {
-                compositor->draw(*image, {frame.midX(), frame.midY()});
-            }
+            return;
         }
         if (view->layersReadAt_ != layerChanges) {
             view->hasSublayers_ = !view->rootLayer_->sublayers().empty();
             view->layersReadAt_ = layerChanges;
         }
-        if (view->hasSublayers_) {
+        const auto& image = view->markerImage();
+        const bool blended = image && view->alpha() >= 1;
+        if (!blended && !image && !view->hasSublayers_) {
+            return;
+        }
+        toDraw_.push_back({view, frame.midX(), frame.midY(),
+                           blended ? compositor->spriteOf(*image) : MarkerCompositor::kNoSprite,
+                           !blended && image, view->hasSublayers_});
+    };
+    const std::vector<AnnotationView*>& order = drawOrderUnchecked();
+    toDraw_.clear();
+    bool sorted = true;
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) {
+            const AnnotationView* ahead = order[i + kAhead];
+            prefetchView(ahead);
+            __builtin_prefetch(&ahead->image_);
+        }
+        sorted = sorted && (i == 0 || !drawsBelow(order[i], order[i - 1]));
+        note(order[i]);
+    }
+    if (!sorted) {
+        toDraw_.clear();
+        for (AnnotationView* view : drawOrder()) {
+            note(view);
+        }
+    }
+    for (const Drawn& drawn : toDraw_) {
+        AnnotationView* view = drawn.view;
+        if (drawn.sprite != MarkerCompositor::kNoSprite) {
+            compositor->drawSprite(drawn.sprite, {drawn.x, drawn.y});
+        } else if (drawn.throughCairo) {
+            const auto& image = view->markerImage();
             compositor->drawWithCairo([&] {
+                const graphics::Size size = image->size();
+                const graphics::Point origin{drawn.x - size.width / 2, drawn.y - size.height / 2};
+                context.drawImage(*image, {origin, size}, graphics::BlendMode::normal,
+                                  view->alpha());
+            });
+        }
+        if (drawn.layers) {
+            compositor->drawWithCairo([&] {
+                const graphics::Rect frame = view->frame();
                 context.saveGState();
                 context.translate(frame.x(), frame.y());
                 view->drawLayers(context, now);

@@ -232,6 +232,9 @@ class MapView : public ui::View {
                    double mapPointsPerPoint) const;
     /// The container's views in drawing order, bottom first.
     const std::vector<AnnotationView*>& drawOrder() const;
+    /// The same, as last put in order (not checked again).
+    const std::vector<AnnotationView*>& drawOrderUnchecked() const;
+    static bool drawsBelow(const AnnotationView* a, const AnnotationView* b);
     /// Groups clusterCandidates_ into clusters; whether a cluster view is below the required
     /// display priority.
     bool updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
@@ -282,6 +285,16 @@ class MapView : public ui::View {
     std::vector<OverlayEntry> overlays_;
     mutable std::vector<AnnotationView*> drawOrder_;
     mutable bool drawOrderStale_ = true;
+    /// What a frame draws of each shown view, noted in one pass over the views.
+    struct Drawn {
+        AnnotationView* view;
+        double x;  // the frame's middle
+        double y;
+        std::uint32_t sprite;  // blended by the compositor, unless none
+        bool throughCairo;     // its image drawn by Cairo (see-through view)
+        bool layers;
+    };
+    std::vector<Drawn> toDraw_;
 
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<ui::View> annotationContainer_;

@@ -171,18 +171,22 @@ void MarkerCompositor::takeBack() {
     }
 }
 
-const MarkerCompositor::Sprite& MarkerCompositor::spriteFor(const graphics::Image& image) {
+std::uint32_t MarkerCompositor::spriteOf(const graphics::Image& image) {
     cairo_surface_t* surface = image.surface();
+    if (surface == nullptr) {
+        return kNoSprite;
+    }
     if (lastSprite_ < sprites_.size() && sprites_[lastSprite_].surface == surface) {
-        return sprites_[lastSprite_];
+        return static_cast<std::uint32_t>(lastSprite_);
     }
     for (std::size_t i = 0; i < sprites_.size(); ++i) {
         if (sprites_[i].surface == surface) {
             lastSprite_ = i;
-            return sprites_[i];
+            return static_cast<std::uint32_t>(i);
         }
     }
-    Sprite sprite{surface, nullptr, nullptr, image.pixelWidth(), image.pixelHeight(), image.size()};
+    Sprite sprite{surface,      nullptr,      nullptr, image.pixelWidth(), image.pixelHeight(),
+                  image.size(), image.scale()};
     const bool sameScale = std::abs(image.scale() - scale_) < 1e-9;
     cairo_surface_t* pixels = sameScale ? surface : nullptr;
     if (direct_ && !sameScale) {
@@ -201,14 +205,18 @@ const MarkerCompositor::Sprite& MarkerCompositor::spriteFor(const graphics::Imag
     }
     lastSprite_ = sprites_.size();
     sprites_.push_back(sprite);
-    return sprites_.back();
+    return static_cast<std::uint32_t>(lastSprite_);
 }
 
 void MarkerCompositor::draw(const graphics::Image& image, graphics::Point centre) {
-    if (image.surface() == nullptr) {
+    drawSprite(spriteOf(image), centre);
+}
+
+void MarkerCompositor::drawSprite(std::uint32_t index, graphics::Point centre) {
+    if (index >= sprites_.size()) {
         return;
     }
-    const Sprite& sprite = spriteFor(image);
+    const Sprite& sprite = sprites_[index];
     const graphics::Point origin{centre.x - sprite.size.width / 2,
                                  centre.y - sprite.size.height / 2};
     if (sprite.pixels != nullptr) {
@@ -222,7 +230,7 @@ void MarkerCompositor::draw(const graphics::Image& image, graphics::Point centre
     drawWithCairo([&] {
         cairo_save(cr_);
         cairo_translate(cr_, origin.x, origin.y);
-        cairo_scale(cr_, 1.0 / image.scale(), 1.0 / image.scale());
+        cairo_scale(cr_, 1.0 / sprite.scale, 1.0 / sprite.scale);
         cairo_set_source_surface(cr_, sprite.surface, 0, 0);
         cairo_paint(cr_);
         cairo_restore(cr_);

@@ -26,6 +26,13 @@ class MarkerCompositor {
 
     /// Draws `image` centred on `centre` (user space).
     void draw(const graphics::Image& image, graphics::Point centre);
+    /// What spriteOf() answers for an image without pixels.
+    static constexpr std::uint32_t kNoSprite = ~std::uint32_t{0};
+    /// The sprite of `image` (found once per bitmap), so that drawing it later reads nothing
+    /// of the image.
+    std::uint32_t spriteOf(const graphics::Image& image);
+    /// Draws a sprite of spriteOf() centred on `centre` (user space).
+    void drawSprite(std::uint32_t sprite, graphics::Point centre);
     /// Runs `draw`, which draws with Cairo, after handing the pixels blended so far back to
     /// Cairo, and takes them again afterwards.
     template <typename Draw>
@@ -45,8 +52,8 @@ class MarkerCompositor {
         int width = 0;
         int height = 0;
         graphics::Size size;  // in points
+        double scale = 1;     // the image's pixels per point
     };
-    const Sprite& spriteFor(const graphics::Image& image);
     void blend(const Sprite& sprite, int x, int y);
     void handBack();
     void takeBack();
