@@ -44,6 +44,9 @@ class HeatMapRenderer : public map::OverlayRenderer {
 
     double radius = 18;
     void draw(graphics::GraphicsContext& context, const map::MapProjection& projection) override;
+    /// The colours are scaled by the peak of the area drawn: tiles drawn apart would each
+    /// take their own peak and fade out at their edges.
+    bool drawsWholeArea() const override { return true; }
 };
 
 }  // namespace platform::components

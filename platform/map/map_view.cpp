@@ -1080,14 +1080,15 @@ bool MapView::drawsOpaqueBounds() const {
 }
 
 void MapView::drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
-                             graphics::UserInterfaceStyle style) {
+                             graphics::UserInterfaceStyle style, Layers layers) {
     bool replaced = false;
     for (const auto& entry : overlays_) {
         replaced = replaced || entry.overlay->canReplaceMapContent();
     }
-    if (!replaced) {
+    if (!replaced && layers != Layers::overTiles) {
         BaseMap::shared()->draw(context, frame, mapType_, style);
     }
+    bool whole = false;
     // Tile layers first (they cover areas), then shapes, road level below label level.
     for (const bool tiles : {true, false}) {
         for (const OverlayLevel level : {OverlayLevel::aboveRoads, OverlayLevel::aboveLabels}) {
@@ -1097,6 +1098,10 @@ void MapView::drawBackground(graphics::GraphicsContext& context, const MapProjec
                 }
                 const auto renderer = rendererForOverlay(overlay);
                 if (!renderer) {
+                    continue;
+                }
+                whole = whole || renderer->drawsWholeArea();
+                if ((layers == Layers::kept && whole) || (layers == Layers::overTiles && !whole)) {
                     continue;
                 }
                 const MapRect bounds = overlay->boundingMapRect();
@@ -1135,12 +1140,16 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     const bool drawn = tiles_.draw(
         cr, frame, resolution, look,
         [&](graphics::GraphicsContext& drawing, const MapProjection& area) {
-            drawBackground(drawing, area, style);
+            drawBackground(drawing, area, style, Layers::kept);
         },
         moving ? std::optional<double>(kTileBudgetSeconds) : std::nullopt);
     if (!drawn) {
-        drawBackground(context, frame, style);
-    } else if (moving && !tiles_.complete()) {
+        drawBackground(context, frame, style, Layers::all);
+        scheduleRenderingReport();
+        return;
+    }
+    drawBackground(context, frame, style, Layers::overTiles);
+    if (moving && !tiles_.complete()) {
         std::weak_ptr<View> weakSelf = weak_from_this();
         core::MainQueue::shared().async([weakSelf] {
             if (auto self = weakSelf.lock()) {

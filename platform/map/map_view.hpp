@@ -301,8 +301,11 @@ class MapView : public ui::View {
     std::shared_ptr<CalloutView> callout_;
     std::shared_ptr<bool> reportPending_ = std::make_shared<bool>(false);
 
+    /// The background's layers in drawing order, split at the first overlay drawn whole:
+    /// those below it are kept as tiles, it and those above are drawn on every frame.
+    enum class Layers { all, kept, overTiles };
     void drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
-                        graphics::UserInterfaceStyle style);
+                        graphics::UserInterfaceStyle style, Layers layers);
     /// A zoom by the user draws the nearest zoom level's tiles scaled until it comes to rest.
     void zoomedByUser();
     std::uint64_t contentVersion_ = 0;

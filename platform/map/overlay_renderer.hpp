@@ -39,6 +39,9 @@ class OverlayRenderer {
     virtual void draw(graphics::GraphicsContext& context, const MapProjection& projection);
     /// Whether everything the visible area needs has been drawn (tiles still loading: no).
     virtual bool isComplete() const { return true; }
+    /// Whether a drawing depends on the whole area asked for (a scale taken from all it
+    /// shows, say): such a drawing cannot be cut into tiles, so the map draws it whole.
+    virtual bool drawsWholeArea() const { return false; }
 
   private:
     std::shared_ptr<Overlay> overlay_;
