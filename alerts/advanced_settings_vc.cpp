@@ -34,7 +34,12 @@ namespace ui = platform::ui;
 
 namespace {
 
-enum Section : std::size_t { statusSection, dataSection, pushSection, voiceSection };
+enum AdvancedSection : std::size_t {
+    statusSection,
+    dataSection,
+    advancedPushSection,
+    voiceSection
+};
 enum StatusRow : std::size_t { statusPageRow, pushTestRow };
 
 constexpr const char* kAlertTonesSegue = "alertTonesSegue";
@@ -268,7 +273,7 @@ std::shared_ptr<ui::TableViewCell> AdvancedSettingsVC::cellForRow(ui::TableView&
         }
     } else if (indexPath.section == dataSection) {
         cell->setSelectionStyle(Style::none);
-    } else if (indexPath.section == pushSection && indexPath.row == 0) {
+    } else if (indexPath.section == advancedPushSection && indexPath.row == 0) {
         cell->setSelectionStyle(disabled ? Style::none : Style::gray);
     } else if (indexPath.section != statusSection) {
         cell->setSelectionStyle(Style::gray);
@@ -292,7 +297,7 @@ void AdvancedSettingsVC::didSelectRow(ui::TableView& table, const ui::IndexPath&
         openInAppBrowser(statusPageAddress());
     } else if (indexPath.section == statusSection && indexPath.row == pushTestRow) {
         confirmPushTest();
-    } else if (indexPath.section == pushSection && indexPath.row == 0) {
+    } else if (indexPath.section == advancedPushSection && indexPath.row == 0) {
         if (!pushDisabled(*defaults) &&
             platform::notify::UserNotificationCenter::current().allowsAnyNotification()) {
             performSegue(kAlertTonesSegue, staticCell(indexPath));

@@ -20,7 +20,7 @@ namespace components = platform::components;
 
 namespace {
 
-constexpr double kErrorToastDuration = 3.0;
+constexpr double kFailureToastDuration = 3.0;
 constexpr double kMessageToastDuration = 4.0;
 
 /// The view of the application window's root screen, if there is one.
@@ -90,7 +90,7 @@ void SupportsAlerts::showBannerOrToast(std::string message, bool failure) {
         if (ui::Application::shared().userInterfaceIdiom() == platform::core::DeviceIdiom::tablet) {
             if (auto root = windowRootView()) {
                 components::Toast::show(
-                    root, message, failure ? kErrorToastDuration : kMessageToastDuration,
+                    root, message, failure ? kFailureToastDuration : kMessageToastDuration,
                     components::ToastPosition::bottom,
                     toastStyle(failure ? "toastErrorBackground" : "toastBackground"));
             }

@@ -27,6 +27,22 @@ function(riri_warnings target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${RIRI_WARNINGS}>)
 endfunction()
 
+# riri_unity_libs(<target>)
+# Compiles a library's, host's or plug-in's files in batches when RIRI_UNITY_LIBS is on: the
+# files of one folder share most of their headers, which are then parsed once per batch.
+# Names local to a file must therefore differ between the files of a folder.
+function(riri_unity_libs target)
+  if(RIRI_UNITY_LIBS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
+                                               UNITY_BUILD_BATCH_SIZE ${RIRI_UNITY_LIBS_BATCH})
+    # A class whose member's type is local to its file is then seen from an included file,
+    # which GCC would take for a header.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # riri_library(<name> DEPS <targets...>)
 # Builds every *.cpp of the current folder into <name>; headers are included as
 # "<folder path from the repository root>/<file>.hpp".
@@ -38,6 +54,7 @@ function(riri_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  riri_unity_libs(${name})
   riri_warnings(${name})
 endfunction()
 
@@ -86,6 +103,7 @@ function(riri_plugin name)
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  riri_unity_libs(${name})
   riri_warnings(${name})
 endfunction()
 
@@ -98,5 +116,6 @@ function(riri_host name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_plugin)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  riri_unity_libs(${name})
   riri_warnings(${name})
 endfunction()

@@ -34,7 +34,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kWorld = "Mondo";
+constexpr const char* kWorldCode = "Mondo";
 /// A screen of this height (the 4-inch phones) leaves no room for the "5" segment.
 constexpr double kShortScreenHeight = 568.0;
 constexpr double kSegmentWidth = 44.0;
@@ -74,7 +74,7 @@ void iPhoneWorldListController::eventsDidReload() {
     });
     const auto code = listDefaults()->string(kCountryKey);
     const auto name = listDefaults()->string(kCountryLongKey);
-    if (code && name && *code != kWorld) {
+    if (code && name && *code != kWorldCode) {
         donateRecentEventsShortcut(*code, *name);
     }
 }

@@ -30,7 +30,7 @@ using platform::components::WebBrowser;
 
 namespace {
 
-std::optional<graphics::Color> named(const char* name) {
+std::optional<graphics::Color> themeColor(const char* name) {
     return graphics::Color::named(name);
 }
 
@@ -75,7 +75,7 @@ void TsunamiDetailController::loadView() {
     const double inner = kWidth - 2 * kMargin;
     auto root = std::make_shared<ui::View>(graphics::Rect(0, 0, kWidth, kHeight));
     root->setBackgroundColor(
-        named("tableBackground").value_or(graphics::Color::systemBackground()));
+        themeColor("tableBackground").value_or(graphics::Color::systemBackground()));
 
     auto mapView = addTo<map::MapView>(*root, graphics::Rect(kMargin, 8, inner, kMapHeight),
                                        ui::flexibleWidth);
@@ -120,8 +120,8 @@ void TsunamiDetailController::viewDidLoad() {
     ViewController::viewDidLoad();
     if (newBarLooks()) {
         ui::NavigationBarAppearance appearance;
-        appearance.backgroundColor = named("navBarTint");
-        appearance.titleTextAttributes.foregroundColor = named("navTint");
+        appearance.backgroundColor = themeColor("navBarTint");
+        appearance.titleTextAttributes.foregroundColor = themeColor("navTint");
         navigationItem().standardAppearance = appearance;
         navigationItem().scrollEdgeAppearance = appearance;
     }
@@ -130,13 +130,13 @@ void TsunamiDetailController::viewDidLoad() {
     }
     if (auto label = locLabel.lock()) {
         label->setAccessibilityLanguage("en");
-        if (auto color = named("themedLabel")) {
+        if (auto color = themeColor("themedLabel")) {
             label->setTextColor(*color);
         }
     }
     for (const auto& weak : {timeLabel, timeAgoLabel}) {
         auto label = weak.lock();
-        auto color = named("darkLabelSecondary");
+        auto color = themeColor("darkLabelSecondary");
         if (label && color) {
             label->setTextColor(*color);
         }
@@ -166,7 +166,7 @@ void TsunamiDetailController::fillFromStatement() {
         graphics::TextAttributes attributes;
         attributes.font =
             graphics::Font::named("Courier", 14).value_or(graphics::Font::monospacedSystemFont(14));
-        attributes.foregroundColor = named("darkLabel");
+        attributes.foregroundColor = themeColor("darkLabel");
         text->setAttributedText(graphics::AttributedString(shown.desc, attributes));
     }
     if (auto label = locLabel.lock()) {
@@ -195,7 +195,7 @@ void TsunamiDetailController::fillFromStatement() {
         if (shown.geocode_cc) {
             flagView->setImage(
                 graphics::Image::named(core::asciiLowercased(*shown.geocode_cc) + ".png"));
-            flagView->layer().borderColor = named("lightLabelSecondary");
+            flagView->layer().borderColor = themeColor("lightLabelSecondary");
             flagView->layer().borderWidth = 0.5;
         } else {
             flagView->setImage(std::nullopt);

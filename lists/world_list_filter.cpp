@@ -4,7 +4,7 @@ namespace riri {
 
 namespace {
 
-constexpr const char* kCountryKey = "Settings.map.worldlistcountry";
+constexpr const char* kWorldListCountryKey = "Settings.map.worldlistcountry";
 constexpr const char* kDistanceKey = "State.timelineFilterDistance";
 
 }  // namespace
@@ -14,7 +14,7 @@ WorldListFilter WorldListFilter::fromDefaults(const platform::core::UserDefaults
                                               const char* segmentKey) {
     WorldListFilter filter;
     filter.segment = defaults.integer(segmentKey);
-    filter.territory = TerritoryFilter::parse(defaults.string(kCountryKey));
+    filter.territory = TerritoryFilter::parse(defaults.string(kWorldListCountryKey));
     filter.device = std::move(device);
     const double kilometres = defaults.doubleValue(kDistanceKey);
     filter.radiusMeters =

@@ -13,20 +13,21 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr std::size_t kAreaRows = 8;
-constexpr std::size_t kContinents = 6;
-constexpr std::array<const char*, kContinents> kCodes{"@NA", "@SA", "@EU", "@OC", "@AS", "@AF"};
-constexpr std::array<const char*, kContinents> kNames{"North America", "South America", "Europe",
-                                                      "Oceania",       "Asia",          "Africa"};
+constexpr std::size_t kTerritoryAreaRows = 8;
+constexpr std::size_t kTerritoryContinents = 6;
+constexpr std::array<const char*, kTerritoryContinents> kCodes{"@NA", "@SA", "@EU",
+                                                               "@OC", "@AS", "@AF"};
+constexpr std::array<const char*, kTerritoryContinents> kContinentNames{
+    "North America", "South America", "Europe", "Oceania", "Asia", "Africa"};
 
 }  // namespace
 
 const char* TimelineTerritorySearchVC::continentCode(std::size_t row) {
-    return row < kContinents ? kCodes[row] : nullptr;
+    return row < kTerritoryContinents ? kCodes[row] : nullptr;
 }
 
 const char* TimelineTerritorySearchVC::continentName(std::size_t row) {
-    return row < kContinents ? kNames[row] : nullptr;
+    return row < kTerritoryContinents ? kContinentNames[row] : nullptr;
 }
 
 void TimelineTerritorySearchVC::viewDidLoad() {
@@ -51,7 +52,7 @@ void TimelineTerritorySearchVC::dismissButton() {
 }
 
 std::size_t TimelineTerritorySearchVC::numberOfRows(ui::TableView&, std::size_t section) {
-    return countryListRows(section, kAreaRows);
+    return countryListRows(section, kTerritoryAreaRows);
 }
 
 std::shared_ptr<ui::TableViewCell> TimelineTerritorySearchVC::cellForRow(
@@ -81,10 +82,10 @@ void TimelineTerritorySearchVC::didSelectRow(ui::TableView& table, const ui::Ind
             openStateSelector(path);
             return;
         }
-        if (path.row < kContinents) {
+        if (path.row < kTerritoryContinents) {
             if (auto target = delegateIfAny()) {
                 target->baseTerritorySearch(*this, std::string(kCodes[path.row]),
-                                            core::localized(kNames[path.row]), true);
+                                            core::localized(kContinentNames[path.row]), true);
             }
         }
     } else {

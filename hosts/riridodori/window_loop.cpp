@@ -15,7 +15,7 @@ namespace {
 /// half a second).
 constexpr double kHoldCheckSeconds = 0.05;
 
-double now() {
+double wallSeconds() {
     return platform::core::now().secondsSince1970;
 }
 
@@ -25,7 +25,7 @@ WindowLoop::WindowLoop(ScreenWindow& screen, platform::ui::InputDispatcher& inpu
     : screen_(screen),
       input_(input),
       frameInterval_(1.0 / std::max(1.0, screen.refreshRate())),
-      nextFrame_(now()) {
+      nextFrame_(wallSeconds()) {
     platform::core::MainQueue::shared().setWakeHandler(
         [sleeping = sleeping_, wake = screen.waker()] {
             if (sleeping->exchange(false)) {
@@ -48,7 +48,7 @@ bool WindowLoop::turn() {
     }
     const bool worked = platform::core::MainQueue::shared().runUntilIdle() > 0;
     changed_ = changed_ || pumped.changed || worked || screen_.isHolding();
-    const double time = now();
+    const double time = wallSeconds();
     if ((changed_ || moving_) && time >= nextFrame_) {
         platform::graphics::FrameMotion::take();  // what was noted outside a frame
         screen_.present();
@@ -74,7 +74,7 @@ void WindowLoop::wait() {
     std::optional<double> seconds = platform::core::MainQueue::shared().secondsUntilWork();
     auto atMost = [&](double limit) { seconds = std::min(seconds.value_or(limit), limit); };
     if (changed_ || moving_) {
-        atMost(std::max(0.0, nextFrame_ - now()));
+        atMost(std::max(0.0, nextFrame_ - wallSeconds()));
     }
     if (screen_.isHolding()) {
         atMost(kHoldCheckSeconds);

@@ -27,7 +27,7 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr double kMilesPerKilometre = 0.621371192;
+constexpr double kMilesPerKm = 0.621371192;
 
 /// "%.1f" of the value, always with a point.
 std::string oneDecimal(double value) {
@@ -146,7 +146,7 @@ void QuakeDetailViewController::viewDidLoad() {
         double kilometres =
             platform::location::distanceMeters(position->coordinate, event->coordinate) / 1000.0;
         if (!metric) {
-            kilometres *= kMilesPerKilometre;
+            kilometres *= kMilesPerKm;
         }
         const auto number =
             core::decimalText(static_cast<std::int64_t>(std::trunc(kilometres)), localeIdentifier);
@@ -169,8 +169,8 @@ void QuakeDetailViewController::viewDidLoad() {
         if (!hasDepth) {
             shown->setText("-");
         } else {
-            shown->setText(oneDecimal(metric ? *event->depth : *event->depth * kMilesPerKilometre) +
-                           " " + unit);
+            shown->setText(oneDecimal(metric ? *event->depth : *event->depth * kMilesPerKm) + " " +
+                           unit);
         }
     }
     if (auto shown = coords.lock()) {

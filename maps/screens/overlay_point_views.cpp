@@ -18,8 +18,8 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kHolocene = "HoloceneVolcanoes_Smithsonian";
-constexpr const char* kPleistocene = "PleistoceneVolcanoes_Smithsonian";
+constexpr const char* kHoloceneTag = "HoloceneVolcanoes_Smithsonian";
+constexpr const char* kPleistoceneTag = "PleistoceneVolcanoes_Smithsonian";
 constexpr const char* kVolcanoPages = "https://volcano.si.edu";
 constexpr float kLowPriority = 250;
 constexpr float kRequiredPriority = 1000;
@@ -27,7 +27,7 @@ constexpr float kRequiredPriority = 1000;
 constexpr std::size_t kLargestClusterCount = 99;
 
 bool isVolcanoTag(const std::string& tag) {
-    return tag == kHolocene || tag == kPleistocene;
+    return tag == kHoloceneTag || tag == kPleistoceneTag;
 }
 
 /// How a point view of an overlay file looks.

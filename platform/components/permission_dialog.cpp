@@ -13,7 +13,7 @@ namespace platform::components {
 namespace {
 
 constexpr double kCardMaxWidth = 380;
-constexpr double kMargin = 16;
+constexpr double kCardMargin = 16;
 constexpr double kRowHeight = 84;
 constexpr double kAllowButtonWidth = 92;
 
@@ -312,27 +312,27 @@ void PermissionDialogController::layoutContainedViews() {
         return;
     }
     const graphics::Rect b = root->bounds();
-    const double width = std::min(kCardMaxWidth, std::max(0.0, b.width() - 2 * kMargin));
-    const double inner = std::max(0.0, width - 2 * kMargin);
-    double y = kMargin + 28;
+    const double width = std::min(kCardMaxWidth, std::max(0.0, b.width() - 2 * kCardMargin));
+    const double inner = std::max(0.0, width - 2 * kCardMargin);
+    double y = kCardMargin + 28;
     closeButton_->setFrame(graphics::Rect(width - 44, 8, 36, 36));
     const double titleHeight = titleLabel_->isHidden() ? 0 : labelHeight(*titleLabel_, inner);
-    titleLabel_->setFrame(graphics::Rect(kMargin, y, inner, titleHeight));
+    titleLabel_->setFrame(graphics::Rect(kCardMargin, y, inner, titleHeight));
     y += titleHeight > 0 ? titleHeight + 8 : 0;
     const double headerHeight = labelHeight(*headerLabel_, inner);
-    headerLabel_->setFrame(graphics::Rect(kMargin, y, inner, headerHeight));
+    headerLabel_->setFrame(graphics::Rect(kCardMargin, y, inner, headerHeight));
     y += headerHeight + 12;
     for (const auto& r : rows_) {
         // A row grows with its description, whose text differs by permission.
         const double height = std::max(kRowHeight, rowHeight(*r, inner));
-        r->setFrame(graphics::Rect(kMargin, y, inner, height));
+        r->setFrame(graphics::Rect(kCardMargin, y, inner, height));
         y += height;
     }
     y += 8;
     const double footerHeight = labelHeight(*footerLabel_, inner);
-    footerLabel_->setFrame(graphics::Rect(kMargin, y, inner, footerHeight));
-    y += footerHeight + kMargin;
-    const double height = std::min(y, b.height() - 2 * kMargin);
+    footerLabel_->setFrame(graphics::Rect(kCardMargin, y, inner, footerHeight));
+    y += footerHeight + kCardMargin;
+    const double height = std::min(y, b.height() - 2 * kCardMargin);
     card_->setFrame(graphics::Rect(b.midX() - width / 2, b.midY() - height / 2, width, height));
 }
 

@@ -9,7 +9,7 @@ namespace platform::components {
 
 namespace {
 
-constexpr double kPopoverWidth = 44;
+constexpr double kSliderPopoverWidth = 44;
 constexpr double kPopoverHeight = 26;
 /// The thumb's diameter, as the slider draws it.
 constexpr double kThumb = 28;
@@ -19,12 +19,13 @@ constexpr double kThumb = 28;
 ValuePopoverSlider::ValuePopoverSlider() : ValuePopoverSlider(graphics::Rect(0, 0, 200, 31)) {}
 
 ValuePopoverSlider::ValuePopoverSlider(const graphics::Rect& frame) : Slider(frame) {
-    popover_ = std::make_shared<ui::View>(graphics::Rect(0, 0, kPopoverWidth, kPopoverHeight));
+    popover_ =
+        std::make_shared<ui::View>(graphics::Rect(0, 0, kSliderPopoverWidth, kPopoverHeight));
     popover_->setBackgroundColor(graphics::Color::secondarySystemBackground());
     popover_->layer().cornerRadius = 6;
     popover_->setHidden(true);
     popover_->setUserInteractionEnabled(false);
-    label_ = std::make_shared<ui::Label>(graphics::Rect(0, 0, kPopoverWidth, kPopoverHeight));
+    label_ = std::make_shared<ui::Label>(graphics::Rect(0, 0, kSliderPopoverWidth, kPopoverHeight));
     label_->setTextAlignment(graphics::TextAlignment::center);
     label_->setFont(graphics::Font::systemFont(13, graphics::FontWeight::semibold));
     popover_->addSubview(label_);
@@ -44,8 +45,8 @@ void ValuePopoverSlider::placePopover() {
         maximumValue() > minimumValue() ? static_cast<double>(maximumValue() - minimumValue()) : 1;
     const double fraction = static_cast<double>(value() - minimumValue()) / span;
     const double x = left + (right - left) * std::clamp(fraction, 0.0, 1.0);
-    popover_->setFrame(graphics::Rect(x - kPopoverWidth / 2, b.minY() - kPopoverHeight - 4,
-                                      kPopoverWidth, kPopoverHeight));
+    popover_->setFrame(graphics::Rect(x - kSliderPopoverWidth / 2, b.minY() - kPopoverHeight - 4,
+                                      kSliderPopoverWidth, kPopoverHeight));
 }
 
 void ValuePopoverSlider::beginTracking() {

@@ -19,7 +19,7 @@ struct Record {
     WebBrowser::DesktopOpener opener;
 };
 
-Record& record() {
+Record& browserRecord() {
     static Record instance;
     return instance;
 }
@@ -126,8 +126,8 @@ void WebBrowser::loadURLString(const std::string& address) {
     const auto url = core::URL::fromString(address);
     if (!url) {
         {
-            std::lock_guard lock(record().mutex);
-            record().openings.push_back({address, false});
+            std::lock_guard lock(browserRecord().mutex);
+            browserRecord().openings.push_back({address, false});
         }
         showLoadFailure(true);
         if (auto listener = delegate()) {
@@ -142,13 +142,13 @@ void WebBrowser::loadURLString(const std::string& address) {
 void WebBrowser::loadURL(const core::URL& url) {
     DesktopOpener opener;
     {
-        std::lock_guard lock(record().mutex);
-        opener = record().opener;
+        std::lock_guard lock(browserRecord().mutex);
+        opener = browserRecord().opener;
     }
     const bool toDesktop = opener && isWebAddress(url);
     {
-        std::lock_guard lock(record().mutex);
-        record().openings.push_back({url.absoluteString(), toDesktop});
+        std::lock_guard lock(browserRecord().mutex);
+        browserRecord().openings.push_back({url.absoluteString(), toDesktop});
     }
     if (toDesktop) {
         opener(url);
@@ -267,19 +267,19 @@ void WebBrowser::didFail(WebView&, const WebNavigation& navigation, const core::
 }
 
 std::vector<BrowserOpening> WebBrowser::history() {
-    std::lock_guard lock(record().mutex);
-    return record().openings;
+    std::lock_guard lock(browserRecord().mutex);
+    return browserRecord().openings;
 }
 
 void WebBrowser::reset() {
-    std::lock_guard lock(record().mutex);
-    record().openings.clear();
-    record().opener = nullptr;
+    std::lock_guard lock(browserRecord().mutex);
+    browserRecord().openings.clear();
+    browserRecord().opener = nullptr;
 }
 
 void WebBrowser::setDesktopOpener(DesktopOpener opener) {
-    std::lock_guard lock(record().mutex);
-    record().opener = std::move(opener);
+    std::lock_guard lock(browserRecord().mutex);
+    browserRecord().opener = std::move(opener);
 }
 
 WebBrowser::DesktopOpener WebBrowser::systemDesktopOpener() {

@@ -28,7 +28,7 @@ SharedSettings& shared() {
     return instance;
 }
 
-std::optional<std::string> environment(const char* name) {
+std::optional<std::string> environmentValue(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') {
         return std::nullopt;
@@ -103,7 +103,7 @@ void PlatformSettings::set(PlatformSettings settings) {
 PlatformSettings PlatformSettings::fromEnvironment() {
     PlatformSettings settings;
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (auto value = environment(name)) {
+        if (auto value = environmentValue(name)) {
             // The first variable that is set decides, as for the C library.
             if (auto locale = localeFromPosix(*value)) {
                 settings.localeIdentifier = *locale;
@@ -112,7 +112,7 @@ PlatformSettings PlatformSettings::fromEnvironment() {
         }
     }
 
-    if (auto languages = environment("RIRIDODORI_LANGUAGES")) {
+    if (auto languages = environmentValue("RIRIDODORI_LANGUAGES")) {
         std::vector<std::string> list;
         std::string_view rest(*languages);
         while (!rest.empty()) {
@@ -133,7 +133,7 @@ PlatformSettings PlatformSettings::fromEnvironment() {
     }
 
     std::optional<std::string> zone;
-    if (auto tz = environment("TZ")) {
+    if (auto tz = environmentValue("TZ")) {
         std::string name = tz->front() == ':' ? tz->substr(1) : *tz;
         zone = knownTimeZone(name);
     }
@@ -142,20 +142,20 @@ PlatformSettings PlatformSettings::fromEnvironment() {
     }
     settings.timeZoneIdentifier = zone.value_or("UTC");
 
-    if (auto region = environment("RIRIDODORI_REGION")) {
+    if (auto region = environmentValue("RIRIDODORI_REGION")) {
         const std::string code = asciiUppercased(*region);
         if ((code.size() == 2 || code.size() == 3) && allOf(code, isAsciiAlnum)) {
             settings.regionCode = code;
         }
     }
-    if (auto idiom = environment("RIRIDODORI_IDIOM")) {
+    if (auto idiom = environmentValue("RIRIDODORI_IDIOM")) {
         if (*idiom == "tablet") {
             settings.idiom = DeviceIdiom::tablet;
         } else if (*idiom == "phone") {
             settings.idiom = DeviceIdiom::phone;
         }
     }
-    if (auto version = environment("RIRIDODORI_OS_VERSION")) {
+    if (auto version = environmentValue("RIRIDODORI_OS_VERSION")) {
         bool plausible = std::isdigit(static_cast<unsigned char>(version->front())) != 0 &&
                          allOf(*version, [](char c) {
                              return std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '.';
@@ -164,7 +164,7 @@ PlatformSettings PlatformSettings::fromEnvironment() {
             settings.osVersion = *version;
         }
     }
-    if (auto calendar = environment("RIRIDODORI_CALENDAR")) {
+    if (auto calendar = environmentValue("RIRIDODORI_CALENDAR")) {
         if (allOf(*calendar, [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; })) {
             settings.calendarIdentifier = *calendar;
         }

@@ -33,7 +33,7 @@ struct Registry {
     std::map<std::string, std::shared_ptr<UserDefaults>, std::less<>> suites;
 };
 
-Registry& registry() {
+Registry& defaultsRegistry() {
     static Registry instance;
     return instance;
 }
@@ -168,7 +168,7 @@ UserDefaults::UserDefaults(std::string suiteName, std::string filePath)
 UserDefaults::~UserDefaults() = default;
 
 std::shared_ptr<UserDefaults> UserDefaults::standard() {
-    auto& shared = registry();
+    auto& shared = defaultsRegistry();
     std::lock_guard lock(shared.mutex);
     if (!shared.standard) {
         std::string path = preferencesDirectory() + "/" + kApplicationIdentifier + ".plist";
@@ -178,7 +178,7 @@ std::shared_ptr<UserDefaults> UserDefaults::standard() {
 }
 
 std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
-    auto& shared = registry();
+    auto& shared = defaultsRegistry();
     std::lock_guard lock(shared.mutex);
     if (auto found = shared.suites.find(name); found != shared.suites.end()) {
         return found->second;
@@ -201,7 +201,7 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
 }
 
 void UserDefaults::resetSharedInstancesForTesting() {
-    auto& shared = registry();
+    auto& shared = defaultsRegistry();
     std::lock_guard lock(shared.mutex);
     shared.standard.reset();
     shared.suites.clear();

@@ -9,6 +9,18 @@
 
 namespace platform::graphics {
 
+namespace {
+
+/// A face's flag, false when absent; a value that is not a boolean throws, as `value` would.
+/// (GCC's `value(key, false)` inlined beside other JSON readers warns of a null dereference
+/// that cannot happen.)
+bool faceFlag(const nlohmann::json& entry, const char* key) {
+    const auto found = entry.find(key);
+    return found != entry.end() && found->get<bool>();
+}
+
+}  // namespace
+
 FontCatalog& FontCatalog::shared() {
     static FontCatalog catalog;
     return catalog;
@@ -103,8 +115,8 @@ bool FontCatalog::loadLocked(const std::filesystem::path& file) {
                 face.weight = fontWeightFromName(entry["weight"].get<std::string>())
                                   .value_or(FontWeight::regular);
             }
-            face.italic = entry.value("italic", false);
-            face.condensed = entry.value("condensed", false);
+            face.italic = faceFlag(entry, "italic");
+            face.condensed = faceFlag(entry, "condensed");
             faces_.emplace(name, std::move(face));
         }
     }

@@ -6,28 +6,28 @@ Interaction::Interaction(const Intent& intent)
     : donation_{intent.className(), intent.parameters(), intent.suggestedInvocationPhrase()} {}
 
 void Interaction::donate(const std::function<void(std::optional<core::Error>)>& completion) const {
-    InteractionDonations::shared().add(donation_);
+    DonatedInteractions::shared().add(donation_);
     if (completion) {
         completion(std::nullopt);
     }
 }
 
-InteractionDonations& InteractionDonations::shared() {
-    static InteractionDonations donations;
+DonatedInteractions& DonatedInteractions::shared() {
+    static DonatedInteractions donations;
     return donations;
 }
 
-void InteractionDonations::add(DonatedInteraction donation) {
+void DonatedInteractions::add(DonatedInteraction donation) {
     std::lock_guard lock(mutex_);
     donations_.push_back(std::move(donation));
 }
 
-std::vector<DonatedInteraction> InteractionDonations::all() const {
+std::vector<DonatedInteraction> DonatedInteractions::all() const {
     std::lock_guard lock(mutex_);
     return donations_;
 }
 
-void InteractionDonations::reset() {
+void DonatedInteractions::reset() {
     std::lock_guard lock(mutex_);
     donations_.clear();
 }

@@ -20,7 +20,7 @@ struct DonatedInteraction {
 };
 
 /// An intent the user just went through, offered to the system so it can suggest it as a
-/// shortcut. Donations are recorded in the process (`InteractionDonations`), where the
+/// shortcut. Donations are recorded in the process (`DonatedInteractions`), where the
 /// system's suggestions would read them.
 class Interaction {
   public:
@@ -33,9 +33,9 @@ class Interaction {
 };
 
 /// The record of every donation of the process, in order.
-class InteractionDonations {
+class DonatedInteractions {
   public:
-    static InteractionDonations& shared();
+    static DonatedInteractions& shared();
     void add(DonatedInteraction donation);
     std::vector<DonatedInteraction> all() const;
     void reset();

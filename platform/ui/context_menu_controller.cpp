@@ -11,8 +11,8 @@ namespace platform::ui {
 
 namespace {
 
-constexpr double kMargin = 16;
-constexpr double kGap = 12;
+constexpr double kMenuMargin = 16;
+constexpr double kMenuGap = 12;
 constexpr double kCorner = 14;
 constexpr double kPreviewWidth = 360;
 constexpr double kPreviewShare = 0.55;
@@ -135,11 +135,11 @@ void ContextMenuController::layoutContainedViews() {
     const auto area = root->bounds();
     const auto insets = root->safeAreaInsets();
     const auto menuSize = actions_->isHidden() ? graphics::Size{0, 0} : actions_->preferredSize();
-    const double width = std::min(area.width() - 2 * kMargin, kPreviewWidth);
-    const double room = area.height() - insets.top - insets.bottom - 2 * kMargin -
-                        (menuSize.height > 0 ? menuSize.height + kGap : 0);
+    const double width = std::min(area.width() - 2 * kMenuMargin, kPreviewWidth);
+    const double room = area.height() - insets.top - insets.bottom - 2 * kMenuMargin -
+                        (menuSize.height > 0 ? menuSize.height + kMenuGap : 0);
     const double height = std::max(0.0, std::min(room, area.height() * kPreviewShare));
-    const double top = insets.top + kMargin + std::max(0.0, (room - height) / 2);
+    const double top = insets.top + kMenuMargin + std::max(0.0, (room - height) / 2);
     frame_->setFrame(graphics::Rect((area.width() - width) / 2, top, width, height));
     if (preview_ && preview_->isViewLoaded()) {
         preview_->view()->setFrame(frame_->bounds());
@@ -147,7 +147,7 @@ void ContextMenuController::layoutContainedViews() {
     previewButton_->setFrame(frame_->bounds());
     if (!actions_->isHidden()) {
         const double menuWidth = std::min(menuSize.width, width);
-        actions_->setFrame(graphics::Rect((area.width() - width) / 2, top + height + kGap,
+        actions_->setFrame(graphics::Rect((area.width() - width) / 2, top + height + kMenuGap,
                                           menuWidth, menuSize.height));
     }
 }

@@ -18,7 +18,7 @@ namespace platform::ui {
 
 namespace {
 
-std::shared_ptr<DesktopOpener>& installed() {
+std::shared_ptr<DesktopOpener>& installedOpener() {
     static std::shared_ptr<DesktopOpener> opener = std::make_shared<XdgOpener>();
     return opener;
 }
@@ -32,11 +32,11 @@ bool hasDesktopSession() {
 }  // namespace
 
 DesktopOpener& DesktopOpener::shared() {
-    return *installed();
+    return *installedOpener();
 }
 
 void DesktopOpener::setShared(std::shared_ptr<DesktopOpener> opener) {
-    installed() = opener ? std::move(opener) : std::make_shared<XdgOpener>();
+    installedOpener() = opener ? std::move(opener) : std::make_shared<XdgOpener>();
 }
 
 bool XdgOpener::canOpen() const {

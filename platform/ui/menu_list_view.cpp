@@ -10,7 +10,7 @@ namespace {
 
 constexpr double kCheckWidth = 32;
 constexpr double kImageSide = 22;
-constexpr double kMargin = 16;
+constexpr double kListMargin = 16;
 constexpr double kMaximumWidth = 320;
 
 void addActions(const Menu& menu, std::vector<MenuAction>& out) {
@@ -86,8 +86,8 @@ graphics::Size MenuListView::preferredSize() const {
         Label probe;
         probe.setFont(graphics::Font::systemFont(17));
         probe.setText(action.title);
-        width = std::max(width, kCheckWidth + probe.intrinsicContentSize().width + kMargin +
-                                    kImageSide + kMargin);
+        width = std::max(width, kCheckWidth + probe.intrinsicContentSize().width + kListMargin +
+                                    kImageSide + kListMargin);
     }
     return {std::min(width, kMaximumWidth), kRowHeight * static_cast<double>(actions_.size())};
 }
@@ -102,9 +102,9 @@ void MenuListView::layoutSubviews() {
         // check, title, image, line, button: the order they were added in.
         parts[0]->setFrame(graphics::Rect(0, 0, kCheckWidth, kRowHeight));
         parts[1]->setFrame(graphics::Rect(
-            kCheckWidth, 0, std::max(0.0, width - kCheckWidth - kImageSide - 2 * kMargin),
+            kCheckWidth, 0, std::max(0.0, width - kCheckWidth - kImageSide - 2 * kListMargin),
             kRowHeight));
-        parts[2]->setFrame(graphics::Rect(width - kMargin - kImageSide,
+        parts[2]->setFrame(graphics::Rect(width - kListMargin - kImageSide,
                                           (kRowHeight - kImageSide) / 2, kImageSide, kImageSide));
         parts[3]->setFrame(graphics::Rect(0, kRowHeight - 0.5, width, 0.5));
         parts[4]->setFrame(row->bounds());

@@ -27,11 +27,11 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr double kMilesPerKilometre = 0.621371192;
-constexpr double kWidth = 470;
-constexpr double kHeight = 500;
+constexpr double kTsunamiBubbleWidth = 470;
+constexpr double kTsunamiBubbleHeight = 500;
 constexpr double kMargin = 16;
 /// Where the agency label sits in the bubble's layout; short agencies move right.
-const graphics::Rect kSourceFrame(kWidth - kMargin - 90, 14, 90, 20);
+const graphics::Rect kSourceFrame(kTsunamiBubbleWidth - kMargin - 90, 14, 90, 20);
 
 template <class T>
 std::shared_ptr<T> addTo(ui::View& parent, const graphics::Rect& frame) {
@@ -67,8 +67,9 @@ std::string iPadTsunamiDetailBubble::distanceText(
 }
 
 void iPadTsunamiDetailBubble::loadView() {
-    auto root = std::make_shared<ui::View>(graphics::Rect(0, 0, kWidth, kHeight));
-    const double inner = kWidth - 2 * kMargin;
+    auto root =
+        std::make_shared<ui::View>(graphics::Rect(0, 0, kTsunamiBubbleWidth, kTsunamiBubbleHeight));
+    const double inner = kTsunamiBubbleWidth - 2 * kMargin;
     auto flagView = std::make_shared<ui::ImageView>(graphics::Rect(kMargin, 16, 22, 15));
     root->addSubview(flagView);
     flag = flagView;
@@ -81,13 +82,15 @@ void iPadTsunamiDetailBubble::loadView() {
     distance = addTo<ui::Label>(*root, graphics::Rect(kMargin + 20, 64, 120, 18));
     coords = addTo<ui::Label>(*root, graphics::Rect(kMargin + 150, 64, inner - 150, 18));
     timestamp = addTo<ui::Label>(*root, graphics::Rect(kMargin, 86, inner - 60, 18));
-    timeDescLabel = addTo<ui::Label>(*root, graphics::Rect(kWidth - kMargin - 55, 86, 55, 18));
+    timeDescLabel =
+        addTo<ui::Label>(*root, graphics::Rect(kTsunamiBubbleWidth - kMargin - 55, 86, 55, 18));
     hairline = addTo<ui::View>(*root, graphics::Rect(kMargin, 110, inner, 0.5));
-    auto text = addTo<ui::TextView>(*root, graphics::Rect(kMargin, 116, inner, kHeight - 160));
+    auto text =
+        addTo<ui::TextView>(*root, graphics::Rect(kMargin, 116, inner, kTsunamiBubbleHeight - 160));
     text->setEditable(false);
     textView = text;
     auto bar = std::make_shared<ui::Toolbar>();
-    bar->setFrame(graphics::Rect(0, kHeight - 44, kWidth, 44));
+    bar->setFrame(graphics::Rect(0, kTsunamiBubbleHeight - 44, kTsunamiBubbleWidth, 44));
     root->addSubview(bar);
     theToolbar = bar;
     // The official page shows the event detail's page icon; a system item would read as its
@@ -128,7 +131,7 @@ void iPadTsunamiDetailBubble::viewDidLoad() {
     }
     style();
     fill();
-    setPreferredContentSize(graphics::Size{kWidth, kHeight});
+    setPreferredContentSize(graphics::Size{kTsunamiBubbleWidth, kTsunamiBubbleHeight});
 }
 
 void iPadTsunamiDetailBubble::style() {

@@ -333,12 +333,12 @@ TEST_F(ListControllerTest, TerritoryAnswers) {
     EXPECT_EQ(defaults->string("Settings.map.worldlistcountry"), "Mondo");
     EXPECT_FALSE(defaults->contains("Settings.map.worldlistcountry_long"));
     EXPECT_FALSE(list->sectionHeaderCountryString);
-    EXPECT_TRUE(platform::intents::InteractionDonations::shared().all().empty());
+    EXPECT_TRUE(platform::intents::DonatedInteractions::shared().all().empty());
 
     list->baseTerritorySearch("|Asia", "Asia", false);
     EXPECT_EQ(defaults->string("Settings.map.worldlistcountry_long"), "Asia");
     EXPECT_EQ(list->sectionHeaderCountryString, "Asia");
-    const auto donations = platform::intents::InteractionDonations::shared().all();
+    const auto donations = platform::intents::DonatedInteractions::shared().all();
     ASSERT_EQ(donations.size(), 1u);
     EXPECT_EQ(donations[0].parameters.text("territoryCode"), "@AS");
 
@@ -353,7 +353,7 @@ TEST_F(ListControllerTest, TerritoryAnswers) {
     list->baseTerritorySearchWithRadius("Within 500 km");
     EXPECT_EQ(defaults->string("Settings.map.worldlistcountry"), "|current");
     EXPECT_EQ(list->sectionHeaderCountryString, "Within 500 km");
-    EXPECT_EQ(platform::intents::InteractionDonations::shared().all().size(), 2u);
+    EXPECT_EQ(platform::intents::DonatedInteractions::shared().all().size(), 2u);
 }
 
 TEST_F(ListControllerTest, PlaceAndDateAnswers) {
