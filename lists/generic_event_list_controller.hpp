@@ -32,7 +32,7 @@
 
 namespace riri {
 
-class WorldListFilter;
+struct WorldListFilter;
 
 /// The base of every event list (world, tsunami, search results, the tablet's master
 /// lists): binds a table to one store, decides when the store's list may be reused (at most
