@@ -7,6 +7,7 @@
 #include "platform/core/date_formatting.hpp"
 #include "platform/ui/application.hpp"
 #include "tests/maps/screens/map_fixture.hpp"
+#include "tests/support/loopback_server.hpp"
 
 namespace riri::testing {
 namespace {
@@ -97,15 +98,26 @@ TEST_F(MapBaseTest, LoadRuleReusesAFreshListOnly) {
 TEST_F(MapBaseTest, ForcedLoadWhileRefreshingDoesNothing) {
     auto store = makeStore();
     auto screen = showMap(store);
+    // The store's reply is held until the forced load has been tried, so that the refresh is
+    // still in flight however quickly the session would have answered.
+    const auto held = std::make_shared<Gate>();
+    reply = [feedReply = reply, held](const platform::core::URLRequest& request) {
+        ScriptedReply answer = feedReply(request);
+        answer.holdUntil = held;
+        return answer;
+    };
     const std::size_t before = requestCount();
     store->refresh({});
     runUntilIdle();
+    ASSERT_TRUE(store->isRefreshing());
     const bool spinning = screen->activityIndicator->isAnimating();
     screen->loadEvents(true);
     runUntilIdle();
     EXPECT_EQ(screen->activityIndicator->isAnimating(), spinning);
+    held->open();
     // Only the store's own refresh went out (the session may count it a moment later).
     settle();
+    EXPECT_FALSE(store->isRefreshing());
     EXPECT_EQ(requestCount(), before + 1);
 }
 
