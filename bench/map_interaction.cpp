@@ -161,22 +161,31 @@ class WorstFrame {
     double worst_ = 0;
 };
 
+/// Times one frame per iteration, drawn after `move` has changed the map, and reports the
+/// run's longest frame beside the average.
+template <typename Move>
+void timeFrames(benchmark::State& state, const Scene& scene, Move move) {
+    WorstFrame worst;
+    for (auto _ : state) {
+        worst.start();
+        move(*scene.view);
+        scene.frame();
+        worst.stop();
+    }
+    worst.report(state);
+}
+
 /// A frame of a map moved by one point, back and forth.
 void BM_Pan(benchmark::State& state, MapSize size) {
     const auto scene = makeScene(state, size);
     if (!scene) {
         return;
     }
-    WorstFrame worst;
     double step = 1;
-    for (auto _ : state) {
-        worst.start();
-        scene->view->userPan(step, 0);
+    timeFrames(state, *scene, [&step](map::MapView& view) {
+        view.userPan(step, 0);
         step = -step;
-        scene->frame();
-        worst.stop();
-    }
-    worst.report(state);
+    });
 }
 
 /// A frame of a pinch: the map zoomed by 5 % about its middle, in and out in turns.
@@ -185,16 +194,11 @@ void BM_ZoomStep(benchmark::State& state, MapSize size) {
     if (!scene) {
         return;
     }
-    WorstFrame worst;
     double factor = 1.05;
-    for (auto _ : state) {
-        worst.start();
-        scene->view->userZoom(factor);
+    timeFrames(state, *scene, [&factor](map::MapView& view) {
+        view.userZoom(factor);
         factor = 1 / factor;
-        scene->frame();
-        worst.stop();
-    }
-    worst.report(state);
+    });
 }
 
 /// A wheel zoom: 10 notches in about a point off the middle, then 10 out, a frame drawn after
@@ -206,15 +210,10 @@ void BM_WheelZoom(benchmark::State& state, MapSize size) {
     }
     const graphics::Point under{size.width * 0.4, size.height * 0.45};
     int notch = 0;
-    WorstFrame worst;
-    for (auto _ : state) {
-        worst.start();
-        scene->view->pointerScrolled(under, {0, notch < 10 ? -40.0 : 40.0});
+    timeFrames(state, *scene, [&notch, under](map::MapView& view) {
+        view.pointerScrolled(under, {0, notch < 10 ? -40.0 : 40.0});
         notch = (notch + 1) % 20;
-        scene->frame();
-        worst.stop();
-    }
-    worst.report(state);
+    });
 }
 
 /// The reference of the three: the same frame with the base map and overlays already cached.
@@ -223,14 +222,7 @@ void BM_CachedFrame(benchmark::State& state, MapSize size) {
     if (!scene) {
         return;
     }
-    WorstFrame worst;
-    for (auto _ : state) {
-        worst.start();
-        scene->view->setNeedsLayout();
-        scene->frame();
-        worst.stop();
-    }
-    worst.report(state);
+    timeFrames(state, *scene, [](map::MapView& view) { view.setNeedsLayout(); });
     if (const char* out = std::getenv("RIRI_BENCH_PNG")) {
         const std::string name = size.width == kTablet.width ? "-tablet.png" : "-phone.png";
         platform::ui::Renderer::writePNG(*scene->view, out + name, size.scale);

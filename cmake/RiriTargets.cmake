@@ -27,20 +27,25 @@ function(riri_warnings target)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:${RIRI_WARNINGS}>)
 endfunction()
 
-# riri_unity_libs(<target>)
-# Compiles a library's, host's or plug-in's files in batches when RIRI_UNITY_LIBS is on: the
-# files of one folder share most of their headers, which are then parsed once per batch.
-# Names local to a file must therefore differ between the files of a folder.
-function(riri_unity_libs target)
-  if(RIRI_UNITY_LIBS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON
-                                               UNITY_BUILD_BATCH_SIZE ${RIRI_UNITY_LIBS_BATCH})
-    # A class whose member's type is local to its file is then seen from an included file,
-    # which GCC would take for a header.
+# riri_unity_batches(<target> <on> <batch size>)
+# Compiles a target's files in batches when <on>: the files of one folder share most of their
+# headers (GoogleTest, the fixtures, the screens, the platform's interfaces), which are then
+# parsed once per batch. This is most of what a two-core CI machine saves. Names local to a
+# file must therefore differ between the files of a folder.
+function(riri_unity_batches target on batch)
+  if(${on})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # A type local to one file is then seen from an included file, which GCC would take for a
+    # header.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
     endif()
   endif()
+endfunction()
+
+# riri_unity_libs(<target>): a library's, host's or plug-in's batches (RIRI_UNITY_LIBS).
+function(riri_unity_libs target)
+  riri_unity_batches(${target} RIRI_UNITY_LIBS ${RIRI_UNITY_LIBS_BATCH})
 endfunction()
 
 # riri_library(<name> DEPS <targets...>)
@@ -68,18 +73,7 @@ function(riri_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} riri_test_support GTest::gmock GTest::gtest_main)
-  if(RIRI_UNITY_TESTS)
-    # A test file spends most of its compile time on the headers it shares with its
-    # neighbours (GoogleTest, the fixtures, the screens): compiled in batches, they are parsed
-    # once per batch. This is most of what a two-core CI machine saves.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON
-                                             UNITY_BUILD_BATCH_SIZE ${RIRI_UNITY_TESTS_BATCH})
-    # A fixture in a file's anonymous namespace is then seen from an included file, which GCC
-    # would take for a header.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-    endif()
-  endif()
+  riri_unity_batches(${name} RIRI_UNITY_TESTS ${RIRI_UNITY_TESTS_BATCH})
   target_compile_definitions(${name} PRIVATE
     RIRI_SHARED_DATA="${RIRI_SHARED_DATA}"
     RIRI_RESOURCES="${RIRI_RESOURCES}"
