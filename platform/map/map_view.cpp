@@ -714,11 +714,13 @@ std::vector<std::shared_ptr<ClusterAnnotation>> MapView::clusterAnnotations() co
     return list;
 }
 
+MapView::OrderKey MapView::orderKey(const AnnotationView* view, std::uint32_t index) {
+    return {view->isSelected() ? view->selectedZPriority() : view->zPriority(),
+            view->frame().midY(), index};
+}
+
 bool MapView::drawsBelow(const AnnotationView* a, const AnnotationView* b) {
-    // Higher priority above; at equal priority the southern view is above (nearer).
-    const float pa = a->isSelected() ? a->selectedZPriority() : a->zPriority();
-    const float pb = b->isSelected() ? b->selectedZPriority() : b->zPriority();
-    return pa != pb ? pa < pb : a->frame().midY() < b->frame().midY();
+    return orderKey(a, 0).below(orderKey(b, 0));
 }
 
 const std::vector<AnnotationView*>& MapView::drawOrderUnchecked() const {
@@ -736,21 +738,29 @@ const std::vector<AnnotationView*>& MapView::drawOrderUnchecked() const {
 
 const std::vector<AnnotationView*>& MapView::drawOrder() const {
     drawOrderUnchecked();
-    // The order mostly survives from frame to frame, so it is only checked then (the views
-    // fetched ahead).
+    // The order mostly survives from frame to frame, so it is only checked then. Each view's
+    // key is read once (the views are scattered over the heap, so fetched ahead), and a
+    // sort, when one is needed, compares keys rather than views.
     constexpr std::size_t kAhead = 16;
+    orderKeys_.clear();
+    orderKeys_.reserve(drawOrder_.size());
     bool sorted = true;
-    for (std::size_t i = 1; i < drawOrder_.size(); ++i) {
+    for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
         if (i + kAhead < drawOrder_.size()) {
             prefetchView(drawOrder_[i + kAhead]);
         }
-        if (drawsBelow(drawOrder_[i], drawOrder_[i - 1])) {
-            sorted = false;
-            break;
-        }
+        const OrderKey key = orderKey(drawOrder_[i], static_cast<std::uint32_t>(i));
+        sorted = sorted && (i == 0 || !key.below(orderKeys_.back()));
+        orderKeys_.push_back(key);
     }
     if (!sorted) {
-        std::stable_sort(drawOrder_.begin(), drawOrder_.end(), drawsBelow);
+        std::stable_sort(orderKeys_.begin(), orderKeys_.end(),
+                         [](const OrderKey& a, const OrderKey& b) { return a.below(b); });
+        orderedViews_.resize(drawOrder_.size());
+        for (std::size_t i = 0; i < orderKeys_.size(); ++i) {
+            orderedViews_[i] = drawOrder_[orderKeys_[i].index];
+        }
+        drawOrder_.swap(orderedViews_);
     }
     return drawOrder_;
 }

@@ -234,6 +234,17 @@ class MapView : public ui::View {
     const std::vector<AnnotationView*>& drawOrder() const;
     /// The same, as last put in order (not checked again).
     const std::vector<AnnotationView*>& drawOrderUnchecked() const;
+    /// What the drawing order compares of a view.
+    struct OrderKey {
+        float priority;
+        double midY;
+        std::uint32_t index;
+        /// Higher priority above; at equal priority the southern view is above (nearer).
+        bool below(const OrderKey& other) const {
+            return priority != other.priority ? priority < other.priority : midY < other.midY;
+        }
+    };
+    static OrderKey orderKey(const AnnotationView* view, std::uint32_t index);
     static bool drawsBelow(const AnnotationView* a, const AnnotationView* b);
     /// Groups clusterCandidates_ into clusters; whether a cluster view is below the required
     /// display priority.
@@ -285,6 +296,9 @@ class MapView : public ui::View {
     std::vector<OverlayEntry> overlays_;
     mutable std::vector<AnnotationView*> drawOrder_;
     mutable bool drawOrderStale_ = true;
+    // Working storage of drawOrder(), kept from one frame to the next.
+    mutable std::vector<OrderKey> orderKeys_;
+    mutable std::vector<AnnotationView*> orderedViews_;
     /// What a frame draws of each shown view, noted in one pass over the views.
     struct Drawn {
         AnnotationView* view;

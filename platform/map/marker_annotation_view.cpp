@@ -1,7 +1,6 @@
 #include "platform/map/marker_annotation_view.hpp"
 
-#include "platform/graphics/font.hpp"
-#include "platform/graphics/image_context.hpp"
+#include "platform/map/marker_badge.hpp"
 
 namespace platform::map {
 
@@ -12,18 +11,25 @@ MarkerAnnotationView::MarkerAnnotationView(std::shared_ptr<Annotation> annotatio
 }
 
 void MarkerAnnotationView::setGlyphText(std::optional<std::string> text) {
-    glyphText_ = std::move(text);
-    invalidateMarkerImage();
+    // A reused view is usually given the look it had: its badge stays.
+    if (text != glyphText_) {
+        glyphText_ = std::move(text);
+        invalidateMarkerImage();
+    }
 }
 
 void MarkerAnnotationView::setMarkerTintColor(std::optional<graphics::Color> color) {
-    markerTint_ = std::move(color);
-    invalidateMarkerImage();
+    if (color != markerTint_) {
+        markerTint_ = std::move(color);
+        invalidateMarkerImage();
+    }
 }
 
 void MarkerAnnotationView::setGlyphTintColor(std::optional<graphics::Color> color) {
-    glyphTint_ = std::move(color);
-    invalidateMarkerImage();
+    if (color != glyphTint_) {
+        glyphTint_ = std::move(color);
+        invalidateMarkerImage();
+    }
 }
 
 void MarkerAnnotationView::setGlyphImage(std::optional<graphics::Image> image) {
@@ -32,27 +38,12 @@ void MarkerAnnotationView::setGlyphImage(std::optional<graphics::Image> image) {
 }
 
 const std::optional<graphics::Image>& MarkerAnnotationView::markerImage() {
-    if (cachedMarker_) {
-        return cachedMarker_;
+    if (!cachedMarker_) {
+        cachedMarker_ =
+            markerBadge({markerTint_.value_or(graphics::Color::systemRed()),
+                         glyphTint_.value_or(graphics::Color::white()), glyphText_, glyphImage_},
+                        kBadgeSize);
     }
-    const graphics::Color tint = markerTint_.value_or(graphics::Color::systemRed());
-    const graphics::Color glyph = glyphTint_.value_or(graphics::Color::white());
-    const graphics::Rect badge(1, 1, kBadgeSize - 2, kBadgeSize - 2);
-    cachedMarker_ = graphics::ImageContext::render(
-        {kBadgeSize, kBadgeSize}, false, 0, [&](graphics::GraphicsContext& context) {
-            context.setFillColor(tint);
-            context.fillEllipse(badge);
-            context.setStrokeColor(graphics::Color::white(1, 0.9));
-            context.setLineWidth(1);
-            context.strokeEllipse(badge);
-            if (glyphImage_) {
-                context.drawImageTinted(*glyphImage_, badge.insetBy(7, 7), glyph);
-            } else if (glyphText_) {
-                context.drawText(*glyphText_, badge.insetBy(2, 7),
-                                 graphics::Font::systemFont(11, graphics::FontWeight::semibold),
-                                 glyph, graphics::TextAlignment::center);
-            }
-        });
     return cachedMarker_;
 }
 

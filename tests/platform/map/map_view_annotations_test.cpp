@@ -293,5 +293,30 @@ TEST_F(MapViewAnnotationsTest, EachOverlayGetsItsRendererOnceAndLevelsKeepTheirO
     EXPECT_EQ(map->overlays().front()->title(), "plates");
 }
 
+TEST_F(MapViewAnnotationsTest, MarkersOfOneLookShareTheirBadgeAndOtherLooksDrawTheirOwn) {
+    auto marker = [](const char* text, graphics::Color tint) {
+        auto view = std::make_shared<MarkerAnnotationView>(pin(0, 0), std::nullopt);
+        view->setGlyphText(text);
+        view->setMarkerTintColor(tint);
+        return view;
+    };
+    const auto brown = graphics::Color::systemBrown();
+    const auto red = graphics::Color::systemRed();
+    auto two = marker("2", brown);
+    auto three = marker("3", brown);
+    auto redTwo = marker("2", red);
+    ASSERT_TRUE(two->markerImage());
+    EXPECT_EQ(*two->markerImage(), *marker("2", brown)->markerImage());
+    EXPECT_FALSE(*two->markerImage() == *three->markerImage());
+    EXPECT_FALSE(*two->markerImage() == *redTwo->markerImage());
+    // A view given another look shows that look's badge, and the same look again keeps it.
+    three->setGlyphText("2");
+    EXPECT_EQ(*three->markerImage(), *two->markerImage());
+    redTwo->setMarkerTintColor(brown);
+    EXPECT_EQ(*redTwo->markerImage(), *two->markerImage());
+    two->setGlyphText("99+");
+    EXPECT_FALSE(*two->markerImage() == *three->markerImage());
+}
+
 }  // namespace
 }  // namespace platform::map
