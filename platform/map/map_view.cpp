@@ -121,8 +121,10 @@ void MapView::changeRegion(const MapRect& requested, bool animated) {
     }
     requested_ = requested;
     applyRequest();
-    setNeedsLayout();
+    // Laid out here and now, so that the delegate finds the views in place; the next layout
+    // pass has nothing more to do for it (a pan or a zoom would lay every view out twice).
     updateAnnotationViews();
+    setNeedsDisplay();
     if (auto owner = delegate()) {
         owner->regionDidChange(*this, animated);
     }
