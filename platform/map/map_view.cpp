@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -454,6 +455,9 @@ void prefetchView(const AnnotationView* view) {
 
 /// Cells of the grids that clustering and collisions file frames in (about a marker's size).
 constexpr double kGridCell = 32;
+/// Up to this many display priorities, collisions visit the views a priority at a time
+/// instead of sorting them.
+constexpr std::size_t kFewLevels = 8;
 
 }  // namespace
 
@@ -683,23 +687,54 @@ void MapView::updateCollisions(bool optional) {
         return;
     }
     const std::vector<AnnotationView*>& order = drawOrder();
-    // By priority, highest first, in drawing order within one priority.
-    collisionOrder_.clear();
+    // What the collisions read of each view, read once in drawing order (the views are
+    // scattered over the heap, so fetched ahead) and then visited by priority.
+    constexpr std::size_t kAhead = 16;
+    collisionRecords_.clear();
+    collisionRecords_.reserve(order.size());
+    collisionLevels_.clear();
     for (std::size_t i = 0; i < order.size(); ++i) {
-        collisionOrder_.emplace_back(-order[i]->displayPriority(), static_cast<std::uint32_t>(i));
+        if (i + kAhead < order.size()) {
+            prefetchView(order[i + kAhead]);
+        }
+        const AnnotationView& view = *order[i];
+        const float priority = view.displayPriority_;
+        collisionRecords_.push_back(
+            {view.frame(), priority,
+             priority < AnnotationView::displayPriorityRequired && !view.selected_});
+        if (collisionLevels_.size() <= kFewLevels &&
+            std::find(collisionLevels_.begin(), collisionLevels_.end(), priority) ==
+                collisionLevels_.end()) {
+            collisionLevels_.push_back(priority);
+        }
     }
-    std::sort(collisionOrder_.begin(), collisionOrder_.end());
+    // By priority, highest first, in drawing order within one priority: with the few
+    // priorities maps use, a pass per priority; otherwise sorted.
+    collisionOrder_.clear();
+    if (collisionLevels_.size() <= kFewLevels) {
+        std::sort(collisionLevels_.begin(), collisionLevels_.end(), std::greater<>());
+        for (const float level : collisionLevels_) {
+            for (std::size_t i = 0; i < collisionRecords_.size(); ++i) {
+                if (collisionRecords_[i].priority == level) {
+                    collisionOrder_.emplace_back(-level, static_cast<std::uint32_t>(i));
+                }
+            }
+        }
+    } else {
+        for (std::size_t i = 0; i < collisionRecords_.size(); ++i) {
+            collisionOrder_.emplace_back(-collisionRecords_[i].priority,
+                                         static_cast<std::uint32_t>(i));
+        }
+        std::sort(collisionOrder_.begin(), collisionOrder_.end());
+    }
     // The frames shown so far, filed in a grid.
     shownFrames_.reset(bounds().insetBy(-2 * kViewMargin, -2 * kViewMargin), kGridCell);
     for (const auto& [priority, index] : collisionOrder_) {
-        AnnotationView* view = order[index];
-        const graphics::Rect frame = view->frame();
-        const bool yields = view->displayPriority() < AnnotationView::displayPriorityRequired &&
-                            !view->isSelected() && shownFrames_.overlapsAny(frame);
-        if (yields) {
-            view->hiddenByCollision_ = true;
+        const CollisionRecord& record = collisionRecords_[index];
+        if (record.mayYield && shownFrames_.overlapsAny(record.frame)) {
+            order[index]->hiddenByCollision_ = true;
         } else {
-            shownFrames_.insert(frame, index);
+            shownFrames_.insert(record.frame, index);
         }
     }
 }

@@ -289,6 +289,13 @@ class MapView : public ui::View {
     std::vector<std::uint32_t> groupStart_;
     std::vector<Entry*> groupMembers_;
     FrameGrid groups_;
+    struct CollisionRecord {
+        graphics::Rect frame;
+        float priority;
+        bool mayYield;
+    };
+    std::vector<CollisionRecord> collisionRecords_;
+    std::vector<float> collisionLevels_;
     std::vector<std::pair<float, std::uint32_t>> collisionOrder_;
     FrameGrid shownFrames_;
     std::shared_ptr<AnnotationView> selectedClusterView_;
