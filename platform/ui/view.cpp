@@ -92,7 +92,14 @@ void View::resizeSubviews(graphics::Size oldSize) {
 
 void View::detachFromSuperview() {
     if (superview_ != nullptr) {
-        std::erase_if(superview_->subviews_, [this](const auto& v) { return v.get() == this; });
+        // A view is among its superview's subviews once: the search stops there (a map
+        // holds thousands of markers).
+        auto& siblings = superview_->subviews_;
+        const auto found = std::find_if(siblings.begin(), siblings.end(),
+                                        [this](const auto& v) { return v.get() == this; });
+        if (found != siblings.end()) {
+            siblings.erase(found);
+        }
     }
     superview_ = nullptr;
 }
