@@ -14,6 +14,7 @@ AnnotationView::~AnnotationView() = default;
 
 void AnnotationView::setAnnotation(std::shared_ptr<Annotation> annotation) {
     annotation_ = std::move(annotation);
+    drawnStateChanged();
 }
 
 void AnnotationView::setImage(std::optional<graphics::Image> image) {
@@ -26,6 +27,7 @@ void AnnotationView::setImage(std::optional<graphics::Image> image) {
 
 void AnnotationView::setSelected(bool selected, bool) {
     selected_ = selected;
+    drawnStateChanged();
 }
 
 void AnnotationView::drawLayers(graphics::GraphicsContext& context, core::Date time) const {

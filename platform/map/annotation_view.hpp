@@ -42,7 +42,10 @@ class AnnotationView : public ui::View {
     /// Sets the image and sizes the view to it, keeping its centre.
     virtual void setImage(std::optional<graphics::Image> image);
     graphics::Point centerOffset() const { return centerOffset_; }
-    void setCenterOffset(graphics::Point offset) { centerOffset_ = offset; }
+    void setCenterOffset(graphics::Point offset) {
+        centerOffset_ = offset;
+        drawnStateChanged();
+    }
     graphics::Point calloutOffset() const { return calloutOffset_; }
     void setCalloutOffset(graphics::Point offset) { calloutOffset_ = offset; }
 
@@ -59,15 +62,25 @@ class AnnotationView : public ui::View {
 
     /// Drawing order among markers: higher above; the selected view uses selectedZPriority.
     float zPriority() const { return zPriority_; }
-    void setZPriority(float priority) { zPriority_ = priority; }
+    void setZPriority(float priority) {
+        zPriority_ = priority;
+        drawnStateChanged();
+    }
     float selectedZPriority() const { return selectedZPriority_; }
-    void setSelectedZPriority(float priority) { selectedZPriority_ = priority; }
+    void setSelectedZPriority(float priority) {
+        selectedZPriority_ = priority;
+        drawnStateChanged();
+    }
     float displayPriority() const { return displayPriority_; }
-    void setDisplayPriority(float priority) { displayPriority_ = priority; }
+    void setDisplayPriority(float priority) {
+        displayPriority_ = priority;
+        drawnStateChanged();
+    }
     /// Views with the same identifier that overlap are shown as one cluster.
     const std::optional<std::string>& clusteringIdentifier() const { return clusteringIdentifier_; }
     void setClusteringIdentifier(std::optional<std::string> identifier) {
         clusteringIdentifier_ = std::move(identifier);
+        drawnStateChanged();
     }
 
     bool isSelected() const { return selected_; }
@@ -87,13 +100,22 @@ class AnnotationView : public ui::View {
     /// differently renders it once and keeps it until invalidateMarkerImage().
     virtual const std::optional<graphics::Image>& markerImage() { return image_; }
     /// Drops a kept marker image (the look changed).
-    void invalidateMarkerImage() { cachedMarker_.reset(); }
+    void invalidateMarkerImage() {
+        cachedMarker_.reset();
+        drawnStateChanged();
+    }
     /// Draws rootLayer()'s sublayers as they are at `time`, in the view's own space.
     void drawLayers(graphics::GraphicsContext& context, core::Date time) const;
 
     void describe(ui::ViewDescription& out) const override;
 
   protected:
+    /// Tells the map showing the view that what it noted of it is out of date.
+    void drawnStateChanged() override {
+        if (changes_) {
+            ++*changes_;
+        }
+    }
     /// The kept rendering of markerImage() for subclasses.
     std::optional<graphics::Image> cachedMarker_;
 
@@ -123,6 +145,10 @@ class AnnotationView : public ui::View {
     std::shared_ptr<ui::View> leftAccessory_;
     std::optional<std::string> clusteringIdentifier_;
     bool enabled_ = true;
+    /// The change count of the map showing the view (shared, so that a view outliving its
+    /// map counts into nothing that is gone): the map lays out and draws from what it noted
+    /// of its views for as long as the count stays.
+    std::shared_ptr<std::uint64_t> changes_;
 };
 
 }  // namespace platform::map

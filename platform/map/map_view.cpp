@@ -271,6 +271,9 @@ void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& ann
             continue;
         }
         index_.emplace(annotation.get(), entries_.size());
+        if (!annotation->hasFixedCoordinate()) {
+            ++movingAnnotations_;
+        }
         entries_.push_back({annotation,
                             nullptr,
                             nextOrder_++,
@@ -280,6 +283,7 @@ void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& ann
                             {},
                             {}});
     }
+    markersChanged();
     setNeedsLayout();
 }
 
@@ -309,9 +313,14 @@ void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& 
     std::erase_if(entries_,
                   [&](const Entry& entry) { return gone.contains(entry.annotation.get()); });
     index_.clear();
+    movingAnnotations_ = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         index_.emplace(entries_[i].annotation.get(), i);
+        if (!entries_[i].fixed) {
+            ++movingAnnotations_;
+        }
     }
+    markersChanged();
     setNeedsLayout();
     std::vector<std::shared_ptr<AnnotationView>> added;
     collectClusterCandidates();
@@ -423,6 +432,8 @@ void MapView::placeView(AnnotationView& view, MapPoint point, const MapRect& sho
 void MapView::attachView(Entry& entry, std::shared_ptr<AnnotationView> view,
                          std::vector<std::shared_ptr<AnnotationView>>& added) {
     entry.view = std::move(view);
+    entry.view->changes_ = markerChanges_;
+    markersChanged();
     annotationContainer_->addSubview(entry.view);
     drawOrderStale_ = true;
     added.push_back(entry.view);
@@ -434,6 +445,8 @@ void MapView::recycle(const std::shared_ptr<AnnotationView>& view) {
     }
     view->removeFromSuperview();
     drawOrderStale_ = true;
+    view->changes_.reset();
+    markersChanged();
     view->hiddenByCollision_ = false;
     if (view->isSelected()) {
         view->setSelected(false, false);
@@ -478,8 +491,20 @@ void MapView::updateAnnotationViews() {
         }
         return false;
     };
-    std::vector<std::shared_ptr<AnnotationView>> added;
     const MapRect shownRect = visibleMapRect();
+    // Where neither the region nor any marker changed since the last layout, its views
+    // stand as it left them (their changes are counted), so thousands of them are not
+    // fetched from memory again. Coordinates that may move, and the clusters' (which a
+    // delegate may make), are read on each layout.
+    const LayoutInputs inputs{*markerChanges_, shownRect, bounds()};
+    if (laidOut_ == inputs && movingAnnotations_ == 0 && clusters_.empty()) {
+        presentCallout();
+        return;
+    }
+    // Counted from the start: what this layout changes itself is laid out again next time.
+    laidOut_ = inputs;
+    ++layouts_;
+    std::vector<std::shared_ptr<AnnotationView>> added;
     // One pass over the annotations places their views and notes what clustering and
     // collisions need, so that each view is fetched from memory once per layout.
     clusterCandidates_.clear();
@@ -531,17 +556,27 @@ void MapView::updateAnnotationViews() {
         }
     }
     optional = updateClusters(added) || optional;
+    // Cluster views count their changes into the map's count too.
+    for (const Cluster& cluster : clusters_) {
+        if (cluster.view->changes_ != markerChanges_) {
+            cluster.view->changes_ = markerChanges_;
+        }
+    }
     updateCollisions(optional);
+    presentCallout();
+    if (!added.empty()) {
+        if (auto owner = delegate()) {
+            owner->didAddAnnotationViews(*this, added);
+        }
+    }
+}
+
+void MapView::presentCallout() {
     if (callout_ && callout_->superview()) {
         for (const auto& entry : entries_) {
             if (entry.selected && entry.view) {
                 callout_->present(*entry.view, entry.view->frame());
             }
-        }
-    }
-    if (!added.empty()) {
-        if (auto owner = delegate()) {
-            owner->didAddAnnotationViews(*this, added);
         }
     }
 }
@@ -830,6 +865,7 @@ void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation, bo
             return;
         }
         entry->selected = true;
+        markersChanged();
         if (!entry->view) {
             std::vector<std::shared_ptr<AnnotationView>> added;
             attachView(*entry, makeView(entry->annotation), added);
@@ -855,6 +891,7 @@ void MapView::deselectAnnotation(const std::shared_ptr<Annotation>& annotation, 
             return;
         }
         entry->selected = false;
+        markersChanged();
         view = entry->view;
     } else if (selectedClusterView_ && selectedClusterView_->annotation() == annotation) {
         view = std::move(selectedClusterView_);
@@ -1209,16 +1246,29 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     scheduleRenderingReport();
 }
 
-void MapView::drawAnnotations(graphics::GraphicsContext& context) {
-    const core::Date now = core::now();
-    const graphics::Rect visible = bounds();
-    const std::uint64_t layerChanges = graphics::AnimationLayer::treeChanges();
-    // Markers are blended straight into the bitmap; anything else Cairo draws waits until
-    // the blending so far is handed back to Cairo.
-    std::optional<MarkerCompositor> compositor;
-    compositor.emplace(context.cairo());
-    // One pass over the views (scattered over the heap, so fetched a few views ahead) checks
-    // their order and notes what each draws; the drawing then reads only those notes.
+void MapView::noteDrawnViews(const graphics::Rect& visible, std::uint64_t layerChanges) {
+    toDraw_.clear();
+    notedImages_.clear();
+    // The sprite numbers of the images noted, found by their bitmap (markers share a few
+    // dozen), the last one tried first.
+    std::size_t lastImage = 0;
+    auto spriteOf = [&](const graphics::Image& image) {
+        cairo_surface_t* surface = image.surface();
+        if (surface == nullptr) {
+            return MarkerCompositor::kNoSprite;
+        }
+        if (lastImage < notedImages_.size() && notedImages_[lastImage].surface() == surface) {
+            return static_cast<std::uint32_t>(lastImage);
+        }
+        lastImage = 0;
+        while (lastImage < notedImages_.size() && notedImages_[lastImage].surface() != surface) {
+            ++lastImage;
+        }
+        if (lastImage == notedImages_.size()) {
+            notedImages_.push_back(image);
+        }
+        return static_cast<std::uint32_t>(lastImage);
+    };
     auto note = [&](AnnotationView* view) {
         if (view->isHidden() || view->alpha() <= 0 || view->hiddenByCollision_) {
             return;
@@ -1237,11 +1287,12 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
             return;
         }
         toDraw_.push_back({view, frame.midX(), frame.midY(),
-                           blended ? compositor->spriteOf(*image) : MarkerCompositor::kNoSprite,
+                           blended ? spriteOf(*image) : MarkerCompositor::kNoSprite,
                            !blended && image, view->hasSublayers_});
     };
+    // One pass over the views (scattered over the heap, so fetched a few views ahead) checks
+    // their order and notes what each draws.
     const std::vector<AnnotationView*>& order = drawOrderUnchecked();
-    toDraw_.clear();
     bool sorted = true;
     constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -1259,10 +1310,33 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
             note(view);
         }
     }
+}
+
+void MapView::drawAnnotations(graphics::GraphicsContext& context) {
+    const core::Date now = core::now();
+    const graphics::Rect visible = bounds();
+    const std::uint64_t layerChanges = graphics::AnimationLayer::treeChanges();
+    // A frame reads the views only when something of them changed since the notes were
+    // taken (views count their changes; a layout sets flags of theirs); otherwise it draws
+    // from the notes alone, without fetching thousands of views from memory.
+    const NotesInputs inputs{*markerChanges_, layouts_, layerChanges, visible,
+                             drawOrderUnchecked().size()};
+    if (!(noted_ == inputs)) {
+        noteDrawnViews(visible, layerChanges);
+        noted_ = inputs;
+    }
+    // Markers are blended straight into the bitmap; anything else Cairo draws waits until
+    // the blending so far is handed back to Cairo.
+    std::optional<MarkerCompositor> compositor;
+    compositor.emplace(context.cairo());
+    spriteOfNoted_.clear();
+    for (const graphics::Image& image : notedImages_) {
+        spriteOfNoted_.push_back(compositor->spriteOf(image));
+    }
     for (const Drawn& drawn : toDraw_) {
         AnnotationView* view = drawn.view;
         if (drawn.sprite != MarkerCompositor::kNoSprite) {
-            compositor->drawSprite(drawn.sprite, {drawn.x, drawn.y});
+            compositor->drawSprite(spriteOfNoted_[drawn.sprite], {drawn.x, drawn.y});
         } else if (drawn.throughCairo) {
             const auto& image = view->markerImage();
             compositor->drawWithCairo([&] {

@@ -253,9 +253,16 @@ class MapView : public ui::View {
     /// Hides views that give way to others (only needed once some view may: `optional`).
     void updateCollisions(bool optional);
     void showCallout(const std::shared_ptr<AnnotationView>& view);
+    /// Keeps the callout over the selected view.
+    void presentCallout();
     void hideCallout();
     void scheduleRenderingReport();
     Entry* findEntry(const Annotation* annotation);
+    /// Something a layout or a frame reads of the markers changed (the views count their
+    /// own changes into the same count).
+    void markersChanged() { ++*markerChanges_; }
+    /// Notes in toDraw_ what each shown view draws, in drawing order.
+    void noteDrawnViews(const graphics::Rect& visible, std::uint64_t layerChanges);
 
     std::weak_ptr<MapViewDelegate> delegate_;
     MapRect requested_ = MapRect::world();
@@ -275,6 +282,21 @@ class MapView : public ui::View {
 
     std::vector<Entry> entries_;
     std::unordered_map<const Annotation*, std::size_t> index_;
+    /// Annotations whose coordinate may change, so a layout reads them every time.
+    std::size_t movingAnnotations_ = 0;
+    /// Counts changes to the markers and their views (see markersChanged()).
+    std::shared_ptr<std::uint64_t> markerChanges_ = std::make_shared<std::uint64_t>(0);
+    /// What the last full layout started from: while it stands, the views stand where that
+    /// layout left them, and a layout need not fetch each of them from memory again.
+    struct LayoutInputs {
+        std::uint64_t changes = 0;
+        MapRect shown;
+        graphics::Rect bounds;
+        friend bool operator==(const LayoutInputs&, const LayoutInputs&) = default;
+    };
+    std::optional<LayoutInputs> laidOut_;
+    /// Full layouts done (they set flags of the views without counting them as changes).
+    std::uint64_t layouts_ = 0;
     std::uint64_t nextOrder_ = 0;
     std::map<std::string, ViewFactory> factories_;
     std::map<std::string, std::vector<std::shared_ptr<AnnotationView>>> reusable_;
@@ -311,11 +333,24 @@ class MapView : public ui::View {
         AnnotationView* view;
         double x;  // the frame's middle
         double y;
-        std::uint32_t sprite;  // blended by the compositor, unless none
+        std::uint32_t sprite;  // of notedImages_, blended by the compositor, unless none
         bool throughCairo;     // its image drawn by Cairo (see-through view)
         bool layers;
     };
     std::vector<Drawn> toDraw_;
+    /// What toDraw_ was noted from: while it stands, a frame draws from the notes alone.
+    struct NotesInputs {
+        std::uint64_t changes = 0;
+        std::uint64_t layouts = 0;
+        std::uint64_t layerChanges = 0;
+        graphics::Rect visible;
+        std::size_t views = 0;
+        friend bool operator==(const NotesInputs&, const NotesInputs&) = default;
+    };
+    std::optional<NotesInputs> noted_;
+    /// The images of the notes' sprites, by sprite number, for the next frame's compositor.
+    std::vector<graphics::Image> notedImages_;
+    std::vector<std::uint32_t> spriteOfNoted_;
 
     std::shared_ptr<ui::View> contentView_;
     std::shared_ptr<ui::View> annotationContainer_;

@@ -34,6 +34,7 @@ void View::setFrame(const graphics::Rect& frame) {
         resizeSubviews(oldSize);
         setNeedsLayout();
     }
+    drawnStateChanged();
 }
 
 void View::setBounds(const graphics::Rect& bounds) {
@@ -46,10 +47,12 @@ void View::setBounds(const graphics::Rect& bounds) {
         resizeSubviews(oldSize);
         setNeedsLayout();
     }
+    drawnStateChanged();
 }
 
 void View::setCenter(graphics::Point center) {
     frame_.origin = {center.x - frame_.width() / 2, center.y - frame_.height() / 2};
+    drawnStateChanged();
 }
 
 void View::resizeSubviews(graphics::Size oldSize) {
@@ -219,6 +222,7 @@ std::shared_ptr<Window> View::window() const {
 
 void View::setAlpha(double alpha) {
     alpha_ = std::clamp(alpha, 0.0, 1.0);
+    drawnStateChanged();
 }
 
 graphics::Color View::tintColor() const {

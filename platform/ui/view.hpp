@@ -115,7 +115,10 @@ class View : public std::enable_shared_from_this<View> {
         backgroundColor_ = std::move(color);
     }
     bool isHidden() const { return hidden_; }
-    void setHidden(bool hidden) { hidden_ = hidden; }
+    void setHidden(bool hidden) {
+        hidden_ = hidden;
+        drawnStateChanged();
+    }
     double alpha() const { return alpha_; }
     void setAlpha(double alpha);
     bool isOpaque() const { return opaque_; }
@@ -188,7 +191,10 @@ class View : public std::enable_shared_from_this<View> {
     graphics::EdgeInsets safeAreaInsets() const;
     void setSafeAreaInsets(const graphics::EdgeInsets& insets);
 
-    void setNeedsLayout() { needsLayout_ = true; }
+    void setNeedsLayout() {
+        needsLayout_ = true;
+        drawnStateChanged();
+    }
     bool needsLayout() const { return needsLayout_; }
     /// Lays out this view if asked to, then its subviews, top-down (unless it lays them out
     /// itself).
@@ -311,6 +317,10 @@ class View : public std::enable_shared_from_this<View> {
     /// Called when the view has moved to another superview or window.
     virtual void didMoveToSuperview() {}
     virtual void didMoveToWindow() {}
+    /// Called after the frame, bounds, visibility or alpha changed or a layout was asked
+    /// for: a view whose owner keeps what it last read of it (a map's markers, read for
+    /// thousands per frame) tells the owner here.
+    virtual void drawnStateChanged() {}
 
   private:
     friend class ViewController;
