@@ -135,6 +135,11 @@ class AnnotationView : public ui::View {
     /// `layersReadAt_`: the map reads the layer (elsewhere on the heap) only once it moves.
     bool hasSublayers_ = false;
     std::uint64_t layersReadAt_ = ~std::uint64_t{0};
+    /// The change count of the map showing the view (shared, so that a view outliving its
+    /// map counts into nothing that is gone): the map lays out and draws from what it noted
+    /// of its views for as long as the count stays. Beside the fields a layout reads, since
+    /// each view it moves counts.
+    std::shared_ptr<std::uint64_t> changes_;
     std::shared_ptr<graphics::AnimationLayer> rootLayer_;
     std::shared_ptr<Annotation> annotation_;
     std::optional<std::string> reuseIdentifier_;
@@ -145,10 +150,6 @@ class AnnotationView : public ui::View {
     std::shared_ptr<ui::View> leftAccessory_;
     std::optional<std::string> clusteringIdentifier_;
     bool enabled_ = true;
-    /// The change count of the map showing the view (shared, so that a view outliving its
-    /// map counts into nothing that is gone): the map lays out and draws from what it noted
-    /// of its views for as long as the count stays.
-    std::shared_ptr<std::uint64_t> changes_;
 };
 
 }  // namespace platform::map
