@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/app_delegate.hpp"
+#include "app/app_singleton.hpp"
 #include "app/riridodori_singleton.hpp"
 #include "hosts/riridodori/screens.hpp"
 #include "hosts/riridodori/script.hpp"
@@ -58,6 +59,10 @@ void JourneyTest::SetUp() {
     // Tone previews stay silent.
     platform::components::SoundOutput::setEnabled(false);
     resetBackendRootsForTesting();
+    // The application's state and its backend client are made on first use from the
+    // environment: a journey after another in the same process gets its own, which talk
+    // to its own stand-in.
+    AppSingleton::resetSharedForTesting();
 
     // The clock stands at the real now, so the stand-in's events are as recent as it says.
     clock_ = std::make_shared<core::ManualClock>(core::SystemClock().now());
