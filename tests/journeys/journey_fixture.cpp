@@ -4,8 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
-#include <thread>
+#include <mutex>
 
 #include "app/app_delegate.hpp"
 #include "app/app_singleton.hpp"
@@ -194,19 +195,56 @@ void JourneyTest::wait(double seconds) {
 
 bool JourneyTest::waitUntil(const std::function<bool()>& condition, const std::string& what) {
     // Replies come over loopback on the transfer threads and join the main queue.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    using Seconds = std::chrono::duration<double>;
+    constexpr double kStep = 0.05;
+    auto& queue = core::MainQueue::shared();
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + std::chrono::seconds(30);
+    // A block joining the queue ends the pause at once; the handler holds the state, so a
+    // late call from a transfer thread finds it alive.
+    struct Arrivals {
+        std::mutex mutex;
+        std::condition_variable arrived;
+        bool any = false;
+    };
+    const auto arrivals = std::make_shared<Arrivals>();
+    queue.setWakeHandler([arrivals] {
+        {
+            std::lock_guard lock(arrivals->mutex);
+            arrivals->any = true;
+        }
+        arrivals->arrived.notify_one();
+    });
+    struct Unhook {
+        core::MainQueue& queue;
+        ~Unhook() { queue.setWakeHandler({}); }
+    } unhook{queue};
+
+    // As a person waits, the application's clock runs on too, as fast as the time really
+    // waited and never ahead of it: counted by this loop's turns, a busy machine's slow reply
+    // let it run on by minutes, firing the application's own timers mid-journey. It moves on
+    // every turn, so that two replies handled a moment apart never carry one time.
+    double moved = 0;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now > deadline) {
             ADD_FAILURE() << "never came: " << what;
             return false;
         }
-        if (core::MainQueue::shared().runUntilIdle() == 0) {
-            // As a person waits, the application's clock runs on too.
-            core::MainQueue::shared().advance(0.05);
-            std::this_thread::yield();
+        const double waited = Seconds(now - started).count();
+        if (waited > moved) {
+            queue.advance(waited - moved);
+            moved = waited;
         }
+        if (queue.runUntilIdle() > 0) {
+            continue;
+        }
+        // Idle: until a block joins the queue, or a step of the clock has passed.
+        std::unique_lock lock(arrivals->mutex);
+        arrivals->arrived.wait_for(lock, Seconds(kStep), [&] { return arrivals->any; });
+        arrivals->any = false;
     }
-    core::MainQueue::shared().runUntilIdle();
+    queue.runUntilIdle();
     return true;
 }
 
