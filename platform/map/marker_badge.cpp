@@ -39,28 +39,20 @@ std::optional<graphics::Image> drawBadge(const MarkerBadgeLook& look, double sid
 
 std::optional<graphics::Image> markerBadge(const MarkerBadgeLook& look, double side) {
     const auto style = graphics::TraitCollection::current().userInterfaceStyle;
-    const graphics::Rgba tint = look.tint.resolved(style);
-    const graphics::Rgba glyph = look.glyphTint.resolved(style);
     // The glyph image by its pixels' identity; the key holds the image, so that identity is
     // not handed to another image while the badge is kept.
-    using Key = std::tuple<double, double, int, std::uint32_t, std::uint32_t, std::string, bool,
+    using Key = std::tuple<double, double, std::string, std::string, std::optional<std::string>,
                            cairo_surface_t*>;
     struct Kept {
         std::optional<graphics::Image> glyphImage;
         graphics::Image badge;
     };
     static std::map<Key, Kept> kept;
-    const auto packed = [](const graphics::Rgba& c) {
-        const auto byte = [](double v) { return static_cast<std::uint32_t>(v * 255 + 0.5); };
-        return byte(c.red) << 24 | byte(c.green) << 16 | byte(c.blue) << 8 | byte(c.alpha);
-    };
     const Key key{graphics::Screen::main().scale,
                   side,
-                  static_cast<int>(style),
-                  packed(tint),
-                  packed(glyph),
-                  look.glyphText.value_or(""),
-                  look.glyphText.has_value(),
+                  look.tint.hexString(style),
+                  look.glyphTint.hexString(style),
+                  look.glyphText,
                   look.glyphImage ? look.glyphImage->surface() : nullptr};
     if (const auto found = kept.find(key); found != kept.end()) {
         return found->second.badge;
