@@ -82,8 +82,12 @@ void iPadTsunamiDetailBubble::loadView() {
     distance = addTo<ui::Label>(*root, graphics::Rect(kMargin + 20, 64, 120, 18));
     coords = addTo<ui::Label>(*root, graphics::Rect(kMargin + 150, 64, inner - 150, 18));
     timestamp = addTo<ui::Label>(*root, graphics::Rect(kMargin, 86, inner - 60, 18));
-    timeDescLabel =
+    auto zone =
         addTo<ui::Label>(*root, graphics::Rect(kTsunamiBubbleWidth - kMargin - 55, 86, 55, 18));
+    // Zones without a short name are written as an offset ("GMT+5:30"): the text shrinks to fit.
+    zone->setAdjustsFontSizeToFitWidth(true);
+    zone->setMinimumScaleFactor(0.6);
+    timeDescLabel = zone;
     hairline = addTo<ui::View>(*root, graphics::Rect(kMargin, 110, inner, 0.5));
     auto text =
         addTo<ui::TextView>(*root, graphics::Rect(kMargin, 116, inner, kTsunamiBubbleHeight - 160));
