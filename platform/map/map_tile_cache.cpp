@@ -131,7 +131,7 @@ void MapTileCache::paintTile(cairo_t* cr, const Grid& grid, std::int64_t x, std:
     cairo_matrix_init_scale(&matrix, 1 / grid.factor, 1 / grid.factor);
     cairo_matrix_translate(&matrix, -at.left, -at.top);
     cairo_pattern_set_matrix(pattern, &matrix);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_filter(pattern, scaling_);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, pattern);
     cairo_rectangle(cr, at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0);
@@ -194,8 +194,9 @@ bool MapTileCache::paintFromOtherLevel(cairo_t* cr, const Placement& frame, cons
 }
 
 bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resolution,
-                        const Look& look, const Painter& paint, std::optional<double> budget) {
-    const auto started = std::chrono::steady_clock::now();
+                        const Look& look, const Painter& paint, std::optional<Motion> motion) {
+    using Clock = std::chrono::steady_clock;
+    const auto started = Clock::now();
     if (!(look == look_)) {
         tiles_.clear();
         look_ = look;
@@ -203,6 +204,7 @@ bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resoluti
     ++frame_;
     otherLevels_.reset();
     complete_ = true;
+    scaling_ = motion ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR;
     Placement placement;
     placement.pixels = frameResolution(frame, look.deviceScale);
     double originX = 0;
@@ -220,12 +222,26 @@ bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resoluti
     if (range.x1 < range.x0 || range.y1 < range.y0) {
         return true;
     }
-    // Within a budget, runs are short, so that one run does not overrun it by much.
-    const std::int64_t longestRun = budget ? 2 : range.x1 - range.x0 + 1;
-    const auto overBudget = [&] {
-        return budget &&
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >=
-                   *budget;
+    // Within a budget, tiles are drawn one at a time, and one goes only when the last one's
+    // pace says it ends within the budget; the first always goes, unless there is no budget.
+    const std::int64_t longestRun = motion ? 1 : range.x1 - range.x0 + 1;
+    bool drewRun = false;
+    double secondsPerTile = 0;
+    const auto fits = [&](std::int64_t count) {
+        if (!motion) {
+            return true;
+        }
+        const double spent = std::chrono::duration<double>(Clock::now() - started).count();
+        const double expected = drewRun ? secondsPerTile * static_cast<double>(count) : 0;
+        return spent + expected < motion->tileBudget;
+    };
+    const auto timedRun = [&](std::int64_t column, std::int64_t row, std::int64_t count) {
+        const auto runStarted = Clock::now();
+        const bool made = drawRun(resolution, column, row, count, paint);
+        secondsPerTile = std::chrono::duration<double>(Clock::now() - runStarted).count() /
+                          static_cast<double>(count);
+        drewRun = true;
+        return made;
     };
 
     for (std::int64_t y = range.y0; y <= range.y1; ++y) {
@@ -237,9 +253,8 @@ bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resoluti
                 missingFrom = std::min(missingFrom, x);
             }
             if (missingFrom <= range.x1 && (!missing || x - missingFrom + 1 == longestRun)) {
-                const std::int64_t end = missing ? x + 1 : x;
-                if (!overBudget() &&
-                    !drawRun(resolution, missingFrom, y, end - missingFrom, paint)) {
+                const std::int64_t count = (missing ? x + 1 : x) - missingFrom;
+                if (fits(count) && !timedRun(missingFrom, y, count)) {
                     return false;
                 }
                 missingFrom = range.x1 + 1;

@@ -47,6 +47,15 @@ class MapTileCache {
         friend bool operator==(const Look&, const Look&) = default;
     };
 
+    /// How a frame of a moving map is drawn: it draws missing tiles only for a while, and
+    /// scales tiles to the nearest pixel instead of blending four (a few pixels off for a
+    /// frame that is soon replaced, a third of a frame's time saved); the map at rest
+    /// copies tiles of its own resolution pixel for pixel.
+    struct Motion {
+        /// Seconds that drawing missing tiles may take.
+        double tileBudget = 0;
+    };
+
     explicit MapTileCache(std::size_t byteLimit) : byteLimit_(byteLimit) {}
     MapTileCache(const MapTileCache&) = delete;
     MapTileCache& operator=(const MapTileCache&) = delete;
@@ -54,11 +63,12 @@ class MapTileCache {
     /// Fills the visible area of `frame` through `cr` (whose user space is the view's points
     /// at the look's device scale) from tiles of `resolution` device pixels per map point,
     /// scaled when that is not the frame's own; missing tiles are drawn first by `paint`.
-    /// With a budget (seconds), drawing stops once it is spent, and the tiles still missing
-    /// are shown from the tiles of the nearest other resolution that has them, scaled (or
-    /// drawn after all where none has). False when a tile's bitmap could not be made.
+    /// While the map moves, drawing tiles stops before the budget is spent (one run always
+    /// goes, so that the map gets sharp), and the tiles still missing are shown from the
+    /// tiles of the nearest other resolution that has them, scaled (or drawn after all where
+    /// none has). False when a tile's bitmap could not be made.
     bool draw(cairo_t* cr, const MapProjection& frame, double resolution, const Look& look,
-              const Painter& paint, std::optional<double> budget = std::nullopt);
+              const Painter& paint, std::optional<Motion> motion = std::nullopt);
     /// Drops every tile but those the last frame showed (the map left the screen: its other
     /// zoom levels are not worth their memory, its view may well come back).
     void keepLastFrameOnly();
@@ -137,6 +147,8 @@ class MapTileCache {
     std::uint64_t frame_ = 0;
     std::uint64_t tilesDrawn_ = 0;
     bool complete_ = true;
+    /// How this frame scales tiles.
+    cairo_filter_t scaling_ = CAIRO_FILTER_BILINEAR;
     /// The resolutions kept besides the frame's, nearest first (found once a frame needs).
     std::optional<std::vector<double>> otherLevels_;
 };

@@ -30,8 +30,10 @@ constexpr std::size_t kMinimumTileBytes = std::size_t{32} << 20;
 /// A zoom has come to rest when no other follows within this time; the map is then drawn
 /// crisp at its own scale.
 constexpr double kZoomRestSeconds = 0.2;
-/// What drawing missing tiles may take of a frame while the map moves.
-constexpr double kTileBudgetSeconds = 0.004;
+/// What drawing missing tiles may take of a frame while the map moves: with the scaled
+/// tiles and the markers, a frame of a phone's or a tablet's map of 10,000 markers then
+/// stays within a display refresh (16.7 ms).
+constexpr double kTileBudgetSeconds = 0.002;
 
 /// Holds the annotation views and draws them all at once (from their kept images), so the
 /// renderer does not walk thousands of views.
@@ -1226,7 +1228,7 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
         [&](graphics::GraphicsContext& drawing, const MapProjection& area) {
             drawBackground(drawing, area, style, Layers::kept);
         },
-        moving ? std::optional<double>(kTileBudgetSeconds) : std::nullopt);
+        moving ? std::optional(MapTileCache::Motion{kTileBudgetSeconds}) : std::nullopt);
     if (!drawn) {
         drawBackground(context, frame, style, Layers::all);
         scheduleRenderingReport();

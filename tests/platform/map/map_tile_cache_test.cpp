@@ -69,11 +69,12 @@ Canvas drawnDirectly(const MapProjection& frame, double width, double height, do
 
 Canvas drawnFromTiles(MapTileCache& cache, const MapProjection& frame, double resolution,
                       double width, double height, double scale,
-                      std::optional<double> budget = std::nullopt) {
+                      std::optional<MapTileCache::Motion> motion = std::nullopt,
+                      const MapTileCache::Painter& paint = paintBackground) {
     Canvas canvas(width, height, scale);
     MapTileCache::Look look;
     look.deviceScale = scale;
-    EXPECT_TRUE(cache.draw(canvas.cr.get(), frame, resolution, look, paintBackground, budget));
+    EXPECT_TRUE(cache.draw(canvas.cr.get(), frame, resolution, look, paint, motion));
     return canvas;
 }
 
@@ -157,9 +158,14 @@ TEST_F(MapTileCacheTest, AZoomingFrameShowsTheNearestLevelScaledWithoutSeams) {
     const double scale = 3;
     const double width = 390;
     const double height = 300;
-    // Between two zoom levels, closer to one and then to the other.
-    for (const double resolution : {1.3 / 1024, 1.6 / 1024}) {
-        SCOPED_TRACE(resolution);
+    // Between two zoom levels, closer to one and then to the other; at rest and while moving
+    // (the nearest pixel instead of a blend of four).
+    for (const auto& [resolution, motion] :
+         {std::pair<double, std::optional<MapTileCache::Motion>>{1.3 / 1024, std::nullopt},
+          {1.6 / 1024, std::nullopt},
+          {1.3 / 1024, MapTileCache::Motion{1}},
+          {1.6 / 1024, MapTileCache::Motion{1}}}) {
+        SCOPED_TRACE(::testing::Message() << resolution << (motion ? " moving" : " at rest"));
         MapTileCache cache(std::size_t{64} << 20);
         const MapProjection frame = frameAt(70000.4, 52000.7, resolution, width, height, scale);
         const double level = MapTileCache::levelResolution(frame, scale);
@@ -167,12 +173,43 @@ TEST_F(MapTileCacheTest, AZoomingFrameShowsTheNearestLevelScaledWithoutSeams) {
                          std::round(std::log2(level * kMapWorldSize)));
         EXPECT_LE(std::abs(std::log2(level / resolution)), 0.5);
         Canvas direct = drawnDirectly(frame, width, height, scale);
-        Canvas scaled = drawnFromTiles(cache, frame, level, width, height, scale);
+        Canvas scaled = drawnFromTiles(cache, frame, level, width, height, scale, motion);
         const Difference difference = compare(direct, scaled);
         EXPECT_EQ(difference.magenta, 0);
-        // Lines a little soft or thick, nowhere a row or column apart.
+        // Lines a little soft, thick or ragged, nowhere a row or column apart.
         EXPECT_LT(difference.mean, 4);
         EXPECT_LT(difference.worstLine, 3 * difference.mean + 2);
+    }
+}
+
+TEST_F(MapTileCacheTest, AMovingFrameScalesTilesWithoutBlendingTheirPixels) {
+    // Two colours, split within a tile, along a line that no pixel edge follows once scaled.
+    const auto twoColours = [](graphics::GraphicsContext& context, const MapProjection& area) {
+        cairo_t* cr = context.cairo();
+        cairo_set_source_rgb(cr, 1, 0, 0);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0, 0, 1);
+        const graphics::Point split = area.point({kMapWorldSize * 0.3, 0});
+        cairo_rectangle(cr, std::round(split.x), -1e6, 2e6, 2e6);
+        cairo_fill(cr);
+    };
+    const double scale = 2;
+    const double resolution = 1.3 / 1024;
+    const MapProjection frame =
+        frameAt(kMapWorldSize * resolution * 0.3 - 150, 52000.7, resolution, 300, 100, scale);
+    const double level = MapTileCache::levelResolution(frame, scale);
+    for (const bool moving : {false, true}) {
+        SCOPED_TRACE(moving ? "moving" : "at rest");
+        MapTileCache cache(std::size_t{64} << 20);
+        const auto motion = moving ? std::optional(MapTileCache::Motion{1}) : std::nullopt;
+        Canvas scaled = drawnFromTiles(cache, frame, level, 300, 100, scale, motion, twoColours);
+        int blended = 0;
+        const std::uint32_t* pixels = scaled.pixels();
+        for (int i = 0; i < scaled.width() * scaled.height(); ++i) {
+            const std::uint32_t colour = pixels[i] & 0xffffff;
+            blended += colour != 0xff0000 && colour != 0x0000ff ? 1 : 0;
+        }
+        EXPECT_EQ(blended > 0, !moving);
     }
 }
 
@@ -236,7 +273,8 @@ TEST_F(MapTileCacheTest, OutOfBudgetTilesAreShownFromAnotherLevelUntilALaterFram
     const MapProjection after =
         frameAt(40000 * 1.1 + 30, 30000 * 1.1 + 20, zoomed, width, height, scale);
     const std::uint64_t drawn = cache.tilesDrawn();
-    Canvas standIn = drawnFromTiles(cache, after, zoomed, width, height, scale, 0.0);
+    Canvas standIn =
+        drawnFromTiles(cache, after, zoomed, width, height, scale, MapTileCache::Motion{0});
     EXPECT_FALSE(cache.complete());
     EXPECT_EQ(cache.tilesDrawn(), drawn);
     Canvas direct = drawnDirectly(after, width, height, scale);
@@ -245,13 +283,15 @@ TEST_F(MapTileCacheTest, OutOfBudgetTilesAreShownFromAnotherLevelUntilALaterFram
     EXPECT_LT(rough.mean, 4);
 
     // Later frames with time to spare show the frame's own tiles.
-    Canvas sharp = drawnFromTiles(cache, after, zoomed, width, height, scale, 1.0);
+    Canvas sharp =
+        drawnFromTiles(cache, after, zoomed, width, height, scale, MapTileCache::Motion{1});
     EXPECT_TRUE(cache.complete());
     EXPECT_LE(compare(direct, sharp).largest, 4);
 
     // Nothing to stand in (far away): the tiles are drawn whatever the budget.
     const MapProjection far = frameAt(200000, 90000, zoomed, width, height, scale);
-    Canvas drawnAnyway = drawnFromTiles(cache, far, zoomed, width, height, scale, 0.0);
+    Canvas drawnAnyway =
+        drawnFromTiles(cache, far, zoomed, width, height, scale, MapTileCache::Motion{0});
     Canvas farDirect = drawnDirectly(far, width, height, scale);
     EXPECT_LE(compare(farDirect, drawnAnyway).largest, 4);
 }
