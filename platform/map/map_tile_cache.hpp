@@ -63,10 +63,11 @@ class MapTileCache {
     /// Fills the visible area of `frame` through `cr` (whose user space is the view's points
     /// at the look's device scale) from tiles of `resolution` device pixels per map point,
     /// scaled when that is not the frame's own; missing tiles are drawn first by `paint`.
-    /// While the map moves, drawing tiles stops before the budget is spent (one run always
-    /// goes, so that the map gets sharp), and the tiles still missing are shown from the
-    /// tiles of the nearest other resolution that has them, scaled (or drawn after all where
-    /// none has). False when a tile's bitmap could not be made.
+    /// While the map moves, drawing tiles stops before the budget is spent (with any budget
+    /// at all, a frame's first tile goes whatever it costs, so that the map gets sharp), and
+    /// the tiles still missing are shown from the tiles of the nearest other resolution that
+    /// has them, scaled (or drawn after all where none has). False when a tile's bitmap could
+    /// not be made.
     bool draw(cairo_t* cr, const MapProjection& frame, double resolution, const Look& look,
               const Painter& paint, std::optional<Motion> motion = std::nullopt);
     /// Drops every tile but those the last frame showed (the map left the screen: its other
