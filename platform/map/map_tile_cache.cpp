@@ -223,24 +223,24 @@ bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resoluti
         return true;
     }
     // Within a budget, tiles are drawn one at a time, and one goes only when the last one's
-    // pace says it ends within the budget; the first always goes, unless there is no budget.
+    // pace says it ends within the budget; the first goes with any budget at all.
     const std::int64_t longestRun = motion ? 1 : range.x1 - range.x0 + 1;
-    bool drewRun = false;
-    double secondsPerTile = 0;
+    std::optional<double> secondsPerTile;  // of this frame's last run
     const auto fits = [&](std::int64_t count) {
         if (!motion) {
             return true;
         }
+        if (!secondsPerTile) {
+            return motion->tileBudget > 0;
+        }
         const double spent = std::chrono::duration<double>(Clock::now() - started).count();
-        const double expected = drewRun ? secondsPerTile * static_cast<double>(count) : 0;
-        return spent + expected < motion->tileBudget;
+        return spent + *secondsPerTile * static_cast<double>(count) < motion->tileBudget;
     };
     const auto timedRun = [&](std::int64_t column, std::int64_t row, std::int64_t count) {
         const auto runStarted = Clock::now();
         const bool made = drawRun(resolution, column, row, count, paint);
         secondsPerTile = std::chrono::duration<double>(Clock::now() - runStarted).count() /
-                          static_cast<double>(count);
-        drewRun = true;
+                         static_cast<double>(count);
         return made;
     };
 

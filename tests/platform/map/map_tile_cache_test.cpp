@@ -282,6 +282,11 @@ TEST_F(MapTileCacheTest, OutOfBudgetTilesAreShownFromAnotherLevelUntilALaterFram
     EXPECT_EQ(rough.magenta, 0);
     EXPECT_LT(rough.mean, 4);
 
+    // However small the budget, a frame draws one tile, so that the map gets sharp.
+    drawnFromTiles(cache, after, zoomed, width, height, scale, MapTileCache::Motion{1e-12});
+    EXPECT_EQ(cache.tilesDrawn(), drawn + 1);
+    EXPECT_FALSE(cache.complete());
+
     // Later frames with time to spare show the frame's own tiles.
     Canvas sharp =
         drawnFromTiles(cache, after, zoomed, width, height, scale, MapTileCache::Motion{1});
