@@ -1,5 +1,7 @@
 #include "app/wms_tile_overlay.hpp"
 
+#include "app/tile_cache_pruner.hpp"
+
 #include <sys/stat.h>
 
 #include <cmath>
@@ -56,6 +58,9 @@ bool isImageReply(const std::optional<core::URLResponse>& response) {
 struct WMSTileOverlay::Pending {
     std::mutex mutex;
     std::map<std::string, std::vector<TileResult>> waiting;
+    /// Counts down to the next pruning of the cache; zero at first, so the first tile written
+    /// in a process prunes what earlier runs left.
+    std::uint64_t writesUntilPrune = 0;
 };
 
 WMSTileOverlay::WMSTileOverlay(std::string url, bool useMercator)
@@ -148,6 +153,19 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
             if (!failure && isImageReply(response) && data && !data->empty()) {
                 core::writeFileAtomically(file, *data);  // a tile not kept is fetched again
                 tile = std::move(data);
+                bool prune = false;
+                {
+                    std::lock_guard lock(pending->mutex);
+                    if (pending->writesUntilPrune == 0) {
+                        prune = true;
+                        pending->writesUntilPrune = kWritesBetweenPrunings;
+                    }
+                    --pending->writesUntilPrune;
+                }
+                if (prune) {
+                    pruneTileCache(std::filesystem::path(file).parent_path().string(),
+                                   kTileCacheByteLimit);
+                }
             }
             std::vector<TileResult> waiting;
             {

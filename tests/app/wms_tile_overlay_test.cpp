@@ -1,4 +1,5 @@
 #include "app/wms_tile_overlay.hpp"
+#include "app/tile_cache_pruner.hpp"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,36 @@ TEST_F(WMSTileOverlayTest, TwoLoadsOfOneTileShareOneRequest) {
     WMSTileOverlay other(server.baseURL() + kQuery, true);
     EXPECT_EQ(cacheFile(other, {5, 5, 4}), cacheFile(overlay, {5, 5, 4}));
     EXPECT_EQ(fs::path(cacheFile(other, {5, 5, 4})).filename().string().size(), 32u);
+}
+
+TEST_F(WMSTileOverlayTest, PruningRemovesTheOldestTilesAndNothingElse) {
+    const fs::path folder = WMSTileOverlay::tileCacheFolder();
+    const auto now = fs::file_time_type::clock::now();
+    std::vector<fs::path> tiles;
+    for (int i = 0; i < 10; ++i) {
+        // Names out of age order, so the order of the folder's listing tells nothing.
+        const fs::path tile = folder / core::md5Hex("tile " + std::to_string((i * 7) % 10));
+        core::writeFileAtomically(tile.string(), std::string(1000, 'x'));
+        fs::last_write_time(tile, now - std::chrono::hours(10 - i));
+        tiles.push_back(tile);
+    }
+    const fs::path foreign = folder / "notes.txt";
+    core::writeFileAtomically(foreign.string(), std::string(100000, 'n'));
+    const fs::path outside = home_ / "outside";
+    core::writeFileAtomically(outside.string(), std::string(100000, 'o'));
+    const fs::path link = folder / core::md5Hex("a link");
+    fs::create_symlink(outside, link);
+
+    EXPECT_EQ(pruneTileCache(folder.string(), 10000), 0u) << "within the limit";
+    // Over 5,000 bytes: the oldest go until at most three quarters of it is left.
+    EXPECT_EQ(pruneTileCache(folder.string(), 5000), 7u);
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        EXPECT_EQ(fs::exists(tiles[i]), i >= 7) << "tile " << i << " (older first)";
+    }
+    EXPECT_TRUE(fs::exists(foreign));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_EQ(pruneTileCache((home_ / "no such folder").string(), 0), 0u);
 }
 
 }  // namespace
