@@ -252,6 +252,11 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     void requestAuthorization();
 
   private:
+    /// Set while a zone request is out and removed with its reply.
+    static constexpr const char* kZoneEditUnanswered = "State.zoneEditUnanswered";
+    /// A zone request left in an earlier run and was never answered: the backend may hold a
+    /// value the keys do not, so the next registration sends the whole profile again.
+    void repairUnansweredZoneEdit();
     /// True with a device token; without one, asks for authorization and is false.
     bool hasDeviceTokenOrAsk();
     void sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,

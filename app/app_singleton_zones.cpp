@@ -188,10 +188,24 @@ bool AppSingleton::hasDeviceTokenOrAsk() {
 
 void AppSingleton::sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,
                                   std::function<void(std::optional<ServiceError>)> reply) {
-    quakews->setFilter(
-        zone, sent.magnitude, sent.isCritical, sent.place, sent.coordinate, sent.radius,
-        [reply = std::move(reply)](std::optional<BackendResponse>,
-                                   std::optional<ServiceError> error) { reply(std::move(error)); });
+    // The keys change only when the reply comes; should the application end before it, the
+    // backend may hold a value the keys never got. Zone requests go one at a time, so one
+    // mark tells the next launch to have the whole profile sent again.
+    defaults->set(kZoneEditUnanswered, true);
+    quakews->setFilter(zone, sent.magnitude, sent.isCritical, sent.place, sent.coordinate,
+                       sent.radius,
+                       [self = shared_from_this(), reply = std::move(reply)](
+                           std::optional<BackendResponse>, std::optional<ServiceError> error) {
+                           reply(std::move(error));
+                           self->defaults->remove(kZoneEditUnanswered);
+                       });
+}
+
+void AppSingleton::repairUnansweredZoneEdit() {
+    if (defaults->boolean(kZoneEditUnanswered)) {
+        defaults->set("State.failureApnsWS", true);
+        defaults->remove(kZoneEditUnanswered);
+    }
 }
 
 void AppSingleton::queueZoneFilter(std::int64_t zone, ZoneChange change,

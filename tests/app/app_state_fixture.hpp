@@ -26,6 +26,12 @@ class AppStateTest : public AppUiTest {
     void SetUp() override {
         AppUiTest::SetUp();
         ASSERT_TRUE(backend_.start());
+        AppSingleton::resetSharedForTesting(environment());
+    }
+
+    /// What the application state is made with: the stand-in as its backend, reached through
+    /// the sessions that `settle()` waits for. A new state made with it is the next launch.
+    AppSingleton::Environment environment() {
         AppSingleton::Environment environment;
         environment.apiRoot = backend_.apiRootURL();
         environment.vendorIdentifier = [] { return std::optional<std::string>(kVendorId); };
@@ -33,7 +39,7 @@ class AppStateTest : public AppUiTest {
             [this](std::weak_ptr<platform::core::URLSessionDataDelegate> delegate) {
                 return forwardingSession(std::move(delegate));
             };
-        AppSingleton::resetSharedForTesting(environment);
+        return environment;
     }
 
     /// A scripted session that passes every request on to the stand-in and that `settle()`

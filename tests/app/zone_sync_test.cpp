@@ -319,5 +319,36 @@ TEST_F(ZoneSyncTest, PushSwitchOffUnregistersAndReportsTheOutcomeAsObject) {
     EXPECT_EQ(requestsTo("u/unregister").back().parameters.at("apnToken"), "a1b2c3");
 }
 
+TEST_F(ZoneSyncTest, EditLeftUnansweredWhenTheAppEndedIsRepairedAtNextLaunch) {
+    setZone(1, "Roma", 5.8, 100);
+    state().registerDevice("a1b2c3");
+    settle();
+    ASSERT_FALSE(defaults().boolean("State.failureApnsWS"));
+
+    holdRequests(true);
+    state().saveZoneMinMagnitude(1, 2.9f);
+    runUntilIdle();
+    ASSERT_EQ(heldRequests().size(), 1u) << "the edit is out, its reply held";
+
+    // The application ends before the reply: the next launch finds the keys as they were
+    // and marks the backend's copy for the whole profile to be sent again.
+    AppSingleton::resetSharedForTesting(environment());
+    EXPECT_EQ(defaults().floatValue("Settings.apns.magnMin"), 5.8f);
+    EXPECT_TRUE(defaults().boolean("State.failureApnsWS"));
+
+    holdRequests(false);
+    for (const auto& gate : heldRequests()) {
+        gate->open();
+    }
+    settle();
+    // An answered edit leaves nothing to repair at the launch after.
+    AppSingleton::resetSharedForTesting(environment());
+    defaults().set("State.failureApnsWS", false);
+    state().saveZoneMinMagnitude(1, 3.1f);
+    settle();
+    AppSingleton::resetSharedForTesting(environment());
+    EXPECT_FALSE(defaults().boolean("State.failureApnsWS"));
+}
+
 }  // namespace
 }  // namespace riri
