@@ -87,7 +87,7 @@ struct MainQueue::Impl {
     void promoteDue(Date now) {
         while (!timers.empty() && timers.begin()->first.first <= now.secondsSince1970) {
             auto node = timers.extract(timers.begin());
-            if (!node.mapped()->cancelled.load()) {
+            if (node.mapped() && !node.mapped()->cancelled.load()) {
                 ready.push_back(Entry{{}, std::move(node.mapped())});
             }
         }

@@ -50,7 +50,8 @@ bool preparePrivateFolder(const std::string& path) {
 }
 
 /// The contents of a small regular file of this user closed to others; opened without
-/// following links and checked on the open descriptor. None otherwise.
+/// following links and checked on the open descriptor. None otherwise, with errno ENOENT
+/// when there is no such file.
 std::optional<std::string> readPrivateFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -65,6 +66,9 @@ std::optional<std::string> readPrivateFile(const std::string& path) {
         text->resize(read > 0 ? static_cast<std::size_t>(read) : 0);
     }
     ::close(fd);
+    if (!text) {
+        errno = EACCES;  // there, but not one to read: told apart from a file that went
+    }
     return text;
 }
 
@@ -153,27 +157,58 @@ std::optional<std::string> LocalPushChannel::deliver(std::string_view payload) c
         core::logError("push channel", "cannot write ", identifier);
         return std::nullopt;
     }
+    prune();
     return identifier;
 }
 
 std::vector<DeliveredPush> LocalPushChannel::delivered() const {
     std::vector<DeliveredPush> pushes;
-    if (!prepare()) {
-        return pushes;
-    }
-    for (const auto& name : jsonNames(deliveredFolder())) {
-        if (!isChannelName(name)) {
-            continue;
+    for (const auto& name : deliveredIdentifiers()) {
+        if (auto push = deliveredPush(name)) {
+            pushes.push_back(std::move(*push));
         }
-        auto payload = readPrivateFile(deliveredFolder() + "/" + name);
-        if (!payload) {
-            core::logWarning("push channel", "ignored ", name, ": not a private file of this user");
-            continue;
-        }
-        const double microseconds = std::strtod(name.c_str(), nullptr);
-        pushes.push_back({name, core::Date{microseconds / 1e6}, std::move(*payload)});
     }
     return pushes;
+}
+
+std::vector<std::string> LocalPushChannel::deliveredIdentifiers() const {
+    std::vector<std::string> names;
+    if (!prepare()) {
+        return names;
+    }
+    for (auto& name : jsonNames(deliveredFolder())) {
+        if (isChannelName(name)) {
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
+}
+
+std::optional<DeliveredPush> LocalPushChannel::deliveredPush(const std::string& identifier) const {
+    if (!isChannelName(identifier)) {
+        return std::nullopt;
+    }
+    auto payload = readPrivateFile(deliveredFolder() + "/" + identifier);
+    if (!payload) {
+        // One removed since it was listed (pruned, or taken away by the user) is simply gone.
+        if (errno != ENOENT) {
+            core::logWarning("push channel", "ignored ", identifier,
+                             ": not a private file of this user");
+        }
+        return std::nullopt;
+    }
+    const double microseconds = std::strtod(identifier.c_str(), nullptr);
+    return DeliveredPush{identifier, core::Date{microseconds / 1e6}, std::move(*payload)};
+}
+
+void LocalPushChannel::prune() const {
+    const auto names = deliveredIdentifiers();
+    if (names.size() <= kKeptDeliveries) {
+        return;
+    }
+    for (std::size_t at = 0; at < names.size() - kKeptDeliveries; ++at) {
+        ::unlink((deliveredFolder() + "/" + names[at]).c_str());
+    }
 }
 
 bool LocalPushChannel::remove(const std::string& identifier) const {

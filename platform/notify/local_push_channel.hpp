@@ -24,7 +24,8 @@ struct DeliveredPush {
 /// Delivered notifications are kept in its "delivered" folder, one file per notification
 /// (0600, named "<microseconds>-<pid>-<n>.json" so names sort by delivery time), until
 /// removed, as they stay in the notification centre: the application hands new ones to its
-/// notification centre, and the notification content extension's host shows them.
+/// notification centre, and the notification content extension's host shows them. Only the
+/// newest kKeptDeliveries stay; a delivery removes the oldest beyond them.
 ///
 /// Senders also drop messages into the folder itself, one file "*.json" each, written
 /// atomically and readable by its owner only; taking a message removes it:
@@ -37,6 +38,9 @@ struct DeliveredPush {
 /// under a message's name is warned about once and left in place.
 class LocalPushChannel {
   public:
+    /// How many delivered notifications are kept, as a notification centre keeps a few.
+    static constexpr std::size_t kKeptDeliveries = 64;
+
     /// What one message file asks for.
     struct Message {
         enum class Kind { push, answer, link };
@@ -69,6 +73,13 @@ class LocalPushChannel {
     std::optional<std::string> deliver(std::string_view payload) const;
     /// Every delivered notification, oldest first.
     std::vector<DeliveredPush> delivered() const;
+    /// The identifiers of the delivered notifications, oldest first, without reading them.
+    std::vector<std::string> deliveredIdentifiers() const;
+    /// One delivered notification; none when it is not there (any more) or not a private file
+    /// of this user.
+    std::optional<DeliveredPush> deliveredPush(const std::string& identifier) const;
+    /// Removes the oldest delivered notifications beyond kKeptDeliveries.
+    void prune() const;
     /// Removes one delivered notification; false when it is not there.
     bool remove(const std::string& identifier) const;
 
@@ -78,9 +89,10 @@ class LocalPushChannel {
     /// go to the handlers. Returns the number of messages acted on.
     std::size_t takeMessages(const Handlers& handlers) const;
 
-  private:
+    /// Where delivered notifications are kept (to watch for new ones).
     std::string deliveredFolder() const { return folder_ + "/delivered"; }
 
+  private:
     std::string folder_;
 };
 

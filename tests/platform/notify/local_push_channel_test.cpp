@@ -139,5 +139,30 @@ TEST_F(LocalPushChannelTest, AFolderUnderAMessagesNameIsWarnedAboutOnceAndLeftIn
     EXPECT_EQ(seen_, std::vector<std::string>{"link a://d"});
 }
 
+
+TEST_F(LocalPushChannelTest, KeepsOnlyTheNewestDeliveries) {
+    std::vector<std::string> identifiers;
+    for (std::size_t n = 0; n < LocalPushChannel::kKeptDeliveries + 3; ++n) {
+        auto identifier = channel_.deliver(R"({"e_id":")" + std::to_string(n) + R"("})");
+        ASSERT_TRUE(identifier);
+        identifiers.push_back(*identifier);
+    }
+    const auto kept = channel_.deliveredIdentifiers();
+    ASSERT_EQ(kept.size(), LocalPushChannel::kKeptDeliveries);
+    EXPECT_EQ(kept.front(), identifiers[3]) << "the three oldest went";
+    EXPECT_EQ(kept.back(), identifiers.back());
+
+    // One that went, or a name the channel never writes, reads as nothing, quietly for the
+    // one that simply went.
+    core::ScopedLogCapture log;
+    EXPECT_FALSE(channel_.deliveredPush(identifiers[0]));
+    EXPECT_FALSE(channel_.deliveredPush("../inbox/x.json"));
+    EXPECT_TRUE(log.records().empty());
+    const auto newest = channel_.deliveredPush(identifiers.back());
+    ASSERT_TRUE(newest);
+    EXPECT_NE(newest->payload.find(std::to_string(LocalPushChannel::kKeptDeliveries + 2)),
+              std::string::npos);
+}
+
 }  // namespace
 }  // namespace platform::notify
