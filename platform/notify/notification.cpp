@@ -32,6 +32,11 @@ std::optional<Notification> Notification::fromPayload(std::string_view payload,
             content.body = textOf(alert);
         }
         content.categoryIdentifier = textOf((*aps)["category"]);
+        if (auto sound = (*aps)["sound"]; sound && sound->isObject()) {
+            content.sound = textOf((*sound)["name"]);
+        } else {
+            content.sound = textOf(sound);
+        }
     }
     content.userInfo = std::move(*userInfo);
     return notification;

@@ -16,6 +16,9 @@ struct NotificationContent {
     std::string subtitle;
     std::string body;
     std::string categoryIdentifier;
+    /// The sound's file name ("aps"."sound", or its "name" for a critical alert); empty for
+    /// a silent notification.
+    std::string sound;
     core::JsonValue userInfo;
 };
 
@@ -30,7 +33,8 @@ struct Notification {
 
     /// The notification of a push payload (a JSON object): title, subtitle and body from
     /// "aps"."alert" (an object, or a text that is the body), the category from
-    /// "aps"."category", the payload as user info. None when the payload is not an object.
+    /// "aps"."category", the sound from "aps"."sound", the payload as user info. None when the
+    /// payload is not an object.
     static std::optional<Notification> fromPayload(std::string_view payload, std::string identifier,
                                                    core::Date date);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/components/system_permissions.hpp"
 #include "platform/core/main_queue.hpp"
+#include "platform/notify/in_front_presentation.hpp"
 
 namespace platform::notify {
 
@@ -123,18 +124,33 @@ unsigned UserNotificationCenter::deliver(const Notification& notification) {
     unsigned chosen = 0;
     target->willPresentNotification(*this, notification,
                                     [&chosen](unsigned options) { chosen = options; });
+    InFrontPresentation::present(notification, chosen);
     return chosen;
+}
+
+void UserNotificationCenter::setLifecycle(std::weak_ptr<ui::ApplicationLifecycle> lifecycle) {
+    std::lock_guard lock(mutex_);
+    lifecycle_ = std::move(lifecycle);
 }
 
 void UserNotificationCenter::respond(const NotificationResponse& response) {
     if (auto target = delegate()) {
         target->didReceiveNotificationResponse(*this, response, [] {});
     }
+    const auto lifecycle = [this] {
+        std::lock_guard lock(mutex_);
+        return lifecycle_.lock();
+    }();
+    if (lifecycle) {
+        lifecycle->bringToFront();
+    }
 }
 
 void UserNotificationCenter::resetForTesting() {
     std::lock_guard lock(mutex_);
     delegate_.reset();
+    lifecycle_.reset();
+    InFrontPresentation::reset();
     categories_.clear();
     reported_.reset();
     token_.reset();

@@ -11,6 +11,7 @@
 #include "platform/core/error.hpp"
 #include "platform/core/property_list.hpp"
 #include "platform/notify/notification.hpp"
+#include "platform/ui/application_lifecycle.hpp"
 
 namespace platform::notify {
 
@@ -108,10 +109,15 @@ class UserNotificationCenter {
     void setReportedStatus(std::optional<AuthorizationStatus> status);
     void setDeviceToken(std::optional<std::vector<std::uint8_t>> token);
 
+    /// The lifecycle that a person's answer to a notification brings to the front (the host's).
+    void setLifecycle(std::weak_ptr<ui::ApplicationLifecycle> lifecycle);
+
     /// A notification arrives while the application is in front: the delegate decides how it
-    /// is shown; returns the presentation options it chose (0 without a delegate).
+    /// is shown, and it is shown so (InFrontPresentation); returns the presentation options
+    /// it chose (0 without a delegate).
     unsigned deliver(const Notification& notification);
-    /// The user answers a notification.
+    /// The user answers a notification: the delegate hears the answer, then the application
+    /// comes to the front (when a lifecycle is set), so the screens take up what it asked for.
     void respond(const NotificationResponse& response);
 
     void resetForTesting();
@@ -119,6 +125,7 @@ class UserNotificationCenter {
   private:
     mutable std::mutex mutex_;
     std::weak_ptr<UserNotificationCenterDelegate> delegate_;
+    std::weak_ptr<ui::ApplicationLifecycle> lifecycle_;
     std::vector<NotificationCategory> categories_;
     std::optional<AuthorizationStatus> reported_;
     std::optional<std::vector<std::uint8_t>> token_;

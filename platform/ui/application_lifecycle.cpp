@@ -74,6 +74,18 @@ void ApplicationLifecycle::enterForeground() {
     becomeActive();
 }
 
+void ApplicationLifecycle::bringToFront() {
+    if (terminated_ || !launched_) {
+        return;
+    }
+    if (state() == ApplicationState::background) {
+        enterForeground();
+        return;
+    }
+    resignActive();
+    becomeActive();
+}
+
 void ApplicationLifecycle::openURL(const std::string& url) {
     if (terminated_) {
         return;

@@ -26,6 +26,11 @@ class ApplicationLifecycle {
     void enterBackground();
     /// Back to the front and active.
     void enterForeground();
+    /// The person brings the application in front from outside it (a notification's tap):
+    /// from the background it enters the foreground; in front, it resigns and becomes active
+    /// again, as after the notification centre covered it. Either way the screens see it
+    /// become active and take up what was handed over just before.
+    void bringToFront();
     /// A link the system hands over (a widget's, a notification's, another application's):
     /// the delegate hears it, then the application comes to the front and becomes active,
     /// which is when the screens take up what the link asked for.

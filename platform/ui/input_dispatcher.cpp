@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/ui/application.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
@@ -66,6 +67,21 @@ void visitFrontFirst(const std::shared_ptr<View>& view,
 std::shared_ptr<ViewController> frontmostPresented(const Window& window) {
     auto top = window.topPresentedViewController();
     return top && top->presentingViewController() && top->isViewLoaded() ? top : nullptr;
+}
+
+/// Where among the window's own subviews the one holding `view` lies; none outside it.
+std::optional<std::size_t> windowLevel(const Window& window, const View& view) {
+    const View* top = &view;
+    while (top->superview() && top->superview().get() != &window) {
+        top = top->superview().get();
+    }
+    const auto subviews = window.subviews();
+    for (std::size_t at = 0; at < subviews.size(); ++at) {
+        if (subviews[at].get() == top) {
+            return at;
+        }
+    }
+    return std::nullopt;
 }
 
 bool isFullScreen(ModalPresentationStyle style) {
@@ -182,6 +198,14 @@ bool InputDispatcher::dismissOutside(graphics::Point point) {
     auto content = front->view();
     if (content->window() && content->pointInside(content->convertFromWindow(point))) {
         return false;
+    }
+    // A view laid over the presentation (a notification's banner) takes the touch itself.
+    if (auto hit = root->hitTest(point)) {
+        const auto hitLevel = windowLevel(*root, *hit);
+        const auto contentLevel = windowLevel(*root, *content);
+        if (hitLevel && contentLevel && *hitLevel > *contentLevel) {
+            return false;
+        }
     }
     auto presentation = front->presentationController();
     const auto style = presentation->adaptivePresentationStyle();

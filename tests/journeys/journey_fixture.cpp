@@ -22,6 +22,8 @@
 #include "platform/core/user_defaults.hpp"
 #include "platform/graphics/quick_png.hpp"
 #include "platform/location/location_manager.hpp"
+#include "platform/notify/in_front_presentation.hpp"
+#include "platform/notify/local_push_channel.hpp"
 #include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/renderer.hpp"
@@ -57,6 +59,7 @@ void JourneyTest::SetUp() {
     ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
     ::setenv("RIRIDODORI_POSITION", "41.9,12.5,30", 1);
     ::setenv("RIRIDODORI_RESOURCES", RIRI_APP_RESOURCES, 1);
+    ::unsetenv("RIRIDODORI_INBOX");  // the inbox lies in the journey's home
     // Tone previews stay silent.
     platform::components::SoundOutput::setEnabled(false);
     resetBackendRootsForTesting();
@@ -102,6 +105,11 @@ void JourneyTest::launch() {
     core::UserDefaults::standard()->set("State.permPrimerShowCount", 1);
     lifecycle_ = std::make_shared<ui::ApplicationLifecycle>(std::make_shared<AppDelegate>());
     lifecycle_->launch();
+    // The inbox, as the host watches it.
+    platform::notify::LocalPushChannel channel;
+    ASSERT_TRUE(channel.prepare());
+    inbox_ = std::make_shared<host::InboxPump>(std::move(channel), lifecycle_);
+    inbox_->start();
     // The stores' first refresh, as the host starts it.
     // The stores answer on their reply queues.
     auto pending = std::make_shared<std::atomic<int>>(2);
@@ -112,6 +120,8 @@ void JourneyTest::launch() {
 }
 
 void JourneyTest::TearDown() {
+    inbox_.reset();
+    platform::notify::InFrontPresentation::reset();
     if (lifecycle_) {
         lifecycle_->terminate();
     }
@@ -160,6 +170,10 @@ void JourneyTest::step(const std::string& script) {
             }
         }
     }
+}
+
+void JourneyTest::dropIntoInbox(const std::string& message) {
+    ASSERT_TRUE(platform::notify::LocalPushChannel().post(message));
 }
 
 void JourneyTest::click(double x, double y) {

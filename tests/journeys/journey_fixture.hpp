@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/riridodori/inbox_pump.hpp"
 #include "hosts/riridodori/step_player.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/ui/application_lifecycle.hpp"
@@ -58,6 +59,10 @@ class JourneyTest : public ::testing::Test {
     std::optional<std::string> browserAddressAfterTapping(const std::string& label);
     void type(const std::string& text) { step("type " + text); }
     void key(const std::string& name) { step("key " + name); }
+    /// Something arrives from outside, as a sender drops a message into the application's
+    /// inbox ({"push": ...}, {"push": ..., "action": ...}, {"link": ...}); the host takes it
+    /// when it sees it arrive (waitUntil() lets it).
+    void dropIntoInbox(const std::string& message);
     /// Lets the application's clock run (no sleeping).
     void wait(double seconds);
     /// Runs the main queue until `condition` holds, waiting for the stand-in's replies (the
@@ -99,6 +104,7 @@ class JourneyTest : public ::testing::Test {
 
     std::shared_ptr<platform::core::ManualClock> clock_;
     std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle_;
+    std::shared_ptr<host::InboxPump> inbox_;
     platform::ui::InputDispatcher input_;
 };
 

@@ -77,11 +77,33 @@ struct Options {
     riri::sim::BackendSimulator::AppUpdate appUpdate = riri::sim::BackendSimulator::AppUpdate::none;
 };
 
+/// The alert tone a device chose ("w-e_style" when it chose none), which the backend's
+/// pushes to it carry as their sound.
+std::string alertToneOf(const riri::sim::BackendSimulator& simulator,
+                        const riri::sim::RecordedRequest& request) {
+    const auto udid = request.parameters.find("udid");
+    const auto device =
+        udid == request.parameters.end() ? std::nullopt : simulator.device(udid->second);
+    if (device && device->alertTone) {
+        return *device->alertTone;
+    }
+    if (device) {
+        if (auto tone = device->registration.find("apnsAlertTone");
+            tone != device->registration.end() && !tone->second.empty()) {
+            return tone->second;
+        }
+    }
+    return "w-e_style";
+}
+
 /// Delivers a test notification through the application's local push channel.
-void deliverTestNotification(const std::string& inbox) {
-    const std::string payload =
-        R"({"aps":{"alert":{"title":"Riridodori","body":"Test notification"},)"
-        R"("category":"newEventCategory"}})";
+void deliverTestNotification(const std::string& inbox, const std::string& tone) {
+    const std::string payload = nlohmann::json{
+        {"aps",
+         {{"alert", {{"title", "Riridodori"}, {"body", "Test notification"}}},
+          {"category", "newEventCategory"},
+          {"sound",
+           tone + ".caf"}}}}.dump();
     if (!platform::notify::LocalPushChannel(inbox).deliver(payload)) {
         std::cerr << "riridodori-backend-sim: cannot deliver into the inbox " << inbox << "\n";
     }
@@ -242,7 +264,7 @@ int main(int argc, char** argv) {
     simulator.setFeedSettings(options->feeds);
     simulator.setAppUpdate(options->appUpdate);
 
-    simulator.setRequestObserver([quiet = options->quiet, inbox = options->inbox](
+    simulator.setRequestObserver([&simulator, quiet = options->quiet, inbox = options->inbox](
                                      const riri::sim::RecordedRequest& request) {
         if (!quiet) {
             std::printf("%d %s %s\n", request.status, request.method.c_str(),
@@ -251,7 +273,7 @@ int main(int argc, char** argv) {
         }
         if (inbox && request.status == 200 &&
             request.path.find("/u/testNotification") != std::string::npos) {
-            deliverTestNotification(*inbox);
+            deliverTestNotification(*inbox, alertToneOf(simulator, request));
         }
     });
     if (!simulator.start(options->port, "127.0.0.1", &error)) {
