@@ -31,9 +31,10 @@ std::shared_ptr<ui::Label> bannerLabel(const std::string& text, const graphics::
 NotificationBanner::NotificationBanner(Notification notification)
     : notification_(std::move(notification)) {
     const auto& content = notification_.request.content;
-    setBackgroundColor(
-        graphics::Color::dynamic({0.97, 0.97, 0.98, 0.97}, {0.17, 0.17, 0.18, 0.97}));
+    setBackgroundColor(graphics::Color::dynamic({0.97, 0.97, 0.98, 1}, {0.17, 0.17, 0.18, 1}));
     layer().cornerRadius = 16;
+    layer().borderWidth = 0.5;
+    layer().borderColor = graphics::Color::white(0.75);
     layer().shadowColor = graphics::Color::black();
     layer().shadowOpacity = 0.25;
     layer().shadowOffset = {0, 2};

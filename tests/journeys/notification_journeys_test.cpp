@@ -87,8 +87,9 @@ TEST_F(NotificationJourney, ANotificationTapWhileRunningOpensTheEventAtOnce) {
         listed.insert(event->eventID);
     }
     std::string id;
-    for (const auto& event : backend.catalogue().events()) {
-        if (!listed.contains(event.id) && event.id.find('.') != std::string::npos) {
+    const auto catalogue = backend.catalogue();
+    for (const auto& event : catalogue.events()) {
+        if (!listed.contains(event.id)) {
             id = event.id;
             break;
         }
