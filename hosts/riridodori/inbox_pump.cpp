@@ -74,11 +74,11 @@ void InboxPump::pollOnce() {
 
 void InboxPump::arrived(core::FolderWatch::Arrivals arrivals) {
     if (arrivals.lost) {
-        // The folders went: made again and watched afresh, and looked at whole.
+        // The folders went: made again and watched afresh (or looked into now and then,
+        // when they cannot be), and looked at whole.
         watch_.reset();
-        if (channel_.prepare()) {
-            watch();
-        }
+        (void)channel_.prepare();
+        watch();
         pollOnce();
         return;
     }

@@ -104,12 +104,12 @@ std::vector<std::string> jsonNames(const std::string& folder) {
     return names;
 }
 
-/// "<microseconds since 1970, 20 digits>-<pid>-<counter>.json": names sort by time and never
-/// repeat within or across processes.
+/// "<microseconds since 1970, 20 digits>-<pid, 10 digits>-<counter, 10 digits>.json": names
+/// sort by delivery, also within one microsecond, and never repeat within or across processes.
 std::string newName(core::Date date) {
     static std::atomic<unsigned> counter{0};
     char name[96];
-    std::snprintf(name, sizeof name, "%020lld-%d-%u%s",
+    std::snprintf(name, sizeof name, "%020lld-%010d-%010u%s",
                   static_cast<long long>(date.secondsSince1970 * 1e6), static_cast<int>(::getpid()),
                   counter.fetch_add(1), kSuffix);
     return name;

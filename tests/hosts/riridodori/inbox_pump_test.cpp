@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,6 +57,37 @@ class InboxPumpTest : public riri::testing::MainQueueTest {
         MainQueueTest::TearDown();
     }
 
+    /// Runs the main queue until `done` holds, woken by what the watch's thread adds; false
+    /// when that never happens within a generous time.
+    bool runUntil(const std::function<bool()>& done) {
+        struct Arrivals {
+            std::mutex mutex;
+            std::condition_variable arrived;
+            bool any = false;
+        };
+        auto arrivals = std::make_shared<Arrivals>();
+        mainQueue().setWakeHandler([arrivals] {
+            std::lock_guard lock(arrivals->mutex);
+            arrivals->any = true;
+            arrivals->arrived.notify_one();
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool held = true;
+        while (!done()) {
+            if (runUntilIdle() > 0) {
+                continue;
+            }
+            std::unique_lock lock(arrivals->mutex);
+            if (!arrivals->arrived.wait_until(lock, deadline, [&] { return arrivals->any; })) {
+                held = false;
+                break;
+            }
+            arrivals->any = false;
+        }
+        mainQueue().setWakeHandler({});
+        return held;
+    }
+
     static std::string push(const std::string& title) {
         return R"({"aps":{"alert":{"title":")" + title + R"(","body":"b"}}})";
     }
@@ -70,7 +106,8 @@ TEST_F(InboxPumpTest, HandsEachNewDeliveryOnOnceAndKeepsTheInboxBounded) {
     ASSERT_TRUE(channel_.deliver(push("other process")));
     pump->pollOnce();
     pump->pollOnce();
-    EXPECT_EQ(deliveries_->titles, (std::vector<std::string>{"message", "other process"}));
+    // In the order delivered: the message's push when it was taken.
+    EXPECT_EQ(deliveries_->titles, (std::vector<std::string>{"other process", "message"}));
 
     // A flood keeps only the newest; none is handed on twice, however many went by.
     deliveries_->titles.clear();
@@ -86,11 +123,20 @@ TEST_F(InboxPumpTest, HandsEachNewDeliveryOnOnceAndKeepsTheInboxBounded) {
     EXPECT_EQ(deliveries_->titles.size(), notify::LocalPushChannel::kKeptDeliveries);
 }
 
-TEST_F(InboxPumpTest, AtRestItLeavesNothingOnTheMainQueue) {
+TEST_F(InboxPumpTest, AtRestItLeavesNothingOnTheMainQueueAndHearsWhatArrives) {
     auto pump = std::make_shared<InboxPump>(channel_, lifecycle_);
     pump->start();
     runUntilIdle();
     EXPECT_FALSE(mainQueue().secondsUntilWork()) << "no timer looks at the inbox";
+    ASSERT_TRUE(channel_.post(R"({"push":)" + push("first") + "}"));
+    ASSERT_TRUE(runUntil([&] { return deliveries_->titles.size() == 1; }));
+
+    // An inbox removed whole is made again and still heard.
+    std::filesystem::remove_all(channel_.folder());
+    ASSERT_TRUE(runUntil([&] { return std::filesystem::exists(channel_.deliveredFolder()); }));
+    ASSERT_TRUE(channel_.deliver(push("after")));
+    ASSERT_TRUE(runUntil([&] { return deliveries_->titles.size() == 2; }));
+    EXPECT_EQ(deliveries_->titles.back(), "after");
 }
 
 }  // namespace
