@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "backend/url_cache_singleton.hpp"
+#include "backend/url_cache_write_behind.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/ui/label.hpp"
 
@@ -79,8 +80,9 @@ void MyCLGeocoder::storePlacemark(const Placemark& placemark,
     // Kept as data: the property list keeps its bytes exactly, line breaks included.
     cache->addDataToCache(UrlCacheSingleton::Data(record->begin(), record->end()),
                           UrlCacheSingleton::keyForCoords(coordinate));
-    // Written through now: a crash later must not lose the lookup.
-    cache->writeToDisk();
+    // Written through within seconds, and off the main thread: a row's look-up must not
+    // wait for the files, and many rows' look-ups share one write.
+    UrlCacheWriteBehind::request(std::move(cache));
 }
 
 void MyCLGeocoder::lookUpPlacemark(const std::shared_ptr<MyCLGeocoder>& geocoder,

@@ -1,4 +1,5 @@
 #include "backend/url_cache_singleton.hpp"
+#include "backend/url_cache_write_behind.hpp"
 
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -15,6 +16,7 @@
 #include "platform/core/log.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/core/property_list.hpp"
+#include "platform/core/serial_queue.hpp"
 #include "platform/core/user_defaults.hpp"
 #include "tests/support/main_queue_fixture.hpp"
 #include "tests/support/notification_recorder.hpp"
@@ -389,6 +391,40 @@ TEST_F(UrlCacheTest, RemoveAndPurge) {
     cache.purge();
     EXPECT_TRUE(cache.urlCache().empty());
     EXPECT_TRUE(cache.urlCache_expire().empty());
+}
+
+TEST_F(UrlCacheTest, WriteBehindJoinsRequestsIntoOneWriteOffTheCallersThread) {
+    testing::NotificationRecorder written({URLSINGLETON_CACHE_WRITTEN});
+    auto cache = UrlCacheSingleton::singleton();
+    const auto writeSoon = [&](const std::string& key) {
+        cache->addStringToCache("v", key, 100);
+        UrlCacheWriteBehind::request(cache);
+    };
+    writeSoon("k1");
+    writeSoon("k2");
+    runUntilIdle();
+    core::ConcurrentQueue::global().drain();
+    EXPECT_FALSE(fs::exists(UrlCacheSingleton::cacheFilePath())) << "nothing before the delay";
+
+    advance(UrlCacheWriteBehind::kDelaySeconds);
+    core::ConcurrentQueue::global().drain();
+    EXPECT_EQ(readDictionary(UrlCacheSingleton::cacheFilePath()).size(), 2u);
+    EXPECT_EQ(written.names().size(), 1u) << "two requests, one write";
+
+    // A change after the write started needs, and gets, a write of its own.
+    writeSoon("k3");
+    advance(UrlCacheWriteBehind::kDelaySeconds);
+    core::ConcurrentQueue::global().drain();
+    EXPECT_EQ(readDictionary(UrlCacheSingleton::cacheFilePath()).size(), 3u);
+    EXPECT_EQ(written.names().size(), 2u);
+
+    // A write dropped with the main queue's timers does not hold back the next request.
+    writeSoon("k4");
+    mainQueue().reset();
+    writeSoon("k5");
+    advance(UrlCacheWriteBehind::kDelaySeconds);
+    core::ConcurrentQueue::global().drain();
+    EXPECT_EQ(readDictionary(UrlCacheSingleton::cacheFilePath()).size(), 5u);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 
 #include "app/app_singleton.hpp"
 #include "backend/url_cache_singleton.hpp"
+#include "backend/url_cache_write_behind.hpp"
 #include "lists/event_cell.hpp"
 #include "lists/list_defaults.hpp"
 #include "platform/core/main_queue.hpp"
+#include "platform/core/serial_queue.hpp"
 #include "platform/graphics/color.hpp"
 #include "platform/location/gazetteer.hpp"
 #include "platform/location/geodesy.hpp"
@@ -294,6 +296,9 @@ TEST_F(EventCellTest, TwoLookupsInARowBothSurviveARestart) {
                                        {});
     MyCLGeocoder::handleReverseGeocode(std::vector{second}, std::nullopt, two, at({42.93, 13.09}),
                                        {});
+    // Kept on disk within the write-behind's delay, one write for both.
+    platform::core::MainQueue::shared().advance(UrlCacheWriteBehind::kDelaySeconds);
+    platform::core::ConcurrentQueue::global().drain();
     UrlCacheSingleton::resetSharedInstancesForTesting();
     ASSERT_TRUE(MyCLGeocoder::cachedPlacemark({42.63, 13.29}));
     ASSERT_TRUE(MyCLGeocoder::cachedPlacemark({42.93, 13.09}));
