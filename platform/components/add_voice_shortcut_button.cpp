@@ -1,5 +1,8 @@
 #include "platform/components/add_voice_shortcut_button.hpp"
 
+#include <algorithm>
+
+#include "platform/graphics/font.hpp"
 #include "platform/ui/view_description.hpp"
 
 namespace platform::components {
@@ -10,6 +13,13 @@ AddVoiceShortcutButton::AddVoiceShortcutButton(VoiceShortcutButtonStyle style)
         style == VoiceShortcutButtonStyle::black || style == VoiceShortcutButtonStyle::blackOutline;
     setTitleColor(dark ? graphics::Color::white() : graphics::Color::black());
     setBackgroundColor(dark ? graphics::Color::black() : graphics::Color::white());
+    titleLabel()->setFont(graphics::Font::systemFont(16, graphics::FontWeight::semibold));
+    phraseLabel_ = std::make_shared<ui::Label>();
+    phraseLabel_->setFont(graphics::Font::systemFont(12));
+    phraseLabel_->setTextColor(dark ? graphics::Color::lightGray() : graphics::Color::darkGray());
+    phraseLabel_->setTextAlignment(graphics::TextAlignment::center);
+    phraseLabel_->setHidden(true);
+    addSubview(phraseLabel_);
     refreshTitle();
     addAction([this](ui::Control&) { tapped(); }, ui::controlEventTouchUpInside);
 }
@@ -28,12 +38,41 @@ void AddVoiceShortcutButton::setShortcut(std::shared_ptr<const intents::Intent> 
     }
 }
 
+std::optional<std::string> AddVoiceShortcutButton::addedPhrase() const {
+    if (!shortcut_) {
+        return std::nullopt;
+    }
+    if (auto existing = VoiceShortcutCenter::shared().voiceShortcut(*shortcut_)) {
+        return existing->invocationPhrase;
+    }
+    return std::nullopt;
+}
+
 void AddVoiceShortcutButton::refreshTitle() {
-    const bool added =
-        shortcut_ && VoiceShortcutCenter::shared().voiceShortcut(*shortcut_).has_value();
-    const char* title = added ? "Added to Siri" : "Add to Siri";
+    const auto phrase = addedPhrase();
+    const char* title = phrase ? "Added to Siri" : "Add to Siri";
     setTitle(title);
     setAccessibilityLabel(title);
+    phraseLabel_->setText(phrase ? std::optional<std::string>("\u201C" + *phrase + "\u201D")
+                                 : std::nullopt);
+    phraseLabel_->setHidden(!phrase);
+    setNeedsLayout();
+    setNeedsDisplay();
+}
+
+void AddVoiceShortcutButton::layoutSubviews() {
+    ui::Button::layoutSubviews();
+    if (phraseLabel_->isHidden()) {
+        return;
+    }
+    // Title and phrase as two lines, centred together.
+    constexpr double kPhraseHeight = 15;
+    auto title = titleLabel()->frame();
+    const double top = bounds().midY() - (title.height() + kPhraseHeight) / 2;
+    title.origin.y = top;
+    titleLabel()->setFrame(title);
+    phraseLabel_->setFrame(
+        graphics::Rect(8, title.maxY(), std::max(0.0, bounds().width() - 16), kPhraseHeight));
 }
 
 void AddVoiceShortcutButton::tapped() {
@@ -56,11 +95,16 @@ void AddVoiceShortcutButton::describe(ui::ViewDescription& out) const {
     if (shortcut_ && shortcut_->suggestedInvocationPhrase()) {
         out.set("phrase", *shortcut_->suggestedInvocationPhrase());
     }
+    if (auto phrase = addedPhrase()) {
+        out.set("addedPhrase", *phrase);
+    }
 }
 
 AddVoiceShortcutViewController::AddVoiceShortcutViewController(
     std::shared_ptr<const intents::Intent> shortcut)
-    : shortcut_(std::move(shortcut)) {}
+    : VoiceShortcutSheet(Kind::add,
+                         shortcut ? shortcut->suggestedInvocationPhrase().value_or("") : ""),
+      shortcut_(std::move(shortcut)) {}
 
 void AddVoiceShortcutViewController::userAdd(std::string phrase) {
     VoiceShortcutCenter::shared().add(shortcut_, std::move(phrase));
@@ -88,7 +132,7 @@ void AddVoiceShortcutViewController::reset() {
 }
 
 EditVoiceShortcutViewController::EditVoiceShortcutViewController(VoiceShortcut shortcut)
-    : shortcut_(std::move(shortcut)) {}
+    : VoiceShortcutSheet(Kind::edit, shortcut.invocationPhrase), shortcut_(std::move(shortcut)) {}
 
 void EditVoiceShortcutViewController::userUpdate(std::string phrase) {
     auto updated = VoiceShortcutCenter::shared().update(shortcut_.identifier, std::move(phrase));

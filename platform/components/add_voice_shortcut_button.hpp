@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/components/voice_shortcut_sheet.hpp"
 #include "platform/components/voice_shortcuts.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/intents/intent.hpp"
@@ -56,7 +57,8 @@ class EditVoiceShortcutViewControllerDelegate {
 /// The system's "Add to Siri" button for a shortcut (an intent with its suggested phrase).
 /// There is no voice assistant here: the shortcuts live in `VoiceShortcutCenter`. While the
 /// user has none for the intent the button reads "Add to Siri" and a tap asks for the add
-/// sheet; once they have one it reads "Added to Siri" and a tap asks for the edit sheet.
+/// sheet; once they have one it reads "Added to Siri", shows the phrase under it, and a tap
+/// asks for the edit sheet.
 class AddVoiceShortcutButton : public ui::Button {
   public:
     explicit AddVoiceShortcutButton(VoiceShortcutButtonStyle style);
@@ -70,6 +72,10 @@ class AddVoiceShortcutButton : public ui::Button {
         delegate_ = std::move(delegate);
     }
 
+    /// The phrase of the user's shortcut for the intent, under the title; none before it is added.
+    std::optional<std::string> addedPhrase() const;
+
+    void layoutSubviews() override;
     void describe(ui::ViewDescription& out) const override;
 
   private:
@@ -80,12 +86,13 @@ class AddVoiceShortcutButton : public ui::Button {
     VoiceShortcutButtonStyle style_;
     std::shared_ptr<const intents::Intent> shortcut_;
     std::weak_ptr<AddVoiceShortcutButtonDelegate> delegate_;
+    std::shared_ptr<ui::Label> phraseLabel_;
     core::ObservationToken changes_;
 };
 
-/// The sheet that adds a shortcut to the voice assistant: userAdd() and userCancel() act as
-/// the user.
-class AddVoiceShortcutViewController : public ui::ViewController {
+/// The sheet that adds a shortcut to the voice assistant: the suggested phrase in a field the
+/// user may change, Cancel and Add. userAdd() and userCancel() act as the user.
+class AddVoiceShortcutViewController : public VoiceShortcutSheet {
   public:
     explicit AddVoiceShortcutViewController(std::shared_ptr<const intents::Intent> shortcut);
     std::string className() const override { return "AddVoiceShortcutViewController"; }
@@ -107,14 +114,18 @@ class AddVoiceShortcutViewController : public ui::ViewController {
     /// Forgets every shortcut.
     static void reset();
 
+  protected:
+    void cancelTapped() override { userCancel(); }
+    void confirmTapped() override { userAdd(phrase()); }
+
   private:
     std::shared_ptr<const intents::Intent> shortcut_;
     std::weak_ptr<AddVoiceShortcutViewControllerDelegate> delegate_;
 };
 
-/// The sheet that changes the phrase of a shortcut or deletes it: userUpdate(), userDelete()
-/// and userCancel() act as the user.
-class EditVoiceShortcutViewController : public ui::ViewController {
+/// The sheet that changes the phrase of a shortcut or deletes it: the phrase in a field, Cancel,
+/// Done and Delete Shortcut. userUpdate(), userDelete() and userCancel() act as the user.
+class EditVoiceShortcutViewController : public VoiceShortcutSheet {
   public:
     explicit EditVoiceShortcutViewController(VoiceShortcut shortcut);
     std::string className() const override { return "EditVoiceShortcutViewController"; }
@@ -130,6 +141,11 @@ class EditVoiceShortcutViewController : public ui::ViewController {
     void userUpdate(std::string phrase);
     void userDelete();
     void userCancel();
+
+  protected:
+    void cancelTapped() override { userCancel(); }
+    void confirmTapped() override { userUpdate(phrase()); }
+    void deleteTapped() override { userDelete(); }
 
   private:
     VoiceShortcut shortcut_;

@@ -164,8 +164,9 @@ std::vector<std::string> itemTexts(const std::vector<std::shared_ptr<BarButtonIt
 std::optional<graphics::Rect> frameNamed(const std::vector<ItemFrame>& frames,
                                          const std::string& name) {
     for (const auto& entry : frames) {
-        if (entry.item &&
-            (entry.item->title() == name || entry.item->accessibilityLabel() == name)) {
+        // A system item (Done, Cancel, ...) is known by the name it shows.
+        if (entry.item && ((!name.empty() && entry.item->displayText() == name) ||
+                           entry.item->accessibilityLabel() == name)) {
             return entry.frame;
         }
         // A custom view is found where the bar places it, also before the bar has placed it

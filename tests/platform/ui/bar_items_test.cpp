@@ -111,6 +111,13 @@ TEST_F(BarItemsTest, ANavigationBarsItemsTakeTapsBesideTheBackButton) {
     }
     EXPECT_EQ(found, edit);
     EXPECT_EQ(edits, 0);
+
+    // What a person calls the items: a system item by the name it shows.
+    const auto doneFrame = bar->rectNamed("Done");
+    ASSERT_TRUE(doneFrame);
+    EXPECT_EQ(bar->itemAt(doneFrame->center()), screen->navigationItem().rightBarButtonItem());
+    EXPECT_EQ(bar->itemAt(bar->rectNamed("Edit").value_or(graphics::Rect{}).center()), edit);
+    EXPECT_FALSE(bar->rectNamed("Cancel"));
 }
 
 TEST_F(BarItemsTest, ACustomViewIsDrawnOnceEvenWhenTheScreenAlsoAddsIt) {
