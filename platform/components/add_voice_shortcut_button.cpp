@@ -3,9 +3,43 @@
 #include <algorithm>
 
 #include "platform/graphics/font.hpp"
+#include "platform/graphics/gradient.hpp"
+#include "platform/graphics/image_context.hpp"
 #include "platform/ui/view_description.hpp"
 
 namespace platform::components {
+
+namespace {
+
+/// The assistant's mark beside the title: a disc in its colours with a voice's wave.
+std::optional<graphics::Image> assistantGlyph() {
+    constexpr double kSide = 22;
+    return graphics::ImageContext::render(
+        {kSide, kSide}, false, 0, [](graphics::GraphicsContext& context) {
+            context.saveGState();
+            context.beginPath();
+            context.addEllipse(graphics::Rect(0, 0, kSide, kSide));
+            context.clip();
+            context.drawLinearGradient(graphics::Gradient::evenly({graphics::Color::systemPink(),
+                                                                   graphics::Color::systemPurple(),
+                                                                   graphics::Color::systemBlue()}),
+                                       {0, 0}, {kSide, kSide});
+            context.restoreGState();
+            context.setStrokeColor(graphics::Color::white());
+            context.setLineWidth(2);
+            context.setLineCap(graphics::LineCap::round);
+            const double heights[] = {4, 9, 12, 7, 4};
+            for (int i = 0; i < 5; ++i) {
+                const double x = kSide / 2 + (i - 2) * 3.2;
+                context.beginPath();
+                context.moveTo({x, kSide / 2 - heights[i] / 2});
+                context.addLineTo({x, kSide / 2 + heights[i] / 2});
+                context.strokePath();
+            }
+        });
+}
+
+}  // namespace
 
 AddVoiceShortcutButton::AddVoiceShortcutButton(VoiceShortcutButtonStyle style)
     : ui::Button(graphics::Rect(0, 0, 150, 44), ui::ButtonType::custom), style_(style) {
@@ -14,6 +48,8 @@ AddVoiceShortcutButton::AddVoiceShortcutButton(VoiceShortcutButtonStyle style)
     setTitleColor(dark ? graphics::Color::white() : graphics::Color::black());
     setBackgroundColor(dark ? graphics::Color::black() : graphics::Color::white());
     titleLabel()->setFont(graphics::Font::systemFont(16, graphics::FontWeight::semibold));
+    setImage(assistantGlyph());
+    titleEdgeInsets = {0, 8, 0, -8};
     phraseLabel_ = std::make_shared<ui::Label>();
     phraseLabel_->setFont(graphics::Font::systemFont(12));
     phraseLabel_->setTextColor(dark ? graphics::Color::lightGray() : graphics::Color::darkGray());
@@ -69,8 +105,13 @@ void AddVoiceShortcutButton::layoutSubviews() {
     constexpr double kPhraseHeight = 15;
     auto title = titleLabel()->frame();
     const double top = bounds().midY() - (title.height() + kPhraseHeight) / 2;
+    const double up = title.y() - top;
     title.origin.y = top;
     titleLabel()->setFrame(title);
+    // The mark stays beside the title line.
+    auto mark = imageView()->frame();
+    mark.origin.y -= up;
+    imageView()->setFrame(mark);
     phraseLabel_->setFrame(
         graphics::Rect(8, title.maxY(), std::max(0.0, bounds().width() - 16), kPhraseHeight));
 }
