@@ -156,20 +156,48 @@ TEST(CatalogueConverter, FieldMappingAndSkippedFeatures) {
     EXPECT_FALSE(convertFeed(feed, notFinite, &error));
 }
 
-TEST(CatalogueConverter, CountryFromPlace) {
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {"6km W of Cobb, California", "US"},
-        {"63km SSW of Brooklyn, New Zealand", "NZ"},
-        {"12km W of Progreso, Mexico", "MX"},
-        {"Puerto Rico", "PR"},
-        {"0km E of Quarry near Mountain Gate (Shasta Res.), CA", std::nullopt},
-        {"Northern Mid-Atlantic Ridge", std::nullopt},
-        {"", std::nullopt},
-        {"x, ", std::nullopt},
+TEST(CatalogueConverter, CountryAndStateFromPlace) {
+    struct Case {
+        const char* place;
+        std::optional<std::string> country;
+        std::optional<std::string> state;
     };
-    for (const auto& [place, code] : cases) {
-        EXPECT_EQ(riri::catalogue::countryCodeForPlace(place), code) << place;
+    const Case cases[] = {
+        {"6km W of Cobb, California", "US", "CA"},
+        {"10 km NE of Ridgecrest, CA", "US", "CA"},
+        {"0km E of Quarry near Mountain Gate (Shasta Res.), CA", "US", "CA"},
+        {"6km N of Varnell, Georgia", "US", "GA"},
+        {"105km W of Cantwell, Alaska", "US", "AK"},
+        {"Washington, District of Columbia", "US", "DC"},
+        {"63km SSW of Brooklyn, New Zealand", "NZ", std::nullopt},
+        {"12km W of Progreso, Mexico", "MX", std::nullopt},
+        {"Puerto Rico", "PR", std::nullopt},
+        // A postal code is only ever written in capitals; "Ca" and "XX" name nothing.
+        {"near Auburn, Ca", std::nullopt, std::nullopt},
+        {"somewhere, XX", std::nullopt, std::nullopt},
+        {"Northern Mid-Atlantic Ridge", std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt},
+        {"x, ", std::nullopt, std::nullopt},
+    };
+    for (const auto& [place, country, state] : cases) {
+        EXPECT_EQ(riri::catalogue::countryCodeForPlace(place), country) << place;
+        EXPECT_EQ(riri::catalogue::stateCodeForPlace(place), state) << place;
     }
+}
+
+TEST(CatalogueConverter, EventsInTheStatesCarryTheirStateCode) {
+    const std::string feed =
+        collection(feature("nc1", R"("mag":2,"place":"10 km NE of Ridgecrest, CA","time":2000,)"
+                                  R"("net":"nc")") +
+                   "," +
+                   feature("us2", R"("mag":4,"place":"5km N of Somewhere, Italy","time":1000,)"
+                                  R"("net":"us")"));
+    const auto result = convertFeed(feed, {});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->list[0]["cc"], "US");
+    EXPECT_EQ(result->list[0]["st"], "CA");
+    EXPECT_EQ(result->list[0]["cnt"], "|Nordamerica");
+    EXPECT_FALSE(result->list[1].contains("st"));
 }
 
 TEST(CatalogueConverter, CountriesFallInTheBackendsContinents) {

@@ -105,13 +105,15 @@ TEST_F(BackendSimTest, FeedsListRecentEventsNewestFirstAndEndWithTheirCount) {
     struct Case {
         const char* path;
         std::vector<std::string> ids;
+        std::size_t total;
     };
     const Case cases[] = {
-        {"/world.json", {"jp-big", "fj-dateline"}},
-        {"/world0.json", {"it-minor", "jp-big", "fj-dateline"}},
-        {"/world-ext.json", {"jp-big", "fj-dateline", "it-old"}},
-        {"/world0-ext.json", {"it-minor", "jp-big", "fj-dateline", "it-old"}},
-        {"/IT/widget-ext.json", {"it-old"}},
+        {"/world.json", {"jp-big", "fj-dateline"}, 2},
+        {"/world0.json", {"it-minor", "jp-big", "fj-dateline"}, 3},
+        {"/world-ext.json", {"jp-big", "fj-dateline", "it-old"}, 3},
+        {"/world0-ext.json", {"it-minor", "jp-big", "fj-dateline", "it-old"}, 4},
+        // The widget's count is of the last 24 hours only.
+        {"/IT/widget-ext.json", {"it-old"}, 0},
     };
     for (const auto& c : cases) {
         auto result = get(c.path);
@@ -119,7 +121,7 @@ TEST_F(BackendSimTest, FeedsListRecentEventsNewestFirstAndEndWithTheirCount) {
         ASSERT_EQ(result->status, 200) << c.path;
         auto feed = nlohmann::json::parse(result->body);
         EXPECT_EQ(ids(feed, "e_id"), c.ids) << c.path;
-        EXPECT_EQ(feed.back(), (nlohmann::json{{"total", c.ids.size()}})) << c.path;
+        EXPECT_EQ(feed.back(), (nlohmann::json{{"total", c.total}})) << c.path;
         // The compact form travels unchanged.
         EXPECT_TRUE(feed.front()["lat"].is_number()) << c.path;
     }
@@ -139,6 +141,22 @@ TEST_F(BackendSimTest, FeedsListRecentEventsNewestFirstAndEndWithTheirCount) {
     auto wrongMethod = client().Post("/world.json", "", "application/json");
     ASSERT_TRUE(wrongMethod);
     EXPECT_EQ(wrongMethod->status, 405);
+}
+
+TEST_F(BackendSimTest, WidgetCountsTheLastDayOfItsCountryOnly) {
+    simulator.setCatalogue(*EventCatalogue::fromCompactJson(
+        nlohmann::json::array({event("it-ahead", "ingv", "IT", 42.0, 13.0, 3.0, -60.0),
+                               event("it-1h", "ingv", "IT", 42.0, 13.0, 3.0, 1 * kHour),
+                               event("gr-2h", "emsc", "GR", 35.0, 25.0, 3.0, 2 * kHour),
+                               event("it-almost", "ingv", "IT", 42.0, 13.0, 3.0, kDay - 1),
+                               event("it-day", "ingv", "IT", 42.0, 13.0, 3.0, kDay),
+                               event("it-29h", "ingv", "IT", 42.0, 13.0, 3.0, 29 * kHour)})
+            .dump()));
+    const auto feed = nlohmann::json::parse(get("/IT/widget.json")->body);
+    // The list still reaches back two days; the widget itself leaves out the older ones.
+    EXPECT_EQ(ids(feed, "e_id"),
+              (std::vector<std::string>{"it-ahead", "it-1h", "it-almost", "it-day", "it-29h"}));
+    EXPECT_EQ(feed.back(), (nlohmann::json{{"total", 3}}));
 }
 
 TEST_F(BackendSimTest, CompressesWithGzipWhenTheClientAcceptsIt) {
@@ -452,6 +470,17 @@ TEST(BackendSimCatalogue, SearchesOfTheSharedCatalogueFindWhatItHolds) {
     ASSERT_NE(sicily, feed.end());
     EXPECT_EQ((*sicily)["cnt"], "|Europa");
     EXPECT_EQ((*sicily)["agency"], "ingv");
+
+    // California's events carry its state, whether the place writes it out or as "CA".
+    const auto california = search("eventsByTerritory/2.0" + window + "US-CA");
+    EXPECT_TRUE(all(california, [](const auto& found) {
+        return found["location"]["geocode_cc"] == "US" &&
+               found["location"]["geocode_state"] == "CA";
+    }));
+    EXPECT_TRUE(std::any_of(california.begin(), california.end(), [](const auto& found) {
+        return textIn(found["location"], "p").ends_with(", CA");
+    }));
+    EXPECT_TRUE(search("eventsByTerritory/2.0" + window + "US-WY").size() < california.size());
 
     EXPECT_TRUE(all(search("eventsByTerritory/5.0" + window + "@OC"),
                     [](const auto& found) { return found["location"]["geocode_cnt"] == "OC"; }));

@@ -10,6 +10,10 @@ namespace riri::sim {
 
 namespace {
 
+/// The country widget's count speaks of the last day ("... in the last 24 hours"), while its
+/// list reaches as far back as the other feeds.
+constexpr double kWidgetCountWindow = 86400.0;
+
 bool isCountryCode(std::string_view text) {
     return text.size() == 2 && std::all_of(text.begin(), text.end(), [](char c) {
                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -79,7 +83,10 @@ std::string feedBody(const FeedName& name, const EventCatalogue& catalogue,
                 !platform::core::equalsIgnoringAsciiCase(event.territory, name.country)) {
                 continue;
             }
-            ++total;
+            if (name.kind != FeedName::Kind::countryWidget ||
+                now - event.time < kWidgetCountWindow) {
+                ++total;
+            }
             if (feed.size() < settings.maxEvents) {
                 feed.push_back(event.compact);
             }

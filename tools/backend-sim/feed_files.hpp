@@ -33,7 +33,8 @@ struct FeedName {
 };
 
 /// The body of a feed file: a JSON array of compact objects, newest first, followed by a
-/// {"total": n} element that counts the events of the feed's window before the cap.
+/// {"total": n} element that counts the events of the feed's window before the cap; a
+/// country widget's counts only those less than 24 hours old (events dated ahead too).
 std::string feedBody(const FeedName& name, const EventCatalogue& catalogue,
                      const std::vector<nlohmann::json>& tsunamiStatements, double now,
                      const FeedSettings& settings);

@@ -28,26 +28,37 @@ namespace {
 
 constexpr double kWeek = 7 * 86400.0;
 
-/// Names of the places that the feed writes without a country.
-constexpr std::array<std::string_view, 51> kUSStates{
-    "Alabama",        "Alaska",        "Arizona",
-    "Arkansas",       "California",    "Colorado",
-    "Connecticut",    "Delaware",      "Florida",
-    "Georgia",        "Hawaii",        "Idaho",
-    "Illinois",       "Indiana",       "Iowa",
-    "Kansas",         "Kentucky",      "Louisiana",
-    "Maine",          "Maryland",      "Massachusetts",
-    "Michigan",       "Minnesota",     "Mississippi",
-    "Missouri",       "Montana",       "Nebraska",
-    "Nevada",         "New Hampshire", "New Jersey",
-    "New Mexico",     "New York",      "North Carolina",
-    "North Dakota",   "Ohio",          "Oklahoma",
-    "Oregon",         "Pennsylvania",  "Rhode Island",
-    "South Carolina", "South Dakota",  "Tennessee",
-    "Texas",          "Utah",          "Vermont",
-    "Virginia",       "Washington",    "West Virginia",
-    "Wisconsin",      "Wyoming",       "District of Columbia",
+/// The states (and the capital's district) that the feed names without a country, by name
+/// and by postal code: "6km W of Cobb, California" or "1km N of Quarry near Auburn, CA".
+struct USState {
+    std::string_view name;
+    std::string_view code;
 };
+constexpr std::array<USState, 51> kUSStates{{
+    {"Alabama", "AL"},        {"Alaska", "AK"},        {"Arizona", "AZ"},
+    {"Arkansas", "AR"},       {"California", "CA"},    {"Colorado", "CO"},
+    {"Connecticut", "CT"},    {"Delaware", "DE"},      {"Florida", "FL"},
+    {"Georgia", "GA"},        {"Hawaii", "HI"},        {"Idaho", "ID"},
+    {"Illinois", "IL"},       {"Indiana", "IN"},       {"Iowa", "IA"},
+    {"Kansas", "KS"},         {"Kentucky", "KY"},      {"Louisiana", "LA"},
+    {"Maine", "ME"},          {"Maryland", "MD"},      {"Massachusetts", "MA"},
+    {"Michigan", "MI"},       {"Minnesota", "MN"},     {"Mississippi", "MS"},
+    {"Missouri", "MO"},       {"Montana", "MT"},       {"Nebraska", "NE"},
+    {"Nevada", "NV"},         {"New Hampshire", "NH"}, {"New Jersey", "NJ"},
+    {"New Mexico", "NM"},     {"New York", "NY"},      {"North Carolina", "NC"},
+    {"North Dakota", "ND"},   {"Ohio", "OH"},          {"Oklahoma", "OK"},
+    {"Oregon", "OR"},         {"Pennsylvania", "PA"},  {"Rhode Island", "RI"},
+    {"South Carolina", "SC"}, {"South Dakota", "SD"},  {"Tennessee", "TN"},
+    {"Texas", "TX"},          {"Utah", "UT"},          {"Vermont", "VT"},
+    {"Virginia", "VA"},       {"Washington", "WA"},    {"West Virginia", "WV"},
+    {"Wisconsin", "WI"},      {"Wyoming", "WY"},       {"District of Columbia", "DC"},
+}};
+
+/// The last comma-separated part of a place text, trimmed.
+std::string_view lastPlacePart(std::string_view place) {
+    const auto comma = place.rfind(',');
+    return trimmed(comma == std::string_view::npos ? place : place.substr(comma + 1));
+}
 
 /// English country names as ICU writes them, to ISO codes.
 const std::map<std::string, std::string, std::less<>>& countryCodesByName() {
@@ -100,6 +111,7 @@ struct Feature {
     std::optional<std::string> url;
     std::optional<std::string> status;
     std::optional<std::string> countryCode;  // of the place, the same for every copy
+    std::optional<std::string> stateCode;    // of a place in the United States
     std::vector<std::string> otherIds;
     bool tsunami = false;
     std::int64_t feltReports = 0;
@@ -140,6 +152,7 @@ struct Feature {
         made.url = textOf(*properties, "url");
         made.status = textOf(*properties, "status");
         made.countryCode = countryCodeForPlace(made.place);
+        made.stateCode = stateCodeForPlace(made.place);
         if (const auto ids = textOf(*properties, "ids")) {
             std::stringstream stream(*ids);
             std::string part;
@@ -205,6 +218,9 @@ nlohmann::json compactEvent(const Feature& feature, unsigned copy, double shift)
         if (auto continent = continentTagForCountry(*feature.countryCode)) {
             event["cnt"] = std::move(*continent);
         }
+    }
+    if (feature.stateCode) {
+        event["st"] = *feature.stateCode;
     }
     if (feature.feltReports > 0) {
         event["felt"] = feature.feltReports;
@@ -288,14 +304,24 @@ std::optional<std::string> continentTagForCountry(std::string_view countryCode) 
     return std::nullopt;
 }
 
+std::optional<std::string> stateCodeForPlace(std::string_view place) {
+    const std::string_view last = lastPlacePart(place);
+    // A state's name is written out; a two-letter part is a postal code only in its upper case.
+    const auto found = std::find_if(
+        kUSStates.begin(), kUSStates.end(),
+        [last](const USState& state) { return last == state.name || last == state.code; });
+    if (found == kUSStates.end()) {
+        return std::nullopt;
+    }
+    return std::string(found->code);
+}
+
 std::optional<std::string> countryCodeForPlace(std::string_view place) {
-    const auto comma = place.rfind(',');
-    const std::string_view last =
-        trimmed(comma == std::string_view::npos ? place : place.substr(comma + 1));
+    const std::string_view last = lastPlacePart(place);
     if (last.empty()) {
         return std::nullopt;
     }
-    if (std::find(kUSStates.begin(), kUSStates.end(), last) != kUSStates.end()) {
+    if (stateCodeForPlace(place)) {
         return "US";
     }
     const auto& codes = countryCodesByName();

@@ -24,8 +24,11 @@ namespace riri::catalogue {
 ///   "ot_epoch" "time" (milliseconds) / 1000       (required)
 ///   "mt"       "magType"                          (when a text)
 ///   "link"     "url"                              (when a text)
-///   "cc"       from the last comma-separated part of "place": a US state gives "US", an
-///              English country name (ICU's) gives its ISO code; nothing otherwise
+///   "cc"       from the last comma-separated part of "place": a US state (its name or
+///              postal code) gives "US", an English country name (ICU's) gives its ISO
+///              code; nothing otherwise
+///   "st"       the postal code of a US state named in that last part, written out
+///              ("California") or as the code ("CA"); nothing otherwise
 ///   "related"  the other identifiers of "ids", comma-separated (when there are any)
 ///   "rs"       "status": "reviewed" -> "0,2" (manual, reviewed), "automatic" -> "1,0"
 ///              (automatic, preliminary); any other status leaves the key out
@@ -67,6 +70,11 @@ std::optional<std::string> convertFeedToText(std::string_view geojson,
 /// ISO country code of a feed place text such as "6km W of Cobb, California" ("US") or
 /// "4km SSW of Fondachelli-Fantina, Italy" ("IT"); none when the last part names no country.
 std::optional<std::string> countryCodeForPlace(std::string_view place);
+
+/// Postal code of the US state of a feed place text: "CA" for "10km NE of Ridgecrest,
+/// California" and for "1km N of Quarry near Auburn, CA"; none when the last part names no
+/// state.
+std::optional<std::string> stateCodeForPlace(std::string_view place);
 
 /// The backend's continent tag of an ISO country code: "|Africa", "|Antarctica", "|Asia",
 /// "|Europa", "|Nordamerica" (Central America and the Caribbean too), "|Oceania" or
