@@ -129,6 +129,8 @@ TEST_F(LinksTest, UpdateNotificationOpensTheStoreSheetInTheApplication) {
     // The activity indicator shows while the product loads, and goes once it has.
     EXPECT_NE(components::Toast::activeActivity(*root->view()), nullptr);
     runUntilIdle();
+    EXPECT_NE(components::Toast::activeActivity(*root->view()), nullptr);
+    advance(components::StoreProductViewController::kAnswerDelay);
     EXPECT_EQ(components::Toast::activeActivity(*root->view()), nullptr);
     EXPECT_EQ(components::StoreProductViewController::loadedProducts(),
               std::vector<std::string>{AppSingleton::appStoreIdentifier()});

@@ -309,6 +309,7 @@ TEST_F(DeviceRegistrationTest, UpdatePromptFollowsTheRemoteSwitchesAndTheCheckCo
     alert->tapAction("App Store");
     runUntilIdle();
     EXPECT_EQ(components::StoreProductViewController::loadedProducts().size(), 1u);
+    advance(components::StoreProductViewController::kAnswerDelay);
     auto sheet = std::dynamic_pointer_cast<components::StoreProductViewController>(
         tabs_->presentedViewController());
     ASSERT_TRUE(sheet);
@@ -319,7 +320,7 @@ TEST_F(DeviceRegistrationTest, UpdatePromptFollowsTheRemoteSwitchesAndTheCheckCo
 TEST_F(DeviceRegistrationTest, StoreSheetThatFailsToLoadOpensTheStoreAddress) {
     components::StoreProductViewController::setLoadFailure(anotherDomain(0));
     state().showAppStoreProduct("1000000000");
-    runUntilIdle();
+    advance(components::StoreProductViewController::kAnswerDelay);
     EXPECT_FALSE(tabs_->presentedViewController());
     const auto opened = ui::Application::shared().openedURLs();
     ASSERT_EQ(opened.size(), 1u);

@@ -650,6 +650,19 @@ std::vector<Icon> icons() {
         });
     }
 
+    // The application's own icon, as the store's product sheet shows it: the seismogram in
+    // white on the bar's red.
+    add("AppIcon", 60, 60, [](const Pen& p) {
+        p.ink(0.702, 0.149, 0.118, 1);
+        p.roundedRect(0, 0, 60, 60, 13);
+        p.fill();
+        p.ink(1, 1, 1, 1);
+        cairo_save(p.cr);
+        cairo_translate(p.cr, 6, 6);
+        seismogram(p, 48, 3.5);
+        cairo_restore(p.cr);
+    });
+
     // The detail panel's pictures, one per screen width, 195 points high.
     for (const int width : {320, 375, 390, 414, 428}) {
         const auto w = static_cast<double>(width);

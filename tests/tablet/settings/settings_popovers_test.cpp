@@ -263,9 +263,10 @@ TEST_F(PopoverTest, ReviewShareSocialPageAndOtherApp) {
     runUntilIdle();
     EXPECT_EQ(components::StoreProductViewController::loadedProducts(),
               std::vector<std::string>{"1000000001"});
-    if (auto store = navigation_->presentedViewController()) {
-        store->dismiss(false);
-    }
+    // The store does not list the other application: its store address opens instead.
+    advance(components::StoreProductViewController::kAnswerDelay);
+    EXPECT_EQ(navigation_->presentedViewController(), nullptr);
+    EXPECT_EQ(openedURLs().back(), "itms-apps://itunes.apple.com/app/1000000001");
 
     auto offline = std::make_shared<ScriptedURLSession>();
     offline->setHandler([](const core::URLRequest&) {
