@@ -69,6 +69,7 @@ class Button : public Control {
 
   protected:
     void touchUpInside(graphics::Point location) override;
+    void controlStateDidChange() override { updateContent(); }
 
   private:
     template <class T>

@@ -48,11 +48,11 @@ class Control : public View {
     void sendActions(unsigned events);
 
     bool isEnabled() const { return enabled_; }
-    void setEnabled(bool enabled) { enabled_ = enabled; }
+    void setEnabled(bool enabled) { changeState(enabled_, enabled); }
     bool isSelected() const { return selected_; }
-    void setSelected(bool selected) { selected_ = selected; }
+    void setSelected(bool selected) { changeState(selected_, selected); }
     bool isHighlighted() const { return highlighted_; }
-    void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
+    void setHighlighted(bool highlighted) { changeState(highlighted_, highlighted); }
     /// The state bits in force.
     unsigned state() const;
     /// Whether a simulated user action reaches the control: enabled, shown and interactive.
@@ -74,6 +74,9 @@ class Control : public View {
     /// Whether the finger at this window point counts as over the control (it may stray a
     /// little, as the platform allows).
     bool isTouchInside(graphics::Point location) const;
+    /// The enabled, selected or highlighted state changed: a control whose look follows its
+    /// state (a button's title colour while pressed) redraws.
+    virtual void controlStateDidChange() {}
 
     /// Sets the value of one state, or removes it when there is none.
     template <class T>
@@ -87,6 +90,13 @@ class Control : public View {
     }
 
   private:
+    void changeState(bool& flag, bool value) {
+        if (flag != value) {
+            flag = value;
+            controlStateDidChange();
+        }
+    }
+
     struct Entry {
         Action action;
         unsigned events;

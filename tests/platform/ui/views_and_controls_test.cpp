@@ -212,6 +212,22 @@ TEST_F(ViewsTest, ButtonTitlesFallBackToTheNormalState) {
     EXPECT_EQ(button.titleColor().name(), "systemBlue");
 }
 
+TEST_F(ViewsTest, APressedButtonShowsItsHighlightedTitleColourUntilReleased) {
+    Button button(graphics::Rect(0, 0, 120, 44), ButtonType::custom);
+    button.setTitle("Open");
+    button.setTitleColor(graphics::Color::white());
+    button.setTitleColor(graphics::Color::gray(), controlStateHighlighted);
+    button.layoutIfNeeded();
+    EXPECT_EQ(button.titleLabel()->textColor().name(), "white");
+    ASSERT_TRUE(button.touchBegan({TouchPhase::began, {20, 20}, 0}));
+    EXPECT_EQ(button.titleLabel()->textColor().name(), "gray") << "the finger is on it";
+    button.touchMoved({TouchPhase::moved, {400, 400}, 0});
+    EXPECT_EQ(button.titleLabel()->textColor().name(), "white") << "the finger strayed off";
+    button.touchMoved({TouchPhase::moved, {20, 20}, 0});
+    button.touchEnded({TouchPhase::ended, {20, 20}, 0});
+    EXPECT_EQ(button.titleLabel()->textColor().name(), "white");
+}
+
 TEST_F(ViewsTest, ActivityIndicatorHidesWhenStopped) {
     ActivityIndicator spinner(ActivityIndicatorStyle::white);
     EXPECT_TRUE(spinner.isHidden());
