@@ -48,6 +48,11 @@ int HeadlessRun::run() {
         return 1;
     }
     lifecycle_->launch();
+    if (options_.landscape) {
+        if (auto window = ui::Application::shared().window()) {
+            window->turnDevice(ui::DeviceTurn::left);
+        }
+    }
     platform::notify::LocalPushChannel channel;
     if (channel.prepare()) {
         std::printf("push and link inbox: %s\n", channel.folder().c_str());

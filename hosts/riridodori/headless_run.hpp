@@ -30,6 +30,8 @@ class HeadlessRun {
         bool window = false;
         /// In a window, end the run after the steps as a headless run does.
         bool exitAfterSteps = false;
+        /// The device is held on its side from the launch on.
+        bool landscape = false;
     };
 
     HeadlessRun(std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle, Options options);

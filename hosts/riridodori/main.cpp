@@ -24,7 +24,8 @@
 namespace {
 
 void printUsage(std::ostream& out) {
-    out << "usage: riridodori [--headless] [--idiom phone|pad] [--out DIR]\n"
+    out << "usage: riridodori [--headless] [--idiom phone|pad] [--orientation portrait|landscape]\n"
+           "                  [--out DIR]\n"
            "                  [--script FILE | --steps 'STEP; STEP; ...'] [--exit-after-steps]\n"
            "\n"
            "Runs the application against the backend of RIRIDODORI_CDN_HOST (default the local\n"
@@ -44,6 +45,7 @@ void printUsage(std::ostream& out) {
            "  wait SECONDS   let the application's clock run\n"
            "  shot NAME      write NAME.png and NAME.json into the output folder\n"
            "  link URL       open a link of the application\n"
+           "  rotate left|right  turn the device a quarter (Ctrl+Left, Ctrl+Right in the window)\n"
            "Settings: RIRIDODORI_RESOURCES (resource folder; default: resources/ beside the\n"
            "executable), RIRIDODORI_POSITION (device position 'lat,lon[,accuracy]'),\n"
            "RIRIDODORI_HOME (moves every per-user folder).\n";
@@ -99,6 +101,13 @@ int main(int argc, char** argv) {
                 return 2;
             }
             pad = idiom == "pad";
+        } else if (option == "--orientation") {
+            const std::string_view orientation = value();
+            if (orientation != "portrait" && orientation != "landscape") {
+                std::cerr << "riridodori: --orientation takes portrait or landscape\n";
+                return 2;
+            }
+            options.landscape = orientation == "landscape";
         } else if (option == "--out") {
             options.outputFolder = value();
         } else if (option == "--steps") {

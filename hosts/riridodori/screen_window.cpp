@@ -27,6 +27,8 @@ namespace riri::host {
 #ifdef RIRI_HAVE_SDL2
 namespace {
 
+constexpr int kMinimumSide = 320;
+
 /// The desktop's clipboard, through SDL, for as long as the window is open.
 class SdlClipboard final : public platform::ui::Clipboard {
   public:
@@ -49,7 +51,8 @@ class SdlClipboard final : public platform::ui::Clipboard {
 
 class SdlWindow final : public ScreenWindow {
   public:
-    SdlWindow(SDL_Window* window, SDL_Renderer* renderer) : window_(window), renderer_(renderer) {
+    SdlWindow(SDL_Window* window, SDL_Renderer* renderer, platform::graphics::Size size)
+        : window_(window), renderer_(renderer), shown_(size) {
         platform::ui::Clipboard::setShared(std::make_shared<SdlClipboard>());
     }
     ~SdlWindow() override {
@@ -106,8 +109,16 @@ class SdlWindow final : public ScreenWindow {
                     break;
                 }
                 case SDL_KEYDOWN:
-                    if (auto key = keyOf(event.key.keysym.sym)) {
+                    if (auto turn = turnOf(event.key.keysym)) {
+                        turnDevice(*turn);
+                    } else if (auto key = keyOf(event.key.keysym.sym)) {
                         input.key(*key);
+                    }
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        resized({static_cast<double>(event.window.data1),
+                                 static_cast<double>(event.window.data2)});
                     }
                     break;
                 case SDL_TEXTINPUT:
@@ -127,6 +138,7 @@ class SdlWindow final : public ScreenWindow {
         if (!root) {
             return;
         }
+        fitWindowTo(root->bounds().size);
         auto image = platform::ui::Renderer::render(*root, 1.0);
         if (!image) {
             return;
@@ -135,10 +147,23 @@ class SdlWindow final : public ScreenWindow {
         if (bitmap.empty()) {
             return;
         }
+        if (texture_ != nullptr &&
+            (textureWidth_ != bitmap.width() || textureHeight_ != bitmap.height())) {
+            SDL_DestroyTexture(texture_);
+            texture_ = nullptr;
+        }
         if (texture_ == nullptr) {
             texture_ =
                 SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
                                   bitmap.width(), bitmap.height());
+            if (texture_ == nullptr) {
+                return;
+            }
+            textureWidth_ = bitmap.width();
+            textureHeight_ = bitmap.height();
+            // The picture keeps its shape: a window of another shape shows it with bars
+            // (and the pointer's points are the picture's).
+            SDL_RenderSetLogicalSize(renderer_, textureWidth_, textureHeight_);
         }
         SDL_UpdateTexture(texture_, nullptr, bitmap.data().data(), bitmap.width() * 4);
         SDL_RenderClear(renderer_);
@@ -194,6 +219,50 @@ class SdlWindow final : public ScreenWindow {
     bool isHolding() const override { return holding_; }
 
   private:
+    /// The application's window turned with the device: the desktop window follows at the
+    /// next frame.
+    static void turnDevice(platform::ui::DeviceTurn turn) {
+        if (auto root = platform::ui::Application::shared().window()) {
+            root->turnDevice(turn);
+        }
+    }
+
+    /// The person resized the desktop window: the application lays out for its size.
+    void resized(platform::graphics::Size size) {
+        if (size == shown_) {
+            return;
+        }
+        shown_ = size;
+        if (auto root = platform::ui::Application::shared().window()) {
+            root->resize(size);
+        }
+    }
+
+    /// The desktop window takes the application window's size when that changed (the
+    /// device turned). A desktop that gives another size resizes the application in turn.
+    void fitWindowTo(platform::graphics::Size size) {
+        if (size == shown_) {
+            return;
+        }
+        shown_ = size;
+        SDL_SetWindowSize(window_, static_cast<int>(std::lround(size.width)),
+                          static_cast<int>(std::lround(size.height)));
+    }
+
+    /// Ctrl+Left and Ctrl+Right turn the device a quarter, as a hand would.
+    static std::optional<platform::ui::DeviceTurn> turnOf(const SDL_Keysym& key) {
+        if ((key.mod & KMOD_CTRL) == 0) {
+            return std::nullopt;
+        }
+        if (key.sym == SDLK_LEFT) {
+            return platform::ui::DeviceTurn::left;
+        }
+        if (key.sym == SDLK_RIGHT) {
+            return platform::ui::DeviceTurn::right;
+        }
+        return std::nullopt;
+    }
+
     /// The event type that only wakes the loop.
     static Uint32 wakeEvent() {
         static const Uint32 type = SDL_RegisterEvents(1);
@@ -238,6 +307,10 @@ class SdlWindow final : public ScreenWindow {
     SDL_Window* window_;
     SDL_Renderer* renderer_;
     SDL_Texture* texture_ = nullptr;
+    int textureWidth_ = 0;
+    int textureHeight_ = 0;
+    /// The application window's size that the desktop window was last given or gave.
+    platform::graphics::Size shown_;
     platform::graphics::Point pointer_;
     bool holding_ = false;
     /// The offscreen and dummy drivers bring no input and cannot wait for it.
@@ -260,9 +333,9 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(platform::graphics::Size size) 
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
-    SDL_Window* window =
-        SDL_CreateWindow("Riridodori", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         static_cast<int>(size.width), static_cast<int>(size.height), 0);
+    SDL_Window* window = SDL_CreateWindow("Riridodori", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, static_cast<int>(size.width),
+                                          static_cast<int>(size.height), SDL_WINDOW_RESIZABLE);
     SDL_Renderer* renderer =
         window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
     if (renderer == nullptr) {
@@ -272,9 +345,11 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(platform::graphics::Size size) 
         SDL_Quit();
         return nullptr;
     }
+    // Smaller, the screens would have no room for their bars.
+    SDL_SetWindowMinimumSize(window, kMinimumSide, kMinimumSide);
     // Typed text arrives as text input events, in UTF-8.
     SDL_StartTextInput();
-    return std::make_unique<SdlWindow>(window, renderer);
+    return std::make_unique<SdlWindow>(window, renderer, size);
 }
 #else
 std::unique_ptr<ScreenWindow> ScreenWindow::open(platform::graphics::Size) {

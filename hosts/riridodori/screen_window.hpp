@@ -11,8 +11,10 @@ namespace riri::host {
 
 /// A real window on the display (SDL2) that shows the application's window as the renderer
 /// draws it. The mouse is the user's finger (the left button touches, a right click is a
-/// long press, the wheel scrolls) and the keyboard types into the field being edited.
-/// None when this build has no SDL2 or there is no display.
+/// long press, the wheel scrolls) and the keyboard types into the field being edited;
+/// Ctrl+Left and Ctrl+Right turn the device. The window takes the application window's size
+/// when the device turns, and resizing it lays the application out for the new size; the
+/// picture is never stretched. None when this build has no SDL2 or there is no display.
 class ScreenWindow {
   public:
     static std::unique_ptr<ScreenWindow> open(platform::graphics::Size size);

@@ -1,6 +1,7 @@
 #include "hosts/riridodori/script.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -33,6 +34,19 @@ bool readNumbers(const std::string& text, const std::vector<double*>& numbers) {
 }
 
 }  // namespace
+
+std::optional<platform::ui::DeviceTurn> turnNamed(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "left") {
+        return platform::ui::DeviceTurn::left;
+    }
+    if (lower == "right") {
+        return platform::ui::DeviceTurn::right;
+    }
+    return std::nullopt;
+}
 
 bool isSafeShotName(const std::string& name) {
     return !name.empty() && name.size() <= 64 && name.front() != '.' &&
@@ -86,6 +100,11 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std:
                 return fail(
                     "key takes Return, Escape, Backspace, Tab, Up, Down, Left, Right, "
                     "PageUp or PageDown");
+            }
+        } else if (verb == "rotate") {
+            step.kind = ScriptStep::Kind::rotate;
+            if (!turnNamed(argument)) {
+                return fail("rotate takes left or right");
             }
         } else if (verb == "click" || verb == "drag" || verb == "wheel" || verb == "longpress") {
             std::vector<double*> numbers{&step.x, &step.y};

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "platform/core/clock.hpp"
+#include "platform/ui/application.hpp"
+#include "platform/ui/window.hpp"
 
 namespace riri::host {
 
@@ -44,6 +46,7 @@ bool StepPlayer::plays(const ScriptStep& step) {
         case ScriptStep::Kind::wheel:
         case ScriptStep::Kind::type:
         case ScriptStep::Kind::key:
+        case ScriptStep::Kind::rotate:
             return true;
         default:
             return false;
@@ -89,6 +92,15 @@ std::optional<std::string> StepPlayer::play(const ScriptStep& step) {
                 input_.key(*key);
             }
             return std::nullopt;
+        case ScriptStep::Kind::rotate:
+            // A turn the screen on show does not follow is no fault: the device still turned.
+            if (auto window = ui::Application::shared().window()) {
+                if (auto turn = turnNamed(step.argument)) {
+                    window->turnDevice(*turn);
+                }
+                return std::nullopt;
+            }
+            return "rotate " + step.argument + ": no window";
         default:
             return std::nullopt;
     }

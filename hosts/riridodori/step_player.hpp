@@ -10,7 +10,8 @@ namespace riri::host {
 
 /// Plays a script's input steps (tap, tab, click, drag, longpress, wheel, type, key) as the
 /// user's finger and keyboard, through the platform's one input path: it knows points,
-/// labels and keys, never the kind of what it reaches.
+/// labels and keys, never the kind of what it reaches. A rotate step turns the device that
+/// the application's window is on.
 class StepPlayer {
   public:
     explicit StepPlayer(platform::ui::InputDispatcher& input) : input_(input) {}

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/core/url.hpp"
+#include "platform/graphics/screen.hpp"
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/window.hpp"
 
@@ -152,6 +153,8 @@ void Application::reset() {
     networkActivity_ = false;
     statusBarHidden_ = false;
     registeredForRemote_ = false;
+    // A window turned or resized left the screen at its size.
+    graphics::Screen::overrideMain(std::nullopt);
 }
 
 }  // namespace platform::ui

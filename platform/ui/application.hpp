@@ -64,7 +64,8 @@ class Application {
     /// Asks for the store review prompt (recorded as a "requestReview" side effect).
     void requestReview();
 
-    /// Back to a fresh state (tests): no window, badge 0, active, nothing recorded.
+    /// Back to a fresh state (tests): no window, the device's own screen, badge 0, active,
+    /// nothing recorded.
     void reset();
 
   private:

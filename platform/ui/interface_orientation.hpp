@@ -17,6 +17,18 @@ constexpr bool isLandscape(InterfaceOrientation orientation) {
            orientation == InterfaceOrientation::landscapeRight;
 }
 
+/// The orientation's bit in a controller's supportedInterfaceOrientations() mask.
+constexpr unsigned orientationBit(InterfaceOrientation orientation) {
+    return 1u << static_cast<unsigned>(orientation);
+}
+
+/// A quarter turn of the device: counter-clockwise (left) or clockwise (right).
+enum class DeviceTurn { left, right };
+
+/// The orientation the interface takes when a device held at `from` turns a quarter. A phone
+/// turned left from portrait has its home edge on the right: landscapeRight.
+InterfaceOrientation turned(InterfaceOrientation from, DeviceTurn turn);
+
 /// A controller that wants to know before the interface turns.
 class RotationResponder {
   public:

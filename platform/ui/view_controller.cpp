@@ -186,7 +186,12 @@ void ViewController::setPreferredContentSize(graphics::Size size) {
     refitPresentation();
 }
 
-void ViewController::refitPresentation() {
+unsigned ViewController::supportedInterfaceOrientations() const {
+    return traitCollection().idiom == core::DeviceIdiom::tablet ? orientationAll
+                                                                : orientationAllButUpsideDown;
+}
+
+void ViewController::refitPresentation(bool everyStyle) {
     // A popover or form sheet on show takes the new size and anchor.
     auto host = presenting_.lock();
     auto view = viewIfLoaded();
@@ -195,7 +200,8 @@ void ViewController::refitPresentation() {
         return;
     }
     const auto style = presentationController_->adaptiveStyle_;
-    if (style == ModalPresentationStyle::popover || style == ModalPresentationStyle::formSheet) {
+    if (everyStyle || style == ModalPresentationStyle::popover ||
+        style == ModalPresentationStyle::formSheet) {
         view->setFrame(presentedFrame(*this, style, window->bounds()));
         window->layoutIfNeeded();
     }

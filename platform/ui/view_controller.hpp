@@ -111,7 +111,8 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     virtual void preferredContentSizeDidChange(ViewController& /*child*/) {}
     bool hidesBottomBarWhenPushed() const { return hidesBottomBarWhenPushed_; }
     void setHidesBottomBarWhenPushed(bool hides) { hidesBottomBarWhenPushed_ = hides; }
-    virtual unsigned supportedInterfaceOrientations() const { return orientationAllButUpsideDown; }
+    /// All four on a tablet, all but upside down on a phone.
+    virtual unsigned supportedInterfaceOrientations() const;
     virtual bool shouldAutorotate() const { return true; }
     virtual bool prefersStatusBarHidden() const { return false; }
 
@@ -222,7 +223,9 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     void dismissPresented(bool animated);
     graphics::Rect presentedFrame(ViewController& presented, ModalPresentationStyle style,
                                   const graphics::Rect& window);
-    void refitPresentation();
+    /// Puts a popover or form sheet on show at its place again (every presentation style
+    /// too when `everyStyle`: the window changed size).
+    void refitPresentation(bool everyStyle = false);
     std::optional<SegueDefinition> findSegue(const std::string& identifier) const;
 
     std::shared_ptr<View> view_;

@@ -21,11 +21,7 @@ Window::Window(const graphics::Rect& frame)
     : View(frame),
       traits_(graphics::TraitCollection::forIdiom(core::PlatformSettings::current().idiom)) {
     traits_.displayScale = graphics::Screen::main().scale;
-    if (traits_.idiom == core::DeviceIdiom::tablet) {
-        setSafeAreaInsets({24, 0, 20, 0});
-    } else {
-        setSafeAreaInsets({47, 0, 34, 0});
-    }
+    setSafeAreaInsets(deviceSafeArea(traits_.idiom, orientation_));
     setBackgroundColor(graphics::Color::black());
 }
 

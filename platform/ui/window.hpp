@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include "platform/ui/interface_orientation.hpp"
 #include "platform/ui/view.hpp"
 
 namespace platform::ui {
 
 class ViewController;
+
+/// What the status bar, the home indicator and the rounded corners cover of a device's screen
+/// held that way up.
+graphics::EdgeInsets deviceSafeArea(core::DeviceIdiom idiom, InterfaceOrientation orientation);
 
 /// The root of a view tree on screen. It shows its root controller's view, and the views
 /// of presented controllers above it; it holds the traits (idiom, size classes, style)
@@ -29,6 +34,18 @@ class Window : public View {
     void setWindowTraits(const graphics::TraitCollection& traits);
     void setUserInterfaceStyle(graphics::UserInterfaceStyle style);
 
+    /// Which way up the interface stands.
+    InterfaceOrientation interfaceOrientation() const { return orientation_; }
+    /// Which way the device is held, as the orientation the interface takes when it follows.
+    InterfaceOrientation deviceOrientation() const { return device_; }
+    /// The device turned a quarter. The interface follows when the controller that decides
+    /// (the root, or the last one presented full screen) answers shouldAutorotate() and
+    /// supports the device's new orientation; otherwise it stays as it stands until the
+    /// device reaches one it supports. Whether the interface turned.
+    bool turnDevice(DeviceTurn turn);
+    /// The window takes a new size (a desktop window resized), the orientation unchanged.
+    void resize(graphics::Size size);
+
     /// The last controller of the root's presentation chain (the root when none).
     std::shared_ptr<ViewController> topPresentedViewController() const;
     /// What the user sees: the top presented controller, through containers' visible child.
@@ -37,10 +54,20 @@ class Window : public View {
     void layoutSubviews() override;
 
   private:
+    /// Lays everything out for a new size and orientation, as the device does when it turns:
+    /// controllers hear willRotateToInterfaceOrientation first (when the orientation
+    /// changes), then the screen's bounds, the window, its safe area and size classes change,
+    /// presented controllers take their place again, everything is laid out, and controllers
+    /// whose view's safe area changed hear viewSafeAreaInsetsDidChange.
+    void transition(graphics::Size size, InterfaceOrientation orientation);
+    std::shared_ptr<ViewController> rotationDecider() const;
+
     std::shared_ptr<ViewController> root_;
     graphics::TraitCollection traits_;
     bool key_ = false;
     bool visible_ = false;
+    InterfaceOrientation orientation_ = InterfaceOrientation::portrait;
+    InterfaceOrientation device_ = InterfaceOrientation::portrait;
 };
 
 }  // namespace platform::ui

@@ -1,4 +1,4 @@
-// The headless script: the finger's steps and their numbers, the keyboard's steps.
+// The headless script: the finger's steps and their numbers, the keyboard's steps, turns.
 
 #include "hosts/riridodori/script.hpp"
 
@@ -37,6 +37,19 @@ TEST(ScriptTest, KeyboardStepsTakeTextAndKnownKeys) {
     EXPECT_EQ((*steps)[1].argument, "Zürich 1");
     EXPECT_EQ((*steps)[2].kind, ScriptStep::Kind::key);
     for (const char* bad : {"key Enter", "key", "type", "longpress 1"}) {
+        EXPECT_FALSE(parseScript(bad, &error)) << bad;
+    }
+}
+
+TEST(ScriptTest, RotateStepsTakeAWay) {
+    std::string error;
+    const auto steps = parseScript("rotate left; rotate Right", &error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_EQ((*steps)[0].kind, ScriptStep::Kind::rotate);
+    EXPECT_EQ(turnNamed((*steps)[0].argument), platform::ui::DeviceTurn::left);
+    EXPECT_EQ(turnNamed((*steps)[1].argument), platform::ui::DeviceTurn::right);
+    for (const char* bad : {"rotate", "rotate up", "rotate left right"}) {
         EXPECT_FALSE(parseScript(bad, &error)) << bad;
     }
 }
