@@ -261,9 +261,12 @@ std::shared_ptr<ui::View> GenericEventListController::viewForHeader(ui::TableVie
     for (double y : {0.0, height}) {
         auto line = std::make_shared<ui::View>(graphics::Rect(0, y, width, 0.5));
         line->setBackgroundColor(graphics::Color::named("tableHeadLine"));
+        // The lines and the title stay across the header when the table widens (a turn).
+        line->setAutoresizingMask(ui::flexibleWidth);
         header->addSubview(line);
     }
     auto label = std::make_shared<ui::Label>(graphics::Rect(14, 4, width - 28, 19));
+    label->setAutoresizingMask(ui::flexibleWidth);
     label->setBackgroundColor(graphics::Color::clear());
     if (auto color = graphics::Color::named("tableHeadTint")) {
         label->setTextColor(*color);

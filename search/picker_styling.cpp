@@ -57,6 +57,8 @@ std::shared_ptr<platform::ui::View> makePickerSectionHeader(double width, const 
     auto container = std::make_shared<platform::ui::View>(graphics::Rect(0, 0, width, kHeight));
     container->setBackgroundColor(graphics::Color::named("tableHead"));
     auto label = std::make_shared<platform::ui::Label>(graphics::Rect(14, 4, width - 28, 19));
+    // The title and the lines stay across the header when the table widens (a turn).
+    label->setAutoresizingMask(platform::ui::flexibleWidth);
     label->setText(title);
     setNamedLabelColor(*label, "themedLabel");
     label->setBackgroundColor(graphics::Color::clear());
@@ -66,6 +68,7 @@ std::shared_ptr<platform::ui::View> makePickerSectionHeader(double width, const 
     container->addSubview(label);
     for (const double y : {0.0, kHeight}) {
         auto line = std::make_shared<platform::ui::View>(graphics::Rect(0, y, width, 0.5));
+        line->setAutoresizingMask(platform::ui::flexibleWidth);
         line->setBackgroundColor(graphics::Color::named("tableHeadLine"));
         container->addSubview(line);
     }

@@ -90,6 +90,21 @@ void EventsMapController::loadView() {
     toolBar->setItems({worldBtn, italyBarBtn, centerOnRFBtn, exportItem});
 }
 
+void EventsMapController::viewWillLayoutSubviews() {
+    BaseMapController::viewWillLayoutSubviews();
+    // The bar stands at the top of the safe area, the cover fills the strip above it: under
+    // the status bar upright, nothing on its side.
+    const auto root = view();
+    const double width = root->bounds().width();
+    // Out of a window there is no safe area yet: the upright phone's strip until then.
+    const double top = root->window() ? root->safeAreaInsets().top : kToolbarTop;
+    if (copribordo) {
+        copribordo->setFrame({0, 0, width, top});
+    }
+    toolBar->setFrame({0, top, width, kToolbarHeight});
+    pointInTimeNoticeView->setFrame({0, top + kToolbarHeight, width, kNoticeHeight});
+}
+
 void EventsMapController::viewDidLoad() {
     BaseMapController::viewDidLoad();
     pointInTimeNoticeView->setBackgroundColor(named("tableHead"));

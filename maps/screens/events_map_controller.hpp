@@ -153,6 +153,7 @@ class EventsMapController : public BaseMapController,
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
     bool shouldAutorotate() const override { return false; }
     unsigned supportedInterfaceOrientations() const override {
         return platform::ui::orientationPortrait;

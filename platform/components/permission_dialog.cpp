@@ -145,9 +145,11 @@ void PermissionDialogController::loadView() {
     auto root = std::make_shared<ui::View>();
     root->setBackgroundColor(graphics::Color(0, 0, 0, 0.4));
 
-    card_ = std::make_shared<ui::View>();
+    card_ = std::make_shared<ui::ScrollView>();
     card_->setBackgroundColor(graphics::Color::systemBackground());
     card_->layer().cornerRadius = 16;
+    // On a short screen (a phone on its side) the card scrolls rather than spill its footer.
+    card_->setClipsToBounds(true);
     root->addSubview(card_);
 
     titleLabel_ = wrappingLabel(graphics::Font::boldSystemFont(28));
@@ -334,6 +336,8 @@ void PermissionDialogController::layoutContainedViews() {
     y += footerHeight + kCardMargin;
     const double height = std::min(y, b.height() - 2 * kCardMargin);
     card_->setFrame(graphics::Rect(b.midX() - width / 2, b.midY() - height / 2, width, height));
+    card_->setContentSize({width, y});
+    card_->setContentOffset(card_->clampedOffset(card_->contentOffset()));
 }
 
 void PermissionDialogController::allowTapped(Permission permission) {

@@ -8,6 +8,7 @@
 #include "platform/components/permission.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/scroll_view.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace platform::components {
@@ -148,7 +149,7 @@ class PermissionDialogController : public ui::ViewController {
     std::weak_ptr<PermissionDialogDelegate> delegate_;
     bool locationAnswered_ = false;
 
-    std::shared_ptr<ui::View> card_;
+    std::shared_ptr<ui::ScrollView> card_;
     std::shared_ptr<ui::Label> titleLabel_;
     std::shared_ptr<ui::Label> headerLabel_;
     std::shared_ptr<ui::Label> footerLabel_;

@@ -1,5 +1,6 @@
 // The window turning with the device and taking new sizes.
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -69,11 +70,12 @@ bool Window::turnDevice(DeviceTurn turn) {
         (decider->supportedInterfaceOrientations() & orientationBit(device_)) == 0) {
         return false;
     }
-    graphics::Size size = bounds().size;
-    if (isLandscape(device_) != isLandscape(orientation_)) {
-        size = {size.height, size.width};
-    }
-    transition(size, device_);
+    // The long side goes along the new orientation, also for a window resized out of shape.
+    const double longSide = std::max(bounds().width(), bounds().height());
+    const double shortSide = std::min(bounds().width(), bounds().height());
+    transition(isLandscape(device_) ? graphics::Size{longSide, shortSide}
+                                    : graphics::Size{shortSide, longSide},
+               device_);
     return true;
 }
 
@@ -116,11 +118,18 @@ void Window::transition(graphics::Size size, InterfaceOrientation orientation) {
     }
     layoutIfNeeded();
 
+    bool insetsChanged = false;
     for (const auto& [controller, insets] : before) {
         auto view = controller->viewIfLoaded();
         if (view && !(view->safeAreaInsets() == insets)) {
             controller->viewSafeAreaInsetsDidChange();
+            // What stands on the safe area's edges takes its place again.
+            view->setNeedsLayout();
+            insetsChanged = true;
         }
+    }
+    if (insetsChanged) {
+        layoutIfNeeded();
     }
 }
 

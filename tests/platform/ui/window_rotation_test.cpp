@@ -167,6 +167,11 @@ TEST_F(WindowRotationTest, AResizedWindowLaysOutWithoutTurning) {
     EXPECT_EQ(log, (std::vector<std::string>{"traits compact height"}));
     window->resize({0, 700});
     EXPECT_EQ(window->bounds().size, (graphics::Size{1000, 700}));
+    // Turned, the long side runs along the new orientation, whatever shape it was given.
+    window->turnDevice(DeviceTurn::left);
+    EXPECT_EQ(window->bounds().size, (graphics::Size{1000, 700}));
+    window->turnDevice(DeviceTurn::right);
+    EXPECT_EQ(window->bounds().size, (graphics::Size{700, 1000}));
 }
 
 }  // namespace
