@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/graphics/screen.hpp"
+#include "platform/ui/presentation_controller.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/window.hpp"
 
