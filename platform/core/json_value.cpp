@@ -2,6 +2,8 @@
 
 #include <simdjson.h>
 
+#include "platform/core/json_text_repair.hpp"
+
 #include <malloc.h>
 
 #include <algorithm>
@@ -61,14 +63,26 @@ class WarmPool {
     std::vector<std::unique_ptr<T>> idle_;
 };
 
+/// A pool kept for the whole life of the process, never destroyed: values held by other
+/// statics, and the network threads still finishing a reply while the process exits, hand
+/// their buffers back after a pool made on first use would already be gone.
+template <class T>
+WarmPool<T>& everlastingPool() {
+    union Everlasting {
+        WarmPool<T> pool;
+        Everlasting() : pool() {}
+        ~Everlasting() {}
+    };
+    static Everlasting kept;
+    return kept.pool;
+}
+
 WarmPool<dom::parser>& parserPool() {
-    static WarmPool<dom::parser> pool;
-    return pool;
+    return everlastingPool<dom::parser>();
 }
 
 WarmPool<JsonValue::Document>& documentPool() {
-    static WarmPool<JsonValue::Document> pool;
-    return pool;
+    return everlastingPool<JsonValue::Document>();
 }
 
 /// A parser borrowed from the pool for one parse.
@@ -126,11 +140,21 @@ struct Parsed {
 
 std::optional<Parsed> parseIntoPool(std::string_view json, bool copyText) {
     Parsed parsed{pooledDocument(), {}};
-    auto error = ParserLease()
-                     ->parse_into_document(parsed.document->document,
-                                           reinterpret_cast<const std::uint8_t*>(json.data()),
-                                           json.size(), copyText)
-                     .get(parsed.root);
+    auto parseText = [&](std::string_view text, bool copy) {
+        return ParserLease()
+            ->parse_into_document(parsed.document->document,
+                                  reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                                  copy)
+            .get(parsed.root);
+    };
+    auto error = parseText(json, copyText);
+    if (error == simdjson::UTF8_ERROR || error == simdjson::STRING_ERROR) {
+        // One bad character in one text (a byte that is not UTF-8, half of a surrogate pair)
+        // must not cost the whole reply: the bad characters become U+FFFD and the rest reads.
+        if (const auto repaired = repairedJsonText(json)) {
+            error = parseText(*repaired, true);
+        }
+    }
     if (error) {
         return std::nullopt;
     }

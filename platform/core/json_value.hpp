@@ -24,7 +24,9 @@ class JsonValue {
     /// A null value that belongs to no document.
     JsonValue();
 
-    /// Parses UTF-8 JSON text; none when the bytes are not one well-formed JSON value.
+    /// Parses UTF-8 JSON text; none when the bytes are not one well-formed JSON value. A text
+    /// whose only faults are bad characters (bytes that are not UTF-8, escapes of lone
+    /// surrogates) is read with each of them replaced by U+FFFD.
     static std::optional<JsonValue> parse(std::string_view json);
     /// The same for a text kept in a buffer: when the buffer's spare capacity holds at least
     /// kParsePadding bytes, the text is read in place instead of being copied first (a large

@@ -558,6 +558,36 @@ TEST_F(FeedDownloadTest, AFeedListBecomesEvents) {
     EXPECT_FALSE(probe.error());
 }
 
+TEST_F(FeedDownloadTest, OneBadCharacterInAPlaceCostsOnlyThatCharacter) {
+    auto event = [](const std::string& id, const std::string& place) {
+        return R"({"e_id":")" + id + R"(","agency":"ingv","p":")" + place +
+               R"(","lat":41.9,"lon":12.5,"ma":3.1,"ot_epoch":1700000000})";
+    };
+    struct Case {
+        const char* name;
+        std::string place;
+    };
+    const Case cases[] = {
+        {"a lone surrogate escape", R"(Near \ud800Rome)"},
+        {"a byte that is not UTF-8", "Near \xffRome"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enqueue(ScriptedReply::json("[" + event("a1", "Tirana") + "," + event("a2", c.place) + "," +
+                                    event("a3", "Bari") + R"(,{"total":3}])"));
+        BackendProbe probe;
+        download(probe);
+        const auto feed = probe.value();
+        ASSERT_TRUE(feed) << "the feed is read";
+        ASSERT_TRUE(feed->events);
+        const auto& events = *feed->events;
+        ASSERT_EQ(events.size(), 3U);
+        EXPECT_EQ(events[0]->title(), "3.1 - Tirana");
+        EXPECT_EQ(events[1]->title(), "3.1 - Near \uFFFDRome");
+        EXPECT_EQ(events[2]->title(), "3.1 - Bari");
+    }
+}
+
 TEST_F(FeedDownloadTest, ADownloadAfterAnotherReadsOnlyItsOwnBody) {
     enqueue(ScriptedReply::json(eventList()));
     enqueue(ScriptedReply::json("[]"));

@@ -36,10 +36,39 @@ TEST(JsonValue, OutlivesItsParentAndCopiesCheaply) {
 }
 
 TEST(JsonValue, RefusesMalformedInput) {
-    for (const char* bad : {"", "{", "[1,]", "\"\xff\"", "{\"a\":1}x", "nul"}) {
+    for (const char* bad :
+         {"", "{", "[1,]", "{\"a\":1}x", "nul", "[\"\xff\"", "[\"\\x\"]", "[\"\\ud800\"]x"}) {
         EXPECT_FALSE(JsonValue::parse(bad)) << bad;
     }
     EXPECT_TRUE(JsonValue().isNull());
+}
+
+TEST(JsonValue, BadCharactersBecomeReplacementCharactersAndTheRestIsKept) {
+    struct Case {
+        const char* json;
+        const char* text;  // of the first element
+    };
+    const Case cases[] = {
+        {R"(["a\ud800b"])", "a\uFFFDb"},                    // lone high surrogate
+        {R"(["\udc00"])", "\uFFFD"},                        // lone low surrogate
+        {R"(["\ud800\u0041"])", "\uFFFDA"},                 // high surrogate, then no low one
+        {R"(["\ud83c\udf0b\ud800"])", "\U0001F30B\uFFFD"},  // a pair is kept
+        {"[\"a\xff-b\"]", "a\uFFFD-b"},                     // a byte that is not UTF-8
+        {"[\"\xE2\x82\"]", "\uFFFD\uFFFD"},                 // a sequence cut short
+        {"[\"\xED\xA0\x80\"]", "\uFFFD\uFFFD\uFFFD"},       // an encoded surrogate
+        {"[\"\\\\ud800\xff\"]", "\\ud800\uFFFD"},           // an escaped backslash, no escape
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(c.json)));
+        std::string json = c.json;
+        json.insert(json.size() - 1, R"(, "kept \u00e8")");
+        const auto value = JsonValue::parse(json);
+        ASSERT_TRUE(value);
+        const auto elements = value->elements();
+        ASSERT_EQ(elements.size(), 2U);
+        EXPECT_EQ(elements[0].asText(), c.text);
+        EXPECT_EQ(elements[1].asText(), "kept \u00e8");
+    }
 }
 
 TEST(JsonValue, ParsesABufferInPlaceOrByCopyAlike) {
