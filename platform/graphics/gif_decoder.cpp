@@ -9,7 +9,7 @@ namespace platform::graphics {
 namespace {
 
 // Limits that keep a hostile file from exhausting memory.
-constexpr long kMaxCanvasSide = 8192;
+constexpr long kMaxCanvasSide = Image::kLargestDecodedSide;
 constexpr long long kMaxTotalBytes = 512LL * 1024 * 1024;
 
 struct Reader {
@@ -82,12 +82,13 @@ std::optional<std::vector<GifFrame>> GifDecoder::decode(std::span<const std::uin
     if (!gif) {
         return std::nullopt;
     }
-    if (DGifSlurp(gif.get()) != GIF_OK) {
-        return std::nullopt;
-    }
+    // The screen's size is known once the file is open: refused before any frame is read.
     const long width = gif->SWidth;
     const long height = gif->SHeight;
     if (width <= 0 || height <= 0 || width > kMaxCanvasSide || height > kMaxCanvasSide) {
+        return std::nullopt;
+    }
+    if (DGifSlurp(gif.get()) != GIF_OK) {
         return std::nullopt;
     }
     const long long frameBytes = static_cast<long long>(width) * height * 4;

@@ -39,6 +39,24 @@ bool isPng(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 8 && std::equal(bytes.begin(), bytes.begin() + 8, kSignature);
 }
 
+/// Whether the PNG's header announces a size that may be decoded. The header chunk comes
+/// first in every PNG: its width and height, big-endian, follow the signature and the chunk's
+/// length and type.
+bool pngSizeIsDecodable(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kHeaderType[4] = {'I', 'H', 'D', 'R'};
+    if (bytes.size() < 24 || !std::equal(bytes.begin() + 12, bytes.begin() + 16, kHeaderType)) {
+        return false;
+    }
+    auto bigEndian = [&](std::size_t at) {
+        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
+    };
+    constexpr auto kLargest = static_cast<std::uint32_t>(Image::kLargestDecodedSide);
+    const std::uint32_t width = bigEndian(16);
+    const std::uint32_t height = bigEndian(20);
+    return width > 0 && height > 0 && width <= kLargest && height <= kLargest;
+}
+
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -111,6 +129,9 @@ void Image::clearNamedCache() {
 
 std::optional<Image> Image::fromData(std::span<const std::uint8_t> bytes, double scale) {
     if (isPng(bytes)) {
+        if (!pngSizeIsDecodable(bytes)) {
+            return std::nullopt;
+        }
         ReadState state{bytes, 0};
         return fromSurface(cairo_image_surface_create_from_png_stream(readChunk, &state), scale);
     }
