@@ -22,6 +22,8 @@ namespace {
 constexpr double kDefaultFetchInterval = 43200.0;
 // The service's answer is a handful of switches; anything larger is not one.
 constexpr std::size_t kLargestAnswer = 64 * 1024;
+// However steadily its bytes trickle in, a fetch ends after the time a feed download has.
+constexpr double kLongestFetch = 300.0;
 
 std::optional<PlistDictionary> readDictionary(const std::string& path) {
     auto root = core::readPlistFile(path);
@@ -110,6 +112,13 @@ void RemoteConfig::setSessionForTesting(std::shared_ptr<core::URLSessionProtocol
     session_ = std::move(session);
 }
 
+core::URLSessionConfiguration RemoteConfig::sessionConfiguration() {
+    auto configuration = core::URLSessionConfiguration::defaultConfiguration();
+    configuration.maximumBodyLength = kLargestAnswer;
+    configuration.timeoutIntervalForResource = kLongestFetch;
+    return configuration;
+}
+
 std::shared_ptr<core::URLSessionProtocol> RemoteConfig::session() {
     {
         std::lock_guard lock(mutex_);
@@ -119,9 +128,8 @@ std::shared_ptr<core::URLSessionProtocol> RemoteConfig::session() {
     }
     // One session per fetch, released by its completion: none outlives the process's
     // network machinery at exit.
-    return std::make_shared<core::URLSession>(core::URLSessionConfiguration::defaultConfiguration(),
-                                              std::weak_ptr<core::URLSessionDataDelegate>{},
-                                              "remote-config");
+    return std::make_shared<core::URLSession>(
+        sessionConfiguration(), std::weak_ptr<core::URLSessionDataDelegate>{}, "remote-config");
 }
 
 std::optional<RemoteConfig::Kept> RemoteConfig::readKept() {

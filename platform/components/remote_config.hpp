@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/property_list.hpp"
+#include "platform/core/url_session.hpp"
 #include "platform/core/url_session_protocol.hpp"
 
 namespace platform::components {
@@ -42,6 +43,10 @@ class RemoteConfig {
     /// The value as a flag: a flag as it is, a number when not 0, the texts "true", "yes" and
     /// "1" (any case); false otherwise and without a value.
     bool boolValue(const std::string& key) const;
+
+    /// What a fetch's session allows: an answer of at most 64 KiB (a longer one ends the
+    /// transfer as it passes that size) and five minutes for the whole fetch, as for a feed.
+    static core::URLSessionConfiguration sessionConfiguration();
 
     /// Tests: the session fetches go through (none: a new session for each fetch).
     void setSessionForTesting(std::shared_ptr<core::URLSessionProtocol> session);
