@@ -1,7 +1,11 @@
 #include "platform/components/analytics.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +23,27 @@ constexpr std::uintmax_t kLargestLog = 1024 * 1024;
 nlohmann::json stamped(nlohmann::json entry) {
     entry["time"] = core::now().secondsSince1970;
     return entry;
+}
+
+/// Appends a line to the log, which only its owner may read, as every file the application
+/// keeps: also a log that an earlier version left readable by all.
+bool appendLine(const std::string& path, const std::string& line) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    bool written = ::fchmod(fd, 0600) == 0;
+    const std::string text = line + '\n';
+    std::size_t sent = 0;
+    while (written && sent < text.size()) {
+        const ssize_t count = ::write(fd, text.data() + sent, text.size() - sent);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        written = count > 0;
+        sent += written ? static_cast<std::size_t>(count) : 0;
+    }
+    return ::close(fd) == 0 && written;
 }
 
 }  // namespace
@@ -41,9 +66,7 @@ void Analytics::record(const std::string& line) {
     if (std::filesystem::file_size(path, error) > kLargestLog && !error) {
         std::filesystem::rename(path, path + ".1", error);
     }
-    std::ofstream log(path, std::ios::app);
-    log << line << '\n';
-    if (!log) {
+    if (!appendLine(path, line)) {
         core::logWarning("analytics", "cannot write the local log");
     }
 }
