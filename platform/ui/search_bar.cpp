@@ -51,11 +51,36 @@ void SearchBar::touchEnded(const Touch& touch) {
     }
 }
 
+namespace {
+
+bool continuesCharacter(char byte) {
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+}  // namespace
+
 bool SearchBar::insertText(const std::string& text) {
     if (!firstResponder_) {
         return false;
     }
-    userType(text_.value_or("") + text);
+    std::string typed = text_.value_or("");
+    std::size_t characters = static_cast<std::size_t>(
+        std::count_if(typed.begin(), typed.end(), [](char c) { return !continuesCharacter(c); }));
+    // Whole characters only, while there is room: a field that is full takes no more.
+    std::size_t taken = 0;
+    while (taken < text.size() && characters < kLongestTypedText) {
+        std::size_t end = taken + 1;
+        while (end < text.size() && continuesCharacter(text[end])) {
+            ++end;
+        }
+        taken = end;
+        ++characters;
+    }
+    if (taken == 0) {
+        return true;
+    }
+    typed.append(text, 0, taken);
+    userType(typed);
     return true;
 }
 

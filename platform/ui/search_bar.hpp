@@ -57,14 +57,19 @@ class SearchBar : public View {
     std::shared_ptr<SearchBarDelegate> delegate() const { return delegate_.lock(); }
     void setDelegate(std::weak_ptr<SearchBarDelegate> delegate) { delegate_ = std::move(delegate); }
 
+    /// Longer than any place or country searched for, short enough that drawing the text and
+    /// searching for it stay cheap however long a word is typed.
+    static constexpr std::size_t kLongestTypedText = 256;
+
     bool canBecomeFirstResponder() const override { return true; }
     bool isFirstResponder() const override { return firstResponder_; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
 
     // The user's keyboard: a tap on the bar makes it the first responder (with a caret);
-    // typed text goes to the end of its text, Backspace takes the last character off,
-    // Return is the search key and Escape leaves the field.
+    // typed text goes to the end of its text, up to kLongestTypedText characters (what is
+    // typed beyond them is dropped), Backspace takes the last character off, Return is the
+    // search key and Escape leaves the field.
     bool touchBegan(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
     bool insertText(const std::string& text) override;

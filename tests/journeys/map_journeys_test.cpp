@@ -9,6 +9,7 @@
 #include "platform/core/user_defaults.hpp"
 #include "platform/map/annotation_view.hpp"
 #include "platform/map/map_view.hpp"
+#include "platform/ui/search_bar.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
 namespace riri {
@@ -40,6 +41,31 @@ TEST_F(MapJourney, AnAddressTypedInGoToPlaceMovesTheMapThere) {
     const auto centre = mapView->centerCoordinate();
     EXPECT_NEAR(centre.latitude, 41.9, 1.0);
     EXPECT_NEAR(centre.longitude, 12.5, 1.0);
+}
+
+TEST_F(MapJourney, AWordLongerThanTheSearchFieldStopsAtItsLength) {
+    tap("search for a place");
+    std::shared_ptr<platform::ui::SearchBar> bar;
+    for (const auto& shown : onShow<platform::ui::SearchBar>()) {
+        if (shown->isFirstResponder()) {
+            bar = shown;
+        }
+    }
+    ASSERT_TRUE(bar) << "the field being edited";
+    const std::size_t longest = platform::ui::SearchBar::kLongestTypedText;
+    auto typedText = [&] { return bar->text().value_or(""); };
+
+    // A hundred thousand letters without a space: the field takes what it holds.
+    type(std::string(100000, 'w'));
+    EXPECT_EQ(typedText(), std::string(longest, 'w'));
+    type("x");
+    EXPECT_EQ(typedText(), std::string(longest, 'w')) << "a full field takes no more";
+
+    // Room for one more character, however many bytes it takes: "è" is two.
+    key("Backspace");
+    type("\u00e8\u00e8");
+    EXPECT_EQ(typedText(), std::string(longest - 1, 'w') + "\u00e8");
+    shot("long-word");
 }
 
 TEST_F(MapJourney, ATapOnAMarkerSelectsItAndATapOnEmptyMapDeselects) {
