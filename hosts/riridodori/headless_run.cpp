@@ -192,8 +192,10 @@ bool HeadlessRun::writeScreenshot(const std::string& name) {
         std::fprintf(stderr, "riridodori: cannot write %s\n", png.c_str());
         return false;
     }
+    // Described before the file is opened: a description that fails leaves no empty file.
+    const std::string description = ui::ViewDump::visibleJson(*window);
     std::ofstream out(json);
-    out << ui::ViewDump::visibleJson(*window) << "\n";
+    out << description << "\n";
     if (!out) {
         std::fprintf(stderr, "riridodori: cannot write %s\n", json.c_str());
         return false;

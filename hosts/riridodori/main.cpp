@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -148,7 +149,13 @@ int main(int argc, char** argv) {
     riri::host::registerApplicationScreens();
     auto lifecycle =
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
-    const int status = riri::host::HeadlessRun(lifecycle, std::move(options)).run();
+    int status = 1;
+    try {
+        status = riri::host::HeadlessRun(lifecycle, std::move(options)).run();
+    } catch (const std::exception& failure) {
+        // Whatever waited for the work that failed would wait for ever: the run ends here.
+        std::cerr << "riridodori: stopped by an error: " << failure.what() << "\n";
+    }
     // Overlay files still loading in the background must finish before the statics they use
     // are destroyed.
     platform::core::ConcurrentQueue::global().drain();

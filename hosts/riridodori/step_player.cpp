@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/clock.hpp"
+#include "platform/core/utf8.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/window.hpp"
 
@@ -82,6 +83,9 @@ std::optional<std::string> StepPlayer::play(const ScriptStep& step) {
             input_.wheel(at, {0, step.notches});
             return std::nullopt;
         case ScriptStep::Kind::type:
+            if (!platform::core::isValidUtf8(step.argument)) {
+                return "type: the text is not UTF-8";
+            }
             if (!input_.text(step.argument)) {
                 return "type \"" + step.argument + "\": no field is being edited";
             }

@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "platform/core/clock.hpp"
-#include "platform/core/log.hpp"
 
 namespace platform::core {
 
@@ -86,9 +85,11 @@ struct MainQueue::Impl {
     /// Moves the timers due at `now` to the back of the ready queue, in time order.
     void promoteDue(Date now) {
         while (!timers.empty() && timers.begin()->first.first <= now.secondsSince1970) {
-            auto node = timers.extract(timers.begin());
-            if (node.mapped() && !node.mapped()->cancelled.load()) {
-                ready.push_back(Entry{{}, std::move(node.mapped())});
+            const auto first = timers.begin();
+            std::shared_ptr<DelayedCallState> timer = std::move(first->second);
+            timers.erase(first);
+            if (!timer->cancelled.load()) {
+                ready.push_back(Entry{{}, std::move(timer)});
             }
         }
     }
@@ -247,13 +248,8 @@ void MainQueue::run() {
             Impl::Entry entry = std::move(impl_->ready.front());
             impl_->ready.pop_front();
             lock.unlock();
-            try {
-                Impl::execute(entry);
-            } catch (const std::exception& error) {
-                logError("main queue", "a block threw: ", error.what());
-            } catch (...) {
-                logError("main queue", "a block threw an unknown exception");
-            }
+            // A block that throws ends the run: what was waiting for it would wait for ever.
+            Impl::execute(entry);
             entry = {};
             lock.lock();
             continue;

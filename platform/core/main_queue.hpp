@@ -54,8 +54,8 @@ class MainQueue {
     /// std::logic_error otherwise).
     void advance(double seconds);
     /// Runs blocks as they come, sleeping until the next timer or dispatch, until stop().
-    /// The calling thread becomes the main thread. A block that throws is reported on
-    /// standard error and the loop goes on.
+    /// The calling thread becomes the main thread. A block that throws ends the run: the
+    /// exception leaves run(), the blocks still waiting stay queued.
     void run();
     /// Makes run() return after the block it is running; a stop() that comes before run()
     /// makes the next run() return at once. Blocks still waiting stay queued.

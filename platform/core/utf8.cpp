@@ -40,4 +40,19 @@ std::optional<Utf8Sequence> decodeUtf8Sequence(std::string_view text) {
     return sequence;
 }
 
+bool isValidUtf8(std::string_view text) {
+    while (!text.empty()) {
+        if (static_cast<unsigned char>(text.front()) < 0x80) {
+            text.remove_prefix(1);
+            continue;
+        }
+        const auto sequence = decodeUtf8Sequence(text);
+        if (!sequence) {
+            return false;
+        }
+        text.remove_prefix(sequence->length);
+    }
+    return true;
+}
+
 }  // namespace platform::core

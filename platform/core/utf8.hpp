@@ -17,4 +17,7 @@ struct Utf8Sequence {
 /// sequence (truncated, overlong, a surrogate or a value above U+10FFFF) or `text` is empty.
 std::optional<Utf8Sequence> decodeUtf8Sequence(std::string_view text);
 
+/// Whether every byte of `text` belongs to a valid UTF-8 sequence.
+bool isValidUtf8(std::string_view text);
+
 }  // namespace platform::core

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/core/utf8.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
@@ -539,6 +540,9 @@ bool InputDispatcher::focusNextField() {
 }
 
 bool InputDispatcher::text(const std::string& text) {
+    if (!core::isValidUtf8(text)) {
+        return false;  // no field holds bytes that are not text
+    }
     for (const auto& view : chainFrom(firstResponder())) {
         if (view->insertText(text)) {
             return true;

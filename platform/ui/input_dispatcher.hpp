@@ -59,7 +59,7 @@ class InputDispatcher {
     void hold(double timestamp);
     /// Whether a key press was acted on.
     bool key(Key key);
-    /// Whether the first responder took the text.
+    /// Whether the first responder took the text; text that is not valid UTF-8 is refused.
     bool text(const std::string& text);
     /// Wheel notches at the point (y > 0: towards the user, so towards the content's end).
     bool wheel(graphics::Point point, graphics::Point notches);

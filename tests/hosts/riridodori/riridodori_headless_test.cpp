@@ -320,6 +320,28 @@ TEST_F(RiridodoriHeadlessTest, BadStepIsRefusedBeforeLaunch) {
     EXPECT_EQ(simulator_.requests().size(), 0U);
 }
 
+TEST_F(RiridodoriHeadlessTest, TypedBytesThatAreNotTextFailTheStepAndTheRunGoesOn) {
+    const auto out = folder_ / "out";
+    launchOnce();
+    // A guard: a run that hung would otherwise hang the test.
+    auto run = riri::testing::runProgram(
+        "timeout",
+        {"60", RIRI_APP_EXECUTABLE, "--headless", "--out", out.string(), "--steps",
+         "tab Map; wait 1; tap search for a place; type \xff\xfe"
+         "ab; shot typed"},
+        environment());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("type: the text is not UTF-8"), std::string::npos) << run.output;
+    const auto dump = readDump(out / "typed.json");
+    ASSERT_FALSE(dump.is_discarded()) << "the shot after it is written whole";
+    std::vector<nlohmann::json> bars;
+    collectOfClass(dump, "SearchBar", bars);
+    ASSERT_FALSE(bars.empty());
+    for (const auto& bar : bars) {
+        EXPECT_EQ(bar.value("text", ""), "") << "nothing of the bytes reached the field";
+    }
+}
+
 TEST_F(RiridodoriHeadlessTest, DragAndWheelScrollTheList) {
     const auto out = folder_ / "out";
     launchOnce();

@@ -197,6 +197,17 @@ TEST_F(MainQueueBehaviour, AThrowingBlockLeavesTheQueueUsable) {
     EXPECT_EQ(log, std::vector<std::string>{"next"});
 }
 
+TEST_F(MainQueueBehaviour, AThrowingBlockEndsTheRunAndLeavesTheRestQueued) {
+    // Whatever waited for the failed block would wait for ever: run() ends with its error.
+    mainQueue().async([] { throw std::runtime_error("boom"); });
+    mainQueue().async([&] { log.push_back("next"); });
+    mainQueue().async([&] { mainQueue().stop(); });
+    EXPECT_THROW(mainQueue().run(), std::runtime_error);
+    EXPECT_TRUE(log.empty());
+    runUntilIdle();
+    EXPECT_EQ(log, std::vector<std::string>{"next"});
+}
+
 TEST_F(MainQueueBehaviour, KnowsTheMainThread) {
     EXPECT_TRUE(mainQueue().isMainThread());
     bool onMain = true;
