@@ -272,7 +272,7 @@ bool InputDispatcher::moved(const Touch& touch) {
                     break;
                 }
             }
-            if (!a.dragRecognizer && view->pointerDragged(translation)) {
+            if (!a.dragRecognizer && view->pointerDragBegan(local, translation)) {
                 a.dragView = view;
             }
             if (a.dragRecognizer || !a.dragView.expired()) {

@@ -25,8 +25,8 @@ class Window;
 /// - the first view whose touchBegan() takes the touch tracks it (controls highlight and act
 ///   on touch-up-inside; lists select the row);
 /// - a move past the slop is a drag: the deepest pan recognizer that begins, or view that
-///   takes pointerDragged(), follows it, and the tracking view is cancelled unless it is
-///   the one dragging (a slider's thumb);
+///   takes pointerDragBegan() (told where the drag started), follows it, and the tracking view is
+///   cancelled unless it is the one dragging (a slider's thumb);
 /// - a release without a drag is a tap: the deepest of the tracking view and the views with
 ///   a tap recognizer gets it;
 /// - a press held still for the long-press time goes to the deepest long-press recognizer,

@@ -1,6 +1,7 @@
 #include "platform/ui/table_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/graphics/graphics_context.hpp"
@@ -10,6 +11,23 @@ namespace platform::ui {
 namespace {
 
 constexpr double kDefaultRowHeight = 44;
+
+/// The swipe action a table offers for an editable row whose delegate offers none.
+std::shared_ptr<SwipeActionsConfiguration> deleteRowActions(std::weak_ptr<View> weakTable,
+                                                            const IndexPath& indexPath) {
+    auto configuration = std::make_shared<SwipeActionsConfiguration>();
+    configuration->actions.push_back(std::make_shared<ContextualAction>(
+        ContextualActionStyle::destructive, "Delete",
+        [weakTable, indexPath](ContextualAction&, View*, std::function<void(bool)> completion) {
+            auto table = std::static_pointer_cast<TableView>(weakTable.lock());
+            auto source = table ? table->dataSource() : nullptr;
+            if (source) {
+                source->commitEditing(*table, TableViewCellEditingStyle::deleteStyle, indexPath);
+            }
+            completion(source != nullptr);
+        }));
+    return configuration;
+}
 
 }  // namespace
 
@@ -91,6 +109,7 @@ void TableView::recycle(const std::shared_ptr<TableViewCell>& cell) {
 }
 
 void TableView::reloadData() {
+    swipe_.close();
     for (auto& [path, cell] : visible_) {
         cell->removeFromSuperview();
         recycle(cell);
@@ -173,7 +192,51 @@ void TableView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
     replacePart(refreshControl_, std::move(control), 0);
 }
 
+bool TableView::pointerDragBegan(graphics::Point startInView, graphics::Point translation) {
+    // A finger that drags is no tap on a row, nor one that only hides a swipe.
+    touchCancelled();
+    const bool sideways = std::abs(translation.x) > std::abs(translation.y);
+    const auto row = sideways ? indexPathForRow(startInView) : std::nullopt;
+    if (row && row == swipe_.row()) {
+        swipeDragging_ = true;
+    } else {
+        if (swipe_.row()) {
+            swipe_.close();
+        }
+        if (row && translation.x < 0) {
+            if (auto actions = trailingSwipeActions(*row)) {
+                swipe_.begin(*row, std::move(actions));
+                swipeDragging_ = true;
+            }
+        }
+    }
+    return pointerDragged(translation);
+}
+
+bool TableView::pointerDragged(graphics::Point delta) {
+    if (!swipeDragging_) {
+        return ScrollView::pointerDragged(delta);
+    }
+    swipe_.drag(delta.x);
+    updateVisible();
+    return true;
+}
+
+std::shared_ptr<View> TableView::hitTest(graphics::Point point) {
+    auto hit = ScrollView::hitTest(point);
+    if (hit && swipe_.row() && !swipe_.owns(*hit)) {
+        return weak_from_this().lock();
+    }
+    return hit;
+}
+
 void TableView::pointerDragEnded() {
+    if (swipeDragging_) {
+        swipeDragging_ = false;
+        swipe_.settle();
+        updateVisible();
+        return;
+    }
     const bool pulled = refreshControl_ && pullDistance() >= refreshControl_->frame().size.height;
     ScrollView::pointerDragEnded();
     if (pulled) {
@@ -182,6 +245,10 @@ void TableView::pointerDragEnded() {
 }
 
 bool TableView::touchBegan(const Touch& touch) {
+    if (swipe_.row()) {
+        touchHidesSwipe_ = true;
+        return true;
+    }
     touchedRow_ = allowsSelection && isUserInteractionEnabled()
                       ? indexPathForRow(convertFromWindow(touch.location))
                       : std::nullopt;
@@ -195,6 +262,12 @@ bool TableView::touchBegan(const Touch& touch) {
 }
 
 void TableView::touchEnded(const Touch& touch) {
+    if (touchHidesSwipe_) {
+        touchHidesSwipe_ = false;
+        swipe_.close();
+        updateVisible();
+        return;
+    }
     const auto row = touchedRow_;
     touchCancelled();
     if (row && indexPathForRow(convertFromWindow(touch.location)) == row) {
@@ -203,6 +276,7 @@ void TableView::touchEnded(const Touch& touch) {
 }
 
 void TableView::touchCancelled() {
+    touchHidesSwipe_ = false;
     if (touchedRow_) {
         if (auto cell = cellForRow(*touchedRow_)) {
             cell->setHighlighted(false);
@@ -451,6 +525,13 @@ void TableView::updateVisible() {
             cell->setFrame(rectForRow(path));
         }
     }
+    if (const auto swiped = swipe_.row()) {
+        if (auto it = visible_.find(*swiped); it != visible_.end()) {
+            swipe_.layout(it->second, rectForRow(*swiped));
+        } else {
+            swipe_.close();
+        }
+    }
     // Section headers and footers on show.
     for (bool header : {true, false}) {
         auto& views = header ? headers_ : footers_;
@@ -630,39 +711,17 @@ void TableView::setEditing(bool editing, bool) {
 
 std::shared_ptr<SwipeActionsConfiguration> TableView::trailingSwipeActions(
     const IndexPath& indexPath) {
-    auto del = delegate();
-    if (!del || !validRow(indexPath)) {
-        return nullptr;
-    }
-    return del->trailingSwipeActions(*this, indexPath);
-}
-
-bool TableView::performTrailingSwipeAction(const IndexPath& indexPath, std::size_t index,
-                                           std::optional<bool>* performed) {
-    auto configuration = trailingSwipeActions(indexPath);
-    if (!configuration || index >= configuration->actions.size()) {
-        return false;
-    }
-    auto action = configuration->actions[index];
-    if (!action->handler) {
-        return false;
-    }
-    auto cell = cellForRow(indexPath);
-    action->handler(*action, cell.get(), [performed](bool done) {
-        if (performed != nullptr) {
-            *performed = done;
-        }
-    });
-    return true;
-}
-
-bool TableView::userDeleteRow(const IndexPath& indexPath) {
     auto source = dataSource();
     if (!source || !validRow(indexPath) || !source->canEditRow(*this, indexPath)) {
-        return false;
+        return nullptr;
     }
-    source->commitEditing(*this, TableViewCellEditingStyle::deleteStyle, indexPath);
-    return true;
+    auto del = delegate();
+    auto configuration = del ? del->trailingSwipeActions(*this, indexPath) : nullptr;
+    if (!configuration && (!del || del->editingStyleForRow(*this, indexPath) ==
+                                       TableViewCellEditingStyle::deleteStyle)) {
+        configuration = deleteRowActions(weak_from_this(), indexPath);
+    }
+    return configuration && !configuration->actions.empty() ? configuration : nullptr;
 }
 
 void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {

@@ -11,6 +11,7 @@
 #include "platform/ui/index_path.hpp"
 #include "platform/ui/refresh_control.hpp"
 #include "platform/ui/scroll_view.hpp"
+#include "platform/ui/table_row_swipe.hpp"
 #include "platform/ui/table_view_cell.hpp"
 #include "platform/ui/table_view_data_source.hpp"
 #include "platform/ui/table_view_delegate.hpp"
@@ -146,19 +147,23 @@ class TableView : public ScrollView {
     // Editing ----------------------------------------------------------------------
     bool isEditing() const { return editing_; }
     void setEditing(bool editing, bool animated = false);
-    /// The trailing swipe actions the delegate offers for a row (null when none).
+    /// The trailing actions a leftward drag on a row reveals: none unless the data source
+    /// lets the row be edited; the delegate's, else for a row whose editing style is delete
+    /// a "Delete" that commits the deletion; none when that leaves no action.
     std::shared_ptr<SwipeActionsConfiguration> trailingSwipeActions(const IndexPath& indexPath);
-    /// Acts as the user choosing a trailing swipe action; the completion's answer is
-    /// returned through `performed` when the handler calls it before returning.
-    bool performTrailingSwipeAction(const IndexPath& indexPath, std::size_t index,
-                                    std::optional<bool>* performed = nullptr);
-    /// Acts as the user's swipe-to-delete (commits deletion when the row is editable).
-    bool userDeleteRow(const IndexPath& indexPath);
+    /// The row whose trailing actions are on show (or being dragged out), if any.
+    const std::optional<IndexPath>& swipedRow() const { return swipe_.row(); }
 
     void layoutSubviews() override;
+    /// A sideways drag that starts on a row swipes it (see TableRowSwipe); any other drag
+    /// scrolls, and hides the actions of a swiped row.
+    bool pointerDragBegan(graphics::Point startInView, graphics::Point translation) override;
+    bool pointerDragged(graphics::Point delta) override;
     /// A pointer drag that pulled the top down by the refresh control's height or more
     /// pulls the refresh control, as the user's finger does.
     void pointerDragEnded() override;
+    /// While a row shows its actions, a touch anywhere else in the table only hides them.
+    std::shared_ptr<View> hitTest(graphics::Point point) override;
     /// A touch on a row selects it when the finger lifts there (a drag scrolls instead).
     bool touchBegan(const Touch& touch) override;
     void touchEnded(const Touch& touch) override;
@@ -211,6 +216,9 @@ class TableView : public ScrollView {
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<RefreshControl> refreshControl_;
     std::optional<IndexPath> touchedRow_;
+    TableRowSwipe swipe_{*this};
+    bool swipeDragging_ = false;
+    bool touchHidesSwipe_ = false;
 };
 
 }  // namespace platform::ui

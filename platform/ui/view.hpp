@@ -271,6 +271,12 @@ class View : public std::enable_shared_from_this<View> {
     /// A finger's drag (see InputDispatcher) moved by `delta` points
     /// over this view. True when the view took it; otherwise the superview is asked.
     virtual bool pointerDragged(graphics::Point /*delta*/) { return false; }
+    /// The first move of a drag: where it started (this view's bounds) and how far it went.
+    /// Views that act on where a drag starts (a list's row) take it here; by default it is
+    /// the first pointerDragged().
+    virtual bool pointerDragBegan(graphics::Point /*startInView*/, graphics::Point translation) {
+        return pointerDragged(translation);
+    }
     /// The drag that this view took has ended.
     virtual void pointerDragEnded() {}
     /// A wheel turned at `point` (this view's coordinates) by `delta` points of scrolling

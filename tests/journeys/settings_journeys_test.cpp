@@ -1,5 +1,5 @@
-// Journeys in the settings: an alert zone set by a typed city, then by a territory; an alert
-// tone and the critical alerts' volume.
+// Journeys in the settings: an alert zone set by a typed city, then by a territory; a zone
+// removed by swiping its row; an alert tone and the critical alerts' volume.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 
 #include "platform/core/user_defaults.hpp"
 #include "platform/ui/slider.hpp"
+#include "platform/ui/table_view.hpp"
 #include "platform/ui/table_view_cell.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
@@ -58,6 +59,64 @@ TEST_F(SettingsJourney, AZoneTakesATypedCityThenATerritory) {
     ASSERT_TRUE(waitUntil([&] { return filterRequests(3) == 2; }, "the new zone sent"));
     ASSERT_TRUE(waitUntil([&] { return stored("Settings.apns3.zoneName") == "|IT"; },
                           "the territory stored"));
+}
+
+TEST_F(SettingsJourney, AZoneIsRemovedBySwipingItsRowAndTappingRemoveFilter) {
+    tap("Settings");
+    wait(0.5);
+    tap("Filter 2");
+    wait(0.5);
+    tap("Countries and continents");
+    wait(0.5);
+    tap("Search country");
+    type("Ital");
+    ASSERT_TRUE(waitUntil([&] { return canSee("Italy"); }, "Italy among the territories"));
+    tap("Italy");
+    ASSERT_TRUE(waitUntil([&] { return stored("Settings.apns2.zoneName") == "|IT"; },
+                          "zone 2 stored once the backend took it"));
+    ASSERT_FALSE(stored("State.apns.lastRegion2").empty()) << "the zone's region remembered";
+    ASSERT_TRUE(waitUntil([&] { return canSee("Filter 3"); }, "the next zone's row"));
+
+    // The row of zone 2, found by its title; the finger drags it to the left.
+    const auto rowOf = [&](const std::string& title) -> std::shared_ptr<platform::ui::View> {
+        const auto label = labelOnShow(title);
+        auto view = label ? label->superview() : nullptr;
+        while (view && !std::dynamic_pointer_cast<platform::ui::TableViewCell>(view)) {
+            view = view->superview();
+        }
+        return view;
+    };
+    const auto row = rowOf("Filter 2");
+    ASSERT_TRUE(row);
+    const auto start = row->convertToWindow({row->bounds().width() * 0.8, row->bounds().midY()});
+    drag(start.x, start.y, start.x - 200, start.y);
+    ASSERT_TRUE(canSee("remove filter")) << "the swipe shows the row's action";
+    EXPECT_LT(row->frame().x(), 0) << "the row slid left";
+    shot("zone-row-swiped");
+
+    // A tap on the row itself only hides the action; the swipe brings it back.
+    clickOn(*rowOf("Filter 1"));
+    EXPECT_FALSE(canSee("remove filter"));
+    EXPECT_EQ(row->frame().x(), 0);
+    EXPECT_FALSE(canSee("search by city name")) << "that tap opened no picker";
+    drag(start.x, start.y, start.x - 200, start.y);
+    ASSERT_TRUE(canSee("remove filter"));
+
+    const std::size_t before = filterRequests(2);
+    tap("remove filter");
+    ASSERT_TRUE(waitUntil([&] { return filterRequests(2) == before + 1; },
+                          "the removal sent to the backend"));
+    const auto removal = backend.requestsTo("/quakeapi/v3/u/setFilter/2").back();
+    EXPECT_FALSE(removal.parameters.contains("place")) << "a zone without a place";
+    const auto device = backend.device(removal.parameters.at("udid"));
+    ASSERT_TRUE(device);
+    EXPECT_FALSE(device->zones.contains(2)) << "the stand-in no longer keeps zone 2";
+    ASSERT_TRUE(waitUntil([&] { return !canSee("remove filter"); }, "the swipe ended"));
+    EXPECT_TRUE(stored("Settings.apns2.zoneName").empty());
+    EXPECT_TRUE(stored("State.apns.lastRegion2").empty()) << "its region forgotten with it";
+    EXPECT_FALSE(canSee("Filter 3")) << "zone 2 empty again: no row for zone 3";
+    EXPECT_TRUE(canSee("Filter 2"));
+    shot("zone-removed");
 }
 
 TEST_F(SettingsJourney, AnAlertToneIsChosenAndTheCriticalVolumeDragged) {

@@ -1,5 +1,5 @@
 // Tables: layout of sections and rows, visible cells and reuse, headers, selection by
-// code and by the user, static cells, editing.
+// code and by the user, static cells.
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +17,6 @@ class Source : public TableViewDataSource, public TableViewDelegate {
   public:
     std::vector<std::vector<std::string>> sections{{"a", "b", "c"}, {"d", "e"}};
     std::vector<IndexPath> selected;
-    std::vector<IndexPath> deleted;
     std::optional<IndexPath> redirect;
     bool refuse = false;
 
@@ -41,19 +40,6 @@ class Source : public TableViewDataSource, public TableViewDelegate {
         return redirect.value_or(p);
     }
     void didSelectRow(TableView&, const IndexPath& p) override { selected.push_back(p); }
-    bool canEditRow(TableView&, const IndexPath& p) override { return p.section == 1; }
-    void commitEditing(TableView&, TableViewCellEditingStyle, const IndexPath& p) override {
-        deleted.push_back(p);
-    }
-    std::shared_ptr<SwipeActionsConfiguration> trailingSwipeActions(TableView&,
-                                                                    const IndexPath&) override {
-        auto config = std::make_shared<SwipeActionsConfiguration>();
-        config->performsFirstActionWithFullSwipe = false;
-        config->actions.push_back(std::make_shared<ContextualAction>(
-            ContextualActionStyle::destructive, "Delete",
-            [](ContextualAction&, View*, std::function<void(bool)> done) { done(true); }));
-        return config;
-    }
 };
 
 class TableTest : public UiTest {
@@ -136,19 +122,6 @@ TEST_F(TableTest, SelectingInCodeIsSilentAndTapsGoThroughTheDelegate) {
 
     table->deselectRow({0, 2}, true);
     EXPECT_FALSE(table->indexPathForSelectedRow());
-}
-
-TEST_F(TableTest, EditingAsksTheSourceAndSwipeActionsComplete) {
-    EXPECT_FALSE(table->userDeleteRow({0, 0}));
-    EXPECT_TRUE(table->userDeleteRow({1, 1}));
-    EXPECT_EQ(source->deleted, (std::vector<IndexPath>{{1, 1}}));
-    auto actions = table->trailingSwipeActions({0, 0});
-    ASSERT_TRUE(actions);
-    EXPECT_FALSE(actions->performsFirstActionWithFullSwipe);
-    std::optional<bool> performed;
-    EXPECT_TRUE(table->performTrailingSwipeAction({0, 0}, 0, &performed));
-    EXPECT_EQ(performed, true);
-    EXPECT_FALSE(table->performTrailingSwipeAction({0, 0}, 3));
 }
 
 TEST_F(TableTest, StaticCellsAreOneInstancePerRowAndNeverReused) {
