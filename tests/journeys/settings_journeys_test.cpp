@@ -77,7 +77,8 @@ TEST_F(SettingsJourney, AZoneIsRemovedBySwipingItsRowAndTappingRemoveFilter) {
     ASSERT_FALSE(stored("State.apns.lastRegion2").empty()) << "the zone's region remembered";
     ASSERT_TRUE(waitUntil([&] { return canSee("Filter 3"); }, "the next zone's row"));
 
-    // The row of zone 2, found by its title; the finger drags it to the left.
+    // The row of zone 2, found by its title; the finger drags it to the left along the
+    // title's line (lower down, the magnitude slider would take the drag).
     const auto rowOf = [&](const std::string& title) -> std::shared_ptr<platform::ui::View> {
         const auto label = labelOnShow(title);
         auto view = label ? label->superview() : nullptr;
@@ -88,7 +89,9 @@ TEST_F(SettingsJourney, AZoneIsRemovedBySwipingItsRowAndTappingRemoveFilter) {
     };
     const auto row = rowOf("Filter 2");
     ASSERT_TRUE(row);
-    const auto start = row->convertToWindow({row->bounds().width() * 0.8, row->bounds().midY()});
+    const auto title = labelOnShow("Filter 2");
+    const auto start = row->convertToWindow(
+        {row->bounds().width() * 0.8, title->convert(title->bounds(), row.get()).midY()});
     drag(start.x, start.y, start.x - 200, start.y);
     ASSERT_TRUE(canSee("remove filter")) << "the swipe shows the row's action";
     EXPECT_LT(row->frame().x(), 0) << "the row slid left";
