@@ -49,7 +49,8 @@ void TableRowSwipe::begin(const IndexPath& row,
             std::max(kMinimumButtonWidth, button->intrinsicContentSize().width + 2 * kTitlePadding);
         widths_.push_back(width);
         actionsWidth_ += width;
-        strip_->addSubview(button);
+        // The first action trails and lies over the ones before it as they slide out.
+        strip_->insertSubview(button, 0);
         buttons_.push_back(std::move(button));
     }
 }
@@ -97,13 +98,13 @@ void TableRowSwipe::layout(const std::shared_ptr<View>& cell, const graphics::Re
     }
     strip_->setFrame(
         graphics::Rect(rowRect.maxX() - offset_, rowRect.minY(), offset_, rowRect.height()));
-    // The buttons share the revealed width as their full widths do; the first one trails.
+    // Each button keeps its full width, so its title never shrinks: the strip clips them,
+    // and they spread over the revealed width as their widths share it, the first trailing.
     const double scale = actionsWidth_ > 0 ? offset_ / actionsWidth_ : 0;
-    double right = offset_;
+    double leading = actionsWidth_;
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
-        const double width = widths_[i] * scale;
-        right -= width;
-        buttons_[i]->setFrame(graphics::Rect(right, 0, width, rowRect.height()));
+        leading -= widths_[i];
+        buttons_[i]->setFrame(graphics::Rect(leading * scale, 0, widths_[i], rowRect.height()));
     }
 }
 
