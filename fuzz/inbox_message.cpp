@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     using Channel = platform::notify::LocalPushChannel;
     if (const auto message = Channel::parseMessage(bytes)) {
-        if (message->kind != Channel::Message::Kind::link) {
+        using Kind = Channel::Message::Kind;
+        if (message->kind == Kind::push || message->kind == Kind::answer) {
             (void)platform::notify::Notification::fromPayload(message->text, "fuzz",
                                                               platform::core::Date{0.0});
         }

@@ -47,7 +47,7 @@ int HeadlessRun::run() {
                      options_.outputFolder.c_str(), error.message().c_str());
         return 1;
     }
-    lifecycle_->launch();
+    lifecycle_->launch(options_.launchOptions);
     if (options_.landscape) {
         if (auto window = ui::Application::shared().window()) {
             window->turnDevice(ui::DeviceTurn::left);
@@ -173,6 +173,11 @@ bool HeadlessRun::perform(const ScriptStep& step) {
             return writeScreenshot(step.argument);
         case ScriptStep::Kind::link:
             lifecycle_->openURL(step.argument);
+            return true;
+        case ScriptStep::Kind::quickAction:
+            // What the application makes of it shows on screen; a type it does not take was
+            // refused with the script.
+            (void)lifecycle_->performActionForShortcutItem({step.argument});
             return true;
         default:
             return true;

@@ -23,6 +23,8 @@ class HeadlessRun {
   public:
     struct Options {
         std::vector<ScriptStep> steps;
+        /// What the application is launched for (a quick action of the desktop entry).
+        platform::ui::LaunchOptions launchOptions;
         std::filesystem::path outputFolder = "riridodori-out";
         /// Give up on the first refresh after this many seconds of the application's clock.
         double refreshTimeout = 60;

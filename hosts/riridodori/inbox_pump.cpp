@@ -61,6 +61,11 @@ void InboxPump::takeMessages() {
         }
     };
     handlers.link = [this](const std::string& url) { lifecycle_->openURL(url); };
+    handlers.quickAction = [this](const std::string& type) {
+        if (!lifecycle_->performActionForShortcutItem({type})) {
+            core::logWarning("inbox", "a quick action was not taken");
+        }
+    };
     channel_.takeMessages(handlers);
 }
 

@@ -12,8 +12,9 @@
 namespace riri::host {
 
 /// Hands on, on the main queue, what arrives through the local push channel: its messages
-/// are taken (pushes are delivered into the channel, links go to the application's delegate,
-/// answers to the notification centre, which brings the application to the front), then the
+/// are taken (pushes are delivered into the channel, links and quick actions go to the
+/// application's delegate, answers to the notification centre, which brings the application
+/// to the front), then the
 /// notifications newly delivered to it (also by other processes) go to the notification
 /// centre. The channel's folders are watched, so the pump does no work until something
 /// arrives and reads only what arrived; where they cannot be watched, it looks every

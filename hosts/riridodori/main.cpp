@@ -9,25 +9,35 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "app/app_delegate.hpp"
 #include "hosts/riridodori/headless_run.hpp"
+#include "hosts/riridodori/running_instance.hpp"
 #include "hosts/riridodori/screens.hpp"
 #include "hosts/riridodori/script.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/serial_queue.hpp"
 #include "platform/location/location_manager.hpp"
+#include "platform/notify/local_push_channel.hpp"
 #include "platform/ui/application_lifecycle.hpp"
 
 namespace {
 
 void printUsage(std::ostream& out) {
     out << "usage: riridodori [--headless] [--idiom phone|pad] [--orientation portrait|landscape]\n"
-           "                  [--out DIR]\n"
+           "                  [--out DIR] [--quick-action TYPE]\n"
            "                  [--script FILE | --steps 'STEP; STEP; ...'] [--exit-after-steps]\n"
+           "\n"
+           "--quick-action TYPE launches the application for a quick action of its desktop\n"
+           "entry (OpenMap: the map; OpenCountryTimeline: the events of the device's country);\n"
+           "when the application already runs in a window or headless, the action goes to it\n"
+           "through its inbox instead and this process ends (headless runs always launch).\n"
            "\n"
            "Runs the application against the backend of RIRIDODORI_CDN_HOST (default the local\n"
            "backend stand-in at 127.0.0.1:8642). In a window it stays open until closed (after\n"
@@ -47,6 +57,7 @@ void printUsage(std::ostream& out) {
            "  shot NAME      write NAME.png and NAME.json into the output folder\n"
            "  link URL       open a link of the application\n"
            "  rotate left|right  turn the device a quarter (Ctrl+Left, Ctrl+Right in the window)\n"
+           "  quickaction TYPE  choose a quick action of the desktop entry while running\n"
            "Settings: RIRIDODORI_RESOURCES (resource folder; default: resources/ beside the\n"
            "executable), RIRIDODORI_POSITION (device position 'lat,lon[,accuracy]'),\n"
            "RIRIDODORI_HOME (moves every per-user folder).\n";
@@ -72,12 +83,24 @@ void locateResources(const char* argv0) {
     }
 }
 
+/// Gives a quick action to the application that runs on the inbox, as the desktop does for
+/// the running application: exit status 0 once it is in the inbox.
+int handOverQuickAction(const platform::notify::LocalPushChannel& inbox, const std::string& type) {
+    if (!inbox.post(nlohmann::json{{"quickAction", type}}.dump())) {
+        std::cerr << "riridodori: cannot hand the quick action to the running application\n";
+        return 1;
+    }
+    std::cout << "quick action handed to the running application\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool headless = false;
     bool pad = false;
     std::string scriptText;
+    std::optional<std::string> quickAction;
     riri::host::HeadlessRun::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -109,6 +132,12 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.landscape = orientation == "landscape";
+        } else if (option == "--quick-action") {
+            quickAction = value();
+            if (!riri::AppDelegate::quickActionId(*quickAction)) {
+                std::cerr << "riridodori: --quick-action takes OpenMap or OpenCountryTimeline\n";
+                return 2;
+            }
         } else if (option == "--out") {
             options.outputFolder = value();
         } else if (option == "--steps") {
@@ -136,6 +165,23 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.steps = std::move(*steps);
+
+    // Held for the whole run, so that a desktop action started meanwhile finds this one.
+    platform::notify::LocalPushChannel inbox;
+    std::error_code ignored;  // a folder that cannot be made leaves the inbox unprepared
+    std::filesystem::create_directories(std::filesystem::path(inbox.folder()).parent_path(),
+                                        ignored);
+    std::optional<riri::host::RunningInstance> instance;
+    if (inbox.prepare()) {
+        instance.emplace(inbox.folder());
+    }
+    if (quickAction) {
+        if (!headless && instance &&
+            instance->claim() == riri::host::RunningInstance::Claim::elsewhere) {
+            return handOverQuickAction(inbox, *quickAction);
+        }
+        options.launchOptions.shortcutItem = platform::ui::ShortcutItem{*quickAction};
+    }
 
     locateResources(argv[0]);
     auto settings = platform::core::PlatformSettings::fromEnvironment();

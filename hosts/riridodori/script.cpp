@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "app/app_delegate.hpp"
 #include "platform/ui/input_event.hpp"
 
 namespace riri::host {
@@ -84,6 +85,11 @@ std::optional<std::vector<ScriptStep>> parseScript(const std::string& text, std:
             step.kind = ScriptStep::Kind::tab;
         } else if (verb == "link") {
             step.kind = ScriptStep::Kind::link;
+        } else if (verb == "quickaction") {
+            step.kind = ScriptStep::Kind::quickAction;
+            if (!AppDelegate::quickActionId(argument)) {
+                return fail("quickaction takes OpenMap or OpenCountryTimeline");
+            }
         } else if (verb == "wait") {
             step.kind = ScriptStep::Kind::wait;
             char* end = nullptr;

@@ -16,6 +16,7 @@ struct ScriptStep {
         wait,
         shot,
         link,
+        quickAction,
         click,
         drag,
         wheel,
@@ -26,7 +27,8 @@ struct ScriptStep {
     };
     Kind kind = Kind::shot;
     /// The label or text to tap, the tab (index or title), the screenshot's name, the link,
-    /// the text to type, the key's name or the way the device turns ("left" or "right").
+    /// the quick action's type, the text to type, the key's name or the way the device turns
+    /// ("left" or "right").
     std::string argument;
     /// Seconds to wait.
     double seconds = 0;
@@ -43,8 +45,9 @@ struct ScriptStep {
 /// Reads steps, one per line or separated by ";": "tap <label>" (a touch at the centre of
 /// whatever on show has this title, text or accessibility label: a button, a row, a tab, a
 /// bar item, a segment, an alert's action), "tab <index or title>", "wait <seconds>",
-/// "shot <name>", "link <url>", the finger, in points: "click <x> <y>",
-/// "drag <x> <y> <to x> <to y>", "longpress <x> <y>", "wheel <x> <y> <notches>" (positive:
+/// "shot <name>", "link <url>", "quickaction <type>" (a quick action of the desktop entry,
+/// by its type or the type's last component, such as "OpenMap"), the finger, in points: "click <x>
+/// <y>", "drag <x> <y> <to x> <to y>", "longpress <x> <y>", "wheel <x> <y> <notches>" (positive:
 /// towards the user, which scrolls down and zooms a map out), and the keyboard:
 /// "type <text>" (to the field being edited) and "key <name>" (Return, Escape, Backspace,
 /// Tab, Up, Down, Left, Right, PageUp, PageDown), and the device: "rotate left" or

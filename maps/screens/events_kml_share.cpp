@@ -6,6 +6,7 @@
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/string_table.hpp"
+#include "platform/core/text_format.hpp"
 #include "platform/core/utf8.hpp"
 
 namespace riri {
@@ -52,7 +53,9 @@ std::shared_ptr<components::DocumentInteractionController> shareEventsKml(
     const bool shown = anchorItem ? controller->presentOpenInMenu(anchorItem, true)
                                   : controller->presentOpenInMenu({}, anchor, true);
     if (!shown) {
-        alerts.showErrorToast(core::localized("cantExportMsg"));
+        // The file stays; saying where lets the person open it by other means.
+        alerts.showErrorToast(core::localized("cantExportMsg") + " " +
+                              core::formatText(core::localized("exportKeptAtMsg"), {*path}));
     }
     return controller;
 }

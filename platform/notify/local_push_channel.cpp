@@ -233,6 +233,7 @@ std::optional<LocalPushChannel::Message> LocalPushChannel::parseMessage(std::str
     const auto push = field("push");
     const auto action = field("action");
     const auto link = field("link");
+    const auto quickAction = field("quickAction");
     if (push && push->isObject() && action && action->isText()) {
         return Message{Message::Kind::answer, push->toJsonString(), *action->asString()};
     }
@@ -241,6 +242,9 @@ std::optional<LocalPushChannel::Message> LocalPushChannel::parseMessage(std::str
     }
     if (link && link->isText()) {
         return Message{Message::Kind::link, *link->asString(), {}};
+    }
+    if (quickAction && quickAction->isText()) {
+        return Message{Message::Kind::quickAction, *quickAction->asString(), {}};
     }
     return std::nullopt;
 }
@@ -261,7 +265,8 @@ std::size_t LocalPushChannel::takeMessages(const Handlers& handlers) const {
         }
         const auto message = parseMessage(*text);
         if (!message) {
-            core::logWarning("push channel", "dropping ", name, ": not a push or link message");
+            core::logWarning("push channel", "dropping ", name,
+                             ": not a push, link or quick action message");
             continue;
         }
         switch (message->kind) {
@@ -278,6 +283,11 @@ std::size_t LocalPushChannel::takeMessages(const Handlers& handlers) const {
             case Message::Kind::link:
                 if (handlers.link) {
                     handlers.link(message->text);
+                }
+                break;
+            case Message::Kind::quickAction:
+                if (handlers.quickAction) {
+                    handlers.quickAction(message->text);
                 }
                 break;
         }

@@ -32,6 +32,7 @@ struct DeliveredPush {
 ///   {"push": {payload}}                       a notification arrives (it is delivered)
 ///   {"push": {payload}, "action": "<id>"}     the user answers a notification
 ///   {"link": "<url>"}                         a link is opened
+///   {"quickAction": "<type>"}                 a quick action of the desktop entry is chosen
 ///
 /// Folders and files that another user owns, or that others may read or write, and links are
 /// refused with a warning, so no other user on the machine can inject anything. A folder
@@ -43,17 +44,18 @@ class LocalPushChannel {
 
     /// What one message file asks for.
     struct Message {
-        enum class Kind { push, answer, link };
+        enum class Kind { push, answer, link, quickAction };
         Kind kind = Kind::push;
-        std::string text;    ///< the push payload's JSON text, or the link
+        std::string text;    ///< the push payload's JSON text, the link or the action's type
         std::string action;  ///< the answer's action
     };
-    /// The message of a file's text; none when it is not one of the three kinds.
+    /// The message of a file's text; none when it is not one of the four kinds.
     static std::optional<Message> parseMessage(std::string_view text);
 
     struct Handlers {
         std::function<void(std::string_view payload, const std::string& action)> response;
         std::function<void(const std::string& url)> link;
+        std::function<void(const std::string& type)> quickAction;
     };
 
     /// The channel folder of this user (RIRIDODORI_INBOX, else "<data>/inbox").
@@ -85,8 +87,8 @@ class LocalPushChannel {
 
     /// Drops a message (a sender of the same user, such as a test tool). False on failure.
     bool post(std::string_view message) const;
-    /// Takes every waiting message, oldest name first: pushes are delivered, answers and links
-    /// go to the handlers. Returns the number of messages acted on.
+    /// Takes every waiting message, oldest name first: pushes are delivered, answers, links and
+    /// quick actions go to the handlers. Returns the number of messages acted on.
     std::size_t takeMessages(const Handlers& handlers) const;
 
     /// Where delivered notifications are kept (to watch for new ones).

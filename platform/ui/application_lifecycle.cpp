@@ -1,5 +1,7 @@
 #include "platform/ui/application_lifecycle.hpp"
 
+#include <memory>
+
 #include "platform/core/app_notifications.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/ui/application.hpp"
@@ -96,6 +98,21 @@ void ApplicationLifecycle::openURL(const std::string& url) {
     } else {
         becomeActive();
     }
+}
+
+bool ApplicationLifecycle::performActionForShortcutItem(const ShortcutItem& item) {
+    if (terminated_) {
+        return false;
+    }
+    // A delegate may keep the completion past this call; what it answers later is not heard.
+    auto taken = std::make_shared<bool>(false);
+    delegate_->performActionForShortcutItem(item, [taken](bool result) { *taken = result; });
+    if (state() == ApplicationState::background) {
+        enterForeground();
+    } else {
+        becomeActive();
+    }
+    return *taken;
 }
 
 void ApplicationLifecycle::terminate() {

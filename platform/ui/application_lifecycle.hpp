@@ -35,6 +35,10 @@ class ApplicationLifecycle {
     /// the delegate hears it, then the application comes to the front and becomes active,
     /// which is when the screens take up what the link asked for.
     void openURL(const std::string& url);
+    /// A quick action chosen while the application runs: the delegate performs it, then the
+    /// application comes to the front and becomes active, as after a link. Answers what the
+    /// delegate passed to its completion (false when it has not answered by then).
+    bool performActionForShortcutItem(const ShortcutItem& item);
     /// The end of the process: to the background (as a closed window would), then
     /// termination. Later steps do nothing.
     void terminate();

@@ -104,7 +104,11 @@ void JourneyTest::launch() {
     // The permission primer of a first launch would cover the screens: it was seen before.
     core::UserDefaults::standard()->set("State.permPrimerShowCount", 1);
     lifecycle_ = std::make_shared<ui::ApplicationLifecycle>(std::make_shared<AppDelegate>());
-    lifecycle_->launch();
+    ui::LaunchOptions options;
+    if (quickAction) {
+        options.shortcutItem = ui::ShortcutItem{*quickAction};
+    }
+    lifecycle_->launch(options);
     // The inbox, as the host watches it.
     platform::notify::LocalPushChannel channel;
     ASSERT_TRUE(channel.prepare());
@@ -157,6 +161,11 @@ void JourneyTest::step(const std::string& script) {
             case host::ScriptStep::Kind::link:
                 // As the host opens a link: the step's and the inbox's way.
                 lifecycle_->openURL(one.argument);
+                core::MainQueue::shared().runUntilIdle();
+                break;
+            case host::ScriptStep::Kind::quickAction:
+                // As the host hands over a quick action: the step's and the inbox's way.
+                (void)lifecycle_->performActionForShortcutItem({one.argument});
                 core::MainQueue::shared().runUntilIdle();
                 break;
             default: {

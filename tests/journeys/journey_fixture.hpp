@@ -39,13 +39,17 @@ class JourneyTest : public ::testing::Test {
     /// The push token the platform hands the application (none, as without a push service,
     /// unless set before SetUp).
     std::optional<std::vector<std::uint8_t>> deviceToken;
+    /// The quick action of the desktop entry the application is launched for, as with
+    /// `--quick-action TYPE` (none unless set before SetUp).
+    std::optional<std::string> quickAction;
 
     void SetUp() override;
     void TearDown() override;
 
     // The person's input --------------------------------------------------------------
     /// Plays script steps ("tap LABEL", "click X Y", "drag X Y X2 Y2", "longpress X Y",
-    /// "wheel X Y N", "type TEXT", "key NAME", "wait SECONDS", "shot NAME", "link URL"); each
+    /// "wheel X Y N", "type TEXT", "key NAME", "wait SECONDS", "shot NAME", "link URL",
+    /// "quickaction TYPE"); each
     /// input step must reach something. The main queue runs after each.
     void step(const std::string& script);
     void tap(const std::string& label) { step("tap " + label); }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "hosts/riridodori/running_instance.hpp"
 #include "platform/notify/local_push_channel.hpp"
 #include "tests/hosts/host_runner.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
@@ -384,6 +385,38 @@ TEST_F(RiridodoriHeadlessTest, PushTestComesBackThroughThePushChannel) {
     EXPECT_EQ(simulator_.requestsTo("/quakeapi/v3/u/testNotification").size(), 1u);
     EXPECT_NE(run.output.find("notification Riridodori: Test notification"), std::string::npos)
         << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+}
+
+TEST_F(RiridodoriHeadlessTest, AQuickActionGoesToTheRunningApplicationOrLaunchesIt) {
+    launchOnce();  // also makes the home and its inbox
+    simulator_.clearRequests();
+    const std::string inboxFolder = (folder_ / "home" / "data" / "inbox").string();
+    platform::notify::LocalPushChannel inbox(inboxFolder);
+    ASSERT_TRUE(inbox.prepare());
+    const auto out = folder_ / "out";
+    {
+        // This test runs the application on the inbox, as far as a desktop action can tell.
+        riri::host::RunningInstance running(inboxFolder);
+        ASSERT_EQ(running.claim(), riri::host::RunningInstance::Claim::ours);
+        const auto handed =
+            runApplication(environment(), {"--quick-action", "org.orvandi.Riridodori.OpenMap"});
+        EXPECT_EQ(handed.status, 0) << handed.output;
+        EXPECT_TRUE(simulator_.requests().empty()) << "no second application started";
+        std::vector<std::string> types;
+        platform::notify::LocalPushChannel::Handlers handlers;
+        handlers.quickAction = [&](const std::string& type) { types.push_back(type); };
+        inbox.takeMessages(handlers);
+        EXPECT_EQ(types, std::vector<std::string>{"org.orvandi.Riridodori.OpenMap"});
+
+        // A headless run is a run of its own: it launches for the action, onto the map.
+        const auto launched =
+            runApplication(environment(), {"--headless", "--quick-action", "OpenMap", "--out",
+                                           out.string(), "--steps", "wait 0.5; shot launched"});
+        ASSERT_EQ(launched.status, 0) << launched.output;
+        EXPECT_TRUE(showsController(readDump(out / "launched.json"), "EventsMapController"));
+    }
+    const auto unknown = runApplication(environment(), {"--quick-action", "OpenSettings"});
+    EXPECT_EQ(unknown.status, 2) << "refused before anything starts";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The headless script: the finger's steps and their numbers, the keyboard's steps, turns.
+// The headless script: the finger's steps and their numbers, the keyboard's steps, turns,
+// the quick actions.
 
 #include "hosts/riridodori/script.hpp"
 
@@ -50,6 +51,19 @@ TEST(ScriptTest, RotateStepsTakeAWay) {
     EXPECT_EQ(turnNamed((*steps)[0].argument), platform::ui::DeviceTurn::left);
     EXPECT_EQ(turnNamed((*steps)[1].argument), platform::ui::DeviceTurn::right);
     for (const char* bad : {"rotate", "rotate up", "rotate left right"}) {
+        EXPECT_FALSE(parseScript(bad, &error)) << bad;
+    }
+}
+
+TEST(ScriptTest, QuickActionStepsTakeTheTypesTheApplicationKnows) {
+    std::string error;
+    const auto steps = parseScript(
+        "quickaction OpenMap; quickaction org.orvandi.Riridodori.OpenCountryTimeline", &error);
+    ASSERT_TRUE(steps) << error;
+    ASSERT_EQ(steps->size(), 2u);
+    EXPECT_EQ((*steps)[0].kind, ScriptStep::Kind::quickAction);
+    EXPECT_EQ((*steps)[1].argument, "org.orvandi.Riridodori.OpenCountryTimeline");
+    for (const char* bad : {"quickaction", "quickaction openmap", "quickaction OpenMap.Settings"}) {
         EXPECT_FALSE(parseScript(bad, &error)) << bad;
     }
 }

@@ -84,7 +84,7 @@ TEST_F(KmlExportScreenTest, NothingToExportDoesNothing) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(KmlExportScreenTest, NoApplicationShowsTheBannerAndKeepsTheFile) {
+TEST_F(KmlExportScreenTest, NoApplicationShowsTheBannerWithWhereTheFileIsKept) {
     opener->available = false;
     feed = {{"a", 1'699'990'000}};
     auto screen = showMap(filledStore());
@@ -93,6 +93,7 @@ TEST_F(KmlExportScreenTest, NoApplicationShowsTheBannerAndKeepsTheFile) {
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(components::DocumentInteractionController::history().empty());
     EXPECT_TRUE(shown(platform::core::localized("cantExportMsg")));
+    EXPECT_TRUE(shown(path)) << "the banner says where the file is";
 }
 
 TEST_F(KmlExportScreenTest, UnwritableDocumentsStopsWithAnError) {

@@ -29,6 +29,9 @@ class LocalPushChannelTest : public ::testing::Test {
             seen_.push_back("answer " + action + " " + std::string(payload));
         };
         handlers_.link = [this](const std::string& url) { seen_.push_back("link " + url); };
+        handlers_.quickAction = [this](const std::string& type) {
+            seen_.push_back("quick action " + type);
+        };
     }
 
     static void writeRaw(const fs::path& path, const std::string& text, mode_t mode) {
@@ -77,10 +80,13 @@ TEST_F(LocalPushChannelTest, MessagesArriveOnceInOrderAndPushesAreDelivered) {
     ASSERT_TRUE(channel_.post(R"({"link":"org.orvandi.Riridodori://event/abc"})"));
     ASSERT_TRUE(channel_.post(R"({"push":{"aps":{"category":"newEventCategory"},"e_id":"x"}})"));
     ASSERT_TRUE(channel_.post(R"({"push":{"e_id":"y"},"action":"newEvent_view"})"));
-    EXPECT_EQ(channel_.takeMessages(handlers_), 3U);
-    ASSERT_EQ(seen_.size(), 2U);
+    ASSERT_TRUE(channel_.post(R"({"quickAction":"org.orvandi.Riridodori.OpenMap"})"));
+    ASSERT_TRUE(channel_.post(R"({"quickAction":["OpenMap"]})"));  // not a type: dropped
+    EXPECT_EQ(channel_.takeMessages(handlers_), 4U);
+    ASSERT_EQ(seen_.size(), 3U);
     EXPECT_EQ(seen_[0], "link org.orvandi.Riridodori://event/abc");
     EXPECT_EQ(seen_[1].rfind("answer newEvent_view {", 0), 0U);
+    EXPECT_EQ(seen_[2], "quick action org.orvandi.Riridodori.OpenMap");
     const auto delivered = channel_.delivered();
     ASSERT_EQ(delivered.size(), 1U) << "the arriving push is kept as a delivered notification";
     EXPECT_NE(delivered[0].payload.find("\"e_id\":\"x\""), std::string::npos);
