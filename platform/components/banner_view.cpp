@@ -1,6 +1,7 @@
 #include "platform/components/banner_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 #include "platform/ui/view_description.hpp"
@@ -72,7 +73,7 @@ BannerView::BannerView(std::optional<std::string> title, std::optional<std::stri
     titleLabel_->setText(std::move(title));
     titleLabel_->setFont(graphics::Font::boldSystemFont(17));
     titleLabel_->setTextColor(graphics::Color::white());
-    titleLabel_->setNumberOfLines(subtitle ? 1 : 2);
+    titleLabel_->setNumberOfLines(subtitle ? 1 : 0);
     subtitleLabel_->setText(subtitle);
     subtitleLabel_->setFont(graphics::Font::systemFont(15));
     subtitleLabel_->setTextColor(graphics::Color::white());
@@ -113,7 +114,13 @@ void BannerView::show(const std::shared_ptr<ui::ViewController>& on) {
 void BannerView::present(const std::shared_ptr<ui::ViewController>& host) {
     Queue& q = queue();
     auto view = host->view();
-    setFrame(graphics::Rect(0, 0, view->bounds().width(), height));
+    const double width = view->bounds().width();
+    double needed = height;
+    if (subtitleLabel_->isHidden()) {
+        const auto fit = titleLabel_->sizeThatFits({width - 32, 10000});
+        needed = std::max(height, std::ceil(fit.height) + 16);
+    }
+    setFrame(graphics::Rect(0, 0, width, needed));
     setAutoresizingMask(ui::flexibleWidth | ui::flexibleBottomMargin);
     view->addSubview(shared_from_this());
     layoutIfNeeded();

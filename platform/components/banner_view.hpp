@@ -38,6 +38,8 @@ struct BannerRecord {
 class BannerView : public ui::View {
   public:
     static constexpr double defaultDuration = 5.0;
+    /// The height of a banner whose title fits two lines, or with a subtitle; a longer
+    /// title makes it taller, so that it is read whole.
     static constexpr double height = 64;
 
     static std::shared_ptr<BannerView> make(std::optional<std::string> title,

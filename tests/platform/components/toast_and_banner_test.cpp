@@ -142,6 +142,20 @@ TEST_F(BannerTest, ErrorBannerShowsAcrossTheTopOfTheScreenForItsDuration) {
     EXPECT_FALSE(BannerView::current());
 }
 
+TEST_F(BannerTest, ALongTitleMakesTheBannerTallerSoItIsReadWhole) {
+    auto screen = showRoot();
+    const std::string title =
+        "No installed app can open the KML file. It was written to "
+        "/home/someone/.local/share/riridodori/Documents/quake_events.kml.";
+    auto banner = BannerView::make(title, std::nullopt, BannerStyle::error);
+    banner->show(screen);
+    EXPECT_GT(banner->frame().height(), BannerView::height);
+    const auto label = banner->titleLabel();
+    EXPECT_GE(label->frame().height(), label->sizeThatFits({label->frame().width(), 10000}).height)
+        << "no line of the title is cut";
+    EXPECT_LE(label->frame().maxY(), banner->bounds().maxY());
+}
+
 TEST_F(BannerTest, BannersShowOneAtATimeInOrderAndSkipScreensThatAreGone) {
     auto screen = showRoot();
     auto first = BannerView::make("one", std::nullopt, BannerStyle::error);
