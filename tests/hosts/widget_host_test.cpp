@@ -84,7 +84,7 @@ TEST_F(WidgetHostTest, ATapHandsTheLinkOfTheLastEntryToTheApplication) {
     environment.set("RIRIDODORI_HOME", home_.path());
     const platform::notify::LocalPushChannel channel;
     std::vector<std::string> links;
-    channel.takeMessages({{}, [&](const std::string& url) { links.push_back(url); }});
+    channel.takeMessages({{}, [&](const std::string& url) { links.push_back(url); }, {}});
     ASSERT_EQ(links.size(), 1u);
     EXPECT_EQ(links[0].rfind("org.orvandi.Riridodori://event/", 0), 0u);
 }
