@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "lists/event_cell.hpp"
@@ -20,6 +21,25 @@ class QuickActionJourney : public JourneyTest {
   protected:
     bool mapOnShow() const {
         return std::dynamic_pointer_cast<EventsMapController>(visibleController()) != nullptr;
+    }
+
+    /// The list's section header on show names the country (`name`), and every row on show,
+    /// if any (a quiet day may have none), is of the country `code`.
+    bool listFilteredTo(const std::string& code, const std::string& name) const {
+        auto upper = [](std::string text) {
+            for (char& c : text) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+            return text;
+        };
+        const auto labels = onShow<platform::ui::Label>();
+        const bool named = std::any_of(labels.begin(), labels.end(), [&](const auto& label) {
+            return label->text() && upper(*label->text()).ends_with(" - " + upper(name));
+        });
+        const auto rows = onShow<EventCell>();
+        return named && std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
+                   return row->event && row->event->geocode_cc == code;
+               });
     }
 
     /// An event list is on show with rows, every one of the country `code`.
@@ -87,17 +107,12 @@ class TabletQuickActionJourney : public QuickActionJourney {
 };
 
 TEST_F(TabletQuickActionJourney, TheCountryTimelineFillsTheListBesideTheMap) {
-    // A first run starts on the device's country: the person chose another one since.
-    ASSERT_TRUE(waitUntil([&] { return canSee("country list"); }, "the list's filter button"));
-    tap("country list");
-    tap("Search country");
-    type("Jap");
-    ASSERT_TRUE(waitUntil([&] { return canSee("Japan"); }, "Japan among the matches"));
-    tap("Japan");
-    ASSERT_TRUE(waitUntil([&] { return timelineOnShow("JP"); }, "the events of Japan"));
+    // A first run starts on the device's country; a widget's link chose another one since.
+    step("link org.orvandi.Riridodori://country/JP");
+    ASSERT_TRUE(listFilteredTo("JP", "Japan"));
 
     step("quickaction OpenCountryTimeline");
-    EXPECT_TRUE(timelineOnShow(kFixedCountry));
+    EXPECT_TRUE(listFilteredTo(kFixedCountry, "Italy"));
     shot("tablet-country-timeline");
 }
 
