@@ -27,9 +27,11 @@ void styleSettingsPage(ui::TableViewController& page, const std::string& title) 
         bar->setTitleTextAttributes(titleAttributes);
     }
     page.setTitle(title);
+    // The bar's look follows the device as its tint does: the tablet's red tint on the
+    // phone's red bar would hide the back button.
     ui::NavigationBarAppearance appearance;
-    appearance.backgroundColor = graphics::Color::named("navBarTint");
-    appearance.titleTextAttributes.foregroundColor = graphics::Color::named("navTint");
+    appearance.backgroundColor = graphics::Color::named(phone ? "navBarTint" : "popoverNavBarTint");
+    appearance.titleTextAttributes.foregroundColor = tint;
     page.navigationItem().standardAppearance = appearance;
     page.navigationItem().scrollEdgeAppearance = appearance;
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/app_singleton.hpp"
 #include "app/shell_helpers.hpp"
 #include "platform/components/banner_view.hpp"
 #include "platform/components/toast.hpp"
@@ -70,7 +71,9 @@ void SupportsAlerts::showError(const ServiceError& error) {
         showError(*platformError);
         return;
     }
-    showErrorToast(localizedDescription(error));
+    // The backend client's own kinds read as the words the application has for them, never
+    // as a type name and a number.
+    showErrorToast(AppSingleton::backendErrorMessage(error).value_or(localizedDescription(error)));
 }
 
 void SupportsAlerts::showErrorToast(std::string message) {

@@ -193,6 +193,8 @@ void GenericEventListController::eventsFetched(const std::optional<ServiceError>
     hideLoadingIndicator();
     if (error) {
         showError(*error);
+        // The old rows stay, but their ages ("8 min. ago") are told again by the clock.
+        reloadTable();
         eventsDidReload();
         return;
     }

@@ -52,6 +52,8 @@ void BaseSearchPickerVC::viewDidLoad() {
     styleSearchScreen(*this, *navigationBar, *searchBar, dismissBtn.get());
     ownBarItem_->navigationItem().standardAppearance = navigationItem().standardAppearance;
     ownBarItem_->navigationItem().scrollEdgeAppearance = navigationItem().scrollEdgeAppearance;
+    // The screen's own bar is what a presented picker shows, so it carries the title.
+    ownBarItem_->navigationItem().title = navigationItem().title;
     navigationBar->showItem(ownBarItem_, std::nullopt);
     connectSuggestionSource();
     ViewController::viewDidLoad();

@@ -100,9 +100,8 @@ QuakeActionController::QuakeActionController() {
         cell.separatorView->setHidden(collection->numberOfItems(indexPath.section) ==
                                       indexPath.row + 1);
         cell.setAlpha(!item || item->enabled ? 1.0 : kDisabledAlpha);
-        if (item && item->destructive) {
-            cell.titleLabel->setTextColor(graphics::Color::systemRed());
-        } else if (auto colour = named("darkLabel")) {
+        // Every title reads alike, a destructive one included: its picture tells it apart.
+        if (auto colour = named("darkLabel")) {
             cell.titleLabel->setTextColor(*colour);
         }
         if (auto colour = named("darkLabelSecondary")) {

@@ -67,7 +67,8 @@ void SupportsSearch::searchByTerritoryCode(const std::optional<std::string>& cod
     }
     prepareCriterion();
     store->setSearch_byTerritoryCode(code);
-    store->setSearchDescription(core::upperCasedText(*description));
+    store->setSearchDescription(
+        upperCasesTerritoryDescription() ? core::upperCasedText(*description) : *description);
     loadEvents(true);
 }
 

@@ -28,6 +28,8 @@ class SupportsSearch {
     virtual void loadEvents(bool force) = 0;
     /// List hosts drop their country filter when a criterion is set; the map keeps its own.
     virtual void clearCountryFilterForSearch() {}
+    /// The map writes a territory search's name in capitals; a list keeps it as picked.
+    virtual bool upperCasesTerritoryDescription() const { return false; }
 
     // The shared operations ----------------------------------------------------------------
     void searchByRegion(const std::optional<platform::location::CircularRegion>& region,

@@ -328,7 +328,25 @@ void iPadDetailViewController::installDisplayModeButton() {
         return;
     }
     split->setDelegate(std::static_pointer_cast<ui::SplitViewControllerDelegate>(detailSelf()));
-    toggleDisplayModeButton = split->displayModeButtonItem();
+    auto modeItem = split->displayModeButtonItem();
+    if (!modeItem) {
+        return;
+    }
+    // Our own picture, acting through the split view's item.
+    std::weak_ptr<ui::BarButtonItem> weakMode = modeItem;
+    auto picture = graphics::Image::named("noun_957199-ipad");
+    auto action = [weakMode](ui::BarButtonItem&) {
+        if (auto mode = weakMode.lock()) {
+            mode->tap();
+        }
+    };
+    toggleDisplayModeButton =
+        picture
+            ? std::make_shared<ui::BarButtonItem>(*picture, ui::BarButtonItemStyle::plain,
+                                                  std::move(action))
+            : std::make_shared<ui::BarButtonItem>(std::string("Toggle Sidebar"),
+                                                  ui::BarButtonItemStyle::plain, std::move(action));
+    toggleDisplayModeButton->setAccessibilityLabel(std::string("Toggle Sidebar"));
     willChangeTo(*split, split->displayMode());
 }
 

@@ -31,6 +31,7 @@ class EventsMapSearchHost : public SearchMenuHost,
     void setSearchInterval(std::optional<platform::core::DateInterval> interval) override;
     void runDateSearch() override;
     bool offersMapAreaSearch() const override { return true; }
+    bool upperCasesTerritoryDescription() const override { return true; }
     std::optional<platform::location::Coordinate> visibleTopLeft() const override;
     std::optional<platform::location::Coordinate> visibleBottomRight() const override;
 

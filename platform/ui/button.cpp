@@ -5,6 +5,12 @@
 
 namespace platform::ui {
 
+namespace {
+
+constexpr double kFadedAlpha = 0.4;
+
+}  // namespace
+
 Button::Button(ButtonType type) : Button(graphics::Rect(), type) {}
 
 Button::Button(const graphics::Rect& frame, ButtonType type) : Control(frame), type_(type) {
@@ -110,8 +116,12 @@ std::shared_ptr<ImageView> Button::imageView() {
 }
 
 void Button::updateContent() {
+    const unsigned s = state();
+    // A pressed or disabled button without a look of its own for that state fades what it
+    // shows, so that a person still sees the state.
+    const bool pressed = (s & controlStateHighlighted) != 0;
+    const bool disabled = (s & controlStateDisabled) != 0;
     if (titleLabel_) {
-        const unsigned s = state();
         if (auto attributed = attributedTitle(s)) {
             titleLabel_->setAttributedText(*attributed);
         } else {
@@ -119,19 +129,31 @@ void Button::updateContent() {
         }
         titleLabel_->setTextColor(titleColor(s));
         titleLabel_->setHidden(!title(s));
+        const bool fades = (pressed && !titleColors_.contains(controlStateHighlighted)) ||
+                           (disabled && type_ == ButtonType::custom &&
+                            !titleColors_.contains(controlStateDisabled));
+        titleLabel_->setAlpha(fades ? kFadedAlpha : 1.0);
     }
     if (imageView_) {
-        auto img = image(state());
+        auto img = image(s);
+        const auto normal = image(controlStateNormal);
+        const bool fades = img && normal && *img == *normal && (pressed || disabled);
         if (img && type_ == ButtonType::system &&
             img->renderingMode() == graphics::ImageRenderingMode::automatic) {
             img = img->withRenderingMode(graphics::ImageRenderingMode::alwaysTemplate);
         }
         imageView_->setImage(img);
         imageView_->setHidden(!img);
+        imageView_->setAlpha(fades ? kFadedAlpha : 1.0);
     }
     if (!inLayout_) {
         setNeedsLayout();
     }
+}
+
+void Button::controlStateDidChange() {
+    updateContent();
+    setNeedsDisplay();
 }
 
 bool Button::tap() {

@@ -69,7 +69,7 @@ class Button : public Control {
 
   protected:
     void touchUpInside(graphics::Point location) override;
-    void controlStateDidChange() override { updateContent(); }
+    void controlStateDidChange() override;
 
   private:
     template <class T>

@@ -74,9 +74,10 @@ class Control : public View {
     /// Whether the finger at this window point counts as over the control (it may stray a
     /// little, as the platform allows).
     bool isTouchInside(graphics::Point location) const;
-    /// The enabled, selected or highlighted state changed: a control whose look follows its
-    /// state (a button's title colour while pressed) redraws.
-    virtual void controlStateDidChange() {}
+    /// The enabled, selected or highlighted state changed: the control draws again, so that
+    /// a person sees the new state. Subclasses that show a state through their subviews (a
+    /// button's title and picture) update them here.
+    virtual void controlStateDidChange() { setNeedsDisplay(); }
 
     /// Sets the value of one state, or removes it when there is none.
     template <class T>

@@ -462,14 +462,23 @@ std::shared_ptr<View> InputDispatcher::firstResponder() const {
 }
 
 bool InputDispatcher::key(Key key) {
+    bool handled = false;
     for (const auto& view : chainFrom(firstResponder())) {
         if (view->keyPressed(key)) {
-            return true;
+            handled = true;
+            break;
         }
     }
+    // Escape in a field ends the editing and leaves the sheet the field is on as well, so
+    // one press leaves a sheet whatever had the keyboard.
+    if (key == Key::escape) {
+        const bool dismissed = escape();
+        return handled || dismissed;
+    }
+    if (handled) {
+        return true;
+    }
     switch (key) {
-        case Key::escape:
-            return escape();
         case Key::tab:
             return focusNextField();
         case Key::up:

@@ -7,36 +7,29 @@
 
 namespace platform::ui {
 
-/// The pull-to-refresh control of a scroll view. userPull() acts as the user's pull:
-/// it begins refreshing and sends value-changed.
+/// The pull-to-refresh control of a scroll view. It sits above the content, where a pull
+/// uncovers it: a spinner and its title. userPull() acts as the user's pull: it begins
+/// refreshing and sends value-changed. While it refreshes, its table keeps it in view.
 class RefreshControl : public Control {
   public:
-    RefreshControl() : Control(graphics::Rect(0, 0, 320, 60)) { setHidden(true); }
+    static constexpr double kHeight = 60;
+
+    RefreshControl();
 
     bool isRefreshing() const { return refreshing_; }
-    void beginRefreshing() {
-        refreshing_ = true;
-        setHidden(false);
-    }
-    void endRefreshing() {
-        refreshing_ = false;
-        setHidden(true);
-    }
+    void beginRefreshing();
+    void endRefreshing();
     const std::optional<graphics::AttributedString>& attributedTitle() const { return title_; }
-    void setAttributedTitle(std::optional<graphics::AttributedString> title) {
-        title_ = std::move(title);
-    }
+    void setAttributedTitle(std::optional<graphics::AttributedString> title);
 
-    bool userPull() {
-        if (!isEnabled() || refreshing_) {
-            return false;
-        }
-        beginRefreshing();
-        sendActions(controlEventValueChanged);
-        return true;
-    }
+    bool userPull();
+
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
 
   private:
+    /// Its table places it again and keeps it in view, or lets it go.
+    void refreshingChanged();
+
     bool refreshing_ = false;
     std::optional<graphics::AttributedString> title_;
 };

@@ -61,9 +61,14 @@ bool ScrollView::pointerDragged(graphics::Point delta) {
         pullDistance_ -= takenBack;
         delta.y += takenBack;
     }
-    const graphics::Point wanted{contentOffset().x - delta.x, contentOffset().y - delta.y};
-    const graphics::Point reached = clampedOffset(wanted);
+    // Where the content rests without the pull shown.
+    const graphics::Point resting = clampedOffset(contentOffset());
+    const graphics::Point wanted{resting.x - delta.x, resting.y - delta.y};
+    graphics::Point reached = clampedOffset(wanted);
     pullDistance_ += std::max(0.0, reached.y - wanted.y);
+    if (contentFollowsPull()) {
+        reached.y -= pullDistance_;
+    }
     if (!(reached == contentOffset())) {
         userScroll(reached);
     }
@@ -72,6 +77,11 @@ bool ScrollView::pointerDragged(graphics::Point delta) {
 
 void ScrollView::pointerDragEnded() {
     pullDistance_ = 0;
+    // A pulled content springs back to where it may rest.
+    const graphics::Point resting = clampedOffset(contentOffset());
+    if (contentFollowsPull() && !(resting == contentOffset())) {
+        setContentOffset(resting);
+    }
 }
 
 bool ScrollView::pointerScrolled(graphics::Point, graphics::Point delta) {

@@ -64,6 +64,11 @@ class ScrollView : public View {
 
     void describe(ViewDescription& out) const override;
 
+  protected:
+    /// Whether the content follows a pull beyond the top (a list with a refresh control),
+    /// rather than resting at the top while the pull is only counted.
+    virtual bool contentFollowsPull() const { return false; }
+
   private:
     graphics::Size contentSize_;
     graphics::EdgeInsets contentInset_;

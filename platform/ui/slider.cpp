@@ -7,6 +7,12 @@
 
 namespace platform::ui {
 
+namespace {
+
+constexpr double kDisabledSliderAlpha = 0.5;
+
+}  // namespace
+
 Slider::Slider() : Slider(graphics::Rect(0, 0, 200, 31)) {}
 
 Slider::Slider(const graphics::Rect& frame) : Control(frame) {
@@ -111,6 +117,10 @@ void Slider::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     const double span = maximum_ > minimum_ ? static_cast<double>(maximum_ - minimum_) : 1.0;
     const double fraction = static_cast<double>(value_ - minimum_) / span;
     const double x = left + (right - left) * fraction;
+    context.saveGState();
+    if (!isEnabled()) {
+        context.setAlpha(kDisabledSliderAlpha);
+    }
     context.setFillColor(minTrack_.value_or(tintColor()));
     context.beginPath();
     context.addRoundedRect(graphics::Rect(left, b.midY() - 2, x - left, 4), 2);
@@ -123,6 +133,7 @@ void Slider::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     context.fillEllipse(graphics::Rect(x - thumb / 2, b.midY() - thumb / 2 + 1, thumb, thumb));
     context.setFillColor(thumbTint_.value_or(graphics::Color::white()));
     context.fillEllipse(graphics::Rect(x - thumb / 2, b.midY() - thumb / 2, thumb, thumb));
+    context.restoreGState();
 }
 
 void Slider::describe(ViewDescription& out) const {

@@ -189,7 +189,18 @@ void TableView::setBackgroundView(std::shared_ptr<View> view) {
 }
 
 void TableView::setRefreshControl(std::shared_ptr<RefreshControl> control) {
+    if (refreshInsetAdded_ && refreshControl_) {
+        auto inset = contentInset();
+        inset.top -= refreshControl_->frame().height();
+        setContentInset(inset);
+        refreshInsetAdded_ = false;
+    }
     replacePart(refreshControl_, std::move(control), 0);
+    setNeedsLayout();
+}
+
+bool TableView::contentFollowsPull() const {
+    return refreshControl_ && refreshControl_->isEnabled();
 }
 
 bool TableView::pointerDragBegan(graphics::Point startInView, graphics::Point translation) {
@@ -215,7 +226,9 @@ bool TableView::pointerDragBegan(graphics::Point startInView, graphics::Point tr
 
 bool TableView::pointerDragged(graphics::Point delta) {
     if (!swipeDragging_) {
-        return ScrollView::pointerDragged(delta);
+        const bool moved = ScrollView::pointerDragged(delta);
+        placeRefreshControl();
+        return moved;
     }
     swipe_.drag(delta.x);
     updateVisible();
@@ -237,11 +250,37 @@ void TableView::pointerDragEnded() {
         updateVisible();
         return;
     }
-    const bool pulled = refreshControl_ && pullDistance() >= refreshControl_->frame().size.height;
-    ScrollView::pointerDragEnded();
+    const bool pulled = refreshControl_ && pullDistance() >= refreshControl_->frame().height();
     if (pulled) {
         refreshControl_->userPull();
+        placeRefreshControl();  // a refreshing control keeps the list below it
     }
+    ScrollView::pointerDragEnded();
+    placeRefreshControl();
+}
+
+void TableView::placeRefreshControl() {
+    if (!refreshControl_) {
+        return;
+    }
+    const double height = refreshControl_->frame().height();
+    const bool refreshing = refreshControl_->isRefreshing();
+    if (refreshing != refreshInsetAdded_) {
+        auto inset = contentInset();
+        inset.top += refreshing ? height : -height;
+        setContentInset(inset);
+        refreshInsetAdded_ = refreshing;
+        const graphics::Point resting = clampedOffset(contentOffset());
+        if (pullDistance() == 0 && !(resting == contentOffset())) {
+            setContentOffset(resting);
+        }
+    }
+    const double ownTop = contentInset().top - (refreshInsetAdded_ ? height : 0);
+    const graphics::Rect place(0, -ownTop - height, bounds().width(), height);
+    if (!(refreshControl_->frame() == place)) {
+        refreshControl_->setFrame(place);
+    }
+    refreshControl_->setHidden(!refreshing && pullDistance() <= 0);
 }
 
 bool TableView::touchBegan(const Touch& touch) {
@@ -568,6 +607,7 @@ void TableView::updateVisible() {
 }
 
 void TableView::layoutSubviews() {
+    placeRefreshControl();
     updateVisible();
 }
 

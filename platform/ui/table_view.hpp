@@ -173,7 +173,14 @@ class TableView : public ScrollView {
     void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ViewDescription& out) const override;
 
+  protected:
+    bool contentFollowsPull() const override;
+
   private:
+    /// Puts the refresh control above the content, shown while pulled or refreshing; while
+    /// it refreshes the top inset grows by its height, so the list rests below it.
+    void placeRefreshControl();
+
     struct SectionLayout {
         double top = 0;
         double headerHeight = 0;
@@ -215,6 +222,7 @@ class TableView : public ScrollView {
     std::shared_ptr<View> tableFooterView_;
     std::shared_ptr<View> backgroundView_;
     std::shared_ptr<RefreshControl> refreshControl_;
+    bool refreshInsetAdded_ = false;
     std::optional<IndexPath> touchedRow_;
     TableRowSwipe swipe_{*this};
     bool swipeDragging_ = false;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "alerts/advanced_settings_vc.hpp"
 #include "alerts/alert_tones_table_vc.hpp"
 #include "alerts/base_cell.hpp"
@@ -61,6 +64,36 @@ class AdvancedSettingsTest : public AlertsTest {
     std::shared_ptr<ui::NavigationController> navigation;
     std::shared_ptr<ui::Window> window;
 };
+
+/// The contrast ratio of two colours, by their relative luminance.
+double contrast(const platform::graphics::Color& a, const platform::graphics::Color& b) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const auto luminance = [&](const platform::graphics::Color& c) {
+        return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(AdvancedSettingsTest, TheBackButtonStandsOutFromTheBarOnEveryDevice) {
+    for (const auto idiom : {core::DeviceIdiom::phone, core::DeviceIdiom::tablet}) {
+        SCOPED_TRACE(idiom == core::DeviceIdiom::phone ? "phone" : "tablet");
+        useIdiom(idiom);
+        auto page = std::make_shared<AdvancedSettingsVC>();
+        auto pages = ui::NavigationController::create(page);
+        auto shown = showWindow(pages);
+        runUntilIdle();
+        const auto& background = page->navigationItem().standardAppearance->backgroundColor;
+        const auto& tint = pages->navigationBar()->tintColor();
+        ASSERT_TRUE(background);
+        EXPECT_GE(contrast(*background, tint), 3.0);
+        EXPECT_EQ(page->navigationItem().standardAppearance->titleTextAttributes.foregroundColor,
+                  tint);
+    }
+}
 
 TEST_F(AdvancedSettingsTest, MinorEventsSwitchTheFeedAndReloadTheLists) {
     testing::NotificationRecorder reloads({FORCERELOAD_NOTIFICATION});

@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "app/supports_alerts.hpp"
 #include "app_ui_fixture.hpp"
@@ -75,14 +76,21 @@ TEST_F(SupportsAlertsTest, OnAPhoneAnErrorBannerInTheReportingScreenWithOneHapti
     EXPECT_EQ(errorHaptics(), 1u);
     EXPECT_TRUE(components::Toast::history().empty());
 
-    // A backend kind shows its generic description.
-    screen->showError(ServiceError{RiridodoriServiceError::badResponseData});
-    runUntilIdle();
-    advance(components::BannerView::defaultDuration);
-    ASSERT_EQ(components::BannerView::history().size(), 2u);
-    EXPECT_EQ(components::BannerView::history()[1].title,
-              localizedDescription(ServiceError{RiridodoriServiceError::badResponseData}));
-    EXPECT_EQ(errorHaptics(), 2u);
+    // The backend client's own kinds read as words, never as a type name and a number (an
+    // unknown event's "no data" reply among them).
+    const std::pair<ServiceError, std::string> kinds[] = {
+        {RiridodoriServiceError::badResponseData, "bad response from server"},
+        {RiridodoriBackendError::noData, "no data"},
+        {WebServiceError::status(404), WebServiceError::status(404).message()},
+    };
+    for (const auto& [error, text] : kinds) {
+        advance(components::BannerView::defaultDuration);
+        screen->showError(error);
+        runUntilIdle();
+        EXPECT_EQ(components::BannerView::history().back().title, text);
+    }
+    EXPECT_EQ(components::BannerView::history().size(), 4u);
+    EXPECT_EQ(errorHaptics(), 4u);
 }
 
 TEST_F(SupportsAlertsTest, OnATabletAToastAtTheBottomOfTheWindowRootForThreeSeconds) {

@@ -3,6 +3,7 @@
 #include "lists/event_cell.hpp"
 #include "lists/list_cells.hpp"
 #include "lists/list_defaults.hpp"
+#include "model/event_time_texts.hpp"
 #include "platform/components/banner_view.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/core/app_notifications.hpp"
@@ -147,6 +148,27 @@ TEST_F(ListControllerTest, StoreAnswersGiveDefinedScreens) {
     EXPECT_EQ(rowsPerSection(*list), (std::vector<std::size_t>{1, 2}));
 }
 
+TEST_F(ListControllerTest, AFailedRefreshTellsTheRowsAgesByTheClock) {
+    const core::Date origin{testing::kNow - 480};
+    feed = {{"a", testing::kNow - 480}};
+    auto list = showList(makeStore());
+    auto table = list->tableView();
+    const auto shownAge = [&]() -> std::string {
+        table->layoutIfNeeded();
+        auto cell = std::dynamic_pointer_cast<EventCell>(table->cellForRow({0, 0}));
+        auto age = cell ? cell->timeago.lock() : nullptr;
+        return age ? age->text().value_or("") : "";
+    };
+    EXPECT_EQ(shownAge(), eventTimeAgoText(origin, core::now()));
+
+    reply = [](const core::URLRequest&) { return ScriptedReply::failure(-1009); };
+    advance(240);
+    list->loadEvents(true);
+    settle();
+    EXPECT_EQ(shownAge(), eventTimeAgoText(origin, core::now()));
+    EXPECT_NE(shownAge(), eventTimeAgoText(origin, core::Date{testing::kNow}));
+}
+
 TEST_F(ListControllerTest, SectionsTitlesAndCells) {
     feed = {{"a", kToday}, {"b", kYesterday}, {"c", kOlder, 4.0, "IT", R"("tweetId":"77",)"}};
     auto store = makeStore();
@@ -237,7 +259,7 @@ TEST_F(ListControllerTest, ASearchShowsOneSectionWithItsDescription) {
     settle();
     auto table = list->tableView();
     EXPECT_EQ(rowsPerSection(*list), (std::vector<std::size_t>{2}));
-    EXPECT_EQ(list->titleForHeader(*table, 0), "ITALY\u30FB11/14/23 \u279E 11/3/23");
+    EXPECT_EQ(list->titleForHeader(*table, 0), "Italy\u30FB11/14/23 \u279E 11/3/23");
     EXPECT_TRUE(list->searchFilterBtn->isSelected());
 
     reply = [](const core::URLRequest&) { return ScriptedReply::json(R"({"result":[]})"); };

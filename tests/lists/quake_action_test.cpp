@@ -23,6 +23,7 @@ class QuakeActionTest : public ListTest {
             item.title = "item " + std::to_string(i);
             item.detail = "detail";
             item.enabled = i != disabledRow;
+            item.destructive = i == 0;
             item.handler = [this, i] { chosen = i; };
             items.push_back(std::move(item));
         }
@@ -57,6 +58,10 @@ TEST_F(QuakeActionTest, RowsHeaderAndLook) {
         EXPECT_EQ(cell->separatorView->isHidden(), row == 2) << row;
         EXPECT_EQ(cell->alpha(), row == 1 ? 0.5 : 1.0) << row;
         EXPECT_EQ(cell->imageView->layer().cornerRadius, 5);
+        // A destructive item's title reads like the others.
+        EXPECT_EQ(cell->titleLabel->textColor(),
+                  platform::graphics::Color::named("darkLabel").value())
+            << row;
     }
     // The disabled item does nothing; another closes the sheet, then runs its handler.
     EXPECT_FALSE(sheet->tapItem({0, 1}));

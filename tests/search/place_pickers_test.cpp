@@ -95,6 +95,9 @@ TEST_F(PlacePickersTest, CatalogueResultsKeepPlacesWorthSearchingAround) {
 
 TEST_F(PlacePickersTest, CurrentPlaceRowAndItsTaps) {
     auto screen = present<TimelinePlaceSearchVC>();
+    // Its own bar carries the title.
+    ASSERT_TRUE(screen->navigationBar->topItem());
+    EXPECT_EQ(screen->navigationBar->topItem()->title, platform::core::localized("search"));
     auto& table = *screen->resultTable;
     EXPECT_EQ(screen->numberOfRows(table, 0), 1u);
     auto row = screen->cellForRow(table, {0, 0});

@@ -85,7 +85,7 @@ TEST_F(SupportsSearchTest, EachSetterKeepsOneCriterionAndTheDate) {
     EXPECT_EQ(criteria(), 1);
     host->searchByTerritoryCode("IT", "Italy");
     EXPECT_EQ(criteria(), 1);
-    EXPECT_EQ(store->searchDescription(), "ITALY");
+    EXPECT_EQ(store->searchDescription(), "Italy");
     host->searchByAgency("renass", "ReNaSS");
     EXPECT_EQ(criteria(), 1);
     EXPECT_EQ(store->search_byAgency(), "renass");
@@ -122,7 +122,7 @@ TEST_F(SupportsSearchTest, MissingArgumentsChangeNothing) {
                             2.0f);
     EXPECT_TRUE(host->loads.empty());
     EXPECT_EQ(store->search_byTerritoryCode(), "IT");
-    EXPECT_EQ(store->searchDescription(), "ITALY");
+    EXPECT_EQ(store->searchDescription(), "Italy");
 }
 
 TEST_F(SupportsSearchTest, DatesBecomeWholeDaysInTheDeviceZone) {

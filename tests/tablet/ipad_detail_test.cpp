@@ -250,6 +250,9 @@ TEST_F(TabletDetailTest, UnexpectedOverlayGeometryGetsAnEmptyRenderer) {
 TEST_F(TabletDetailTest, SplitToggleShowsWhileTheListIsHidden) {
     auto screen = showDetail(makeStore());
     ASSERT_TRUE(screen->toggleDisplayModeButton);
+    ASSERT_TRUE(screen->toggleDisplayModeButton->image());
+    EXPECT_EQ(screen->toggleDisplayModeButton->image()->name(), "noun_957199-ipad");
+    EXPECT_FALSE(screen->toggleDisplayModeButton->title());
     auto front = [&] { return screen->toolBar->items().front(); };
     for (auto mode :
          {ui::SplitDisplayMode::secondaryOnly, ui::SplitDisplayMode::oneOverSecondary}) {

@@ -113,14 +113,32 @@ TEST_F(InputDispatcherTest, PullingATableDownFarEnoughRefreshes) {
 
     input.drag({100, 200}, {100, 230}, time += 1);
     EXPECT_EQ(pulls, 0) << "a short pull";
-    // Pulled far, then partly back: what is left is still enough.
+    EXPECT_EQ(table->contentOffset().y, 0) << "a short pull springs back";
+    EXPECT_TRUE(refresh->isHidden());
+    // Pulled far, then partly back: what is left is still enough. The list follows the
+    // finger and uncovers the control above it.
     press({100, 200});
     move({100, 350});
+    EXPECT_LT(table->contentOffset().y, -refresh->frame().height());
+    EXPECT_FALSE(refresh->isHidden());
     move({100, 300});
+    const double pulledTo = table->contentOffset().y;
+    EXPECT_GT(pulledTo, -150);
+    EXPECT_LT(pulledTo, 0);
     release({100, 300});
     EXPECT_EQ(pulls, 1);
     EXPECT_TRUE(refresh->isRefreshing());
+    // While it refreshes the list rests below the control's spinner.
+    EXPECT_EQ(table->contentOffset().y, -refresh->frame().height());
+    EXPECT_FALSE(refresh->isHidden());
+    table->layoutIfNeeded();
+    EXPECT_EQ(refresh->frame().maxY(), 0);
+
+    refresh->endRefreshing();
+    table->layoutIfNeeded();
     EXPECT_EQ(table->contentOffset().y, 0);
+    EXPECT_TRUE(refresh->isHidden());
+    EXPECT_EQ(table->contentInset().top, 0);
 }
 
 TEST_F(InputDispatcherTest, AButtonActsOnTouchUpInsideUnlessADragTakesTheTouch) {
