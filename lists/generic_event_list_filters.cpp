@@ -252,6 +252,9 @@ void GenericEventListController::basePlaceSearchDidSelect(
                     placemark.name.value_or(placemark.title.value_or(coordinateText));
                 list->searchByRegion(region, description);
                 started = true;
+            } else {
+                // The place the person picked is nowhere to be found: say so.
+                list->showErrorToast(core::localized("cannot determine coordinates"));
             }
             if (completion) {
                 completion(started);

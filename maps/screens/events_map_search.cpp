@@ -133,6 +133,9 @@ void EventsMapController::basePlaceSearchDidSelect(
                 screen->searchByRegion(region, description);
                 screen->zoomToSearchArea();
                 started = true;
+            } else {
+                // The place the person picked is nowhere to be found: say so.
+                screen->showErrorToast(core::localized("cannot determine coordinates"));
             }
             if (completion) {
                 completion(started);

@@ -12,6 +12,7 @@
 #include "platform/core/user_defaults.hpp"
 #include "platform/ui/clipboard.hpp"
 #include "platform/ui/page_control.hpp"
+#include "platform/ui/refresh_control.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
 namespace riri {
@@ -55,13 +56,47 @@ TEST_F(ListJourney, TheFilterFindsATypedCountryAndEscapeLeavesItAsItWas) {
     ASSERT_TRUE(waitUntil([&] { return canSee("country list"); }, "the list's filter button"));
     tap("country list");
     ASSERT_TRUE(canSee("Search country"));
-    // The first Escape may leave the search field the picker starts in.
+    // One Escape, though the picker starts with its search field taking the keys.
     key("Escape");
-    if (canSee("Search country")) {
-        key("Escape");
-    }
     EXPECT_FALSE(canSee("Search country"));
     EXPECT_EQ(filterName(), "Japan");
+}
+
+TEST_F(ListJourney, EscapeLeavesThePlaceSearchWhileItsFieldIsEdited) {
+    ASSERT_TRUE(waitUntil([&] { return canSee("search"); }, "the list's search button"));
+    tap("search");
+    ASSERT_TRUE(canSee("by place"));
+    tap("by place");
+    ASSERT_TRUE(waitUntil([&] { return canSee("enter place name"); }, "the place search"));
+    tap("enter place name");
+    type("Ro");
+    key("Escape");
+    EXPECT_FALSE(canSee("enter place name")) << "the place search went";
+    EXPECT_FALSE(canSee("by place")) << "and the menu did not come back";
+    EXPECT_TRUE(canSee("country list")) << "the list is on show";
+}
+
+TEST_F(ListJourney, APullRefreshesTheListAndItSpringsBackWhenLoaded) {
+    ASSERT_TRUE(waitUntil([&] { return firstRow().has_value(); }, "an event row"));
+    const auto feedRequests = [&] {
+        const auto all = backend.requests();
+        return std::count_if(all.begin(), all.end(), [](const auto& request) {
+            return request.path.rfind(sim::BackendSimulator::kApiRoot, 0) != 0;
+        });
+    };
+    // A minute on, the list is no longer fresh: a pull fetches it again.
+    wait(61);
+    const auto row = firstRow();
+    ASSERT_TRUE(row);
+    const auto before = feedRequests();
+    drag(row->x, row->y, row->x, row->y + 200);
+    EXPECT_TRUE(waitUntil([&] { return feedRequests() > before; }, "the feed asked again"));
+    EXPECT_TRUE(waitUntil([&] { return onShow<ui::RefreshControl>().empty(); },
+                          "the spinner gone once loaded"));
+    step("wait 1");
+    const auto after = firstRow();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->y, row->y) << "the list rests at the top again";
 }
 
 TEST_F(ListJourney, TheDetailTurnsItsFactPagesByDragAndDotsAndMovesItsPanel) {

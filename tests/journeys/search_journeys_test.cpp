@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lists/event_cell.hpp"
+#include "lists/list_cells.hpp"
 #include "platform/map/map_view.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
@@ -67,6 +68,13 @@ TEST_P(SearchJourney, TheSearchReachesTheCatalogueAndItsResultsShow) {
     }
     ASSERT_TRUE(waitUntil([&] { return heard(search.method) > 0; }, search.method));
     if (!search.matches) {
+        // A list says that the search found nothing.
+        if (std::string(search.tab) == "Events") {
+            EXPECT_TRUE(waitUntil([&] { return !onShow<NoActivityCell>().empty(); },
+                                  "the row that says nothing was found"));
+            EXPECT_TRUE(onShow<EventCell>().empty());
+            shot("nothing found");
+        }
         return;
     }
     if (std::string(search.tab) == "Events") {

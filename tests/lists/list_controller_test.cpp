@@ -427,13 +427,16 @@ TEST_F(PlaceAnswersTest, LocalSearchSuggestionsSearchAtLeastFiftyKilometres) {
     EXPECT_EQ(store->search_byCircularRegion()->radius, 50'000.0);
     EXPECT_EQ(store->searchDescription(), "TOKYO (R:31mi)");
 
-    // A suggestion that names no known place searches nothing.
+    // A suggestion that names no known place searches nothing, and says so.
     store->setSearch_byCircularRegion(std::nullopt);
     list->basePlaceSearchDidSelect({"xqzzyv", "", "ne-999999"}, [&](bool s) { started = s; });
     runUntilIdle();
     EXPECT_EQ(started, false);
     EXPECT_FALSE(store->search_byCircularRegion());
     settle();
+    ASSERT_FALSE(platform::components::BannerView::history().empty());
+    EXPECT_EQ(platform::components::BannerView::history().back().title,
+              core::localized("cannot determine coordinates"));
 }
 
 TEST_F(PlaceAnswersTest, PlacesPredictionsAndTheirFailures) {
