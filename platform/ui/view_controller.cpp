@@ -1,6 +1,7 @@
 #include "platform/ui/view_controller.hpp"
 
 #include <algorithm>
+#include <map>
 
 #include "platform/core/log.hpp"
 #include "platform/graphics/screen.hpp"
@@ -16,6 +17,16 @@
 
 namespace platform::ui {
 namespace {
+
+constexpr double kSheetBackdropAlpha = 0.4;
+
+/// The shade between each sheet on show and the screen it was presented over, so that nothing
+/// of that screen reads as part of the sheet. The window owns each shade; this finds it again.
+std::map<const ViewController*, std::weak_ptr<View>>& sheetBackdrops() {
+    static std::map<const ViewController*, std::weak_ptr<View>> backdrops;
+    std::erase_if(backdrops, [](const auto& entry) { return entry.second.expired(); });
+    return backdrops;
+}
 
 bool coversPresenter(ModalPresentationStyle style) {
     return style == ModalPresentationStyle::fullScreen ||
@@ -436,6 +447,16 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
                 // Nothing of a popover or sheet spills over what lies around it.
                 presentedView->setClipsToBounds(true);
             }
+            if (isSheet(style)) {
+                auto backdrop = std::make_shared<View>(window->bounds());
+                backdrop->setBackgroundColor(
+                    graphics::Color::black().withAlphaComponent(kSheetBackdropAlpha));
+                backdrop->setAutoresizingMask(flexibleWidth | flexibleHeight);
+                backdrop->setUserInteractionEnabled(false);
+                backdrop->setIsAccessibilityElement(false);
+                window->addSubview(backdrop);
+                sheetBackdrops()[controller.get()] = backdrop;
+            }
             window->addSubview(presentedView);
             window->layoutIfNeeded();
         }
@@ -475,6 +496,11 @@ void ViewController::dismissPresented(bool animated) {
     }
     if (auto view = presented->viewIfLoaded()) {
         view->removeFromSuperview();
+    }
+    if (auto entry = sheetBackdrops().extract(presented.get())) {
+        if (auto backdrop = entry.mapped().lock()) {
+            backdrop->removeFromSuperview();
+        }
     }
     presented_.reset();
     presented->presenting_.reset();

@@ -70,7 +70,8 @@ double contrast(const platform::graphics::Color& a, const platform::graphics::Co
     const auto channel = [](double c) {
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    const auto luminance = [&](const platform::graphics::Color& c) {
+    const auto luminance = [&](const platform::graphics::Color& colour) {
+        const auto c = colour.resolved();
         return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
     };
     const double la = luminance(a);

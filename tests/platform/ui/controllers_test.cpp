@@ -1,13 +1,16 @@
 // Controllers: lifecycle order, presentation and dismissal, popovers, containers,
 // storyboards and segues, traits, alerts.
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/graphics/bitmap.hpp"
 #include "platform/ui/alert_controller.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
+#include "platform/ui/renderer.hpp"
 #include "platform/ui/split_view_controller.hpp"
 #include "platform/ui/tab_bar_controller.hpp"
 #include "platform/ui/view_search.hpp"
@@ -138,6 +141,27 @@ TEST_F(ControllersTest, SheetsLeaveThePresenterOnShowAndDismissingTheBaseDismiss
     EXPECT_EQ(*log,
               (Log{"C.willDisappear", "C.didDisappear", "B.willDisappear", "B.didDisappear"}));
     EXPECT_EQ(window->topPresentedViewController(), a);
+}
+
+TEST_F(ControllersTest, ASheetShadesTheScreenBehindItUntilItGoes) {
+    auto a = make("A");
+    auto window = show(a);
+    a->view()->setBackgroundColor(graphics::Color::white());
+    // What shows of the presenter above the sheet: its top edge.
+    const auto topEdge = [&] {
+        const auto picture = Renderer::render(*window, 1);
+        return picture ? graphics::Bitmap::fromImage(*picture).pixel(200, 20)
+                       : graphics::Bitmap::Pixel{};
+    };
+    const auto before = topEdge();
+    auto b = make("B");
+    a->present(b, false);
+    const auto shaded = topEdge();
+    EXPECT_LT(shaded[0], before[0]) << "the screen behind reads as behind";
+    // A touch there still reaches the sheet's presentation, not the shade.
+    EXPECT_EQ(window->hitTest({200, 20}), a->view());
+    a->dismiss(false);
+    EXPECT_EQ(topEdge(), before);
 }
 
 TEST_F(ControllersTest, ChildrenPresentFromTheirContainer) {
