@@ -161,7 +161,7 @@ TEST_F(SearchMenuTest, EachChoiceRunsItsSearchOnTheStandIn) {
     territories->tableView->tapRow({0, 2});
     settle();
     EXPECT_EQ(store->search_byTerritoryCode(), "@EU");
-    EXPECT_EQ(store->searchDescription(), "EUROPE");
+    EXPECT_EQ(store->searchDescription(), "Europe");
     EXPECT_FALSE(list->presentedViewController()) << "the list closes the picker";
     EXPECT_EQ(requestsTo("eventsByTerritory/"), 1u);
 
