@@ -462,6 +462,8 @@ std::shared_ptr<View> InputDispatcher::firstResponder() const {
 }
 
 bool InputDispatcher::key(Key key) {
+    const auto shownIn = window();
+    const auto frontBefore = shownIn ? frontmostPresented(*shownIn) : nullptr;
     bool handled = false;
     for (const auto& view : chainFrom(firstResponder())) {
         if (view->keyPressed(key)) {
@@ -470,8 +472,13 @@ bool InputDispatcher::key(Key key) {
         }
     }
     // Escape in a field ends the editing and leaves the sheet the field is on as well, so
-    // one press leaves a sheet whatever had the keyboard.
+    // one press leaves a sheet whatever had the keyboard; a view that closed its own
+    // presentation with it has done all of it.
     if (key == Key::escape) {
+        const auto frontAfter = shownIn ? frontmostPresented(*shownIn) : nullptr;
+        if (handled && frontAfter != frontBefore) {
+            return true;
+        }
         const bool dismissed = escape();
         return handled || dismissed;
     }

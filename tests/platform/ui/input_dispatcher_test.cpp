@@ -358,6 +358,52 @@ TEST_F(PresentingTest, ATouchOutsideAPopoverDismissesItAndGoesNoFurther) {
     EXPECT_TRUE(taps.empty());
 }
 
+/// Closes its own presentation on Escape, as a picker in front does.
+class ClosesOnEscape : public View {
+  public:
+    explicit ClosesOnEscape(std::weak_ptr<ViewController> owner) : owner_(std::move(owner)) {}
+    bool canBecomeFirstResponder() const override { return true; }
+    bool isFirstResponder() const override { return first_; }
+    bool becomeFirstResponder() override {
+        first_ = true;
+        return true;
+    }
+    bool keyPressed(Key key) override {
+        auto owner = owner_.lock();
+        return key == Key::escape && owner && owner->dismissAsUser();
+    }
+
+  private:
+    std::weak_ptr<ViewController> owner_;
+    bool first_ = false;
+};
+
+TEST_F(PresentingTest, OneEscapeLeavesTheSheetInFrontAndNoMore) {
+    auto lower = std::make_shared<ViewController>();
+    root->present(lower, false);
+    // A sheet whose search field is being edited: one Escape ends the editing and the sheet.
+    auto edited = std::make_shared<ViewController>();
+    auto field = std::make_shared<SearchBar>(graphics::Rect{0, 0, 390, 56});
+    edited->view()->addSubview(field);
+    lower->present(edited, false);
+    input.tap(testing::centreInWindow(*field), time += 1);
+    ASSERT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(input.key(Key::escape));
+    EXPECT_FALSE(field->isFirstResponder());
+    EXPECT_FALSE(lower->presentedViewController());
+    EXPECT_EQ(root->presentedViewController(), lower) << "the sheet below stays";
+
+    // A view that closes its own sheet with Escape closes that one only.
+    auto picker = std::make_shared<ViewController>();
+    auto keys = std::make_shared<ClosesOnEscape>(picker);
+    picker->view()->addSubview(keys);
+    lower->present(picker, false);
+    keys->becomeFirstResponder();
+    EXPECT_TRUE(input.key(Key::escape));
+    EXPECT_FALSE(lower->presentedViewController());
+    EXPECT_EQ(root->presentedViewController(), lower);
+}
+
 TEST_F(PresentingTest, EscapeChoosesAnAlertsCancelAction) {
     auto alert = AlertController::make("Title", "Message", AlertControllerStyle::alert);
     std::vector<std::string> chosen;
