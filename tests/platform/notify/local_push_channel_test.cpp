@@ -145,7 +145,6 @@ TEST_F(LocalPushChannelTest, AFolderUnderAMessagesNameIsWarnedAboutOnceAndLeftIn
     EXPECT_EQ(seen_, std::vector<std::string>{"link a://d"});
 }
 
-
 TEST_F(LocalPushChannelTest, KeepsOnlyTheNewestDeliveries) {
     std::vector<std::string> identifiers;
     for (std::size_t n = 0; n < LocalPushChannel::kKeptDeliveries + 3; ++n) {
