@@ -55,4 +55,16 @@ bool isValidUtf8(std::string_view text) {
     return true;
 }
 
+std::string withoutLastUtf8Character(std::string text) {
+    if (text.empty()) {
+        return text;
+    }
+    std::size_t end = text.size() - 1;
+    while (end > 0 && continuesUtf8Character(text[end])) {
+        --end;
+    }
+    text.erase(end);
+    return text;
+}
+
 }  // namespace platform::core

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include "platform/graphics/font.hpp"
 
+#include "platform/core/utf8.hpp"
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/graphics/text_layout.hpp"
 #include "platform/ui/view_description.hpp"
@@ -51,26 +52,18 @@ void SearchBar::touchEnded(const Touch& touch) {
     }
 }
 
-namespace {
-
-bool continuesCharacter(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
-}
-
-}  // namespace
-
 bool SearchBar::insertText(const std::string& text) {
     if (!firstResponder_) {
         return false;
     }
     std::string typed = text_.value_or("");
-    std::size_t characters = static_cast<std::size_t>(
-        std::count_if(typed.begin(), typed.end(), [](char c) { return !continuesCharacter(c); }));
+    std::size_t characters = static_cast<std::size_t>(std::count_if(
+        typed.begin(), typed.end(), [](char c) { return !core::continuesUtf8Character(c); }));
     // Whole characters only, while there is room: a field that is full takes no more.
     std::size_t taken = 0;
     while (taken < text.size() && characters < kLongestTypedText) {
         std::size_t end = taken + 1;
-        while (end < text.size() && continuesCharacter(text[end])) {
+        while (end < text.size() && core::continuesUtf8Character(text[end])) {
             ++end;
         }
         taken = end;
@@ -90,15 +83,9 @@ bool SearchBar::keyPressed(Key key) {
     }
     switch (key) {
         case Key::backspace: {
-            std::string text = text_.value_or("");
+            const std::string text = text_.value_or("");
             if (!text.empty()) {
-                // One character: the UTF-8 continuation bytes, then the byte that leads them.
-                std::size_t end = text.size() - 1;
-                while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-                    --end;
-                }
-                text.erase(end);
-                userType(text);
+                userType(core::withoutLastUtf8Character(text));
             }
             return true;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/utf8.hpp"
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/graphics/text_layout.hpp"
 #include "platform/ui/view_description.hpp"
@@ -12,19 +13,6 @@ namespace platform::ui {
 namespace {
 
 constexpr double kClearButtonSide = 19;
-
-/// The text less its last character (a UTF-8 sequence: continuation bytes, then their lead).
-std::string withoutLastCharacter(std::string text) {
-    if (text.empty()) {
-        return text;
-    }
-    std::size_t end = text.size() - 1;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
-        --end;
-    }
-    text.erase(end);
-    return text;
-}
 
 double textWidth(const std::string& text, const graphics::Font& font) {
     graphics::TextLayoutOptions options;
@@ -155,7 +143,7 @@ bool TextField::keyPressed(Key key) {
     switch (key) {
         case Key::backspace:
             if (!text_.empty()) {
-                userType(withoutLastCharacter(text_));
+                userType(core::withoutLastUtf8Character(text_));
             }
             return true;
         case Key::returnKey:
