@@ -31,6 +31,17 @@ class SettingsJourney : public JourneyTest {
     std::size_t filterRequests(int zone) const {
         return backend.requestsTo("/quakeapi/v3/u/setFilter/" + std::to_string(zone)).size();
     }
+    /// Opens the zone's row and picks Italy from the list of territories.
+    void pickItalyForZone(int zone) {
+        tap("Filter " + std::to_string(zone));
+        wait(0.5);
+        tap("Countries and continents");
+        wait(0.5);
+        tap("Search country");
+        type("Ital");
+        ASSERT_TRUE(waitUntil([&] { return canSee("Italy"); }, "Italy among the territories"));
+        tap("Italy");
+    }
 };
 
 TEST_F(SettingsJourney, AZoneTakesATypedCityThenATerritory) {
@@ -48,14 +59,7 @@ TEST_F(SettingsJourney, AZoneTakesATypedCityThenATerritory) {
     EXPECT_FALSE(canSee("search by city name")) << "the picker went back to the settings";
 
     // The same zone, now a country picked from the list of territories.
-    tap("Filter 3");
-    wait(0.5);
-    tap("Countries and continents");
-    wait(0.5);
-    tap("Search country");
-    type("Ital");
-    ASSERT_TRUE(waitUntil([&] { return canSee("Italy"); }, "Italy among the territories"));
-    tap("Italy");
+    ASSERT_NO_FATAL_FAILURE(pickItalyForZone(3));
     ASSERT_TRUE(waitUntil([&] { return filterRequests(3) == 2; }, "the new zone sent"));
     ASSERT_TRUE(waitUntil([&] { return stored("Settings.apns3.zoneName") == "|IT"; },
                           "the territory stored"));
@@ -64,14 +68,7 @@ TEST_F(SettingsJourney, AZoneTakesATypedCityThenATerritory) {
 TEST_F(SettingsJourney, AZoneIsRemovedBySwipingItsRowAndTappingRemoveFilter) {
     tap("Settings");
     wait(0.5);
-    tap("Filter 2");
-    wait(0.5);
-    tap("Countries and continents");
-    wait(0.5);
-    tap("Search country");
-    type("Ital");
-    ASSERT_TRUE(waitUntil([&] { return canSee("Italy"); }, "Italy among the territories"));
-    tap("Italy");
+    ASSERT_NO_FATAL_FAILURE(pickItalyForZone(2));
     ASSERT_TRUE(waitUntil([&] { return stored("Settings.apns2.zoneName") == "|IT"; },
                           "zone 2 stored once the backend took it"));
     ASSERT_FALSE(stored("State.apns.lastRegion2").empty()) << "the zone's region remembered";

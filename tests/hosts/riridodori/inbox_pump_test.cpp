@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "platform/notify/user_notification_center.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
+#include "tests/support/main_queue_arrivals.hpp"
 #include "tests/support/main_queue_fixture.hpp"
 
 namespace riri::host {
@@ -57,35 +55,9 @@ class InboxPumpTest : public riri::testing::MainQueueTest {
         MainQueueTest::TearDown();
     }
 
-    /// Runs the main queue until `done` holds, woken by what the watch's thread adds; false
-    /// when that never happens within a generous time.
+    /// Runs the main queue until `done` holds, woken by what the watch's thread adds.
     bool runUntil(const std::function<bool()>& done) {
-        struct Arrivals {
-            std::mutex mutex;
-            std::condition_variable arrived;
-            bool any = false;
-        };
-        auto arrivals = std::make_shared<Arrivals>();
-        mainQueue().setWakeHandler([arrivals] {
-            std::lock_guard lock(arrivals->mutex);
-            arrivals->any = true;
-            arrivals->arrived.notify_one();
-        });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        bool held = true;
-        while (!done()) {
-            if (runUntilIdle() > 0) {
-                continue;
-            }
-            std::unique_lock lock(arrivals->mutex);
-            if (!arrivals->arrived.wait_until(lock, deadline, [&] { return arrivals->any; })) {
-                held = false;
-                break;
-            }
-            arrivals->any = false;
-        }
-        mainQueue().setWakeHandler({});
-        return held;
+        return riri::testing::runMainQueueUntilArrivals(done);
     }
 
     static std::string push(const std::string& title) {

@@ -6,16 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/main_queue.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
+#include "tests/support/main_queue_arrivals.hpp"
 
 namespace platform::core {
 namespace {
@@ -32,36 +30,9 @@ class FolderWatchTest : public ::testing::Test {
     void TearDown() override { MainQueue::shared().reset(); }
 
     /// Runs the main queue until `done` holds, woken by the blocks the watch's thread adds
-    /// (`run` false: only until the first such block waits); false when that never happens
-    /// within a generous time.
+    /// (`run` false: only until the first such block waits).
     static bool runUntil(const std::function<bool()>& done, bool run = true) {
-        struct Arrivals {
-            std::mutex mutex;
-            std::condition_variable arrived;
-            bool any = false;
-        };
-        auto arrivals = std::make_shared<Arrivals>();
-        auto& queue = MainQueue::shared();
-        queue.setWakeHandler([arrivals] {
-            std::lock_guard lock(arrivals->mutex);
-            arrivals->any = true;
-            arrivals->arrived.notify_one();
-        });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        bool held = true;
-        while (!done()) {
-            if (run && queue.runUntilIdle() > 0) {
-                continue;
-            }
-            std::unique_lock lock(arrivals->mutex);
-            if (!arrivals->arrived.wait_until(lock, deadline, [&] { return arrivals->any; })) {
-                held = false;
-                break;
-            }
-            arrivals->any = false;
-        }
-        queue.setWakeHandler({});
-        return held;
+        return riri::testing::runMainQueueUntilArrivals(done, run);
     }
 
     static bool holds(const std::vector<std::string>& names, const std::string& name) {
