@@ -170,7 +170,7 @@ void QuakesTimelineProvider::drawMarkers(const std::optional<map::MapSnapshot>& 
             context.setFillColor(graphics::Color(0, 0, 0, 1));
             context.fillRect(whole);
             context.drawImage(base, whole);
-            map::MarkerCompositor compositor(context.cairo());
+            map::MarkerCompositor compositor(context);
             for (const auto& event : events) {
                 // The same record, not an equal one: the list shows exactly these.
                 const bool isProminent =

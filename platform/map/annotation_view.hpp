@@ -120,7 +120,8 @@ class AnnotationView : public ui::View {
     std::optional<graphics::Image> cachedMarker_;
 
   private:
-    friend class MapView;
+    friend class AnnotationLayout;
+    friend class MapRenderer;
 
     // What the map reads of each marker per frame comes first, together.
     std::optional<graphics::Image> image_;

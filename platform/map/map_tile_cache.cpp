@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <cairo.h>
+
 #include "platform/graphics/graphics_context.hpp"
 
 namespace platform::map {
@@ -14,6 +16,11 @@ namespace {
 
 std::shared_ptr<cairo_surface_t> adopt(cairo_surface_t* surface) {
     return {surface, cairo_surface_destroy};
+}
+
+/// A tile's bitmap, sharing the surface.
+graphics::Image tileImage(const std::shared_ptr<cairo_surface_t>& surface) {
+    return *graphics::Image::fromSurface(cairo_surface_reference(surface.get()));
 }
 
 std::int64_t floorIndex(double value) {
@@ -54,7 +61,7 @@ bool MapTileCache::drawRun(double resolution, std::int64_t column, std::int64_t 
     cairo_surface_flush(strip.get());
     tilesDrawn_ += static_cast<std::uint64_t>(count);
     if (count == 1) {
-        tiles_[{resolution, column, row}] = {std::move(strip), frame_};
+        tiles_.insert_or_assign(Key{resolution, column, row}, Tile{tileImage(strip), frame_});
         return true;
     }
     // One drawing for the run (the outlines are walked once), cut into tiles.
@@ -74,7 +81,7 @@ bool MapTileCache::drawRun(double resolution, std::int64_t column, std::int64_t 
                         std::size_t{kTileSize} * 4);
         }
         cairo_surface_mark_dirty(tile.get());
-        tiles_[{resolution, column + i, row}] = {std::move(tile), frame_};
+        tiles_.insert_or_assign(Key{resolution, column + i, row}, Tile{tileImage(tile), frame_});
     }
     return true;
 }
@@ -117,8 +124,10 @@ MapTileCache::PixelRect MapTileCache::Grid::pixels(std::int64_t x, std::int64_t 
             std::round(top + step)};
 }
 
-void MapTileCache::paintTile(cairo_t* cr, const Grid& grid, std::int64_t x, std::int64_t y,
-                             cairo_surface_t* tile) const {
+void MapTileCache::paintTile(graphics::GraphicsContext& context, const Grid& grid, std::int64_t x,
+                             std::int64_t y, const graphics::Image& bitmap) const {
+    cairo_t* cr = context.cairo();
+    cairo_surface_t* tile = bitmap.surface();
     const PixelRect at = grid.pixels(x, y);
     if (grid.exact) {
         cairo_set_source_surface(cr, tile, at.left, at.top);
@@ -131,7 +140,8 @@ void MapTileCache::paintTile(cairo_t* cr, const Grid& grid, std::int64_t x, std:
     cairo_matrix_init_scale(&matrix, 1 / grid.factor, 1 / grid.factor);
     cairo_matrix_translate(&matrix, -at.left, -at.top);
     cairo_pattern_set_matrix(pattern, &matrix);
-    cairo_pattern_set_filter(pattern, scaling_);
+    cairo_pattern_set_filter(pattern,
+                             nearestScaling_ ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_set_source(cr, pattern);
     cairo_rectangle(cr, at.x0, at.y0, at.x1 - at.x0, at.y1 - at.y0);
@@ -139,8 +149,9 @@ void MapTileCache::paintTile(cairo_t* cr, const Grid& grid, std::int64_t x, std:
     cairo_pattern_destroy(pattern);
 }
 
-bool MapTileCache::paintFromOtherLevel(cairo_t* cr, const Placement& frame, const Grid& wanted,
-                                       std::int64_t x, std::int64_t y) {
+bool MapTileCache::paintFromOtherLevel(graphics::GraphicsContext& context, const Placement& frame,
+                                       const Grid& wanted, std::int64_t x, std::int64_t y) {
+    cairo_t* cr = context.cairo();
     if (!otherLevels_) {
         otherLevels_.emplace();
         for (const auto& entry : tiles_) {
@@ -185,7 +196,7 @@ bool MapTileCache::paintFromOtherLevel(cairo_t* cr, const Placement& frame, cons
         cairo_clip(cr);
         for (const auto& [place, tile] : cover) {
             tile->usedInFrame = frame_;
-            paintTile(cr, grid, place.first, place.second, tile->surface.get());
+            paintTile(context, grid, place.first, place.second, tile->bitmap);
         }
         cairo_restore(cr);
         return true;
@@ -193,8 +204,10 @@ bool MapTileCache::paintFromOtherLevel(cairo_t* cr, const Placement& frame, cons
     return false;
 }
 
-bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resolution,
-                        const Look& look, const Painter& paint, std::optional<Motion> motion) {
+bool MapTileCache::draw(graphics::GraphicsContext& context, const MapProjection& frame,
+                        double resolution, const Look& look, const Painter& paint,
+                        std::optional<Motion> motion) {
+    cairo_t* cr = context.cairo();
     using Clock = std::chrono::steady_clock;
     const auto started = Clock::now();
     if (!(look == look_)) {
@@ -204,7 +217,7 @@ bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resoluti
     ++frame_;
     otherLevels_.reset();
     complete_ = true;
-    scaling_ = motion ? CAIRO_FILTER_NEAREST : CAIRO_FILTER_BILINEAR;
+    nearestScaling_ = motion.has_value();
     Placement placement;
     placement.pixels = frameResolution(frame, look.deviceScale);
     double originX = 0;
@@ -273,20 +286,20 @@ bool MapTileCache::draw(cairo_t* cr, const MapProjection& frame, double resoluti
         for (std::int64_t x = range.x0; x <= range.x1; ++x) {
             const auto found = tiles_.find({resolution, x, y});
             if (found != tiles_.end()) {
-                paintTile(cr, grid, x, y, found->second.surface.get());
+                paintTile(context, grid, x, y, found->second.bitmap);
                 continue;
             }
             // Left for a later frame: another resolution's tiles stand in, scaled; without
             // any, the tile is drawn now after all.
             complete_ = false;
-            if (paintFromOtherLevel(cr, placement, grid, x, y)) {
+            if (paintFromOtherLevel(context, placement, grid, x, y)) {
                 continue;
             }
             if (!drawRun(resolution, x, y, 1, paint)) {
                 cairo_restore(cr);
                 return false;
             }
-            paintTile(cr, grid, x, y, tiles_.at({resolution, x, y}).surface.get());
+            paintTile(context, grid, x, y, tiles_.at({resolution, x, y}).bitmap);
         }
     }
     cairo_restore(cr);

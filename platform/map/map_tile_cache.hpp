@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -11,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/graphics/image.hpp"
 #include "platform/graphics/user_interface_style.hpp"
 #include "platform/map/map_projection.hpp"
 #include "platform/map/map_type.hpp"
@@ -60,7 +59,7 @@ class MapTileCache {
     MapTileCache(const MapTileCache&) = delete;
     MapTileCache& operator=(const MapTileCache&) = delete;
 
-    /// Fills the visible area of `frame` through `cr` (whose user space is the view's points
+    /// Fills the visible area of `frame` through `context` (whose user space is the view's points
     /// at the look's device scale) from tiles of `resolution` device pixels per map point,
     /// scaled when that is not the frame's own; missing tiles are drawn first by `paint`.
     /// While the map moves, drawing tiles stops before the budget is spent (with any budget
@@ -68,8 +67,8 @@ class MapTileCache {
     /// the tiles still missing are shown from the tiles of the nearest other resolution that
     /// has them, scaled (or drawn after all where none has). False when a tile's bitmap could
     /// not be made.
-    bool draw(cairo_t* cr, const MapProjection& frame, double resolution, const Look& look,
-              const Painter& paint, std::optional<Motion> motion = std::nullopt);
+    bool draw(graphics::GraphicsContext& context, const MapProjection& frame, double resolution,
+              const Look& look, const Painter& paint, std::optional<Motion> motion = std::nullopt);
     /// Drops every tile but those the last frame showed (the map left the screen: its other
     /// zoom levels are not worth their memory, its view may well come back).
     void keepLastFrameOnly();
@@ -97,7 +96,7 @@ class MapTileCache {
     /// Resolution, column, row.
     using Key = std::tuple<double, std::int64_t, std::int64_t>;
     struct Tile {
-        std::shared_ptr<cairo_surface_t> surface;
+        graphics::Image bitmap;
         std::uint64_t usedInFrame = 0;
     };
 
@@ -134,10 +133,10 @@ class MapTileCache {
         PixelRect pixels(std::int64_t x, std::int64_t y) const;
     };
     static Grid gridFor(const Placement& frame, double resolution);
-    void paintTile(cairo_t* cr, const Grid& grid, std::int64_t x, std::int64_t y,
-                   cairo_surface_t* tile) const;
-    bool paintFromOtherLevel(cairo_t* cr, const Placement& frame, const Grid& wanted,
-                             std::int64_t x, std::int64_t y);
+    void paintTile(graphics::GraphicsContext& context, const Grid& grid, std::int64_t x,
+                   std::int64_t y, const graphics::Image& tile) const;
+    bool paintFromOtherLevel(graphics::GraphicsContext& context, const Placement& frame,
+                             const Grid& wanted, std::int64_t x, std::int64_t y);
     bool drawRun(double resolution, std::int64_t column, std::int64_t row, std::int64_t count,
                  const Painter& paint);
     void evict();
@@ -148,8 +147,8 @@ class MapTileCache {
     std::uint64_t frame_ = 0;
     std::uint64_t tilesDrawn_ = 0;
     bool complete_ = true;
-    /// How this frame scales tiles.
-    cairo_filter_t scaling_ = CAIRO_FILTER_BILINEAR;
+    /// This frame scales tiles to the nearest pixel rather than blending four.
+    bool nearestScaling_ = false;
     /// The resolutions kept besides the frame's, nearest first (found once a frame needs).
     std::optional<std::vector<double>> otherLevels_;
 };

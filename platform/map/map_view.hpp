@@ -1,26 +1,22 @@
 #pragma once
 
-#include <functional>
-#include <map>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
-
-#include <cairo.h>
 
 #include "platform/core/main_queue.hpp"
 #include "platform/location/coordinate.hpp"
 #include "platform/map/annotation.hpp"
+#include "platform/map/annotation_layout.hpp"
 #include "platform/map/annotation_view.hpp"
 #include "platform/map/cluster_annotation.hpp"
 #include "platform/map/coordinate_region.hpp"
-#include "platform/map/frame_grid.hpp"
+#include "platform/map/map_camera.hpp"
 #include "platform/map/map_geometry.hpp"
 #include "platform/map/map_projection.hpp"
-#include "platform/map/map_tile_cache.hpp"
+#include "platform/map/map_renderer.hpp"
 #include "platform/map/map_type.hpp"
 #include "platform/map/map_view_delegate.hpp"
 #include "platform/map/overlay.hpp"
@@ -32,7 +28,9 @@ namespace platform::map {
 class CalloutView;
 
 /// The map: a view showing a region of the Web-Mercator world with the base map, overlays
-/// drawn by their renderers, annotation views and the user's location.
+/// drawn by their renderers, annotation views and the user's location. It puts together
+/// its parts: the camera (where it looks), the annotation layout (which views show where),
+/// the renderer (how a frame is drawn) and the user's input (in map_view_input.cpp).
 ///
 /// The region is a centre and a zoom (map points per view point); any rectangle or region
 /// asked for is fitted to the view's aspect, and the map never shows more than the world's
@@ -45,8 +43,7 @@ class CalloutView;
 /// map (so the map is a marker's third superview).
 class MapView : public ui::View {
   public:
-    using ViewFactory = std::function<std::shared_ptr<AnnotationView>(
-        std::shared_ptr<Annotation> annotation, const std::string& reuseIdentifier)>;
+    using ViewFactory = AnnotationLayout::ViewFactory;
 
     MapView();
     explicit MapView(const graphics::Rect& frame);
@@ -121,7 +118,7 @@ class MapView : public ui::View {
     void removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations);
     /// In the order they were added.
     std::vector<std::shared_ptr<Annotation>> annotations() const;
-    std::size_t annotationCount() const { return entries_.size(); }
+    std::size_t annotationCount() const { return annotations_.count(); }
     /// The view shown for an annotation (or a cluster); none when it has none now.
     std::shared_ptr<AnnotationView> viewForAnnotation(
         const std::shared_ptr<Annotation>& annotation) const;
@@ -200,18 +197,6 @@ class MapView : public ui::View {
     std::shared_ptr<CalloutView> calloutView() const { return callout_; }
 
   private:
-    struct Entry {
-        std::shared_ptr<Annotation> annotation;
-        std::shared_ptr<AnnotationView> view;
-        std::uint64_t order = 0;
-        bool selected = false;
-        /// The map point of the coordinate last seen (projected once, not every frame).
-        bool placed = false;
-        /// The annotation's coordinate never changes (read once).
-        bool fixed = false;
-        location::Coordinate coordinate;
-        MapPoint point;
-    };
     struct OverlayEntry {
         std::shared_ptr<Overlay> overlay;
         OverlayLevel level = OverlayLevel::aboveLabels;
@@ -220,55 +205,19 @@ class MapView : public ui::View {
     };
 
     void changeRegion(const MapRect& requested, bool animated);
-    MapRect fitted(const MapRect& rect) const;
-    void applyRequest();
-    std::shared_ptr<AnnotationView> makeView(const std::shared_ptr<Annotation>& annotation);
-    void attachView(Entry& entry, std::shared_ptr<AnnotationView> view,
-                    std::vector<std::shared_ptr<AnnotationView>>& added);
-    void recycle(const std::shared_ptr<AnnotationView>& view);
-    void placeView(AnnotationView& view, location::Coordinate coordinate) const;
-    void placeView(AnnotationView& view, MapPoint point) const;
-    void placeView(AnnotationView& view, MapPoint point, const MapRect& shown,
-                   double mapPointsPerPoint) const;
-    /// The container's views in drawing order, bottom first.
-    const std::vector<AnnotationView*>& drawOrder() const;
-    /// The same, as last put in order (not checked again).
-    const std::vector<AnnotationView*>& drawOrderUnchecked() const;
-    /// What the drawing order compares of a view.
-    struct OrderKey {
-        float priority;
-        double midY;
-        std::uint32_t index;
-        /// Higher priority above; at equal priority the southern view is above (nearer).
-        bool below(const OrderKey& other) const {
-            return priority != other.priority ? priority < other.priority : midY < other.midY;
-        }
-    };
-    static OrderKey orderKey(const AnnotationView* view, std::uint32_t index);
-    static bool drawsBelow(const AnnotationView* a, const AnnotationView* b);
-    /// Groups clusterCandidates_ into clusters; whether a cluster view is below the required
-    /// display priority.
-    bool updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
-    void collectClusterCandidates();
-    /// Hides views that give way to others (only needed once some view may: `optional`).
-    void updateCollisions(bool optional);
     void showCallout(const std::shared_ptr<AnnotationView>& view);
     /// Keeps the callout over the selected view.
     void presentCallout();
     void hideCallout();
     void scheduleRenderingReport();
-    Entry* findEntry(const Annotation* annotation);
-    /// Something a layout or a frame reads of the markers changed (the views count their
-    /// own changes into the same count).
-    void markersChanged() { ++*markerChanges_; }
-    /// Notes in toDraw_ what each shown view draws, in drawing order.
-    void noteDrawnViews(const graphics::Rect& visible, std::uint64_t layerChanges);
+    /// Draws the given layers of the background (see MapRenderer::Layers).
+    void drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
+                        graphics::UserInterfaceStyle style, MapRenderer::Layers layers);
+    /// A zoom by the user draws the nearest zoom level's tiles scaled until it comes to rest.
+    void zoomedByUser();
 
     std::weak_ptr<MapViewDelegate> delegate_;
-    MapRect requested_ = MapRect::world();
-    MapPoint center_{kMapWorldSize / 2, kMapWorldSize / 2};
-    double scale_ = 1;
-    graphics::Size fittedSize_;
+    MapCamera camera_;
 
     MapType mapType_ = MapType::standard;
     bool rotateEnabled_ = true;
@@ -280,97 +229,14 @@ class MapView : public ui::View {
     bool showsUserLocation_ = false;
     std::optional<location::Coordinate> userLocation_;
 
-    std::vector<Entry> entries_;
-    std::unordered_map<const Annotation*, std::size_t> index_;
-    /// Annotations whose coordinate may change, so a layout reads them every time.
-    std::size_t movingAnnotations_ = 0;
-    /// Counts changes to the markers and their views (see markersChanged()).
-    std::shared_ptr<std::uint64_t> markerChanges_ = std::make_shared<std::uint64_t>(0);
-    /// What the last full layout started from: while it stands, the views stand where that
-    /// layout left them, and a layout need not fetch each of them from memory again.
-    struct LayoutInputs {
-        std::uint64_t changes = 0;
-        MapRect shown;
-        graphics::Rect bounds;
-        friend bool operator==(const LayoutInputs&, const LayoutInputs&) = default;
-    };
-    std::optional<LayoutInputs> laidOut_;
-    /// Full layouts done (they set flags of the views without counting them as changes).
-    std::uint64_t layouts_ = 0;
-    std::uint64_t nextOrder_ = 0;
-    std::map<std::string, ViewFactory> factories_;
-    std::map<std::string, std::vector<std::shared_ptr<AnnotationView>>> reusable_;
-    struct Cluster {
-        std::shared_ptr<ClusterAnnotation> annotation;
-        std::shared_ptr<AnnotationView> view;
-    };
-    std::vector<Cluster> clusters_;
-    // Working storage of a layout, kept from one to the next.
-    std::vector<Entry*> clusterCandidates_;
-    std::vector<std::uint32_t> groupOf_;
-    std::vector<std::uint32_t> groupStart_;
-    std::vector<Entry*> groupMembers_;
-    FrameGrid groups_;
-    struct CollisionRecord {
-        graphics::Rect frame;
-        float priority;
-        bool mayYield;
-    };
-    std::vector<CollisionRecord> collisionRecords_;
-    std::vector<float> collisionLevels_;
-    std::vector<std::pair<float, std::uint32_t>> collisionOrder_;
-    FrameGrid shownFrames_;
-    std::shared_ptr<AnnotationView> selectedClusterView_;
-
-    std::vector<OverlayEntry> overlays_;
-    mutable std::vector<AnnotationView*> drawOrder_;
-    mutable bool drawOrderStale_ = true;
-    // Working storage of drawOrder(), kept from one frame to the next.
-    mutable std::vector<OrderKey> orderKeys_;
-    mutable std::vector<AnnotationView*> orderedViews_;
-    /// What a frame draws of each shown view, noted in one pass over the views.
-    struct Drawn {
-        AnnotationView* view;
-        double x;  // the frame's middle
-        double y;
-        std::uint32_t sprite;  // of notedImages_, blended by the compositor, unless none
-        bool throughCairo;     // its image drawn by Cairo (see-through view)
-        bool layers;
-    };
-    std::vector<Drawn> toDraw_;
-    /// What toDraw_ was noted from: while it stands, a frame draws from the notes alone.
-    struct NotesInputs {
-        std::uint64_t changes = 0;
-        std::uint64_t layouts = 0;
-        std::uint64_t layerChanges = 0;
-        graphics::Rect visible;
-        std::size_t views = 0;
-        friend bool operator==(const NotesInputs&, const NotesInputs&) = default;
-    };
-    std::optional<NotesInputs> noted_;
-    /// The images of the notes' sprites, by sprite number, for the next frame's compositor.
-    std::vector<graphics::Image> notedImages_;
-    std::vector<std::uint32_t> spriteOfNoted_;
-
     std::shared_ptr<ui::View> contentView_;
-    std::shared_ptr<ui::View> annotationContainer_;
+    AnnotationLayout annotations_;
+    std::vector<OverlayEntry> overlays_;
     std::shared_ptr<CalloutView> callout_;
     std::shared_ptr<bool> reportPending_ = std::make_shared<bool>(false);
 
-    /// The background's layers in drawing order, split at the first overlay drawn whole:
-    /// those below it are kept as tiles, it and those above are drawn on every frame.
-    enum class Layers { all, kept, overTiles };
-    void drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
-                        graphics::UserInterfaceStyle style, Layers layers);
-    /// A zoom by the user draws the nearest zoom level's tiles scaled until it comes to rest.
-    void zoomedByUser();
     std::uint64_t contentVersion_ = 0;
-    /// The base map and the overlays, kept as tiles per resolution.
-    MapTileCache tiles_{0};
-    /// The user is zooming: frames share the tiles of whole zoom levels.
-    bool zooming_ = false;
-    /// The zoom came to rest: frames draw the tiles of the map's own scale a few at a time.
-    bool sharpening_ = false;
+    MapRenderer renderer_;
     core::DelayedCall zoomRest_;
     /// The touch on the map has panned it since it began (so its end is no tap).
     bool panned_ = false;

@@ -6,7 +6,10 @@
 #include <list>
 #include <unordered_map>
 
+#include <cairo.h>
 #include <pixman.h>
+
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::map {
 
@@ -96,7 +99,74 @@ RescaledSprites& rescaledSprites() {
 
 }  // namespace
 
-MarkerCompositor::MarkerCompositor(cairo_t* cr) : cr_(cr) {
+/// What is known of the target and of each source bitmap, found once per compositor rather
+/// than per marker.
+struct MarkerCompositor::State {
+    struct Sprite {
+        cairo_surface_t* surface = nullptr;
+        ::pixman_image* pixels = nullptr;  // pixman's view of the bitmap; null: through Cairo
+        /// The picture redrawn at the target's pixel scale, when its own differs (held).
+        cairo_surface_t* rescaled = nullptr;
+        int width = 0;
+        int height = 0;
+        graphics::Size size;  // in points
+        double scale = 1;     // the image's pixels per point
+    };
+
+    explicit State(cairo_t* cr);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    std::uint32_t spriteOf(const graphics::Image& image);
+    void drawSprite(std::uint32_t index, graphics::Point centre);
+    void blend(const Sprite& sprite, int x, int y);
+    void handBack();
+    void takeBack();
+
+    cairo_t* cr_;
+    /// pixman's view of the target (not a copy).
+    ::pixman_image* target_ = nullptr;
+    /// Markers share a few dozen bitmaps at most, so a short list beats a hash; the last one
+    /// found is tried first, since neighbours in drawing order often share one.
+    std::vector<Sprite> sprites_;
+    std::size_t lastSprite_ = 0;
+    double scale_ = 1;
+    bool direct_ = false;
+    /// User space to device pixels (no rotation or skew where blending directly).
+    double originX_ = 0;
+    double originY_ = 0;
+    int clipX0_ = 0;
+    int clipY0_ = 0;
+    int clipX1_ = 0;
+    int clipY1_ = 0;
+};
+
+MarkerCompositor::MarkerCompositor(graphics::GraphicsContext& context)
+    : state_(std::make_unique<State>(context.cairo())) {}
+
+MarkerCompositor::~MarkerCompositor() = default;
+
+std::uint32_t MarkerCompositor::spriteOf(const graphics::Image& image) {
+    return state_->spriteOf(image);
+}
+
+void MarkerCompositor::draw(const graphics::Image& image, graphics::Point centre) {
+    state_->drawSprite(state_->spriteOf(image), centre);
+}
+
+void MarkerCompositor::drawSprite(std::uint32_t sprite, graphics::Point centre) {
+    state_->drawSprite(sprite, centre);
+}
+
+void MarkerCompositor::handBack() {
+    state_->handBack();
+}
+
+void MarkerCompositor::takeBack() {
+    state_->takeBack();
+}
+
+MarkerCompositor::State::State(cairo_t* cr) : cr_(cr) {
     double ignored = 0;
     cairo_user_to_device_distance(cr_, &scale_, &ignored);
     scale_ = std::abs(scale_);
@@ -144,7 +214,7 @@ MarkerCompositor::MarkerCompositor(cairo_t* cr) : cr_(cr) {
     direct_ = target_ != nullptr;
 }
 
-MarkerCompositor::~MarkerCompositor() {
+MarkerCompositor::State::~State() {
     for (const Sprite& sprite : sprites_) {
         if (sprite.pixels != nullptr) {
             pixman_image_unref(sprite.pixels);
@@ -159,22 +229,22 @@ MarkerCompositor::~MarkerCompositor() {
     handBack();
 }
 
-void MarkerCompositor::handBack() {
+void MarkerCompositor::State::handBack() {
     if (direct_) {
         cairo_surface_mark_dirty(cairo_get_target(cr_));
     }
 }
 
-void MarkerCompositor::takeBack() {
+void MarkerCompositor::State::takeBack() {
     if (direct_) {
         cairo_surface_flush(cairo_get_target(cr_));
     }
 }
 
-std::uint32_t MarkerCompositor::spriteOf(const graphics::Image& image) {
+std::uint32_t MarkerCompositor::State::spriteOf(const graphics::Image& image) {
     cairo_surface_t* surface = image.surface();
     if (surface == nullptr) {
-        return kNoSprite;
+        return MarkerCompositor::kNoSprite;
     }
     if (lastSprite_ < sprites_.size() && sprites_[lastSprite_].surface == surface) {
         return static_cast<std::uint32_t>(lastSprite_);
@@ -208,11 +278,7 @@ std::uint32_t MarkerCompositor::spriteOf(const graphics::Image& image) {
     return static_cast<std::uint32_t>(lastSprite_);
 }
 
-void MarkerCompositor::draw(const graphics::Image& image, graphics::Point centre) {
-    drawSprite(spriteOf(image), centre);
-}
-
-void MarkerCompositor::drawSprite(std::uint32_t index, graphics::Point centre) {
+void MarkerCompositor::State::drawSprite(std::uint32_t index, graphics::Point centre) {
     if (index >= sprites_.size()) {
         return;
     }
@@ -227,17 +293,17 @@ void MarkerCompositor::drawSprite(std::uint32_t index, graphics::Point centre) {
         blend(sprite, nearest(origin.x * scale_ + originX_), nearest(origin.y * scale_ + originY_));
         return;
     }
-    drawWithCairo([&] {
-        cairo_save(cr_);
-        cairo_translate(cr_, origin.x, origin.y);
-        cairo_scale(cr_, 1.0 / sprite.scale, 1.0 / sprite.scale);
-        cairo_set_source_surface(cr_, sprite.surface, 0, 0);
-        cairo_paint(cr_);
-        cairo_restore(cr_);
-    });
+    handBack();
+    cairo_save(cr_);
+    cairo_translate(cr_, origin.x, origin.y);
+    cairo_scale(cr_, 1.0 / sprite.scale, 1.0 / sprite.scale);
+    cairo_set_source_surface(cr_, sprite.surface, 0, 0);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    takeBack();
 }
 
-void MarkerCompositor::blend(const Sprite& sprite, int x, int y) {
+void MarkerCompositor::State::blend(const Sprite& sprite, int x, int y) {
     const int x0 = std::max(x, clipX0_);
     const int y0 = std::max(y, clipY0_);
     const int x1 = std::min(x + sprite.width, clipX1_);

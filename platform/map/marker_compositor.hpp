@@ -1,14 +1,14 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/graphics/geometry.hpp"
 #include "platform/graphics/image.hpp"
 
-union pixman_image;
+namespace platform::graphics {
+class GraphicsContext;
+}
 
 namespace platform::map {
 
@@ -19,7 +19,7 @@ namespace platform::map {
 /// Anything else goes through Cairo.
 class MarkerCompositor {
   public:
-    explicit MarkerCompositor(cairo_t* cr);
+    explicit MarkerCompositor(graphics::GraphicsContext& context);
     ~MarkerCompositor();
     MarkerCompositor(const MarkerCompositor&) = delete;
     MarkerCompositor& operator=(const MarkerCompositor&) = delete;
@@ -43,37 +43,11 @@ class MarkerCompositor {
     }
 
   private:
-    /// What is known of one source bitmap, found once per compositor rather than per marker.
-    struct Sprite {
-        cairo_surface_t* surface = nullptr;
-        ::pixman_image* pixels = nullptr;  // pixman's view of the bitmap; null: through Cairo
-        /// The picture redrawn at the target's pixel scale, when its own differs (held).
-        cairo_surface_t* rescaled = nullptr;
-        int width = 0;
-        int height = 0;
-        graphics::Size size;  // in points
-        double scale = 1;     // the image's pixels per point
-    };
-    void blend(const Sprite& sprite, int x, int y);
+    struct State;
     void handBack();
     void takeBack();
 
-    cairo_t* cr_;
-    /// pixman's view of the target (not a copy).
-    ::pixman_image* target_ = nullptr;
-    /// Markers share a few dozen bitmaps at most, so a short list beats a hash; the last one
-    /// found is tried first, since neighbours in drawing order often share one.
-    std::vector<Sprite> sprites_;
-    std::size_t lastSprite_ = 0;
-    double scale_ = 1;
-    bool direct_ = false;
-    /// User space to device pixels (no rotation or skew where blending directly).
-    double originX_ = 0;
-    double originY_ = 0;
-    int clipX0_ = 0;
-    int clipY0_ = 0;
-    int clipX1_ = 0;
-    int clipY1_ = 0;
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace platform::map

@@ -74,7 +74,8 @@ Canvas drawnFromTiles(MapTileCache& cache, const MapProjection& frame, double re
     Canvas canvas(width, height, scale);
     MapTileCache::Look look;
     look.deviceScale = scale;
-    EXPECT_TRUE(cache.draw(canvas.cr.get(), frame, resolution, look, paint, motion));
+    graphics::GraphicsContext context(canvas.cr.get());
+    EXPECT_TRUE(cache.draw(context, frame, resolution, look, paint, motion));
     return canvas;
 }
 

@@ -50,7 +50,8 @@ TEST(MarkerCompositorTest, APictureOfAnotherScaleIsBlendedAtTheTargetsScale) {
     for (int frame = 0; frame < 2; ++frame) {  // the second frame takes the kept sprite
         Target blended(2);
         {
-            MarkerCompositor compositor(blended.cr.get());
+            graphics::GraphicsContext context(blended.cr.get());
+            MarkerCompositor compositor(context);
             compositor.draw(picture, centre);
         }
         Target drawn(2);

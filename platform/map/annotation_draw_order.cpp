@@ -1,0 +1,59 @@
+#include <algorithm>
+
+#include "platform/map/annotation_layout.hpp"
+
+namespace platform::map {
+
+AnnotationLayout::OrderKey AnnotationLayout::orderKey(const AnnotationView* view,
+                                                      std::uint32_t index) {
+    return {view->isSelected() ? view->selectedZPriority() : view->zPriority(),
+            view->frame().midY(), index};
+}
+
+bool AnnotationLayout::drawsBelow(const AnnotationView* a, const AnnotationView* b) {
+    return orderKey(a, 0).below(orderKey(b, 0));
+}
+
+const std::vector<AnnotationView*>& AnnotationLayout::drawOrderUnchecked() const {
+    if (drawOrderStale_ || drawOrder_.size() != container_->subviews().size()) {
+        drawOrder_.clear();
+        drawOrder_.reserve(container_->subviews().size());
+        for (const auto& view : container_->subviews()) {
+            // The container holds annotation views only.
+            drawOrder_.push_back(static_cast<AnnotationView*>(view.get()));
+        }
+        drawOrderStale_ = false;
+    }
+    return drawOrder_;
+}
+
+const std::vector<AnnotationView*>& AnnotationLayout::drawOrder() const {
+    drawOrderUnchecked();
+    // The order mostly survives from frame to frame, so it is only checked then. Each view's
+    // key is read once (the views are scattered over the heap, so fetched ahead), and a
+    // sort, when one is needed, compares keys rather than views.
+    constexpr std::size_t kAhead = 16;
+    orderKeys_.clear();
+    orderKeys_.reserve(drawOrder_.size());
+    bool sorted = true;
+    for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
+        if (i + kAhead < drawOrder_.size()) {
+            prefetchAnnotationView(drawOrder_[i + kAhead]);
+        }
+        const OrderKey key = orderKey(drawOrder_[i], static_cast<std::uint32_t>(i));
+        sorted = sorted && (i == 0 || !key.below(orderKeys_.back()));
+        orderKeys_.push_back(key);
+    }
+    if (!sorted) {
+        std::stable_sort(orderKeys_.begin(), orderKeys_.end(),
+                         [](const OrderKey& a, const OrderKey& b) { return a.below(b); });
+        orderedViews_.resize(drawOrder_.size());
+        for (std::size_t i = 0; i < orderKeys_.size(); ++i) {
+            orderedViews_[i] = drawOrder_[orderKeys_[i].index];
+        }
+        drawOrder_.swap(orderedViews_);
+    }
+    return drawOrder_;
+}
+
+}  // namespace platform::map

@@ -1,0 +1,355 @@
+#include "platform/map/annotation_layout.hpp"
+
+#include <cmath>
+#include <stdexcept>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/map/map_view.hpp"
+#include "platform/map/marker_annotation_view.hpp"
+
+namespace platform::map {
+
+AnnotationLayout::AnnotationLayout(MapView& map, std::shared_ptr<ui::View> container)
+    : map_(map), container_(std::move(container)) {}
+
+AnnotationLayout::Entry* AnnotationLayout::findEntry(const Annotation* annotation) {
+    const auto found = index_.find(annotation);
+    return found == index_.end() ? nullptr : &entries_[found->second];
+}
+
+void AnnotationLayout::add(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    for (const auto& annotation : annotations) {
+        if (!annotation || index_.contains(annotation.get())) {
+            continue;
+        }
+        index_.emplace(annotation.get(), entries_.size());
+        if (!annotation->hasFixedCoordinate()) {
+            ++movingAnnotations_;
+        }
+        entries_.push_back({annotation,
+                            nullptr,
+                            nextOrder_++,
+                            false,
+                            false,
+                            annotation->hasFixedCoordinate(),
+                            {},
+                            {}});
+    }
+    markersChanged();
+}
+
+bool AnnotationLayout::remove(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    std::unordered_set<const Annotation*> gone;
+    for (const auto& annotation : annotations) {
+        if (annotation && index_.contains(annotation.get())) {
+            gone.insert(annotation.get());
+        }
+    }
+    if (gone.empty()) {
+        return false;
+    }
+    bool selectedGone = false;
+    for (auto& entry : entries_) {
+        if (gone.contains(entry.annotation.get()) && entry.view) {
+            selectedGone = selectedGone || entry.selected;
+            recycle(entry.view);
+            entry.view.reset();
+        }
+    }
+    std::erase_if(entries_,
+                  [&](const Entry& entry) { return gone.contains(entry.annotation.get()); });
+    index_.clear();
+    movingAnnotations_ = 0;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        index_.emplace(entries_[i].annotation.get(), i);
+        if (!entries_[i].fixed) {
+            ++movingAnnotations_;
+        }
+    }
+    markersChanged();
+    std::vector<std::shared_ptr<AnnotationView>> added;
+    collectClusterCandidates();
+    updateClusters(added);
+    return selectedGone;
+}
+
+std::vector<std::shared_ptr<Annotation>> AnnotationLayout::annotations() const {
+    std::vector<std::shared_ptr<Annotation>> list;
+    list.reserve(entries_.size());
+    for (const auto& entry : entries_) {
+        list.push_back(entry.annotation);
+    }
+    return list;
+}
+
+std::shared_ptr<AnnotationView> AnnotationLayout::viewForAnnotation(
+    const std::shared_ptr<Annotation>& annotation) const {
+    if (!annotation) {
+        return nullptr;
+    }
+    if (const auto found = index_.find(annotation.get()); found != index_.end()) {
+        return entries_[found->second].view;
+    }
+    for (const auto& cluster : clusters_) {
+        if (cluster.annotation == annotation) {
+            return cluster.view;
+        }
+    }
+    return nullptr;
+}
+
+void AnnotationLayout::registerViewClass(const std::string& reuseIdentifier, ViewFactory factory) {
+    factories_[reuseIdentifier] = std::move(factory);
+}
+
+std::shared_ptr<AnnotationView> AnnotationLayout::dequeueReusableView(
+    const std::string& reuseIdentifier) {
+    auto found = reusable_.find(reuseIdentifier);
+    if (found == reusable_.end() || found->second.empty()) {
+        return nullptr;
+    }
+    auto view = std::move(found->second.back());
+    found->second.pop_back();
+    view->prepareForReuse();
+    return view;
+}
+
+std::shared_ptr<AnnotationView> AnnotationLayout::dequeueReusableView(
+    const std::string& reuseIdentifier, const std::shared_ptr<Annotation>& annotation) {
+    const auto factory = factories_.find(reuseIdentifier);
+    if (factory == factories_.end()) {
+        throw std::logic_error("no annotation view class registered for \"" + reuseIdentifier +
+                               "\"");
+    }
+    if (auto view = dequeueReusableView(reuseIdentifier)) {
+        view->setAnnotation(annotation);
+        return view;
+    }
+    return factory->second(annotation, reuseIdentifier);
+}
+
+std::size_t AnnotationLayout::reusableViewCount(const std::string& reuseIdentifier) const {
+    const auto found = reusable_.find(reuseIdentifier);
+    return found == reusable_.end() ? 0 : found->second.size();
+}
+
+std::shared_ptr<AnnotationView> AnnotationLayout::makeView(
+    const std::shared_ptr<Annotation>& annotation) {
+    std::shared_ptr<AnnotationView> view;
+    if (auto owner = map_.delegate()) {
+        view = owner->viewForAnnotation(map_, annotation);
+    }
+    if (!view) {
+        auto marker = std::make_shared<MarkerAnnotationView>(annotation, std::nullopt);
+        if (const auto* cluster = dynamic_cast<const ClusterAnnotation*>(annotation.get())) {
+            marker->setGlyphText(std::to_string(cluster->memberAnnotations().size()));
+        }
+        view = marker;
+    }
+    if (view->annotation() != annotation) {
+        view->setAnnotation(annotation);
+    }
+    return view;
+}
+
+void AnnotationLayout::placeView(AnnotationView& view, location::Coordinate coordinate) const {
+    placeView(view, mapPointForCoordinate(coordinate), map_.visibleMapRect(),
+              map_.mapPointsPerPoint());
+}
+
+void AnnotationLayout::placeView(AnnotationView& view, MapPoint point, const MapRect& shown,
+                                 double mapPointsPerPoint) const {
+    // As pointForMapPoint, with the region worked out once for all the views placed.
+    double dx = point.x - shown.origin.x;
+    dx -= std::round((dx - shown.size.width / 2) / kMapWorldSize) * kMapWorldSize;
+    const graphics::Point at{dx / mapPointsPerPoint,
+                             (point.y - shown.origin.y) / mapPointsPerPoint};
+    const graphics::Size size = view.bounds().size;
+    const graphics::Point offset = view.centerOffset();
+    const graphics::Rect frame(at.x + offset.x - size.width / 2, at.y + offset.y - size.height / 2,
+                               size.width, size.height);
+    if (!(view.frame() == frame)) {
+        view.setFrame(frame);
+    }
+}
+
+void AnnotationLayout::attachView(Entry& entry, std::shared_ptr<AnnotationView> view,
+                                  std::vector<std::shared_ptr<AnnotationView>>& added) {
+    entry.view = std::move(view);
+    entry.view->changes_ = markerChanges_;
+    markersChanged();
+    container_->addSubview(entry.view);
+    drawOrderStale_ = true;
+    added.push_back(entry.view);
+}
+
+void AnnotationLayout::recycle(const std::shared_ptr<AnnotationView>& view) {
+    if (!view) {
+        return;
+    }
+    view->removeFromSuperview();
+    drawOrderStale_ = true;
+    view->changes_.reset();
+    markersChanged();
+    view->hiddenByCollision_ = false;
+    if (view->isSelected()) {
+        view->setSelected(false, false);
+    }
+    if (view->reuseIdentifier() && !view->reuseIdentifier()->empty()) {
+        reusable_[*view->reuseIdentifier()].push_back(view);
+    }
+}
+
+std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
+    const double scale = map_.mapPointsPerPoint();
+    const MapRect area = map_.visibleMapRect().insetBy(-kViewMargin * scale, -kViewMargin * scale);
+    auto inArea = [&](MapPoint point) {
+        if (area.size.width >= kMapWorldSize) {
+            return point.y >= area.minY() && point.y <= area.maxY();
+        }
+        for (const double shift : {0.0, kMapWorldSize, -kMapWorldSize}) {
+            if (area.contains({point.x + shift, point.y})) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const MapRect shownRect = map_.visibleMapRect();
+    // Where neither the region nor any marker changed since the last layout, its views
+    // stand as it left them (their changes are counted), so thousands of them are not
+    // fetched from memory again. Coordinates that may move, and the clusters' (which a
+    // delegate may make), are read on each layout.
+    const LayoutInputs inputs{*markerChanges_, shownRect, map_.bounds()};
+    if (laidOut_ == inputs && movingAnnotations_ == 0 && clusters_.empty()) {
+        return {};
+    }
+    // Counted from the start: what this layout changes itself is laid out again next time.
+    laidOut_ = inputs;
+    ++layouts_;
+    std::vector<std::shared_ptr<AnnotationView>> added;
+    // One pass over the annotations places their views and notes what clustering and
+    // collisions need, so that each view is fetched from memory once per layout.
+    clusterCandidates_.clear();
+    bool optional = false;
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (i + kAhead < entries_.size()) {
+            const Entry& ahead = entries_[i + kAhead];
+            if (!ahead.fixed) {
+                __builtin_prefetch(ahead.annotation.get());
+            }
+            if (ahead.view) {
+                prefetchAnnotationView(ahead.view.get());
+            }
+        }
+        Entry& entry = entries_[i];
+        if (!entry.placed || !entry.fixed) {
+            const location::Coordinate coordinate = entry.annotation->coordinate();
+            if (!entry.placed || !(entry.coordinate == coordinate)) {
+                entry.coordinate = coordinate;
+                entry.point = mapPointForCoordinate(coordinate);
+                entry.placed = true;
+            }
+        }
+        const bool shown = entry.selected || inArea(entry.point);
+        if (!shown) {
+            if (entry.view) {
+                recycle(entry.view);
+                entry.view.reset();
+            }
+            continue;
+        }
+        if (!entry.view) {
+            attachView(entry, makeView(entry.annotation), added);
+        }
+        AnnotationView& view = *entry.view;
+        placeView(view, entry.point, shownRect, scale);
+        if (view.needsLayout()) {
+            view.layoutIfNeeded();  // the container leaves its views to the map
+        }
+        // Written only when set, so that views left as they were stay clean in the cache.
+        if (view.hiddenByCollision_) {
+            view.hiddenByCollision_ = false;
+        }
+        optional = optional || (view.displayPriority_ < AnnotationView::displayPriorityRequired &&
+                                !view.selected_);
+        if (view.clusteringIdentifier_ && !entry.selected) {
+            clusterCandidates_.push_back(&entry);
+        }
+    }
+    optional = updateClusters(added) || optional;
+    // Cluster views count their changes into the map's count too.
+    for (const Cluster& cluster : clusters_) {
+        if (cluster.view->changes_ != markerChanges_) {
+            cluster.view->changes_ = markerChanges_;
+        }
+    }
+    updateCollisions(optional);
+    return added;
+}
+
+bool AnnotationLayout::canSelect(const std::shared_ptr<Annotation>& annotation) const {
+    return annotation && (index_.contains(annotation.get()) || viewForAnnotation(annotation));
+}
+
+std::shared_ptr<AnnotationView> AnnotationLayout::select(
+    const std::shared_ptr<Annotation>& annotation) {
+    Entry* entry = annotation ? findEntry(annotation.get()) : nullptr;
+    if (entry == nullptr) {
+        selectedClusterView_ = viewForAnnotation(annotation);
+        return selectedClusterView_;
+    }
+    if (entry->selected) {
+        return nullptr;
+    }
+    entry->selected = true;
+    markersChanged();
+    if (!entry->view) {
+        std::vector<std::shared_ptr<AnnotationView>> added;
+        attachView(*entry, makeView(entry->annotation), added);
+        placeView(*entry->view, entry->annotation->coordinate());
+    }
+    return entry->view;
+}
+
+std::shared_ptr<AnnotationView> AnnotationLayout::deselect(
+    const std::shared_ptr<Annotation>& annotation) {
+    if (Entry* entry = annotation ? findEntry(annotation.get()) : nullptr) {
+        if (!entry->selected) {
+            return nullptr;
+        }
+        entry->selected = false;
+        markersChanged();
+        return entry->view;
+    }
+    if (selectedClusterView_ && selectedClusterView_->annotation() == annotation) {
+        return std::exchange(selectedClusterView_, nullptr);
+    }
+    return nullptr;
+}
+
+std::vector<AnnotationView*> AnnotationLayout::selectedViews() const {
+    std::vector<AnnotationView*> views;
+    for (const auto& entry : entries_) {
+        if (entry.selected && entry.view) {
+            views.push_back(entry.view.get());
+        }
+    }
+    return views;
+}
+
+std::vector<std::shared_ptr<Annotation>> AnnotationLayout::selectedAnnotations() const {
+    std::vector<std::shared_ptr<Annotation>> list;
+    for (const auto& entry : entries_) {
+        if (entry.selected) {
+            list.push_back(entry.annotation);
+        }
+    }
+    if (selectedClusterView_) {
+        list.push_back(selectedClusterView_->annotation());
+    }
+    return list;
+}
+
+}  // namespace platform::map

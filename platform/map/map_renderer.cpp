@@ -1,0 +1,196 @@
+#include "platform/map/map_renderer.hpp"
+
+#include <algorithm>
+
+#include <cairo.h>
+
+#include "platform/core/clock.hpp"
+#include "platform/graphics/animation_layer.hpp"
+#include "platform/graphics/graphics_context.hpp"
+#include "platform/map/annotation_layout.hpp"
+#include "platform/map/annotation_view.hpp"
+#include "platform/map/marker_compositor.hpp"
+
+namespace platform::map {
+
+namespace {
+
+/// The background's tiles may take this many screens of pixels (the zoom levels a wheel
+/// zoom crosses), and at least kMinimumTileBytes.
+constexpr double kTileScreens = 10;
+constexpr std::size_t kMinimumTileBytes = std::size_t{32} << 20;
+/// What drawing missing tiles may take of a frame while the map moves: with the scaled
+/// tiles and the markers, a frame of a phone's or a tablet's map of 10,000 markers then
+/// stays within a display refresh (16.7 ms).
+constexpr double kTileBudgetSeconds = 0.002;
+
+}  // namespace
+
+MapRenderer::MapRenderer() = default;
+MapRenderer::~MapRenderer() = default;
+
+void MapRenderer::zoomStarted() {
+    motion_.zooming = true;
+}
+
+void MapRenderer::zoomEnded() {
+    motion_ = {false, true};
+}
+
+void MapRenderer::regionSet() {
+    motion_ = {};
+}
+
+bool MapRenderer::drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
+                                 graphics::Size size, const Look& look, const LayerPainter& paint) {
+    double scale = 1;
+    double ignored = 0;
+    cairo_user_to_device_distance(context.cairo(), &scale, &ignored);
+    // The base map and the overlays change only with the zoom and the content: they are kept
+    // as tiles of device pixels, which a moved map copies from their new places. Room for a
+    // few zoom levels around the view's, which a wheel zoom goes through.
+    const double screenBytes = size.width * size.height * scale * scale * 4;
+    tiles_.setByteLimit(std::max(
+        kMinimumTileBytes, static_cast<std::size_t>(std::max(0.0, screenBytes * kTileScreens))));
+    const MapTileCache::Look tileLook{scale,        look.type,    look.style,
+                                      look.version, look.baseMap, look.opaque};
+    const double resolution = motion_.zooming ? MapTileCache::levelResolution(frame, scale)
+                                              : MapTileCache::frameResolution(frame, scale);
+    // While the user zooms, and while the map sharpens after the zoom, a frame draws only
+    // a few tiles and shows the rest from tiles it has, scaled, until a later frame.
+    const bool moving = motion_.zooming || motion_.sharpening;
+    const bool drawn = tiles_.draw(
+        context, frame, resolution, tileLook,
+        [&](graphics::GraphicsContext& drawing, const MapProjection& area) {
+            paint(drawing, area, Layers::kept);
+        },
+        moving ? std::optional(MapTileCache::Motion{kTileBudgetSeconds}) : std::nullopt);
+    if (!drawn) {
+        paint(context, frame, Layers::all);
+        return false;
+    }
+    paint(context, frame, Layers::overTiles);
+    if (moving && !tiles_.complete()) {
+        return true;
+    }
+    if (!motion_.zooming) {
+        motion_.sharpening = false;
+    }
+    return false;
+}
+
+void MapRenderer::noteDrawnViews(const AnnotationLayout& layout, const graphics::Rect& visible,
+                                 std::uint64_t layerChanges) {
+    toDraw_.clear();
+    notedImages_.clear();
+    // The sprite numbers of the images noted, found by their bitmap (markers share a few
+    // dozen), the last one tried first.
+    std::size_t lastImage = 0;
+    auto spriteOf = [&](const graphics::Image& image) {
+        const auto* surface = image.surface();
+        if (surface == nullptr) {
+            return MarkerCompositor::kNoSprite;
+        }
+        if (lastImage < notedImages_.size() && notedImages_[lastImage].surface() == surface) {
+            return static_cast<std::uint32_t>(lastImage);
+        }
+        lastImage = 0;
+        while (lastImage < notedImages_.size() && notedImages_[lastImage].surface() != surface) {
+            ++lastImage;
+        }
+        if (lastImage == notedImages_.size()) {
+            notedImages_.push_back(image);
+        }
+        return static_cast<std::uint32_t>(lastImage);
+    };
+    auto note = [&](AnnotationView* view) {
+        if (view->isHidden() || view->alpha() <= 0 || view->hiddenByCollision_) {
+            return;
+        }
+        const graphics::Rect frame = view->frame();
+        if (!frame.insetBy(-AnnotationLayout::kViewMargin, -AnnotationLayout::kViewMargin)
+                 .intersects(visible)) {
+            return;
+        }
+        if (view->layersReadAt_ != layerChanges) {
+            view->hasSublayers_ = !view->rootLayer_->sublayers().empty();
+            view->layersReadAt_ = layerChanges;
+        }
+        const auto& image = view->markerImage();
+        const bool blended = image && view->alpha() >= 1;
+        if (!blended && !image && !view->hasSublayers_) {
+            return;
+        }
+        toDraw_.push_back({view, frame.midX(), frame.midY(),
+                           blended ? spriteOf(*image) : MarkerCompositor::kNoSprite,
+                           !blended && image, view->hasSublayers_});
+    };
+    // One pass over the views (scattered over the heap, so fetched a few views ahead) checks
+    // their order and notes what each draws.
+    const std::vector<AnnotationView*>& order = layout.drawOrderUnchecked();
+    bool sorted = true;
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size()) {
+            const AnnotationView* ahead = order[i + kAhead];
+            prefetchAnnotationView(ahead);
+            __builtin_prefetch(&ahead->image_);
+        }
+        sorted = sorted && (i == 0 || !AnnotationLayout::drawsBelow(order[i], order[i - 1]));
+        note(order[i]);
+    }
+    if (!sorted) {
+        toDraw_.clear();
+        for (AnnotationView* view : layout.drawOrder()) {
+            note(view);
+        }
+    }
+}
+
+void MapRenderer::drawAnnotations(graphics::GraphicsContext& context,
+                                  const AnnotationLayout& layout, const graphics::Rect& visible) {
+    const core::Date now = core::now();
+    const std::uint64_t layerChanges = graphics::AnimationLayer::treeChanges();
+    // A frame reads the views only when something of them changed since the notes were
+    // taken (views count their changes; a layout sets flags of theirs); otherwise it draws
+    // from the notes alone, without fetching thousands of views from memory.
+    const NotesInputs inputs{layout.changes(), layout.layouts(), layerChanges, visible,
+                             layout.drawOrderUnchecked().size()};
+    if (!(noted_ == inputs)) {
+        noteDrawnViews(layout, visible, layerChanges);
+        noted_ = inputs;
+    }
+    // Markers are blended straight into the bitmap; anything else Cairo draws waits until
+    // the blending so far is handed back to Cairo.
+    std::optional<MarkerCompositor> compositor;
+    compositor.emplace(context);
+    spriteOfNoted_.clear();
+    for (const graphics::Image& image : notedImages_) {
+        spriteOfNoted_.push_back(compositor->spriteOf(image));
+    }
+    for (const Drawn& drawn : toDraw_) {
+        AnnotationView* view = drawn.view;
+        if (drawn.sprite != MarkerCompositor::kNoSprite) {
+            compositor->drawSprite(spriteOfNoted_[drawn.sprite], {drawn.x, drawn.y});
+        } else if (drawn.throughCairo) {
+            const auto& image = view->markerImage();
+            compositor->drawWithCairo([&] {
+                const graphics::Size size = image->size();
+                const graphics::Point origin{drawn.x - size.width / 2, drawn.y - size.height / 2};
+                context.drawImage(*image, {origin, size}, graphics::BlendMode::normal,
+                                  view->alpha());
+            });
+        }
+        if (drawn.layers) {
+            compositor->drawWithCairo([&] {
+                const graphics::Rect frame = view->frame();
+                context.saveGState();
+                context.translate(frame.x(), frame.y());
+                view->drawLayers(context, now);
+                context.restoreGState();
+            });
+        }
+    }
+}
+
+}  // namespace platform::map

@@ -1,0 +1,174 @@
+#include <algorithm>
+
+#include "platform/map/callout_view.hpp"
+#include "platform/map/map_view.hpp"
+#include "platform/ui/control.hpp"
+
+namespace platform::map {
+
+// The map's annotations, kept and laid out by its annotation layout, and their selection
+// with the callout it shows.
+
+void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
+    addAnnotations({annotation});
+}
+
+void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    annotations_.add(annotations);
+    setNeedsLayout();
+}
+
+void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
+    removeAnnotations({annotation});
+}
+
+void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    if (annotations_.remove(annotations) && callout_) {
+        hideCallout();
+    }
+    setNeedsLayout();
+}
+
+std::vector<std::shared_ptr<Annotation>> MapView::annotations() const {
+    return annotations_.annotations();
+}
+
+std::shared_ptr<AnnotationView> MapView::viewForAnnotation(
+    const std::shared_ptr<Annotation>& annotation) const {
+    return annotations_.viewForAnnotation(annotation);
+}
+
+void MapView::registerAnnotationViewClass(const std::string& reuseIdentifier, ViewFactory factory) {
+    annotations_.registerViewClass(reuseIdentifier, std::move(factory));
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationView(
+    const std::string& reuseIdentifier) {
+    return annotations_.dequeueReusableView(reuseIdentifier);
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationView(
+    const std::string& reuseIdentifier, const std::shared_ptr<Annotation>& annotation) {
+    return annotations_.dequeueReusableView(reuseIdentifier, annotation);
+}
+
+std::size_t MapView::reusableViewCount(const std::string& reuseIdentifier) const {
+    return annotations_.reusableViewCount(reuseIdentifier);
+}
+
+void MapView::updateAnnotationViews() {
+    if (!camera_.isFittedTo(bounds().size)) {
+        camera_.fitTo(bounds().size);
+    }
+    const auto added = annotations_.layOut();
+    presentCallout();
+    if (!added.empty()) {
+        if (auto owner = delegate()) {
+            owner->didAddAnnotationViews(*this, added);
+        }
+    }
+}
+
+void MapView::presentCallout() {
+    if (callout_ && callout_->superview()) {
+        for (AnnotationView* view : annotations_.selectedViews()) {
+            callout_->present(*view, view->frame());
+        }
+    }
+}
+
+bool MapView::isHiddenByCollision(const AnnotationView& view) const {
+    return annotations_.isHiddenByCollision(view);
+}
+
+std::vector<std::shared_ptr<ClusterAnnotation>> MapView::clusterAnnotations() const {
+    return annotations_.clusterAnnotations();
+}
+
+std::vector<std::shared_ptr<AnnotationView>> MapView::annotationViews() const {
+    std::vector<std::shared_ptr<AnnotationView>> views;
+    for (AnnotationView* view : annotations_.drawOrder()) {
+        views.push_back(std::static_pointer_cast<AnnotationView>(view->shared_from_this()));
+    }
+    return views;
+}
+
+void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated) {
+    if (!annotations_.canSelect(annotation)) {
+        return;
+    }
+    for (const auto& selected : selectedAnnotations()) {
+        if (selected != annotation) {
+            deselectAnnotation(selected, animated);
+        }
+    }
+    const std::shared_ptr<AnnotationView> view = annotations_.select(annotation);
+    if (!view) {
+        return;
+    }
+    view->setSelected(true, animated);
+    if (view->canShowCallout() && view->annotation() && view->annotation()->title()) {
+        showCallout(view);
+    }
+    if (auto owner = delegate()) {
+        owner->didSelect(*this, view);
+    }
+}
+
+void MapView::deselectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated) {
+    const std::shared_ptr<AnnotationView> view = annotations_.deselect(annotation);
+    if (!view) {
+        return;
+    }
+    view->setSelected(false, animated);
+    hideCallout();
+    if (auto owner = delegate()) {
+        owner->didDeselect(*this, view);
+    }
+}
+
+std::vector<std::shared_ptr<Annotation>> MapView::selectedAnnotations() const {
+    return annotations_.selectedAnnotations();
+}
+
+void MapView::showCallout(const std::shared_ptr<AnnotationView>& view) {
+    if (!callout_) {
+        callout_ = std::make_shared<CalloutView>();
+    }
+    callout_->present(*view, view->frame());
+    addSubview(callout_);
+    std::weak_ptr<AnnotationView> weakView = view;
+    for (const auto& accessory :
+         {view->leftCalloutAccessoryView(), view->rightCalloutAccessoryView()}) {
+        auto control = std::dynamic_pointer_cast<ui::Control>(accessory);
+        if (!control) {
+            continue;
+        }
+        // One forwarding action per control and map, for as long as the map lives.
+        const auto self = std::static_pointer_cast<MapView>(shared_from_this());
+        control->removeTarget(self, ui::controlEventTouchUpInside);
+        std::weak_ptr<MapView> weakMap = self;
+        std::weak_ptr<ui::Control> weakControl = control;
+        control->addTarget(
+            self,
+            [weakMap, weakView, weakControl](ui::Control&) {
+                auto map = weakMap.lock();
+                auto shown = weakView.lock();
+                auto sender = weakControl.lock();
+                if (map && shown && sender) {
+                    if (auto owner = map->delegate()) {
+                        owner->calloutAccessoryControlTapped(*map, shown, sender);
+                    }
+                }
+            },
+            ui::controlEventTouchUpInside);
+    }
+}
+
+void MapView::hideCallout() {
+    if (callout_) {
+        callout_->removeFromSuperview();
+    }
+}
+
+}  // namespace platform::map

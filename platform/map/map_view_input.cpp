@@ -1,0 +1,113 @@
+#include <cmath>
+
+#include "platform/map/callout_view.hpp"
+#include "platform/map/map_view.hpp"
+#include "platform/ui/control.hpp"
+
+namespace platform::map {
+
+// What the user does on the map: taps select, drags pan, pinches and the wheel zoom.
+
+namespace {
+
+/// A zoom has come to rest when no other follows within this time; the map is then drawn
+/// crisp at its own scale.
+constexpr double kZoomRestSeconds = 0.2;
+
+}  // namespace
+
+void MapView::userTap(graphics::Point point) {
+    if (callout_ && callout_->superview()) {
+        const graphics::Point inCallout = convert(point, callout_.get());
+        if (callout_->pointInside(inCallout)) {
+            for (const auto& accessory : {callout_->leftAccessory(), callout_->rightAccessory()}) {
+                auto control = std::dynamic_pointer_cast<ui::Control>(accessory);
+                if (control && control->frame().contains(inCallout) &&
+                    control->acceptsUserAction()) {
+                    control->sendActions(ui::controlEventTouchUpInside);
+                }
+            }
+            return;
+        }
+    }
+    updateAnnotationViews();
+    const auto views = annotationViews();
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        const auto& view = *it;
+        if (view->isEnabled() && !view->isHidden() && !isHiddenByCollision(*view) &&
+            view->frame().contains(point)) {
+            selectAnnotation(view->annotation(), true);
+            return;
+        }
+    }
+    for (const auto& selected : selectedAnnotations()) {
+        deselectAnnotation(selected, true);
+    }
+}
+
+void MapView::userPan(double dx, double dy) {
+    if (!scrollEnabled_) {
+        return;
+    }
+    const MapRenderer::Motion motion = renderer_.motion();
+    changeRegion(camera_.panned(dx, dy, bounds().size), false);
+    // A pan within a pinch goes on with its tiles.
+    renderer_.setMotion(motion);
+}
+
+void MapView::userZoom(double factor) {
+    const auto size = bounds().size;
+    userZoom(factor, {size.width / 2, size.height / 2});
+}
+
+void MapView::userZoom(double factor, graphics::Point anchor) {
+    if (!zoomEnabled_ || !(factor > 0)) {
+        return;
+    }
+    changeRegion(camera_.zoomed(factor, anchor, bounds().size), false);
+    zoomedByUser();
+}
+
+void MapView::zoomedByUser() {
+    renderer_.zoomStarted();
+    zoomRest_.cancel();
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    zoomRest_ = core::MainQueue::shared().asyncAfter(kZoomRestSeconds, [weakSelf] {
+        if (auto self = std::static_pointer_cast<MapView>(weakSelf.lock())) {
+            self->renderer_.zoomEnded();
+            self->setNeedsDisplay();
+        }
+    });
+}
+
+bool MapView::touchBegan(const ui::Touch&) {
+    panned_ = false;
+    return isUserInteractionEnabled();
+}
+
+void MapView::touchEnded(const ui::Touch& touch) {
+    if (!panned_) {
+        userTap(convertFromWindow(touch.location));
+    }
+    panned_ = false;
+}
+
+bool MapView::pointerDragged(graphics::Point delta) {
+    if (!scrollEnabled_ || !isUserInteractionEnabled()) {
+        return false;
+    }
+    panned_ = true;
+    userPan(delta.x, delta.y);
+    return true;
+}
+
+bool MapView::pointerScrolled(graphics::Point point, graphics::Point delta) {
+    if (!zoomEnabled_ || !isUserInteractionEnabled()) {
+        return false;
+    }
+    // One wheel notch (about 40 points) zooms by a fifth or so.
+    userZoom(std::exp2(-delta.y / 160.0), point);
+    return true;
+}
+
+}  // namespace platform::map
