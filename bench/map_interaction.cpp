@@ -1,15 +1,18 @@
 // Frames of the events map while a person moves it, on the phone's map (390 x 844 points at
 // scale 3) and the tablet's (820 x 1180 at scale 2), with 10,000 event markers of the real
 // week and every overlay layer of the shared data on (plate boundaries, orogens, Holocene and
-// Pleistocene volcanoes, nuclear plants): a pan by a point, a zoom step (one frame of a
-// pinch), and a wheel zoom of 10 notches in and 10 out, a frame per notch. Beside each, the
-// same frame with the base map and the overlays already cached: markers placed and blended
-// over the kept background.
+// Pleistocene volcanoes, nuclear plants). Recorded input is replayed on a fresh map, a frame
+// after each step: a drag sweeping across the world (reaching tiles never drawn), a pinch in
+// and out, and a wheel zoom of ten notches in and ten out. Each reports its frames' 95th
+// percentile and worst frame; beside them, the limit: the same frame with the base map and
+// the overlays already kept, the markers placed and blended over it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
-#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -143,86 +146,144 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
     return scene;
 }
 
-/// The longest frame of a run, in the thread's CPU time: where the average hides a frame that
-/// draws the tiles of a zoom level it reaches for the first time.
-class WorstFrame {
+/// Frame times of a replay, in wall-clock time (what a person waits for), summarised as the
+/// 95th percentile and the worst frame beside the mean.
+class FrameTimes {
   public:
-    void start() { begin_ = cpuSeconds(); }
-    void stop() { worst_ = std::max(worst_, cpuSeconds() - begin_); }
-    void report(benchmark::State& state) const { state.counters["worst_ms"] = worst_ * 1000; }
+    template <typename Draw>
+    void time(const Draw& draw) {
+        const auto begin = std::chrono::steady_clock::now();
+        draw();
+        frames_.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
+                .count());
+    }
+    void report(benchmark::State& state) {
+        if (frames_.empty()) {
+            return;
+        }
+        std::vector<double> sorted = frames_;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&](double share) {
+            return sorted[std::min(
+                sorted.size() - 1,
+                static_cast<std::size_t>(share * static_cast<double>(sorted.size())))];
+        };
+        double total = 0;
+        for (const double frame : frames_) {
+            total += frame;
+        }
+        state.counters["frames"] = static_cast<double>(frames_.size());
+        state.counters["mean_ms"] = total / static_cast<double>(frames_.size());
+        state.counters["p95_ms"] = at(0.95);
+        state.counters["worst_ms"] = sorted.back();
+        state.counters["over_16ms"] = static_cast<double>(std::count_if(
+            sorted.begin(), sorted.end(), [](double ms) { return ms > 1000.0 / 60; }));
+    }
 
   private:
-    static double cpuSeconds() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-    }
-    double begin_ = 0;
-    double worst_ = 0;
+    std::vector<double> frames_;
 };
 
-/// Times one frame per iteration, drawn after `move` has changed the map, and reports the
-/// run's longest frame beside the average.
-template <typename Move>
-void timeFrames(benchmark::State& state, const Scene& scene, Move move) {
-    WorstFrame worst;
+/// One recorded input step of a frame: what the person's hand did since the last frame.
+using Step = std::function<void(map::MapView&)>;
+
+/// Replays `steps`, a frame after each, on a fresh map, and reports the frames' times.
+void replay(benchmark::State& state, const MapSize& size, const std::vector<Step>& steps) {
+    const auto scene = makeScene(state, size);
+    if (!scene) {
+        return;
+    }
+    FrameTimes times;
     for (auto _ : state) {
-        worst.start();
-        move(*scene.view);
-        scene.frame();
-        worst.stop();
+        for (const Step& step : steps) {
+            times.time([&] {
+                step(*scene->view);
+                scene->frame();
+            });
+        }
     }
-    worst.report(state);
+    times.report(state);
 }
 
-/// A frame of a map moved by one point, back and forth.
-void BM_Pan(benchmark::State& state, MapSize size) {
-    const auto scene = makeScene(state, size);
-    if (!scene) {
-        return;
+/// A drag across the world at world zoom, as recorded from a mouse: it speeds up to about 40
+/// points a frame, slows, turns back, goes on (ten seconds of frames at 60 a second), reaching
+/// places the map never showed.
+std::vector<Step> sweepAcrossTheWorld() {
+    std::vector<Step> steps;
+    for (int frame = 0; frame < 600; ++frame) {
+        const double phase = static_cast<double>(frame % 200) / 200;
+        const double speed = 40 * std::sin(phase * 3.14159265358979);
+        const double dx = frame < 400 ? -speed : speed;  // westward, then back east
+        const double dy = 6 * std::sin(frame / 30.0);
+        steps.push_back([dx, dy](map::MapView& view) { view.pointerDragged({dx, dy}); });
     }
-    double step = 1;
-    timeFrames(state, *scene, [&step](map::MapView& view) {
-        view.userPan(step, 0);
-        step = -step;
-    });
+    return steps;
 }
 
-/// A frame of a pinch: the map zoomed by 5 % about its middle, in and out in turns.
-void BM_ZoomStep(benchmark::State& state, MapSize size) {
-    const auto scene = makeScene(state, size);
-    if (!scene) {
-        return;
+/// A pinch: two fingers spread over a second (zooming in by 2 % a frame about a point that
+/// drifts with them), rest, then close back out, twice.
+std::vector<Step> pinchInAndOut(const MapSize& size) {
+    std::vector<Step> steps;
+    for (int round = 0; round < 2; ++round) {
+        for (const double factor : {1.02, 1 / 1.02}) {
+            for (int frame = 0; frame < 60; ++frame) {
+                const graphics::Point anchor{size.width * (0.45 + frame * 0.001),
+                                             size.height * (0.5 - frame * 0.001)};
+                steps.push_back([factor, anchor](map::MapView& view) {
+                    view.userZoom(factor, anchor);
+                    view.userPan(0.5, -0.5);
+                });
+            }
+        }
     }
-    double factor = 1.05;
-    timeFrames(state, *scene, [&factor](map::MapView& view) {
-        view.userZoom(factor);
-        factor = 1 / factor;
-    });
+    return steps;
 }
 
-/// A wheel zoom: 10 notches in about a point off the middle, then 10 out, a frame drawn after
-/// each notch; the time is per frame.
-void BM_WheelZoom(benchmark::State& state, MapSize size) {
-    const auto scene = makeScene(state, size);
-    if (!scene) {
-        return;
-    }
+/// A wheel zoom: ten notches in about a point off the middle, then ten out, a notch every
+/// other frame (a quick hand), twice.
+std::vector<Step> wheelTenNotchesInAndOut(const MapSize& size) {
     const graphics::Point under{size.width * 0.4, size.height * 0.45};
-    int notch = 0;
-    timeFrames(state, *scene, [&notch, under](map::MapView& view) {
-        view.pointerScrolled(under, {0, notch < 10 ? -40.0 : 40.0});
-        notch = (notch + 1) % 20;
-    });
+    std::vector<Step> steps;
+    for (int round = 0; round < 2; ++round) {
+        for (int notch = 0; notch < 20; ++notch) {
+            const double dy = notch < 10 ? -40.0 : 40.0;
+            steps.push_back([under, dy](map::MapView& view) {
+                view.pointerScrolled(under, {0, dy});
+            });
+            steps.push_back([](map::MapView&) {});
+        }
+    }
+    return steps;
 }
 
-/// The reference of the three: the same frame with the base map and overlays already cached.
+void BM_Sweep(benchmark::State& state, MapSize size) {
+    replay(state, size, sweepAcrossTheWorld());
+}
+
+void BM_Pinch(benchmark::State& state, MapSize size) {
+    replay(state, size, pinchInAndOut(size));
+}
+
+void BM_WheelZoom(benchmark::State& state, MapSize size) {
+    replay(state, size, wheelTenNotchesInAndOut(size));
+}
+
+/// The limit of the others: the same frame with the base map and overlays already kept, the
+/// markers placed and blended over it (a frame that only blits).
 void BM_CachedFrame(benchmark::State& state, MapSize size) {
     const auto scene = makeScene(state, size);
     if (!scene) {
         return;
     }
-    timeFrames(state, *scene, [](map::MapView& view) { view.setNeedsLayout(); });
+    FrameTimes times;
+    for (auto _ : state) {
+        times.time([&] {
+            scene->view->setNeedsLayout();
+            scene->frame();
+        });
+    }
+    times.report(state);
     if (const char* out = std::getenv("RIRI_BENCH_PNG")) {
         const std::string name = size.width == kTablet.width ? "-tablet.png" : "-phone.png";
         platform::ui::Renderer::writePNG(*scene->view, out + name, size.scale);
@@ -232,15 +293,19 @@ void BM_CachedFrame(benchmark::State& state, MapSize size) {
 const bool registered = [] {
     for (const auto& [name, size] : {std::pair{"phone", kPhone}, std::pair{"tablet", kTablet}}) {
         const std::string suffix = std::string("/") + name;
-        benchmark::RegisterBenchmark(("BM_Pan" + suffix).c_str(), BM_Pan, size)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_ZoomStep" + suffix).c_str(), BM_ZoomStep, size)
-            ->Unit(benchmark::kMillisecond);
+        // Each replay once, on a fresh map: the second time round, every tile would be kept.
+        benchmark::RegisterBenchmark(("BM_Sweep" + suffix).c_str(), BM_Sweep, size)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_Pinch" + suffix).c_str(), BM_Pinch, size)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
         benchmark::RegisterBenchmark(("BM_WheelZoom" + suffix).c_str(), BM_WheelZoom, size)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(40);
+            ->Iterations(1);
         benchmark::RegisterBenchmark(("BM_CachedFrame" + suffix).c_str(), BM_CachedFrame, size)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(200);
     }
     return true;
 }();

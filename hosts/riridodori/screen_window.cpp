@@ -4,6 +4,7 @@
 
 #ifdef RIRI_HAVE_SDL2
 #include <SDL.h>
+#include <cairo.h>
 
 #include <chrono>
 #include <cmath>
@@ -14,7 +15,6 @@
 #include <utility>
 
 #include "platform/core/clock.hpp"
-#include "platform/graphics/bitmap.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/clipboard.hpp"
@@ -139,33 +139,37 @@ class SdlWindow final : public ScreenWindow {
             return;
         }
         fitWindowTo(root->bounds().size);
-        auto image = platform::ui::Renderer::render(*root, 1.0);
-        if (!image) {
+        // The renderer draws every frame into the same bitmap, which goes to the texture as
+        // it is (Cairo's pixels are the texture's format): no frame-sized copy per frame.
+        const auto image = platform::ui::Renderer::render(*root, 1.0);
+        if (!image || image->surface() == nullptr) {
             return;
         }
-        const auto bitmap = platform::graphics::Bitmap::fromImage(*image);
-        if (bitmap.empty()) {
+        cairo_surface_t* surface = image->surface();
+        cairo_surface_flush(surface);
+        const int width = cairo_image_surface_get_width(surface);
+        const int height = cairo_image_surface_get_height(surface);
+        const unsigned char* pixels = cairo_image_surface_get_data(surface);
+        if (pixels == nullptr || width <= 0 || height <= 0) {
             return;
         }
-        if (texture_ != nullptr &&
-            (textureWidth_ != bitmap.width() || textureHeight_ != bitmap.height())) {
+        if (texture_ != nullptr && (textureWidth_ != width || textureHeight_ != height)) {
             SDL_DestroyTexture(texture_);
             texture_ = nullptr;
         }
         if (texture_ == nullptr) {
-            texture_ =
-                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                                  bitmap.width(), bitmap.height());
+            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, width, height);
             if (texture_ == nullptr) {
                 return;
             }
-            textureWidth_ = bitmap.width();
-            textureHeight_ = bitmap.height();
+            textureWidth_ = width;
+            textureHeight_ = height;
             // The picture keeps its shape: a window of another shape shows it with bars
             // (and the pointer's points are the picture's).
             SDL_RenderSetLogicalSize(renderer_, textureWidth_, textureHeight_);
         }
-        SDL_UpdateTexture(texture_, nullptr, bitmap.data().data(), bitmap.width() * 4);
+        SDL_UpdateTexture(texture_, nullptr, pixels, cairo_image_surface_get_stride(surface));
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);

@@ -1,6 +1,7 @@
 #include "hosts/riridodori/window_loop.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include "platform/core/clock.hpp"
@@ -42,6 +43,7 @@ bool WindowLoop::turn() {
     // The wait comes first: work that ends the run (a last step) is seen by the caller
     // before the loop could sleep with nothing left to wake it.
     wait();
+    const auto started = std::chrono::steady_clock::now();
     const auto pumped = screen_.pump(input_);
     if (!pumped.open) {
         return false;
@@ -53,6 +55,10 @@ bool WindowLoop::turn() {
         platform::graphics::FrameMotion::take();  // what was noted outside a frame
         screen_.present();
         ++frames_;
+        if (frameLog_) {
+            frameLog_->record(
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        }
         changed_ = false;
         moving_ = platform::graphics::FrameMotion::take();
         // The display's beat, unless the loop fell behind it (or rested): then from now.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "hosts/riridodori/frame_log.hpp"
 #include "hosts/riridodori/screen_window.hpp"
 #include "platform/ui/input_dispatcher.hpp"
 
@@ -42,6 +43,7 @@ class WindowLoop {
     bool wasMoving_ = false;
     std::size_t frames_ = 0;
     std::size_t missedBeats_ = 0;
+    std::unique_ptr<FrameLog> frameLog_ = FrameLog::fromEnvironment();
 };
 
 }  // namespace riri::host

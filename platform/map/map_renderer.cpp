@@ -33,8 +33,12 @@ void MapRenderer::zoomStarted() {
     motion_.zooming = true;
 }
 
-void MapRenderer::zoomEnded() {
-    motion_ = {false, true};
+void MapRenderer::panStarted() {
+    motion_.panning = true;
+}
+
+void MapRenderer::motionEnded() {
+    motion_ = {.zooming = false, .panning = false, .sharpening = true};
 }
 
 void MapRenderer::regionSet() {
@@ -56,9 +60,9 @@ bool MapRenderer::drawBackground(graphics::GraphicsContext& context, const MapPr
                                       look.version, look.baseMap, look.opaque};
     const double resolution = motion_.zooming ? MapTileCache::levelResolution(frame, scale)
                                               : MapTileCache::frameResolution(frame, scale);
-    // While the user zooms, and while the map sharpens after the zoom, a frame draws only
-    // a few tiles and shows the rest from tiles it has, scaled, until a later frame.
-    const bool moving = motion_.zooming || motion_.sharpening;
+    // While the user zooms or pans, and while the map sharpens after that, a frame draws
+    // only a few tiles and shows the rest from tiles it has, scaled, until a later frame.
+    const bool moving = motion_.zooming || motion_.panning || motion_.sharpening;
     const bool drawn = tiles_.draw(
         context, frame, resolution, tileLook,
         [&](graphics::GraphicsContext& drawing, const MapProjection& area) {
@@ -73,7 +77,7 @@ bool MapRenderer::drawBackground(graphics::GraphicsContext& context, const MapPr
     if (moving && !tiles_.complete()) {
         return true;
     }
-    if (!motion_.zooming) {
+    if (!motion_.zooming && !motion_.panning) {
         motion_.sharpening = false;
     }
     return false;

@@ -59,12 +59,17 @@ class MapRenderer {
 
     /// The user zooms: frames share the tiles of whole zoom levels, drawing only a few.
     void zoomStarted();
-    /// The zoom came to rest: frames draw the tiles of the map's own scale a few at a time.
-    void zoomEnded();
+    /// The user pans: frames draw only a few missing tiles, and show coarser tiles scaled
+    /// for the rest.
+    void panStarted();
+    /// The zoom or the pan came to rest: frames draw the tiles of the map's own scale a few
+    /// at a time.
+    void motionEnded();
     /// The program set the region: the next frame is drawn crisp at once.
     void regionSet();
     struct Motion {
         bool zooming = false;
+        bool panning = false;
         bool sharpening = false;
     };
     Motion motion() const { return motion_; }

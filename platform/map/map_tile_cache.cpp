@@ -29,6 +29,63 @@ std::int64_t floorIndex(double value) {
 
 }  // namespace
 
+MapTileCache::Key MapTileCache::keyOf(double resolution, std::int64_t column, std::int64_t row) {
+    // Where the world is a whole number of tiles wide (at a zoom level's resolution), its
+    // copies east and west share their tiles: a pan around the world draws them once.
+    const double across = resolution * kMapWorldSize / kTileSize;
+    const double whole = std::round(across);
+    if (whole >= 1 && std::abs(across - whole) < 1e-9) {
+        const auto count = static_cast<std::int64_t>(whole);
+        column %= count;
+        column += column < 0 ? count : 0;
+    }
+    return {resolution, column, row};
+}
+
+double MapTileCache::parentResolution(double resolution) {
+    const double worldTiles = resolution * kMapWorldSize / kTileSize;
+    const double level = std::max(0.0, std::floor(std::log2(worldTiles)) - kParentLevelsUp);
+    return std::exp2(level) * kTileSize / kMapWorldSize;
+}
+
+bool MapTileCache::paintFromParent(graphics::GraphicsContext& context, const Placement& frame,
+                                   const Grid& wanted, std::int64_t x, std::int64_t y,
+                                   const Painter& paint) {
+    const double parent = parentResolution(wanted.resolution);
+    if (parent >= wanted.resolution) {
+        return false;
+    }
+    PixelRect area = wanted.pixels(x, y);
+    area.x0 = std::max(area.x0, std::floor(frame.left));
+    area.y0 = std::max(area.y0, std::floor(frame.top));
+    area.x1 = std::min(area.x1, std::ceil(frame.right));
+    area.y1 = std::min(area.y1, std::ceil(frame.bottom));
+    const Grid grid = gridFor(frame, parent);
+    const Range range = grid.under(area.x0, area.y0, area.x1, area.y1);
+    cairo_t* cr = context.cairo();
+    cairo_save(cr);
+    cairo_rectangle(cr, area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    cairo_clip(cr);
+    bool painted = true;
+    for (std::int64_t row = range.y0; row <= range.y1 && painted; ++row) {
+        for (std::int64_t column = range.x0; column <= range.x1; ++column) {
+            auto found = tiles_.find(keyOf(parent, column, row));
+            if (found == tiles_.end()) {
+                // Drawn without leaving the frame's context: the strip has a context of its own.
+                if (!drawRun(parent, column, row, 1, paint)) {
+                    painted = false;
+                    break;
+                }
+                found = tiles_.find(keyOf(parent, column, row));
+            }
+            found->second.usedInFrame = frame_;
+            paintTile(context, grid, column, row, found->second.bitmap);
+        }
+    }
+    cairo_restore(cr);
+    return painted;
+}
+
 double MapTileCache::levelResolution(const MapProjection& frame, double deviceScale) {
     const double worldPixels = frameResolution(frame, deviceScale) * kMapWorldSize;
     const double level = std::round(std::log2(worldPixels / kTileSize));
@@ -61,7 +118,7 @@ bool MapTileCache::drawRun(double resolution, std::int64_t column, std::int64_t 
     cairo_surface_flush(strip.get());
     tilesDrawn_ += static_cast<std::uint64_t>(count);
     if (count == 1) {
-        tiles_.insert_or_assign(Key{resolution, column, row}, Tile{tileImage(strip), frame_});
+        tiles_.insert_or_assign(keyOf(resolution, column, row), Tile{tileImage(strip), frame_});
         return true;
     }
     // One drawing for the run (the outlines are walked once), cut into tiles.
@@ -81,7 +138,7 @@ bool MapTileCache::drawRun(double resolution, std::int64_t column, std::int64_t 
                         std::size_t{kTileSize} * 4);
         }
         cairo_surface_mark_dirty(tile.get());
-        tiles_.insert_or_assign(Key{resolution, column + i, row}, Tile{tileImage(tile), frame_});
+        tiles_.insert_or_assign(keyOf(resolution, column + i, row), Tile{tileImage(tile), frame_});
     }
     return true;
 }
@@ -179,7 +236,7 @@ bool MapTileCache::paintFromOtherLevel(graphics::GraphicsContext& context, const
         std::vector<std::pair<std::pair<std::int64_t, std::int64_t>, Tile*>> cover;
         for (std::int64_t row = range.y0; row <= range.y1; ++row) {
             for (std::int64_t column = range.x0; column <= range.x1; ++column) {
-                const auto found = tiles_.find({level, column, row});
+                const auto found = tiles_.find(keyOf(level, column, row));
                 if (found == tiles_.end()) {
                     cover.clear();
                     row = range.y1 + 1;
@@ -260,7 +317,7 @@ bool MapTileCache::draw(graphics::GraphicsContext& context, const MapProjection&
     for (std::int64_t y = range.y0; y <= range.y1; ++y) {
         std::int64_t missingFrom = range.x1 + 1;
         for (std::int64_t x = range.x0; x <= range.x1 + 1; ++x) {
-            const auto found = x <= range.x1 ? tiles_.find({resolution, x, y}) : tiles_.end();
+            const auto found = x <= range.x1 ? tiles_.find(keyOf(resolution, x, y)) : tiles_.end();
             const bool missing = x <= range.x1 && found == tiles_.end();
             if (missing) {
                 missingFrom = std::min(missingFrom, x);
@@ -284,7 +341,7 @@ bool MapTileCache::draw(graphics::GraphicsContext& context, const MapProjection&
     cairo_set_operator(cr, look.opaque ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
     for (std::int64_t y = range.y0; y <= range.y1; ++y) {
         for (std::int64_t x = range.x0; x <= range.x1; ++x) {
-            const auto found = tiles_.find({resolution, x, y});
+            const auto found = tiles_.find(keyOf(resolution, x, y));
             if (found != tiles_.end()) {
                 paintTile(context, grid, x, y, found->second.bitmap);
                 continue;
@@ -295,11 +352,17 @@ bool MapTileCache::draw(graphics::GraphicsContext& context, const MapProjection&
             if (paintFromOtherLevel(context, placement, grid, x, y)) {
                 continue;
             }
+            // A moving map shows the tiles of a coarser level instead, scaled: a few of
+            // them cover what many of its own would, and once drawn they stand in for
+            // every tile they cover.
+            if (motion && paintFromParent(context, placement, grid, x, y, paint)) {
+                continue;
+            }
             if (!drawRun(resolution, x, y, 1, paint)) {
                 cairo_restore(cr);
                 return false;
             }
-            paintTile(context, grid, x, y, tiles_.at({resolution, x, y}).bitmap);
+            paintTile(context, grid, x, y, tiles_.at(keyOf(resolution, x, y)).bitmap);
         }
     }
     cairo_restore(cr);

@@ -82,6 +82,10 @@ class MapTileCache {
     /// The resolution of the zoom level nearest the frame's (the world 256 x 2^z pixels
     /// wide), which zooming frames share.
     static double levelResolution(const MapProjection& frame, double deviceScale);
+    /// The resolution of the zoom level whose tiles stand in for a moving map's missing
+    /// tiles of `resolution`: a few levels coarser, so that one covers many.
+    static double parentResolution(double resolution);
+    static constexpr double kParentLevelsUp = 2;
 
     std::size_t byteLimit() const { return byteLimit_; }
     void setByteLimit(std::size_t bytes) { byteLimit_ = bytes; }
@@ -132,9 +136,15 @@ class MapTileCache {
         Range under(double left, double top, double right, double bottom) const;
         PixelRect pixels(std::int64_t x, std::int64_t y) const;
     };
+    /// The key of a tile; columns of a world a whole number of tiles wide wrap around it.
+    static Key keyOf(double resolution, std::int64_t column, std::int64_t row);
     static Grid gridFor(const Placement& frame, double resolution);
     void paintTile(graphics::GraphicsContext& context, const Grid& grid, std::int64_t x,
                    std::int64_t y, const graphics::Image& tile) const;
+    /// Shows the tile from the tiles of a coarser zoom level (its parent), drawing those
+    /// that are missing; false when a bitmap could not be made.
+    bool paintFromParent(graphics::GraphicsContext& context, const Placement& frame,
+                         const Grid& wanted, std::int64_t x, std::int64_t y, const Painter& paint);
     bool paintFromOtherLevel(graphics::GraphicsContext& context, const Placement& frame,
                              const Grid& wanted, std::int64_t x, std::int64_t y);
     bool drawRun(double resolution, std::int64_t column, std::int64_t row, std::int64_t count,

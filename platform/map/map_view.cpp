@@ -57,7 +57,7 @@ MapView::MapView(const graphics::Rect& frame)
 }
 
 MapView::~MapView() {
-    zoomRest_.cancel();
+    motionRest_.cancel();
     static_cast<AnnotationContainerView&>(*annotations_.container()).detach();
 }
 

@@ -213,8 +213,8 @@ class MapView : public ui::View {
     /// Draws the given layers of the background (see MapRenderer::Layers).
     void drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
                         graphics::UserInterfaceStyle style, MapRenderer::Layers layers);
-    /// A zoom by the user draws the nearest zoom level's tiles scaled until it comes to rest.
-    void zoomedByUser();
+    /// A zoom or a pan by the user draws few tiles a frame until it comes to rest.
+    void movedByUser();
 
     std::weak_ptr<MapViewDelegate> delegate_;
     MapCamera camera_;
@@ -237,7 +237,7 @@ class MapView : public ui::View {
 
     std::uint64_t contentVersion_ = 0;
     MapRenderer renderer_;
-    core::DelayedCall zoomRest_;
+    core::DelayedCall motionRest_;
     /// The touch on the map has panned it since it began (so its end is no tap).
     bool panned_ = false;
 };

@@ -10,9 +10,9 @@ namespace platform::map {
 
 namespace {
 
-/// A zoom has come to rest when no other follows within this time; the map is then drawn
-/// crisp at its own scale.
-constexpr double kZoomRestSeconds = 0.2;
+/// A zoom or a pan has come to rest when no other follows within this time; the map is then
+/// drawn crisp at its own scale.
+constexpr double kMotionRestSeconds = 0.2;
 
 }  // namespace
 
@@ -53,6 +53,8 @@ void MapView::userPan(double dx, double dy) {
     changeRegion(camera_.panned(dx, dy, bounds().size), false);
     // A pan within a pinch goes on with its tiles.
     renderer_.setMotion(motion);
+    renderer_.panStarted();
+    movedByUser();
 }
 
 void MapView::userZoom(double factor) {
@@ -65,16 +67,16 @@ void MapView::userZoom(double factor, graphics::Point anchor) {
         return;
     }
     changeRegion(camera_.zoomed(factor, anchor, bounds().size), false);
-    zoomedByUser();
+    renderer_.zoomStarted();
+    movedByUser();
 }
 
-void MapView::zoomedByUser() {
-    renderer_.zoomStarted();
-    zoomRest_.cancel();
+void MapView::movedByUser() {
+    motionRest_.cancel();
     std::weak_ptr<View> weakSelf = weak_from_this();
-    zoomRest_ = core::MainQueue::shared().asyncAfter(kZoomRestSeconds, [weakSelf] {
+    motionRest_ = core::MainQueue::shared().asyncAfter(kMotionRestSeconds, [weakSelf] {
         if (auto self = std::static_pointer_cast<MapView>(weakSelf.lock())) {
-            self->renderer_.zoomEnded();
+            self->renderer_.motionEnded();
             self->setNeedsDisplay();
         }
     });

@@ -294,12 +294,31 @@ TEST_F(MapTileCacheTest, OutOfBudgetTilesAreShownFromAnotherLevelUntilALaterFram
     EXPECT_TRUE(cache.complete());
     EXPECT_LE(compare(direct, sharp).largest, 4);
 
-    // Nothing to stand in (far away): the tiles are drawn whatever the budget.
+    // Nothing kept stands in (far away): the tiles of a coarser level do, scaled, a few of
+    // them drawn in place of many of the frame's own, which wait for a later frame.
     const MapProjection far = frameAt(200000, 90000, zoomed, width, height, scale);
-    Canvas drawnAnyway =
+    const std::uint64_t beforeFar = cache.tilesDrawn();
+    Canvas parent =
         drawnFromTiles(cache, far, zoomed, width, height, scale, MapTileCache::Motion{0});
     Canvas farDirect = drawnDirectly(far, width, height, scale);
-    EXPECT_LE(compare(farDirect, drawnAnyway).largest, 4);
+    EXPECT_FALSE(cache.complete());
+    EXPECT_EQ(compare(farDirect, parent).magenta, 0);
+    const std::uint64_t parents = cache.tilesDrawn() - beforeFar;
+    EXPECT_GE(parents, 1u);
+    EXPECT_LT(parents, 6u);  // the frame's own: 600 x 400 pixels over the grid
+
+    // The same place a world further east or west shows the same parent tiles.
+    for (const double worlds : {1.0, -2.0}) {
+        const double shift = worlds * kMapWorldSize * zoomed;
+        drawnFromTiles(cache, frameAt(200000 + shift, 90000, zoomed, width, height, scale), zoomed,
+                       width, height, scale, MapTileCache::Motion{0});
+        EXPECT_EQ(cache.tilesDrawn(), beforeFar + parents);
+    }
+
+    // At rest the frame's own tiles are drawn, whatever stands in.
+    Canvas sharpFar = drawnFromTiles(cache, far, zoomed, width, height, scale);
+    EXPECT_TRUE(cache.complete());
+    EXPECT_LE(compare(farDirect, sharpFar).largest, 4);
 }
 
 }  // namespace

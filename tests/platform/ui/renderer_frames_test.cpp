@@ -41,5 +41,21 @@ TEST(RendererFramesTest, HeldFramesKeepTheirPixelsAndReusedBitmapsStartClear) {
     EXPECT_EQ(middleOf(*red), (graphics::Bitmap::Pixel{255, 0, 0, 255}));
 }
 
+TEST(RendererFramesTest, FramesDrawnOneAfterAnotherShareOneBitmap) {
+    // A window draws a frame, uploads it and lets it go: the next frame is drawn into the
+    // same bitmap rather than into a new one of the window's size.
+    auto view = std::make_shared<View>(graphics::Rect(0, 0, 400, 300));
+    view->setBackgroundColor(graphics::Color::red());
+    const void* first = nullptr;
+    for (int frame = 0; frame < 4; ++frame) {
+        const auto image = Renderer::render(*view, 2);
+        ASSERT_TRUE(image);
+        if (frame == 0) {
+            first = image->surface();
+        }
+        EXPECT_EQ(static_cast<const void*>(image->surface()), first);
+    }
+}
+
 }  // namespace
 }  // namespace platform::ui
