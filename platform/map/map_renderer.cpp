@@ -19,9 +19,11 @@ namespace {
 /// zoom crosses), and at least kMinimumTileBytes.
 constexpr double kTileScreens = 10;
 constexpr std::size_t kMinimumTileBytes = std::size_t{32} << 20;
-/// What drawing missing tiles may take of a frame while the map moves: with the scaled
-/// tiles and the markers, a frame of a phone's or a tablet's map of 10,000 markers then
-/// stays within a display refresh (16.7 ms).
+/// What drawing missing tiles may take of a frame while the map sharpens after a move: with
+/// the scaled tiles and the markers, a frame of a phone's or a tablet's map of 10,000 markers
+/// then stays within a display refresh (16.7 ms). While the hand still moves the map, a frame
+/// draws none of them (a tile takes several milliseconds, and the first of a frame would go
+/// whatever it costs): kept tiles of other levels stand in, scaled.
 constexpr double kTileBudgetSeconds = 0.002;
 
 }  // namespace
@@ -62,13 +64,15 @@ bool MapRenderer::drawBackground(graphics::GraphicsContext& context, const MapPr
                                               : MapTileCache::frameResolution(frame, scale);
     // While the user zooms or pans, and while the map sharpens after that, a frame draws
     // only a few tiles and shows the rest from tiles it has, scaled, until a later frame.
-    const bool moving = motion_.zooming || motion_.panning || motion_.sharpening;
+    const bool handMoving = motion_.zooming || motion_.panning;
+    const bool moving = handMoving || motion_.sharpening;
     const bool drawn = tiles_.draw(
         context, frame, resolution, tileLook,
         [&](graphics::GraphicsContext& drawing, const MapProjection& area) {
             paint(drawing, area, Layers::kept);
         },
-        moving ? std::optional(MapTileCache::Motion{kTileBudgetSeconds}) : std::nullopt);
+        moving ? std::optional(MapTileCache::Motion{handMoving ? 0 : kTileBudgetSeconds})
+               : std::nullopt);
     if (!drawn) {
         paint(context, frame, Layers::all);
         return false;
