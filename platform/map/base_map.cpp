@@ -2,14 +2,13 @@
 
 #include <cairo.h>
 
+#include <cmath>
+#include <filesystem>
 #include <mutex>
 
-#include "platform/core/atomic_file.hpp"
 #include "platform/core/bundle.hpp"
 #include "platform/graphics/decoded_image_cache.hpp"
 #include "platform/graphics/graphics_context.hpp"
-#include "platform/map/geojson_decoder.hpp"
-#include "platform/map/multi_polygon.hpp"
 
 namespace platform::map {
 
@@ -36,52 +35,21 @@ Palette paletteFor(MapType type, graphics::UserInterfaceStyle style) {
     return {{0.67, 0.83, 0.87, 1}, {0.95, 0.94, 0.91, 1}, {0.70, 0.66, 0.63, 1}};
 }
 
-std::vector<std::shared_ptr<Polygon>> polygonsOf(const std::string& path) {
-    std::vector<std::shared_ptr<Polygon>> polygons;
-    const auto text = core::readFileContents(path);
-    if (!text) {
-        return polygons;
-    }
-    const auto features = GeoJSONDecoder::decode(*text);
-    if (!features) {
-        return polygons;
-    }
-    for (const auto& feature : *features) {
-        for (const auto& shape : feature.shapes()) {
-            if (auto polygon = std::dynamic_pointer_cast<Polygon>(shape)) {
-                polygons.push_back(std::move(polygon));
-            } else if (auto multi = std::dynamic_pointer_cast<MultiPolygon>(shape)) {
-                polygons.insert(polygons.end(), multi->polygons().begin(), multi->polygons().end());
-            }
-        }
-    }
-    return polygons;
-}
+/// Coast and border points closer than this (in view points) to the last one drawn are left
+/// out: the finest detail has several points per pixel of a zoom that just calls for it.
+constexpr double kSimplifyTolerance = 0.3;
+/// Outlines reaching this far beyond a tile still draw into it (borders' width, rounding).
+constexpr double kOutlineMargin = 2;
 
-void addPolygons(cairo_t* cr, const std::vector<std::shared_ptr<Polygon>>& polygons,
-                 const MapProjection& projection) {
-    const MapRect area = projection.visibleInWorld();
-    auto ring = [&](const std::vector<MapPoint>& points) {
-        if (points.empty()) {
-            return;
-        }
-        const graphics::Point start = projection.point(points.front());
-        cairo_move_to(cr, start.x, start.y);
-        for (std::size_t i = 1; i < points.size(); ++i) {
-            const graphics::Point p = projection.point(points[i]);
-            cairo_line_to(cr, p.x, p.y);
-        }
-        cairo_close_path(cr);
-    };
-    for (const auto& polygon : polygons) {
-        if (!polygon->boundingMapRect().intersects(area)) {
-            continue;
-        }
-        ring(polygon->points());
-        for (const auto& hole : polygon->interiorPolygons()) {
-            ring(hole->points());
-        }
-    }
+/// Each detail's files by name without extension: packed (".bin", which the build makes
+/// from Natural Earth's files) where there is one, else GeoJSON.
+const char* const kLandFiles[] = {"land", "ne_50m_land", "ne_10m_land"};
+const char* const kCountryFiles[] = {"countries", "ne_50m_admin_0_countries",
+                                     "ne_10m_admin_0_countries"};
+
+std::string packedOrGeoJSON(const std::string& folder, std::string_view name) {
+    const std::string packed = folder + "/" + std::string(name) + ".bin";
+    return std::filesystem::exists(packed) ? packed : folder + "/" + std::string(name) + ".geojson";
 }
 
 std::mutex sharedMutex;
@@ -111,14 +79,54 @@ void paintImagery(cairo_t* cr, const graphics::Image& imagery, const MapProjecti
 
 }  // namespace
 
-std::shared_ptr<const BaseMap> BaseMap::load(const std::string& landPath,
-                                             const std::string& countriesPath,
-                                             const std::string& imageryPath) {
+std::shared_ptr<const BaseMap> BaseMap::load(const std::string& folder) {
     auto map = std::make_shared<BaseMap>();
-    map->land_ = polygonsOf(landPath);
-    map->countries_ = polygonsOf(countriesPath);
-    map->imageryPath_ = imageryPath;
+    for (std::size_t i = 0; i < map->levels_.size(); ++i) {
+        map->levels_[i].landPath = packedOrGeoJSON(folder, kLandFiles[i]);
+        map->levels_[i].countriesPath = packedOrGeoJSON(folder, kCountryFiles[i]);
+    }
+    map->placesPath_ = packedOrGeoJSON(folder, kPlacesFile);
+    map->imageryPath_ = folder + "/satellite.png";
     return map;
+}
+
+BaseMapDetail BaseMap::detailForZoom(double mapPointsPerPoint) {
+    // Zoom level z: the world 256 x 2^z points wide.
+    const double zoom = std::log2(kMapWorldSize / mapPointsPerPoint / 256);
+    if (zoom >= 4) {
+        return BaseMapDetail::fine;
+    }
+    return zoom >= 2 ? BaseMapDetail::medium : BaseMapDetail::coarse;
+}
+
+const BaseMap::Level& BaseMap::level(BaseMapDetail detail) const {
+    const Level& level = levels_[static_cast<std::size_t>(detail)];
+    std::call_once(level.once, [&level] {
+        level.land = BaseMapShapes::fromFile(level.landPath);
+        level.countries = BaseMapShapes::fromFile(level.countriesPath);
+    });
+    return level;
+}
+
+BaseMapDetail BaseMap::detailDrawn(double mapPointsPerPoint) const {
+    auto detail = static_cast<int>(detailForZoom(mapPointsPerPoint));
+    while (detail > 0 && level(static_cast<BaseMapDetail>(detail)).land.empty()) {
+        --detail;
+    }
+    return static_cast<BaseMapDetail>(detail);
+}
+
+const BaseMapShapes& BaseMap::land(BaseMapDetail detail) const {
+    return level(detail).land;
+}
+
+const BaseMapShapes& BaseMap::countries(BaseMapDetail detail) const {
+    return level(detail).countries;
+}
+
+const BaseMapPlaces& BaseMap::places() const {
+    std::call_once(placesOnce_, [this] { places_ = BaseMapPlaces::fromFile(placesPath_); });
+    return places_;
 }
 
 const std::optional<graphics::Image>& BaseMap::imagery() const {
@@ -135,15 +143,7 @@ const std::optional<graphics::Image>& BaseMap::imagery() const {
 std::shared_ptr<const BaseMap> BaseMap::shared() {
     std::lock_guard lock(sharedMutex);
     if (!sharedMap) {
-        if (sharedFolder) {
-            sharedMap = load(*sharedFolder + "/land.geojson", *sharedFolder + "/countries.geojson",
-                             *sharedFolder + "/satellite.png");
-        } else {
-            const auto& bundle = core::Bundle::main();
-            sharedMap = load(bundle.pathForResource("land", "geojson", "basemap").value_or(""),
-                             bundle.pathForResource("countries", "geojson", "basemap").value_or(""),
-                             bundle.pathForResource("satellite", "png", "basemap").value_or(""));
-        }
+        sharedMap = load(sharedFolder.value_or(core::Bundle::main().resourcePath() + "/basemap"));
     }
     return sharedMap;
 }
@@ -168,21 +168,28 @@ void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& proj
     cairo_set_source_rgba(cr, palette.ocean.red, palette.ocean.green, palette.ocean.blue, 1);
     cairo_paint(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    const BaseMapDetail detail = detailDrawn(projection.mapPointsPerPoint);
+    const Level& shapes = level(detail);
     for (const double offset : projection.worldOffsets()) {
         const MapProjection copy = projection.shifted(offset);
         cairo_new_path(cr);
         if (picture) {
             paintImagery(cr, *picture, copy);
         } else {
-            addPolygons(cr, land_, copy);
+            shapes.land.addAreas(cr, copy, kOutlineMargin, kSimplifyTolerance);
             cairo_set_source_rgba(cr, palette.land.red, palette.land.green, palette.land.blue, 1);
             cairo_fill(cr);
         }
-        addPolygons(cr, countries_, copy);
+        shapes.countries.addOutlines(cr, copy, kOutlineMargin, kSimplifyTolerance);
         cairo_set_source_rgba(cr, palette.border.red, palette.border.green, palette.border.blue,
                               palette.border.alpha);
         cairo_set_line_width(cr, 0.5);
         cairo_stroke(cr);
+    }
+    if (BaseMapPlaces::rankLimit(projection.mapPointsPerPoint) >= 0) {
+        for (const double offset : projection.worldOffsets()) {
+            places().draw(cr, projection.shifted(offset), type, style);
+        }
     }
     cairo_restore(cr);
 }

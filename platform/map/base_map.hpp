@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -8,9 +9,10 @@
 
 #include "platform/graphics/image.hpp"
 #include "platform/graphics/user_interface_style.hpp"
+#include "platform/map/base_map_places.hpp"
+#include "platform/map/base_map_shapes.hpp"
 #include "platform/map/map_projection.hpp"
 #include "platform/map/map_type.hpp"
-#include "platform/map/polygon.hpp"
 
 namespace platform::graphics {
 class GraphicsContext;
@@ -18,13 +20,21 @@ class GraphicsContext;
 
 namespace platform::map {
 
-/// The drawn base map: ocean, land and country borders from Natural Earth's polygons
-/// ("land.geojson" and "countries.geojson" of the bundle's "basemap" folder). Without the
-/// files only the ocean is drawn. The imagery map types lay the borders over a picture of the
-/// earth ("satellite.png" of the same folder, a Web Mercator square of the whole world);
-/// without that picture they draw ocean and land in imagery colours.
+/// How finely the base map draws coasts and borders: Natural Earth's scales.
+enum class BaseMapDetail { coarse, medium, fine };  // 1:110m, 1:50m, 1:10m
+
+/// The drawn base map: ocean, land and country borders from Natural Earth's polygons, and the
+/// names of populated places, from the bundle's "basemap" folder. The world is drawn from
+/// "land.geojson" and "countries.geojson" (1:110 million); zoomed in, from the 1:50 million
+/// and then the 1:10 million files under Natural Earth's own names (packed, else GeoJSON),
+/// each read the first time a zoom needs it. A detail whose files are missing is drawn from the
+/// next coarser one; without any file only the ocean is drawn. The imagery map types lay the
+/// borders over a picture of the earth ("satellite.png" of the same folder, a Web Mercator square
+/// of the whole world); without that picture they draw ocean and land in imagery colours.
 class BaseMap {
   public:
+    static constexpr const char* kPlacesFile = "ne_10m_populated_places_simple";
+
     /// The process's base map, read on first use from the folder set, else the bundle.
     static std::shared_ptr<const BaseMap> shared();
     /// Reads the two files from `folder` from now on (none: the bundle's); drops the one read.
@@ -34,13 +44,18 @@ class BaseMap {
     /// the whole picture (graphics::decodedImageCached). Takes effect for pictures not yet
     /// decoded.
     static void keepImageryDecodedIn(std::optional<std::string> folder);
-    /// A base map of the two files; a missing or unreadable file gives no shapes of its kind.
-    static std::shared_ptr<const BaseMap> load(const std::string& landPath,
-                                               const std::string& countriesPath,
-                                               const std::string& imageryPath = {});
+    /// A base map of the files of `folder`, read as zooms need them; a missing or unreadable
+    /// file gives no shapes of its kind.
+    static std::shared_ptr<const BaseMap> load(const std::string& folder);
 
-    const std::vector<std::shared_ptr<Polygon>>& land() const { return land_; }
-    const std::vector<std::shared_ptr<Polygon>>& countries() const { return countries_; }
+    /// The detail a zoom (map points per view point) calls for: about a point of the view
+    /// per point of the outline at the scale drawn.
+    static BaseMapDetail detailForZoom(double mapPointsPerPoint);
+    /// The detail drawn at a zoom: the one it calls for, or the next coarser one with files.
+    BaseMapDetail detailDrawn(double mapPointsPerPoint) const;
+    const BaseMapShapes& land(BaseMapDetail detail) const;
+    const BaseMapShapes& countries(BaseMapDetail detail) const;
+    const BaseMapPlaces& places() const;
     /// The earth picture of the imagery map types, if there is one; decoded on first use, as
     /// most maps never show it.
     const std::optional<graphics::Image>& imagery() const;
@@ -50,8 +65,20 @@ class BaseMap {
               graphics::UserInterfaceStyle style) const;
 
   private:
-    std::vector<std::shared_ptr<Polygon>> land_;
-    std::vector<std::shared_ptr<Polygon>> countries_;
+    /// One detail's files, read on first use.
+    struct Level {
+        std::string landPath;
+        std::string countriesPath;
+        mutable std::once_flag once;
+        mutable BaseMapShapes land;
+        mutable BaseMapShapes countries;
+    };
+    const Level& level(BaseMapDetail detail) const;
+
+    std::array<Level, 3> levels_;
+    std::string placesPath_;
+    mutable std::once_flag placesOnce_;
+    mutable BaseMapPlaces places_;
     std::string imageryPath_;
     mutable std::once_flag imageryOnce_;
     mutable std::optional<graphics::Image> imagery_;

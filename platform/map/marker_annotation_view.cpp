@@ -1,8 +1,45 @@
 #include "platform/map/marker_annotation_view.hpp"
 
+#include <algorithm>
+
+#include "platform/graphics/image_context.hpp"
+#include "platform/graphics/text_layout.hpp"
 #include "platform/map/marker_badge.hpp"
 
 namespace platform::map {
+
+namespace {
+
+/// The badge with the title written under it, in a picture centred on the badge (the map
+/// centres a marker's picture on its place), the text ringed in white to read over any map.
+std::optional<graphics::Image> badgeWithTitle(const graphics::Image& badge,
+                                              const std::string& title) {
+    const graphics::Font font = graphics::Font::systemFont(11, graphics::FontWeight::semibold);
+    graphics::TextLayoutOptions options;
+    options.font = font;
+    const graphics::Size text =
+        graphics::TextLayout::measure(graphics::AttributedString(title), options);
+    const graphics::Size side = badge.size();
+    const double width = std::max(side.width, text.width + 4);
+    const double height = side.height + 2 * (text.height + 1);
+    return graphics::ImageContext::render(
+        {width, height}, false, 0, [&](graphics::GraphicsContext& context) {
+            const double top = (height - side.height) / 2;
+            context.drawImage(badge, {(width - side.width) / 2, top, side.width, side.height});
+            const graphics::Rect line(0, top + side.height + 1, width, text.height);
+            for (const double dx : {-1.0, 0.0, 1.0}) {
+                for (const double dy : {-1.0, 0.0, 1.0}) {
+                    context.drawText(title, line.offsetBy(dx, dy), font,
+                                     graphics::Color::white(1, 0.9),
+                                     graphics::TextAlignment::center);
+                }
+            }
+            context.drawText(title, line, font, graphics::Color(0.13, 0.13, 0.15, 1),
+                             graphics::TextAlignment::center);
+        });
+}
+
+}  // namespace
 
 MarkerAnnotationView::MarkerAnnotationView(std::shared_ptr<Annotation> annotation,
                                            std::optional<std::string> reuseIdentifier)
@@ -38,11 +75,23 @@ void MarkerAnnotationView::setGlyphImage(std::optional<graphics::Image> image) {
 }
 
 const std::optional<graphics::Image>& MarkerAnnotationView::markerImage() {
-    if (!cachedMarker_) {
+    std::optional<std::string> title;
+    if (titleVisibility_ != FeatureVisibility::hidden && annotation()) {
+        title = annotation()->title();
+        if (title && title->empty()) {
+            title.reset();
+        }
+    }
+    // A reused view shows another annotation: its title is read each time.
+    if (!cachedMarker_ || title != drawnTitle_) {
         cachedMarker_ =
             markerBadge({markerTint_.value_or(graphics::Color::systemRed()),
                          glyphTint_.value_or(graphics::Color::white()), glyphText_, glyphImage_},
                         kBadgeSize);
+        if (cachedMarker_ && title) {
+            cachedMarker_ = badgeWithTitle(*cachedMarker_, *title);
+        }
+        drawnTitle_ = std::move(title);
     }
     return cachedMarker_;
 }

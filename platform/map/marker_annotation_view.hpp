@@ -12,7 +12,8 @@ namespace platform::map {
 enum class FeatureVisibility { adaptive, hidden, visible };
 
 /// The balloon marker: a round badge in a tint colour with a short glyph text (or image)
-/// inside. Its badge is drawn once and kept until a look property changes.
+/// inside, and its annotation's title under it unless the title is hidden. Its picture is
+/// drawn once and kept until a look property or the title changes.
 class MarkerAnnotationView : public AnnotationView {
   public:
     /// Side of the badge in points.
@@ -35,7 +36,12 @@ class MarkerAnnotationView : public AnnotationView {
     bool animatesWhenAdded() const { return animatesWhenAdded_; }
     void setAnimatesWhenAdded(bool animates) { animatesWhenAdded_ = animates; }
     FeatureVisibility titleVisibility() const { return titleVisibility_; }
-    void setTitleVisibility(FeatureVisibility visibility) { titleVisibility_ = visibility; }
+    void setTitleVisibility(FeatureVisibility visibility) {
+        if (visibility != titleVisibility_) {
+            titleVisibility_ = visibility;
+            invalidateMarkerImage();
+        }
+    }
 
     const std::optional<graphics::Image>& markerImage() override;
     void describe(ui::ViewDescription& out) const override;
@@ -47,6 +53,8 @@ class MarkerAnnotationView : public AnnotationView {
     std::optional<graphics::Image> glyphImage_;
     bool animatesWhenAdded_ = false;
     FeatureVisibility titleVisibility_ = FeatureVisibility::adaptive;
+    /// The title written under the badge in the kept picture.
+    std::optional<std::string> drawnTitle_;
 };
 
 }  // namespace platform::map

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/graphics/bitmap.hpp"
 #include "platform/map/callout_view.hpp"
 #include "platform/map/marker_annotation_view.hpp"
 #include "platform/map/multi_polygon.hpp"
@@ -294,8 +295,10 @@ TEST_F(MapViewAnnotationsTest, EachOverlayGetsItsRendererOnceAndLevelsKeepTheirO
 }
 
 TEST_F(MapViewAnnotationsTest, MarkersOfOneLookShareTheirBadgeAndOtherLooksDrawTheirOwn) {
+    // Cluster markers: badges without a title.
     auto marker = [](const char* text, graphics::Color tint) {
-        auto view = std::make_shared<MarkerAnnotationView>(pin(0, 0), std::nullopt);
+        auto view = std::make_shared<MarkerAnnotationView>(std::make_shared<PointAnnotation>(),
+                                                           std::nullopt);
         view->setGlyphText(text);
         view->setMarkerTintColor(tint);
         return view;
@@ -316,6 +319,23 @@ TEST_F(MapViewAnnotationsTest, MarkersOfOneLookShareTheirBadgeAndOtherLooksDrawT
     EXPECT_EQ(*redTwo->markerImage(), *two->markerImage());
     two->setGlyphText("99+");
     EXPECT_FALSE(*two->markerImage() == *three->markerImage());
+}
+
+TEST_F(MapViewAnnotationsTest, AMarkerWritesItsTitleUnderItsBadgeUnlessTheTitleIsHidden) {
+    auto view = std::make_shared<MarkerAnnotationView>(pin(0, 0), std::nullopt);
+    const graphics::Size badge{MarkerAnnotationView::kBadgeSize, MarkerAnnotationView::kBadgeSize};
+    ASSERT_TRUE(view->markerImage());
+    const graphics::Size titled = view->markerImage()->size();
+    EXPECT_GT(titled.height, badge.height);
+    // The badge stays in the middle, on the place: room above it as high as the title.
+    const graphics::Bitmap bitmap = graphics::Bitmap::fromImage(*view->markerImage());
+    EXPECT_EQ(bitmap.pixel(bitmap.width() / 2, bitmap.height() / 2)[3], 255);
+    EXPECT_EQ(bitmap.pixel(bitmap.width() / 2, 1)[3], 0);
+    view->setAnnotation(std::make_shared<PointAnnotation>(location::Coordinate{0, 0},
+                                                          "Reykjavik, the capital of Iceland"));
+    EXPECT_GT(view->markerImage()->size().width, titled.width);  // a reused view's new title
+    view->setTitleVisibility(FeatureVisibility::hidden);
+    EXPECT_EQ(view->markerImage()->size(), badge);
 }
 
 }  // namespace
