@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstring>
 #include <unordered_map>
 
@@ -24,6 +25,9 @@ constexpr double kCapitalFontSize = 12;
 constexpr double kNameGap = 4;
 constexpr double kNamePadding = 2;
 constexpr double kDotRadius = 2;
+constexpr std::pair<double, double> kHaloOffsets[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
+                                                      {-0.7, -0.7}, {0.7, -0.7}, {-0.7, 0.7},
+                                                      {0.7, 0.7}};
 /// Names are measured at this size and scaled: finer than the pixels they are drawn in.
 constexpr double kMeasureSize = 100;
 
@@ -368,9 +372,15 @@ void BaseMapPlaces::draw(cairo_t* cr, const MapProjection& projection, MapType t
     const graphics::Rect view(0, 0, projection.points(projection.visible.size.width),
                               projection.points(projection.visible.size.height));
     const NameColours colours = nameColours(type, style);
-    std::unique_ptr<PangoLayout, GObjectUnref> layout;
-    FontDescription placeFace;
-    FontDescription capitalFace;
+    // One layout per thread, brought up to each context: making one costs more than a tile's
+    // few names take to draw.
+    struct Writer {
+        std::unique_ptr<PangoLayout, GObjectUnref> layout;
+        FontDescription placeFace = placeFont(kPlaceFontSize);
+        FontDescription capitalFace = placeFont(kCapitalFontSize);
+    };
+    thread_local std::optional<Writer> writer;
+    PangoLayout* layout = nullptr;
     cairo_save(cr);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     for (const Label& label : *labels) {
@@ -382,14 +392,19 @@ void BaseMapPlaces::draw(cairo_t* cr, const MapProjection& projection, MapType t
         if (!box.insetBy(-kNamePadding, -kNamePadding).intersects(view)) {
             continue;
         }
-        if (!layout) {
-            layout.reset(pango_cairo_create_layout(cr));
-            placeFace = placeFont(kPlaceFontSize);
-            capitalFace = placeFont(kCapitalFontSize);
+        if (layout == nullptr) {
+            if (!writer) {
+                writer.emplace();
+                writer->layout.reset(pango_cairo_create_layout(cr));
+            } else {
+                pango_cairo_update_layout(cr, writer->layout.get());
+            }
+            layout = writer->layout.get();
         }
-        pango_layout_set_font_description(
-            layout.get(), label.fontSize == kCapitalFontSize ? capitalFace.get() : placeFace.get());
-        pango_layout_set_text(layout.get(), place.name.data(), static_cast<int>(place.name.size()));
+        pango_layout_set_font_description(layout, label.fontSize == kCapitalFontSize
+                                                      ? writer->capitalFace.get()
+                                                      : writer->placeFace.get());
+        pango_layout_set_text(layout, place.name.data(), static_cast<int>(place.name.size()));
         cairo_new_path(cr);
         cairo_arc(cr, at.x, at.y, kDotRadius, 0, 2 * M_PI);
         setColour(cr, colours.halo);
@@ -397,14 +412,16 @@ void BaseMapPlaces::draw(cairo_t* cr, const MapProjection& projection, MapType t
         cairo_stroke_preserve(cr);
         setColour(cr, colours.text);
         cairo_fill(cr);
-        cairo_move_to(cr, at.x + label.box.origin.x, at.y + label.box.origin.y);
-        pango_cairo_layout_path(cr, layout.get());
+        // The halo: the text's glyphs (kept rendered by Cairo) shifted round its place, far
+        // cheaper than stroking their outlines.
         setColour(cr, colours.halo);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
+        for (const auto& [dx, dy] : kHaloOffsets) {
+            cairo_move_to(cr, at.x + label.box.origin.x + dx, at.y + label.box.origin.y + dy);
+            pango_cairo_show_layout(cr, layout);
+        }
         cairo_move_to(cr, at.x + label.box.origin.x, at.y + label.box.origin.y);
         setColour(cr, colours.text);
-        pango_cairo_show_layout(cr, layout.get());
+        pango_cairo_show_layout(cr, layout);
     }
     cairo_restore(cr);
 }
