@@ -176,11 +176,11 @@ void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& proj
         if (picture) {
             paintImagery(cr, *picture, copy);
         } else {
-            shapes.land.addAreas(cr, copy, kOutlineMargin, kSimplifyTolerance);
+            shapes.land.addAreas(context, copy, kOutlineMargin, kSimplifyTolerance);
             cairo_set_source_rgba(cr, palette.land.red, palette.land.green, palette.land.blue, 1);
             cairo_fill(cr);
         }
-        shapes.countries.addOutlines(cr, copy, kOutlineMargin, kSimplifyTolerance);
+        shapes.countries.addOutlines(context, copy, kOutlineMargin, kSimplifyTolerance);
         cairo_set_source_rgba(cr, palette.border.red, palette.border.green, palette.border.blue,
                               palette.border.alpha);
         cairo_set_line_width(cr, 0.5);
@@ -188,7 +188,7 @@ void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& proj
     }
     if (BaseMapPlaces::rankLimit(projection.mapPointsPerPoint) >= 0) {
         for (const double offset : projection.worldOffsets()) {
-            places().draw(cr, projection.shifted(offset), type, style);
+            places().draw(context, projection.shifted(offset), type, style);
         }
     }
     cairo_restore(cr);

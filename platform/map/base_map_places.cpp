@@ -4,14 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/json_value.hpp"
 #include "platform/graphics/font.hpp"
 #include "platform/graphics/font_catalog.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::map {
 
@@ -25,9 +26,8 @@ constexpr double kCapitalFontSize = 12;
 constexpr double kNameGap = 4;
 constexpr double kNamePadding = 2;
 constexpr double kDotRadius = 2;
-constexpr std::pair<double, double> kHaloOffsets[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1},
-                                                      {-0.7, -0.7}, {0.7, -0.7}, {-0.7, 0.7},
-                                                      {0.7, 0.7}};
+constexpr std::pair<double, double> kHaloOffsets[] = {
+    {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-0.7, -0.7}, {0.7, -0.7}, {-0.7, 0.7}, {0.7, 0.7}};
 /// Names are measured at this size and scaled: finer than the pixels they are drawn in.
 constexpr double kMeasureSize = 100;
 
@@ -363,8 +363,9 @@ std::vector<BaseMapPlaces::Label> BaseMapPlaces::placeLabels(double mapPointsPer
     return labels;
 }
 
-void BaseMapPlaces::draw(cairo_t* cr, const MapProjection& projection, MapType type,
-                         graphics::UserInterfaceStyle style) const {
+void BaseMapPlaces::draw(graphics::GraphicsContext& context, const MapProjection& projection,
+                         MapType type, graphics::UserInterfaceStyle style) const {
+    cairo_t* cr = context.cairo();
     const auto labels = labelsAt(projection.mapPointsPerPoint);
     if (labels->empty()) {
         return;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -16,6 +14,10 @@
 #include "platform/map/map_geometry.hpp"
 #include "platform/map/map_projection.hpp"
 #include "platform/map/map_type.hpp"
+
+namespace platform::graphics {
+class GraphicsContext;
+}
 
 namespace platform::map {
 
@@ -58,7 +60,7 @@ class BaseMapPlaces {
     std::shared_ptr<const std::vector<Label>> labelsAt(double mapPointsPerPoint) const;
 
     /// Writes the names whose boxes meet the projection's visible area.
-    void draw(cairo_t* cr, const MapProjection& projection, MapType type,
+    void draw(graphics::GraphicsContext& context, const MapProjection& projection, MapType type,
               graphics::UserInterfaceStyle style) const;
 
     BaseMapPlaces() = default;

@@ -1,11 +1,14 @@
 #include "platform/map/base_map_shapes.hpp"
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/json_value.hpp"
+#include "platform/graphics/graphics_context.hpp"
 
 namespace platform::map {
 
@@ -356,8 +359,9 @@ void BaseMapShapes::addShape(const std::vector<std::vector<MapPoint>>& rings) {
     }
 }
 
-void BaseMapShapes::addAreas(cairo_t* cr, const MapProjection& projection, double margin,
-                             double tolerance) const {
+void BaseMapShapes::addAreas(graphics::GraphicsContext& context, const MapProjection& projection,
+                             double margin, double tolerance) const {
+    cairo_t* cr = context.cairo();
     const Area area = Area::of(projection, margin);
     PathPen pen(cr, projection, tolerance);
     for (const Shape& shape : polygons_) {
@@ -384,8 +388,9 @@ void BaseMapShapes::addAreas(cairo_t* cr, const MapProjection& projection, doubl
     }
 }
 
-void BaseMapShapes::addOutlines(cairo_t* cr, const MapProjection& projection, double margin,
-                                double tolerance) const {
+void BaseMapShapes::addOutlines(graphics::GraphicsContext& context, const MapProjection& projection,
+                                double margin, double tolerance) const {
+    cairo_t* cr = context.cairo();
     const Area area = Area::of(projection, margin);
     PathPen pen(cr, projection, tolerance);
     for (const Shape& shape : polygons_) {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,6 +8,10 @@
 
 #include "platform/map/map_geometry.hpp"
 #include "platform/map/map_projection.hpp"
+
+namespace platform::graphics {
+class GraphicsContext;
+}
 
 namespace platform::map {
 
@@ -48,12 +50,12 @@ class BaseMapShapes {
     /// of the area are drawn as a straight line between their ends: the loop that replaces
     /// lies beyond that side, so no point of the area changes side. Points closer than
     /// `tolerance` points to the last one drawn are left out.
-    void addAreas(cairo_t* cr, const MapProjection& projection, double margin,
-                  double tolerance) const;
+    void addAreas(graphics::GraphicsContext& context, const MapProjection& projection,
+                  double margin, double tolerance) const;
     /// Adds the outlines of the polygons as open lines, leaving out runs that do not meet
     /// the area widened by `margin` points (more than a stroke's half width).
-    void addOutlines(cairo_t* cr, const MapProjection& projection, double margin,
-                     double tolerance) const;
+    void addOutlines(graphics::GraphicsContext& context, const MapProjection& projection,
+                     double margin, double tolerance) const;
 
   private:
     struct Point {
