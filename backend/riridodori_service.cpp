@@ -185,14 +185,7 @@ void RiridodoriService::runQuery(BackendCompletion completion) {
     }
 
     const std::string name = c.extendedMode ? extendedFeedName(*c.datafile) : *c.datafile;
-    downloadFeed(name, [completion = std::move(completion)](std::optional<JsonValue> array,
-                                                            std::optional<ServiceError> error) {
-        if (!array) {
-            completion(std::nullopt, std::move(error));
-            return;
-        }
-        deliverCodeChecked(BackendResponse::fromList(array), completion);
-    });
+    downloadList(name, std::move(completion));
 }
 
 void RiridodoriService::runRawQuery(BackendCompletion completion) {
@@ -360,6 +353,18 @@ void RiridodoriService::downloadFeed(const std::string& path, JSONCompletion com
     task->resume();
 }
 
+void RiridodoriService::downloadList(const std::string& path, BackendCompletion completion) {
+    listCompletion_ = std::move(completion);
+    downloadFeed(path,
+                 [this](std::optional<JsonValue> /*array*/, std::optional<ServiceError> error) {
+                     // Only failures come here: a body is decoded for the list in
+                     // didCompleteWithError.
+                     if (auto pending = std::exchange(listCompletion_, nullptr)) {
+                         pending(std::nullopt, std::move(error));
+                     }
+                 });
+}
+
 void RiridodoriService::postProgress(float value) const {
     if (!configuration_.progressNotification) {
         return;
@@ -447,6 +452,15 @@ void RiridodoriService::didCompleteWithError(URLSessionProtocol& /*session*/,
     }
     if (error) {
         finishDownload(std::nullopt, ServiceError(*error));
+        return;
+    }
+    if (auto completion = std::exchange(listCompletion_, nullptr)) {
+        finishDownload(std::nullopt, std::nullopt);  // drops the download's own completion
+        if (auto response = BackendResponse::fromListText(buffer_)) {
+            deliverCodeChecked(std::move(response), completion);
+        } else {
+            completion(std::nullopt, ServiceError(RiridodoriServiceError::badResponseData));
+        }
         return;
     }
     // The same reading as parseJSONArray, in place in the buffer.

@@ -128,6 +128,9 @@ class RiridodoriService final : public WebService {
     /// configuration's progress notification; the completion receives the top-level JSON
     /// array or an error, exactly once. One service serves one download at a time.
     void downloadFeed(const std::string& path, JSONCompletion completion);
+    /// The same download decoded as a list reply (BackendResponse::fromListText): a long feed is
+    /// read in parts, without a parse of the whole body.
+    void downloadList(const std::string& path, BackendCompletion completion);
 
     /// The backend error of a reply code; none for 0.
     static std::optional<RiridodoriBackendError> backendError(std::int64_t code);
@@ -165,6 +168,8 @@ class RiridodoriService final : public WebService {
                         std::optional<ServiceError> error);
 
     RiridodoriConfiguration configuration_;
+    /// Set while a download of downloadList runs; the body is decoded for it.
+    BackendCompletion listCompletion_;
     // Touched only on the session's queue.
     std::map<std::uint64_t, DownloadState> downloads_;
 };

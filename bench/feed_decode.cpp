@@ -7,6 +7,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -97,14 +99,19 @@ void count(benchmark::State& state, const Feed& input) {
     state.counters["events"] = static_cast<double>(input.events);
 }
 
-/// Bytes to records as the backend client does it (RiridodoriService: parseBuffer on its
-/// download buffer, then fromList on the array).
-std::optional<riri::BackendResponse> decodeAsClient(const std::string& buffer) {
+/// The same through one parse of the whole text, as the client did before it read in parts.
+std::optional<riri::BackendResponse> decodeWhole(const std::string& buffer) {
     const auto array = platform::core::JsonValue::parseBuffer(buffer);
     if (!array || !array->isArray()) {
         return std::nullopt;
     }
     return riri::BackendResponse::fromList(array);
+}
+
+/// Bytes to records as the backend client does it (RiridodoriService: fromListText on its
+/// download buffer, which reads a long feed in parts).
+std::optional<riri::BackendResponse> decodeAsClient(const std::string& buffer) {
+    return riri::BackendResponse::fromListText(buffer);
 }
 
 bool complete(const std::optional<riri::BackendResponse>& response, const Feed& input) {
@@ -200,46 +207,65 @@ void BM_FullDecodeFreshThread(benchmark::State& state) {
 }
 BENCHMARK(BM_FullDecodeFreshThread)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// The decode against the bare parse at feed sizes from 1,000 to 50,000 events: each iteration
-// times one bare parse and one full decode (with the release of the previous reply) in turn,
-// so both see the same machine; the counters give the two times (CPU time of the thread) and
-// their ratio.
-void BM_DecodeAgainstParse(benchmark::State& state) {
-    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
-    if (!ready(state, input)) {
-        return;
-    }
-    simdjson::dom::parser parser;
-    std::optional<riri::BackendResponse> previous;
+/// Decode and bare parse timed in turns: their mean CPU times (this thread's) over the run.
+struct Turns {
     double parseSeconds = 0.0;
     double decodeSeconds = 0.0;
+    double ratio() const { return decodeSeconds / parseSeconds; }
+};
+
+/// Each iteration times one bare parse and one decode (with the release of the previous reply)
+/// in turn, so that both see the same machine. False when either failed (the state says why).
+template <class Decode>
+bool timeInTurns(benchmark::State& state, const Feed& input, Decode decode, Turns& turns) {
+    simdjson::dom::parser parser;
+    std::optional<riri::BackendResponse> previous;
     for (auto _ : state) {
         const double start = threadSeconds();
         simdjson::dom::element root;
         if (parser.parse(input.bytes).get(root)) {
             state.SkipWithError("simdjson refused the feed");
-            return;
+            return false;
         }
         benchmark::DoNotOptimize(root);
         const double parsed = threadSeconds();
         previous.reset();
-        previous = decodeAsClient(input.bytes);
+        previous = decode(input.bytes);
         const double decoded = threadSeconds();
         if (!complete(previous, input)) {
             state.SkipWithError("the feed did not decode into every event");
-            return;
+            return false;
         }
-        parseSeconds += parsed - start;
-        decodeSeconds += decoded - parsed;
+        turns.parseSeconds += parsed - start;
+        turns.decodeSeconds += decoded - parsed;
         state.SetIterationTime(decoded - parsed);
     }
-    count(state, input);
     const auto n = static_cast<double>(state.iterations());
-    state.counters["parse_ms"] = parseSeconds / n * 1e3;
-    state.counters["decode_ms"] = decodeSeconds / n * 1e3;
-    state.counters["ratio"] = decodeSeconds / parseSeconds;
+    turns.parseSeconds /= n;
+    turns.decodeSeconds /= n;
+    return true;
+}
+
+void reportTurns(benchmark::State& state, const Feed& input, const Turns& turns) {
+    count(state, input);
+    state.counters["parse_ms"] = turns.parseSeconds * 1e3;
+    state.counters["decode_ms"] = turns.decodeSeconds * 1e3;
+    state.counters["ratio"] = turns.ratio();
     state.counters["decode_ns_per_event"] =
-        decodeSeconds / n * 1e9 / static_cast<double>(input.events);
+        turns.decodeSeconds * 1e9 / static_cast<double>(input.events);
+}
+
+// The decode against the bare parse at feed sizes from 1,000 to 50,000 events: the counters
+// give the two times (CPU time of the thread) and their ratio.
+void BM_DecodeAgainstParse(benchmark::State& state) {
+    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
+    if (!ready(state, input)) {
+        return;
+    }
+    Turns turns;
+    if (timeInTurns(state, input, decodeAsClient, turns)) {
+        reportTurns(state, input, turns);
+    }
 }
 BENCHMARK(BM_DecodeAgainstParse)
     ->Arg(1000)
@@ -247,6 +273,23 @@ BENCHMARK(BM_DecodeAgainstParse)
     ->Arg(5000)
     ->Arg(10000)
     ->Arg(20000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The same through one parse of the whole text: what reading in parts saves.
+void BM_DecodeWholeAgainstParse(benchmark::State& state) {
+    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
+    if (!ready(state, input)) {
+        return;
+    }
+    Turns turns;
+    if (timeInTurns(state, input, decodeWhole, turns)) {
+        reportTurns(state, input, turns);
+    }
+}
+BENCHMARK(BM_DecodeWholeAgainstParse)
+    ->Arg(10000)
     ->Arg(50000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -351,7 +394,8 @@ BENCHMARK(BM_HeldEventMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 // is decoded on a new thread as the client does and held, its JSON released; the figure is
 // the growth of the child's resident memory (/proc/self/statm) per event, beside the limit
 // (500 bytes) and the feed's own JSON. Run it apart from the other benchmarks of this file
-// (--benchmark_filter=OneHeldReply), so that the parent holds no warm parser to pass on.
+// (--benchmark_filter=OneHeldReply; BM_DecodeGoal does so), so that the parent holds no warm
+// parser to pass on.
 void BM_OneHeldReplyMemory(benchmark::State& state) {
     const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
     if (!ready(state, input)) {
@@ -405,5 +449,63 @@ BENCHMARK(BM_OneHeldReplyMemory)
     ->Arg(50000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+/// BM_OneHeldReplyMemory for `events` in a process of its own, started from this program, so
+/// that nothing this process has warmed is counted out: its bytes per event; -1 on failure.
+double heldReplyBytesPerEventApart(std::size_t events) {
+    std::array<char, 4096> self{};
+    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+    if (length <= 0) {
+        return -1;
+    }
+    const std::string command = "'" + std::string(self.data(), static_cast<std::size_t>(length)) +
+                                "' --benchmark_filter='^BM_OneHeldReplyMemory/" +
+                                std::to_string(events) + "/' --benchmark_format=json 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    std::string output;
+    std::array<char, 4096> chunk{};
+    while (const std::size_t read = std::fread(chunk.data(), 1, chunk.size(), pipe)) {
+        output.append(chunk.data(), read);
+    }
+    if (::pclose(pipe) != 0) {
+        return -1;
+    }
+    const auto report = nlohmann::json::parse(output, nullptr, false);
+    if (report.is_discarded() || !report.contains("benchmarks") || report["benchmarks"].empty()) {
+        return -1;
+    }
+    return report["benchmarks"][0].value("resident_bytes_per_event", -1.0);
+}
+
+// The goal in one run, per feed size: the client's decode against the bare parse (timed in
+// turns, as BM_DecodeAgainstParse) beside the resident memory of one held reply (as
+// BM_OneHeldReplyMemory, in a fresh process), each beside its limit.
+void BM_DecodeGoal(benchmark::State& state) {
+    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
+    if (!ready(state, input)) {
+        return;
+    }
+    constexpr double kLimitRatio = 2.2;
+    constexpr double kLimitBytesPerEvent = 500;
+    const double bytesPerEvent = heldReplyBytesPerEventApart(input.events);
+    if (bytesPerEvent < 0) {
+        state.SkipWithError("the held reply was not measured");
+        return;
+    }
+    Turns turns;
+    if (!timeInTurns(state, input, decodeAsClient, turns)) {
+        return;
+    }
+    reportTurns(state, input, turns);
+    state.counters["limit_ratio"] = kLimitRatio;
+    state.counters["resident_bytes_per_event"] = bytesPerEvent;
+    state.counters["limit_bytes_per_event"] = kLimitBytesPerEvent;
+    state.counters["goal_met"] =
+        turns.ratio() <= kLimitRatio && bytesPerEvent <= kLimitBytesPerEvent ? 1.0 : 0.0;
+}
+BENCHMARK(BM_DecodeGoal)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -56,83 +56,113 @@ std::optional<BackendResponse> BackendResponse::fromJson(const std::optional<Jso
     return response;
 }
 
+namespace {
+
+/// A list reply's elements, taken in order, in one list or in parts of it. Feeds are long: one
+/// walk over the elements in place checks that every one is an object and, when the first
+/// makes it an event list, decodes them as it goes. A list found malformed further on yields
+/// nothing, so the directives met on the way wait for the end.
+class ListDecoder {
+  public:
+    void addPart(const JsonValue& part) {
+        if (!allObjects_) {
+            return;
+        }
+        const std::size_t size = part.size();
+        if (events_) {
+            events_->ensureRoom(size);
+        }
+        part.visitElements([&](const JsonValue& element) { add(element, size); });
+    }
+
+    BackendResponse finish() {
+        BackendResponse response;
+        if (!firstSeen_ || !allObjects_) {
+            return response;
+        }
+        if (events_) {
+            INGVEvent::applyDirectives(directives_);
+            response.events = events_->take();
+        }
+        if (tsunamiList_) {
+            response.tsunamis = std::move(tsunamis_);
+        }
+        response.resultsCount = count_;
+        return response;
+    }
+
+  private:
+    void add(const JsonValue& element, std::size_t partSize) {
+        if (!allObjects_) {
+            return;
+        }
+        if (!element.isObject()) {
+            allObjects_ = false;
+            return;
+        }
+        if (!firstSeen_) {
+            firstSeen_ = true;
+            if (element.contains("ma") || element.contains("ma_low")) {
+                events_.emplace(partSize);
+            }
+            tsunamiList_ = element.contains("eval");
+        }
+        if (events_) {
+            // The event decoder reports "total" as it goes, which saves a second search.
+            INGVEvent::ListCount found;
+            events_->add(element, found);
+            directives_.trackUserLocation += found.trackUserLocation;
+            if (found.present && !countFound_) {
+                countFound_ = true;
+                count_ = found.value;
+            }
+        } else if (!countFound_) {
+            if (const auto total = element["total"]) {
+                count_ = json_number::integerValue(*total);
+                countFound_ = true;
+            }
+        }
+        if (tsunamiList_) {
+            if (auto statement = TsunamiStatement::fromDict(element)) {
+                tsunamis_.push_back(std::move(statement));
+            }
+        }
+    }
+
+    bool firstSeen_ = false;
+    bool allObjects_ = true;
+    bool tsunamiList_ = false;
+    std::optional<INGVEventList> events_;
+    std::vector<std::shared_ptr<const TsunamiStatement>> tsunamis_;
+    INGVEvent::ListCount directives_;
+    bool countFound_ = false;
+    std::optional<std::int64_t> count_;
+};
+
+/// Text of a list reply read per part: the parser's buffers stay warm at this size.
+constexpr std::size_t kListPartBytes = std::size_t{128} << 10;
+
+}  // namespace
+
 std::optional<BackendResponse> BackendResponse::fromList(const std::optional<JsonValue>& list) {
     if (!list || !list->isArray()) {
         return std::nullopt;
     }
-    BackendResponse response;
+    ListDecoder decoder;
+    decoder.addPart(*list);
+    return decoder.finish();
+}
 
-    // Feeds are long: one walk over the elements in place checks that every one is an object
-    // and, when the first makes it an event list, decodes them as it goes. A list found
-    // malformed further on yields nothing, so the directives met on the way wait for the end.
-    std::optional<JsonValue> first;
-    bool allObjects = true;
-    bool eventList = false;
-    std::optional<INGVEventList> events;
-    INGVEvent::ListCount directives;
-    bool countFound = false;
-    std::optional<std::int64_t> count;
-    list->visitElements([&](const JsonValue& element) {
-        if (!allObjects) {
-            return;
+std::optional<BackendResponse> BackendResponse::fromListText(const std::string& buffer) {
+    if (buffer.size() > kListPartBytes) {
+        ListDecoder decoder;
+        if (JsonValue::readArrayInParts(buffer, kListPartBytes,
+                                        [&](const JsonValue& part) { decoder.addPart(part); })) {
+            return decoder.finish();
         }
-        if (!element.isObject()) {
-            allObjects = false;
-            return;
-        }
-        if (!first) {
-            first = element;
-            eventList = element.contains("ma") || element.contains("ma_low");
-            if (eventList) {
-                events.emplace(list->size());
-            }
-        }
-        if (!eventList) {
-            return;
-        }
-        // The event decoder reports "total" as it goes, which saves a second search.
-        INGVEvent::ListCount found;
-        events->add(element, found);
-        directives.trackUserLocation += found.trackUserLocation;
-        if (found.present && !countFound) {
-            countFound = true;
-            count = found.value;
-        }
-    });
-    if (!first || !allObjects) {
-        return response;
     }
-
-    bool countSearched = false;
-    if (eventList) {
-        INGVEvent::applyDirectives(directives);
-        response.events = events->take();
-        response.resultsCount = count;
-        countSearched = true;
-    }
-    if (first->contains("eval")) {
-        std::vector<std::shared_ptr<const TsunamiStatement>> tsunamis;
-        tsunamis.reserve(list->size());
-        list->visitElements([&](const JsonValue& element) {
-            if (auto statement = TsunamiStatement::fromDict(element)) {
-                tsunamis.push_back(std::move(statement));
-            }
-        });
-        response.tsunamis = std::move(tsunamis);
-    }
-
-    if (!countSearched) {
-        list->visitElements([&](const JsonValue& element) {
-            if (countSearched) {
-                return;
-            }
-            if (const auto total = element["total"]) {
-                response.resultsCount = json_number::integerValue(*total);
-                countSearched = true;
-            }
-        });
-    }
-    return response;
+    // Short, or not to be read in parts: read whole.
+    return fromList(JsonValue::parseBuffer(buffer));
 }
 
 std::optional<BackendResponse> BackendResponse::fromData(std::string_view bytes) {

@@ -39,6 +39,11 @@ struct BackendResponse {
     static std::optional<BackendResponse> fromList(
         const std::optional<platform::core::JsonValue>& list);
 
+    /// `fromList` of a list reply's text, as a download holds it (see JsonValue::parseBuffer):
+    /// a long one is read in parts, so that decoding it needs no buffers the size of the whole
+    /// text. None when the text is not a JSON array.
+    static std::optional<BackendResponse> fromListText(const std::string& buffer);
+
     /// Reply bytes as the backend sends them: a top-level array is a list reply, anything else
     /// the envelope. None when the bytes are not JSON or neither an array nor an object.
     static std::optional<BackendResponse> fromData(std::string_view bytes);

@@ -551,6 +551,9 @@ class INGVEventList::Block {
         return std::construct_at(at);
     }
 
+    /// How many more records the block can make.
+    std::size_t room() const { return capacity_ - made_; }
+
     /// Notes a record made here that `holdsHeapMemory`, to be destroyed with the block.
     void destroyWithBlock(INGVEvent* record) { holdingHeapMemory_.push_back(record); }
 
@@ -608,6 +611,15 @@ INGVEventList::INGVEventList(std::size_t elements) : block_(std::make_shared<Blo
 }
 
 INGVEventList::~INGVEventList() = default;
+
+void INGVEventList::ensureRoom(std::size_t elements) {
+    if (block_->room() >= elements) {
+        return;
+    }
+    // At least as large as every block so far together: a list read in parts takes few blocks.
+    block_ = std::make_shared<Block>(std::max(elements, records_.size()));
+    records_.reserve(records_.size() + std::max(elements, records_.size()));
+}
 
 void INGVEventList::add(const JsonValue& dict, INGVEvent::ListCount& count) {
     INGVEvent::Maker maker(block_.get());

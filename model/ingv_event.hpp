@@ -195,9 +195,9 @@ class INGVEvent {
 };
 
 /// The records of one compact list reply, made together: the records in one block of memory
-/// and their texts in one arena, both shared by every record of the list (each record keeps
-/// the whole list's memory alive). A feed of thousands of events thus costs a few allocations
-/// instead of three per event.
+/// (a few for a list read in parts) and their texts in one arena, both shared by every record
+/// of the list (each record keeps the whole list's memory alive). A feed of thousands of events
+/// thus costs a few allocations instead of three per event.
 class INGVEventList {
   public:
     /// `elements`: the list's length, an upper bound of its records.
@@ -206,8 +206,11 @@ class INGVEventList {
     INGVEventList(const INGVEventList&) = delete;
     INGVEventList& operator=(const INGVEventList&) = delete;
 
+    /// Makes room for `elements` more records (a list read in parts learns its length part by
+    /// part): records beyond the first block's go to further blocks.
+    void ensureRoom(std::size_t elements);
     /// Decodes one element as `INGVEvent::fromDict(dict, count)` does; its record, if it
-    /// yields one, joins the list.
+    /// yields one, joins the list; at most as many as there is room for.
     void add(const platform::core::JsonValue& dict, INGVEvent::ListCount& count);
     /// The records made so far, in order; the list is empty afterwards.
     std::vector<std::shared_ptr<const INGVEvent>> take();

@@ -48,6 +48,8 @@ class WarmPool {
         if (capacity > JsonValue::kPooledCapacity) {
             item.reset();  // outside the lock
             // Freed blocks this large stay in the heap, resident, unless the heap is trimmed.
+            // A trim hands every free page back, to be faulted in again by the next work, so
+            // only a rare text comes here: long feeds are read in parts (readArrayInParts).
             ::malloc_trim(0);
             return;
         }
@@ -185,6 +187,99 @@ std::optional<JsonValue> JsonValue::parseBuffer(const std::string& buffer) {
         return std::nullopt;
     }
     return JsonValue(std::move(parsed->document), &parsed->root);
+}
+
+namespace {
+
+constexpr bool isJsonSpace(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+std::size_t skipJsonSpace(std::string_view text, std::size_t at) {
+    while (at < text.size() && isJsonSpace(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+/// The first "}" at or after `from` that only spaces separate from a following ",": where a
+/// part may end. npos when there is none.
+std::size_t partEnd(std::string_view text, std::size_t from) {
+    while (from < text.size()) {
+        const void* found = std::memchr(text.data() + from, '}', text.size() - from);
+        if (found == nullptr) {
+            return std::string_view::npos;
+        }
+        const auto brace = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        const std::size_t next = skipJsonSpace(text, brace + 1);
+        if (next < text.size() && text[next] == ',') {
+            return brace;
+        }
+        from = brace + 1;
+    }
+    return std::string_view::npos;
+}
+
+}  // namespace
+
+bool JsonValue::readArrayInParts(std::string_view json, std::size_t partBytes,
+                                 const std::function<void(const JsonValue& part)>& visit) {
+    std::size_t at = skipJsonSpace(json, 0);
+    if (at == json.size() || json[at] != '[') {
+        return false;
+    }
+    ++at;
+    // One part's text, bracketed and padded for the parser; kept for every part.
+    std::string part;
+    part.reserve(2 * partBytes + kParsePadding);
+    bool afterComma = false;
+    while (true) {
+        const std::size_t end = partEnd(json, std::min(json.size(), at + partBytes));
+        const bool last = end == std::string_view::npos;
+        part.assign(1, '[');
+        if (last) {
+            part.append(json.substr(at));  // with the array's own "]"
+        } else {
+            part.append(json.substr(at, end + 1 - at));
+            part.push_back(']');
+        }
+        if (part.capacity() - part.size() < kParsePadding) {
+            part.reserve(part.size() + kParsePadding);
+        }
+        Parsed parsed{pooledDocument(), {}};
+        {
+            ParserLease parser;
+            // Sized once for parts of this size, so that a part a little longer than the last
+            // does not make the parser and document reallocate.
+            const std::size_t capacity =
+                std::max(part.size(), std::min(2 * partBytes, kPooledCapacity));
+            if (parser->capacity() < capacity && parser->allocate(capacity)) {
+                return false;
+            }
+            if (parsed.document->document.capacity() < capacity &&
+                parsed.document->document.allocate(capacity)) {
+                return false;
+            }
+            if (parser
+                    ->parse_into_document(parsed.document->document,
+                                          reinterpret_cast<const std::uint8_t*>(part.data()),
+                                          part.size(), false)
+                    .get(parsed.root)) {
+                return false;
+            }
+        }
+        const JsonValue value(std::move(parsed.document), &parsed.root);
+        // A "," followed by no element: the whole array is not well-formed.
+        if (!value.isArray() || (afterComma && value.size() == 0)) {
+            return false;
+        }
+        visit(value);
+        if (last) {
+            return true;
+        }
+        at = skipJsonSpace(json, end + 1) + 1;  // past the ","
+        afterComma = true;
+    }
 }
 
 namespace {

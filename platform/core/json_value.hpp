@@ -33,11 +33,22 @@ class JsonValue {
     /// download saves a copy of itself). Reserve size + kParsePadding to get that.
     static std::optional<JsonValue> parseBuffer(const std::string& buffer);
     static constexpr std::size_t kParsePadding = 64;
+    /// Reads a long top-level array in parts: `visit` gets, in order, arrays that each hold a
+    /// run of consecutive elements (about `partBytes` of text), and each part's document is
+    /// released before the next is read. The parser's buffers thus stay the size of a part and
+    /// warm, whatever the length of the text, instead of growing with it. Returns false when the
+    /// text is not read this way (not an array, not well-formed, bad characters, or a run that
+    /// ends inside a text): parts may have been visited then, to be discarded, and the text is
+    /// to be read whole. The parts are cut after an object's "}" and a ","; a cut that proves
+    /// to lie inside a text leaves a part that does not parse, so every part parsing means
+    /// that they hold the whole array's elements.
+    static bool readArrayInParts(std::string_view json, std::size_t partBytes,
+                                 const std::function<void(const JsonValue& part)>& visit);
     /// Parsers and documents are reused between parses while their buffers are sized for texts
     /// of at most this many bytes (the world list's 4,000 events are about 1 MB); the buffers
     /// of a larger text are freed, and their pages handed back to the system, once it is
     /// parsed and its values are gone: kept warm, a busy feed's buffers would cost more than
-    /// its events do.
+    /// its events do (feeds are read in parts, see readArrayInParts, and never get here).
     static constexpr std::size_t kPooledCapacity = std::size_t{2} << 20;
 
     Kind kind() const;

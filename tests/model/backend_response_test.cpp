@@ -215,3 +215,26 @@ TEST(BackendResponseData, ChoosesTheFormFromTheTopLevel) {
     EXPECT_FALSE(BackendResponse::fromData("\"text\""));
     EXPECT_FALSE(BackendResponse::fromData("{} {}"));
 }
+
+// A long list's text is read in parts; the reply is the one of the whole list.
+TEST(BackendResponseList, LongTextReadsAsTheWholeList) {
+    std::string text = "[";
+    for (int i = 0; i < 6000; ++i) {
+        text += compactEvent("e" + std::to_string(i)) + ",";
+    }
+    text += R"({"total":6000}])";
+    ASSERT_GT(text.size(), std::size_t{256} << 10) << "long enough to be read in parts";
+    const auto whole = list(text);
+    const auto parts = BackendResponse::fromListText(text);
+    ASSERT_TRUE(whole && parts && parts->events);
+    ASSERT_EQ(parts->events->size(), 6000u);
+    EXPECT_EQ(parts->events->size(), whole->events->size());
+    EXPECT_EQ(parts->events->front()->eventID, "e0");
+    EXPECT_EQ(parts->events->back()->eventID, "e5999");
+    EXPECT_EQ(parts->resultsCount, 6000);
+
+    // Malformed at the end, after parts that read well: nothing, as for the whole text.
+    text.back() = ',';
+    EXPECT_FALSE(BackendResponse::fromListText(text + "]"));
+    EXPECT_FALSE(BackendResponse::fromListText(text + "{"));
+}
