@@ -328,6 +328,7 @@ void DateRangePicker::refreshEnds() {
         auto& button = *dayButtons_[i];
         button.setBackgroundColor(isEnd ? accent : inside ? between : graphics::Color::clear());
         button.setTitleColor(isEnd ? graphics::Color::white() : text);
+        button.setOwnerDrawsSelection(true);
         button.setSelected(isEnd || inside);
         const bool focused = focus_ && calendar.isSameDay(day, *focus_);
         button.layer().borderWidth = focused ? 1.5 : 0;

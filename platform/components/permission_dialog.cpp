@@ -65,6 +65,7 @@ PermissionRowView::PermissionRowView(Permission permission)
     descriptionLabel_->setTextColor(graphics::Color::secondaryLabel());
     allowButton_->layer().cornerRadius = 15;
     allowButton_->layer().borderWidth = 1;
+    allowButton_->setOwnerDrawsSelection(true);  // setAllowed fills it
     allowButton_->titleLabel()->setFont(
         graphics::Font::systemFont(15, graphics::FontWeight::semibold));
     addSubview(titleLabel_);

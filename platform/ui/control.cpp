@@ -110,6 +110,7 @@ void Control::touchUpInside(graphics::Point) {
 
 void Control::describe(ViewDescription& out) const {
     View::describe(out);
+    out.set("isControl", true);
     if (!enabled_) {
         out.set("enabled", false);
     }

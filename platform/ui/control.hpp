@@ -50,7 +50,16 @@ class Control : public View {
     bool isEnabled() const { return enabled_; }
     void setEnabled(bool enabled) { changeState(enabled_, enabled); }
     bool isSelected() const { return selected_; }
-    void setSelected(bool selected) { changeState(selected_, selected); }
+    void setSelected(bool selected) {
+        showsSelection_ = true;
+        changeState(selected_, selected);
+    }
+    /// Whether the control is ever selected or deselected: a toggle, whose selected state a
+    /// person must be able to tell from its normal one.
+    bool showsSelection() const { return showsSelection_ && !ownerDrawsSelection_; }
+    /// Marks a control whose owner draws its selected look (a calendar day's fill), setting
+    /// it along with the state: drawing the control both ways would not show that look.
+    void setOwnerDrawsSelection(bool owner) { ownerDrawsSelection_ = owner; }
     bool isHighlighted() const { return highlighted_; }
     void setHighlighted(bool highlighted) { changeState(highlighted_, highlighted); }
     /// The state bits in force.
@@ -108,6 +117,8 @@ class Control : public View {
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
+    bool showsSelection_ = false;
+    bool ownerDrawsSelection_ = false;
 };
 
 }  // namespace platform::ui

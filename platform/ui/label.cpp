@@ -183,6 +183,9 @@ void Label::describe(ViewDescription& out) const {
     if (truncatesDeliberately_) {
         out.set("truncatesDeliberately", true);
     }
+    if (!enabled_) {
+        out.set("enabled", false);
+    }
 }
 
 std::optional<graphics::Rect> Label::rectNamed(const std::string& name) const {

@@ -90,6 +90,24 @@ std::string backButtonText(const std::string& title) {
     return "< " + title;
 }
 
+/// A text the bar draws itself, for the screen checks: where it shows in the window (its
+/// measured size, as the bar places it in `space`) and whether it fits there.
+ViewDescription drawnText(const View& bar, const std::string& text,
+                          const graphics::TextLayoutOptions& options, const graphics::Rect& space,
+                          bool centred) {
+    const graphics::Size needed =
+        graphics::TextLayout::measure(graphics::AttributedString(text), options);
+    const double width = std::min(needed.width, space.width());
+    const double height = std::min(needed.height, space.height());
+    const double x = centred ? space.midX() - width / 2 : space.x();
+    ViewDescription out;
+    out.set("text", text);
+    out.set("windowFrame",
+            bar.convert(graphics::Rect(x, space.midY() - height / 2, width, height), nullptr));
+    out.set("fits", needed.width <= space.width() + 0.5);
+    return out;
+}
+
 }  // namespace
 
 double NavigationBar::backButtonWidth() const {
@@ -317,6 +335,32 @@ void NavigationBar::describe(ViewDescription& out) const {
         if (!item->rightBarButtonItems.empty()) {
             out.set("rightItems", bar_drawing::itemTexts(item->rightBarButtonItems));
         }
+        if (window() != nullptr) {
+            describeDrawnTexts(*item, look, out);
+        }
+    }
+}
+
+void NavigationBar::describeDrawnTexts(const NavigationItem& item,
+                                       const NavigationBarAppearance& look,
+                                       ViewDescription& out) const {
+    if (const double back = backButtonWidth(); back > 0) {
+        out.append("drawnTexts",
+                   drawnText(*this, backButtonText(*backTitle_), backButtonOptions(tintColor()),
+                             graphics::Rect(bounds().x() + 8, 0, back, bounds().height()), false));
+    }
+    if (item.title && !item.titleView) {
+        const ItemLayout layout = layoutItems(look);
+        graphics::TextLayoutOptions o;
+        o.font = look.titleTextAttributes.font.value_or(
+            graphics::Font::systemFont(17, graphics::FontWeight::semibold));
+        const double margin =
+            std::max(layout.left.end - bounds().x(), bounds().maxX() - layout.right.end);
+        out.append("drawnTexts",
+                   drawnText(*this, *item.title, o,
+                             graphics::Rect(margin, 0, std::max(0.0, bounds().width() - 2 * margin),
+                                            bounds().height()),
+                             true));
     }
 }
 

@@ -121,6 +121,9 @@ class NavigationBar : public View {
     /// Makes the top item's title view a subview, centred between the items.
     std::shared_ptr<View> placeTitleView(const ItemLayout& layout);
     double backButtonWidth() const;
+    /// The back button's and the title's texts, which the bar draws itself, for dumps.
+    void describeDrawnTexts(const NavigationItem& item, const NavigationBarAppearance& look,
+                            ViewDescription& out) const;
     void placeCustomViews();
 
     std::optional<graphics::Color> barTintColor_;

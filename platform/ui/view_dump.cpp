@@ -1,6 +1,10 @@
 #include "platform/ui/view_dump.hpp"
 
+#include <cstring>
+
+#include "platform/ui/control.hpp"
 #include "platform/ui/presentation_controller.hpp"
+#include "platform/ui/renderer.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/view_description.hpp"
 
@@ -37,6 +41,11 @@ void describePlacement(const View& view, ViewDescription& out) {
     if (view.overhangsDeliberately()) {
         out.set("overhangsDeliberately", true);
     }
+    // What is drawn under an opaque view does not show: texts it half covers are cut.
+    if (view.alpha() >= 0.99 && view.backgroundColor() &&
+        view.backgroundColor()->resolved().alpha >= 0.99) {
+        out.set("opaqueBackground", true);
+    }
     auto controller = view.owningViewController();
     if (controller && controller->presentingViewController() && controller->isViewLoaded() &&
         controller->viewIfLoaded().get() == &view) {
@@ -46,10 +55,47 @@ void describePlacement(const View& view, ViewDescription& out) {
     }
 }
 
-ViewDescription describeTree(const View& view, bool visibleOnly) {
+bool samePixels(const graphics::Image& a, const graphics::Image& b) {
+    cairo_surface_t* sa = a.surface();
+    cairo_surface_t* sb = b.surface();
+    if (sa == nullptr || sb == nullptr) {
+        return sa == sb;
+    }
+    cairo_surface_flush(sa);
+    cairo_surface_flush(sb);
+    const int height = cairo_image_surface_get_height(sa);
+    const int stride = cairo_image_surface_get_stride(sa);
+    if (height != cairo_image_surface_get_height(sb) ||
+        stride != cairo_image_surface_get_stride(sb)) {
+        return false;
+    }
+    return std::memcmp(cairo_image_surface_get_data(sa), cairo_image_surface_get_data(sb),
+                       static_cast<std::size_t>(height) * static_cast<std::size_t>(stride)) == 0;
+}
+
+/// A toggle drawn both ways: whether a person can tell its selected state from its normal one.
+void describeSelectionLook(View& view, ViewDescription& out) {
+    auto* control = dynamic_cast<Control*>(&view);
+    if (control == nullptr || !control->showsSelection() || view.bounds().width() <= 0 ||
+        view.bounds().height() <= 0) {
+        return;
+    }
+    const bool selected = control->isSelected();
+    const auto asIs = Renderer::render(view);
+    control->setSelected(!selected);
+    const auto other = Renderer::render(view);
+    control->setSelected(selected);
+    view.layoutIfNeeded();
+    if (asIs && other) {
+        out.set("selectedLooksDifferent", !samePixels(*asIs, *other));
+    }
+}
+
+ViewDescription describeTree(View& view, bool visibleOnly) {
     ViewDescription out;
     view.describe(out);
     describePlacement(view, out);
+    describeSelectionLook(view, out);
     for (const auto& sub : view.subviews()) {
         if (visibleOnly && sub->isHidden()) {
             continue;

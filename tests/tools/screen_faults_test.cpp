@@ -128,3 +128,47 @@ TEST(ScreenFaults, KeysLookLikeKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
+    struct Case {
+        const char* name;
+        json dump;
+        std::vector<K> expected;
+    };
+    const json toggle = view("Button", {300, 10, 51, 31}, {{"isControl", true}});
+    json cell = view("TableViewCell", {0, 0, 320, 44}, {{"clipsToBounds", true}});
+    cell["subviews"] = {toggle};
+    json roomyCell = cell;
+    roomyCell["frame"] = roomyCell["windowFrame"] = {0, 0, 390, 44};
+    json table =
+        view("TableView", {0, 0, 390, 300}, {{"clipsToBounds", true}, {"contentSize", {390, 900}}});
+    table["subviews"] = {view("Switch", {0, 280, 51, 31}, {{"isControl", true}})};
+    const json title = label({10, 10, 200, 20}, "Tsunami", {60, 20});
+    const json toast = view("View", {0, 15, 390, 40}, {{"opaqueBackground", true}});
+    const json sheet = view("View", {0, 0, 390, 844}, {{"opaqueBackground", true}});
+    json bar = view("NavigationBar", {0, 0, 390, 44});
+    bar["drawnTexts"] = {
+        {{"text", "Tsunami (North"}, {"windowFrame", {100, 10, 190, 20}}, {"fits", false}}};
+    const Case cases[] = {
+        {"a switch cut by its cell", window({cell}), {K::clipped}},
+        {"a switch inside its cell", window({roomyCell}), {}},
+        {"a row at the edge of a scrolling list", window({table}), {}},
+        {"a text half under a toast", window({title, toast}), {K::covered}},
+        {"a text wholly under a sheet", window({title, sheet}), {}},
+        {"a toast under the text", window({toast, title}), {}},
+        {"a bar title cut short", window({bar}), {K::titleCut}},
+        {"a toggle that looks the same selected",
+         window({view("Button", {0, 0, 44, 44}, {{"selectedLooksDifferent", false}})}),
+         {K::selectionUnseen}},
+        {"a toggle that shows its state",
+         window({view("Button", {0, 0, 44, 44}, {{"selectedLooksDifferent", true}})}),
+         {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kinds(c.dump), c.expected) << c.name;
+    }
+}
+
+}  // namespace

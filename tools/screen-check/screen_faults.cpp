@@ -86,39 +86,109 @@ bool shown(const json& view) {
     return alpha == view.end() || !alpha->is_number() || alpha->get<double>() > 0.01;
 }
 
+/// A text or a button's picture whose pixels are looked at once the whole tree is walked,
+/// when every view drawn above it is known.
+struct Seen {
+    Box region;
+    std::size_t paintIndex;
+    std::size_t subtreeEnd;
+    std::string where;
+    std::string what;
+    /// A text: a cut of it is a fault. A picture or a control is only looked at for its pixels.
+    bool text;
+    /// Whether its contrast is looked at: not for a disabled control, which is faint on purpose.
+    bool contrast;
+};
+
+/// What a view's ancestors do to it.
+struct Around {
+    Box holder;
+    std::optional<Box> clip;
+    /// The clip of the ancestors up to the nearest scrolling view: what cuts the view
+    /// wherever its content is scrolled to.
+    std::optional<Box> fixedClip;
+    bool outsideReported = false;
+    bool clipReported = false;
+    bool inactive = false;
+    /// Where the sheet or dialog that holds the view starts in the painting order: what it
+    /// covers of the screen under it is shaded on purpose.
+    std::optional<std::size_t> sheet;
+};
+
+/// A background that lets what is under it show, shaded: a dimming view, a translucent bar.
+bool shades(const json& view) {
+    const std::string colour = text(view, "backgroundColor");
+    if (colour.empty() || colour == "clear" || flag(view, "opaqueBackground")) {
+        return false;
+    }
+    return !(colour.size() == 9 && colour[0] == '#' && colour.substr(7) == "00");
+}
+
+bool isScrolling(const json& view) {
+    return view.contains("contentSize");
+}
+
 class Walk {
   public:
     Walk(const StringTable& english, std::vector<ScreenFault>& faults)
         : english_(english), faults_(faults) {}
 
-    void view(const json& node, const std::string& path, const Box& container,
-              const std::optional<Box>& clip, bool insideReported = false) {
+    void view(const json& node, const std::string& path, Around around) {
         if (!shown(node)) {
             return;
         }
+        const std::size_t paintIndex = paintCount_++;
         const std::string name = text(node, "class");
         const std::string here = path.empty() ? name : path + " > " + name;
         const auto frame = box(node, "windowFrame");
-        Box holder = container;
-        std::optional<Box> clipped = clip;
+        if (node.contains("enabled") && !flag(node, "enabled")) {
+            around.inactive = true;  // a disabled control is drawn faint on purpose
+        }
+        std::vector<Seen> own;
         if (frame) {
             if (!text(node, "presentation").empty() && text(node, "presentation") != "fullScreen") {
                 // What a popover or sheet holds must keep inside it, not merely be cut by it.
-                holder = *frame;
-                clipped.reset();
+                around.holder = *frame;
+                around.clip.reset();
+                around.fixedClip.reset();
             }
-            const Box drawn = clipped ? frame->intersect(*clipped) : *frame;
+            if (!text(node, "presentation").empty() && text(node, "presentation") != "popover") {
+                around.sheet = paintIndex;
+            }
+            const Box drawn = around.clip ? frame->intersect(*around.clip) : *frame;
             // Below a view that is out, its subviews are out with it: one report says it.
-            if (!insideReported && !drawn.empty() && !drawn.inside(holder) &&
+            if (!around.outsideReported && !drawn.empty() && !drawn.inside(around.holder) &&
                 !flag(node, "overhangsDeliberately")) {
                 add(ScreenFault::Kind::outside, here,
-                    describeBox(drawn) + " leaves " + describeBox(holder));
-                insideReported = true;
+                    describeBox(drawn) + " leaves " + describeBox(around.holder));
+                around.outsideReported = true;
+            }
+            own = seenParts(node, *frame, here, around);
+            if (!around.clipReported && !around.outsideReported && around.fixedClip) {
+                for (const auto& part : own) {
+                    const Box visible = part.region.intersect(*around.fixedClip);
+                    if (!visible.empty() && !part.region.inside(*around.fixedClip)) {
+                        add(ScreenFault::Kind::clipped, here,
+                            part.what + " " + describeBox(part.region) + " cut to " +
+                                describeBox(visible));
+                        around.clipReported = true;
+                        break;
+                    }
+                }
+            }
+            if (flag(node, "opaqueBackground") || shades(node)) {
+                covers_.push_back({drawn, paintIndex, around.sheet, shades(node)});
             }
             if (flag(node, "clipsToBounds")) {
-                clipped = clipped ? clipped->intersect(*frame) : *frame;
+                around.clip = around.clip ? around.clip->intersect(*frame) : *frame;
+                if (isScrolling(node)) {
+                    around.fixedClip.reset();
+                } else {
+                    around.fixedClip =
+                        around.fixedClip ? around.fixedClip->intersect(*frame) : *frame;
+                }
             }
-            if (clipped && clipped->empty()) {
+            if (around.clip && around.clip->empty()) {
                 return;  // nothing of it or below it shows
             }
         }
@@ -126,15 +196,107 @@ class Walk {
         if (name == "Label" || node.contains("textFits")) {
             label(node, here);
         }
+        if (node.contains("selectedLooksDifferent") && !flag(node, "selectedLooksDifferent")) {
+            add(ScreenFault::Kind::selectionUnseen, here,
+                "selected, it draws the same pixels as when it is not");
+        }
         if (auto subviews = node.find("subviews"); subviews != node.end() && subviews->is_array()) {
             siblings(*subviews, here);
             for (const auto& sub : *subviews) {
-                view(sub, here, holder, clipped, insideReported);
+                view(sub, here, around);
+            }
+        }
+        for (auto& part : own) {
+            if (around.clip) {
+                part.region = part.region.intersect(*around.clip);
+            }
+            part.subtreeEnd = paintCount_;
+            if (!part.region.empty()) {
+                seen_.push_back(std::move(part));
+            }
+        }
+    }
+
+    /// Texts partly under an opaque view drawn after them, and texts or pictures too faint
+    /// against what is drawn behind them.
+    void look(const ScreenPixels* pixels) {
+        for (const auto& part : seen_) {
+            bool hidden = false;
+            for (const auto& cover : covers_) {
+                if (cover.paintIndex <= part.paintIndex || cover.paintIndex < part.subtreeEnd) {
+                    continue;  // drawn before it, or part of it
+                }
+                const Box under = part.region.intersect(cover.region);
+                if (under.w <= 1 || under.h <= 1) {
+                    continue;
+                }
+                if (part.region.inside(cover.region) ||
+                    (cover.sheet && part.paintIndex < *cover.sheet)) {
+                    // Wholly out of sight, shaded on purpose, or under a sheet or dialog that
+                    // is presented over the screen: nothing of it is meant to be read.
+                    hidden = true;
+                    break;
+                }
+                if (cover.shade) {
+                    continue;
+                }
+                if (part.text) {
+                    add(ScreenFault::Kind::covered, part.where,
+                        part.what + " is partly under a view at " + describeBox(cover.region));
+                    hidden = true;
+                    break;
+                }
+            }
+            if (hidden || pixels == nullptr || !part.contrast) {
+                continue;
+            }
+            const Box& r = part.region;
+            if (auto ratio = pixels->contrastIn(r.x, r.y, r.w, r.h);
+                ratio && *ratio < kMinimumContrast) {
+                char detail[64];
+                std::snprintf(detail, sizeof detail, " stands out %.2f:1 from its background",
+                              *ratio);
+                add(ScreenFault::Kind::lowContrast, part.where, part.what + detail);
             }
         }
     }
 
   private:
+    struct Cover {
+        Box region;
+        std::size_t paintIndex;
+        std::optional<std::size_t> sheet;
+        bool shade;
+    };
+
+    /// The parts of a view a person reads: a label's text, a control, the texts a bar draws.
+    std::vector<Seen> seenParts(const json& node, const Box& frame, const std::string& where,
+                                const Around& around) const {
+        std::vector<Seen> out;
+        const std::size_t index = paintCount_ - 1;
+        if (!text(node, "text").empty() && node.contains("textSize")) {
+            if (auto covered = textBox(node)) {
+                out.push_back({*covered, index, 0, where, "\"" + text(node, "text") + "\"", true,
+                               !around.inactive});
+            }
+        } else if (flag(node, "isControl")) {
+            // A button that shows only a picture: the picture is what must stand out.
+            const bool picture = node.contains("image") && !node.contains("title");
+            out.push_back({frame, index, 0, where,
+                           picture ? "picture \"" + text(node, "image") + "\"" : "control", false,
+                           picture && !around.inactive});
+        }
+        if (auto drawn = node.find("drawnTexts"); drawn != node.end() && drawn->is_array()) {
+            for (const auto& item : *drawn) {
+                if (auto region = box(item, "windowFrame")) {
+                    out.push_back({*region, index, 0, where, "\"" + text(item, "text") + "\"", true,
+                                   !around.inactive});
+                }
+            }
+        }
+        return out;
+    }
+
     void add(ScreenFault::Kind kind, const std::string& where, std::string detail) {
         faults_.push_back({kind, where, std::move(detail)});
     }
@@ -165,6 +327,14 @@ class Walk {
         }
         if (node.contains("segmentTitlesFit") && !flag(node, "segmentTitlesFit")) {
             add(ScreenFault::Kind::segmentCut, where, "a segment title does not fit");
+        }
+        if (auto drawn = node.find("drawnTexts"); drawn != node.end() && drawn->is_array()) {
+            for (const auto& item : *drawn) {
+                if (item.contains("fits") && !flag(item, "fits")) {
+                    add(ScreenFault::Kind::titleCut, where,
+                        "\"" + text(item, "text") + "\" does not fit its place");
+                }
+            }
         }
     }
 
@@ -219,6 +389,9 @@ class Walk {
 
     const StringTable& english_;
     std::vector<ScreenFault>& faults_;
+    std::size_t paintCount_ = 0;
+    std::vector<Seen> seen_;
+    std::vector<Cover> covers_;
 };
 
 bool isWordCharacter(char c) {
@@ -241,8 +414,28 @@ const char* kindName(ScreenFault::Kind kind) {
             return "missing glyph";
         case ScreenFault::Kind::segmentCut:
             return "segment cut";
+        case ScreenFault::Kind::titleCut:
+            return "title cut";
+        case ScreenFault::Kind::clipped:
+            return "clipped";
+        case ScreenFault::Kind::covered:
+            return "covered";
+        case ScreenFault::Kind::lowContrast:
+            return "low contrast";
+        case ScreenFault::Kind::selectionUnseen:
+            return "selection unseen";
     }
     return "fault";
+}
+
+std::optional<ScreenFault::Kind> kindNamed(const std::string& name) {
+    for (int k = 0; k <= static_cast<int>(ScreenFault::Kind::selectionUnseen); ++k) {
+        const auto kind = static_cast<ScreenFault::Kind>(k);
+        if (name == kindName(kind)) {
+            return kind;
+        }
+    }
+    return std::nullopt;
 }
 
 bool looksLikeKey(const std::string& text) {
@@ -274,12 +467,16 @@ bool looksLikeKey(const std::string& text) {
     return humps >= 2 || (humps == 1 && text.size() > 6 && text[0] != 'i' && text[0] != 'e');
 }
 
-std::vector<ScreenFault> findScreenFaults(const json& dump, const StringTable& english) {
+std::vector<ScreenFault> findScreenFaults(const json& dump, const StringTable& english,
+                                          const ScreenPixels* pixels) {
     std::vector<ScreenFault> faults;
     const auto window = box(dump, "windowFrame");
     const auto frame = box(dump, "frame");
-    const Box screen = window ? *window : frame ? *frame : Box{};
-    Walk(english, faults).view(dump, "", screen, std::nullopt);
+    Around around;
+    around.holder = window ? *window : frame ? *frame : Box{};
+    Walk walk(english, faults);
+    walk.view(dump, "", around);
+    walk.look(pixels);
     return faults;
 }
 

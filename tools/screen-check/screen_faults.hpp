@@ -1,16 +1,31 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "tools/screen-check/screen_pixels.hpp"
+
 namespace riri::screencheck {
 
 /// One thing a user would see wrong on a screen.
 struct ScreenFault {
-    enum class Kind { outside, overlap, cut, rawKey, missingGlyph, segmentCut };
+    enum class Kind {
+        outside,
+        overlap,
+        cut,
+        rawKey,
+        missingGlyph,
+        segmentCut,
+        titleCut,
+        clipped,
+        covered,
+        lowContrast,
+        selectionUnseen,
+    };
     Kind kind;
     /// Where in the tree: the classes from the root down, and the text concerned.
     std::string where;
@@ -18,6 +33,8 @@ struct ScreenFault {
 };
 
 const char* kindName(ScreenFault::Kind kind);
+/// The kind of a name that kindName gives ("low contrast"), if it is one.
+std::optional<ScreenFault::Kind> kindNamed(const std::string& name);
 
 /// The English string table: key to text.
 using StringTable = std::map<std::string, std::string>;
@@ -30,7 +47,15 @@ bool looksLikeKey(const std::string& text);
 /// a view drawn outside its window or outside the popover or sheet that holds it; two
 /// sibling texts that overlap; a label whose text does not fit, unless it is a one-line
 /// label marked as deliberately truncating; a segment title that does not fit; a raw key;
-/// a character that no face draws.
-std::vector<ScreenFault> findScreenFaults(const nlohmann::json& dump, const StringTable& english);
+/// a character that no face draws; a label or control cut by a view that holds it (not by a
+/// scrolling view, whose rows come and go at its edges); a text partly hidden under an
+/// opaque view drawn after it; a control whose selected state looks as its normal one.
+/// With the screen's picture also: a text, or a button's picture, that stands out from what
+/// is drawn behind it by a contrast under 3:1.
+std::vector<ScreenFault> findScreenFaults(const nlohmann::json& dump, const StringTable& english,
+                                          const ScreenPixels* pixels = nullptr);
+
+/// The lowest contrast a text or a button's picture may have against its background.
+constexpr double kMinimumContrast = 3.0;
 
 }  // namespace riri::screencheck

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
@@ -180,6 +181,36 @@ TEST_F(ScreenFitTest, APopoverWhoseAnchorIsSetAfterItShowsMovesToTheAnchor) {
     EXPECT_GE(frame.minY(), button->frame().maxY()) << "under its button, pointing up";
     EXPECT_GE(frame.minX(), 0);
     EXPECT_LE(frame.maxX(), window->bounds().maxX());
+}
+
+TEST_F(ScreenFitTest, TheDumpTellsWhetherABarTitleFitsAndAToggleShowsItsState) {
+    auto screen = std::make_shared<ViewController>();
+    screen->navigationItem().title = "Tsunami (North-East Atlantic, Mediterranean)";
+    screen->navigationItem().setRightBarButtonItem(
+        std::make_shared<BarButtonItem>(BarButtonSystemItem::done));
+    auto plain = std::make_shared<Button>(ButtonType::system);
+    plain->setFrame({20, 100, 80, 40});
+    plain->setTitle(std::string("Europe"), controlStateNormal);
+    plain->setSelected(true);
+    auto shown = std::make_shared<Button>(ButtonType::system);
+    shown->setFrame({20, 160, 80, 40});
+    shown->setTitle(std::string("Europe"), controlStateNormal);
+    shown->setTitleColor(graphics::Color::orange(), controlStateSelected);
+    shown->setSelected(true);
+    screen->view()->addSubview(plain);
+    screen->view()->addSubview(shown);
+    auto navigation = NavigationController::create(screen);
+    auto window = std::make_shared<Window>(graphics::Rect(0, 0, 320, 480));
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    const std::string dump = ViewDump::visibleJson(*window, -1);
+    EXPECT_NE(dump.find("\"fits\":false"), std::string::npos) << "the long title is cut";
+    EXPECT_NE(dump.find("\"selectedLooksDifferent\":false"), std::string::npos);
+    EXPECT_NE(dump.find("\"selectedLooksDifferent\":true"), std::string::npos);
+    EXPECT_TRUE(plain->isSelected()) << "drawn both ways, left as it was";
+
+    screen->navigationItem().title = "Tsunami";
+    EXPECT_EQ(ViewDump::visibleJson(*window, -1).find("\"fits\":false"), std::string::npos);
 }
 
 class FooterSource : public TableViewDataSource {

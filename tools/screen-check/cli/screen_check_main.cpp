@@ -1,10 +1,13 @@
-// riri-screen-check --strings en.json FILE_OR_FOLDER...: checks every screen dump (*.json) and
-// prints one line per fault, "screen: kind: where: detail"; exits 1 when it found any.
+// riri-screen-check --strings en.json [--advisory KIND]... FILE_OR_FOLDER...: checks every
+// screen dump (*.json) and prints one line per fault, "screen: kind: where: detail"; exits 1
+// when it found any, other than those of the advisory kinds ("low contrast"), which it only
+// prints. The picture beside a dump (the same name, .png) is looked at too.
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +35,7 @@ bool isScreenDump(const nlohmann::json& value) {
 int main(int argc, char** argv) {
     StringTable english;
     std::set<fs::path> files;
+    std::set<ScreenFault::Kind> advisory;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--strings") == 0 && i + 1 < argc) {
             const auto table = readJson(argv[++i]);
@@ -45,6 +49,13 @@ int main(int argc, char** argv) {
                     english[key] = value.get<std::string>();
                 }
             }
+        } else if (std::strcmp(argv[i], "--advisory") == 0 && i + 1 < argc) {
+            const auto kind = kindNamed(argv[++i]);
+            if (!kind) {
+                std::fprintf(stderr, "riri-screen-check: no fault kind \"%s\"\n", argv[i]);
+                return 2;
+            }
+            advisory.insert(*kind);
         } else if (fs::is_directory(argv[i])) {
             for (const auto& entry : fs::directory_iterator(argv[i])) {
                 if (entry.path().extension() == ".json") {
@@ -56,7 +67,9 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty()) {
-        std::fprintf(stderr, "usage: riri-screen-check --strings en.json FILE_OR_FOLDER...\n");
+        std::fprintf(
+            stderr,
+            "usage: riri-screen-check --strings en.json [--advisory KIND]... FILE_OR_FOLDER...\n");
         return 2;
     }
     int faults = 0;
@@ -67,8 +80,15 @@ int main(int argc, char** argv) {
             continue;
         }
         ++screens;
-        for (const auto& fault : findScreenFaults(dump, english)) {
-            ++faults;
+        std::optional<ScreenPixels> pixels;
+        if (auto png = fs::path(file).replace_extension(".png");
+            fs::exists(png) && dump["frame"].is_array() && dump["frame"].size() == 4) {
+            pixels = ScreenPixels::fromPNG(png, dump["frame"][2].get<double>());
+        }
+        for (const auto& fault : findScreenFaults(dump, english, pixels ? &*pixels : nullptr)) {
+            if (advisory.count(fault.kind) == 0) {
+                ++faults;
+            }
             std::printf("%s: %s: %s: %s\n", file.stem().c_str(), kindName(fault.kind),
                         fault.where.c_str(), fault.detail.c_str());
         }
