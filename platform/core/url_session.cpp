@@ -45,12 +45,6 @@ std::string originText(const URL& url) {
     return text;
 }
 
-/// Keeps the connections of one session: they close when the session ends, so a server is
-/// not left holding idle keep-alive connections of a client that is gone. Touched only on
-/// the network thread once handed to a transfer, so the share needs no locks.
-CURLSH* makeConnectionPool();
-void releaseConnectionPool(CURLSH* pool);
-
 /// The part of a session that tasks and the network thread share; it outlives the session
 /// object while transfers still refer to it.
 struct SessionCore : std::enable_shared_from_this<SessionCore> {
@@ -59,9 +53,7 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
         : configuration(config),
           delegate(std::move(del)),
           owner(session),
-          connections(makeConnectionPool()),
           queue(std::make_unique<SerialQueue>(std::move(label))) {}
-    ~SessionCore() { releaseConnectionPool(connections); }
     SessionCore(const SessionCore&) = delete;
     SessionCore& operator=(const SessionCore&) = delete;
 
@@ -94,9 +86,6 @@ struct SessionCore : std::enable_shared_from_this<SessionCore> {
     // Read on the delegate queue only while the session is valid; the session object
     // outlives every block that reads it (see ~URLSession).
     URLSessionProtocol& owner;
-    // Outlived by every transfer that uses it: each transfer holds its task, which holds
-    // this core.
-    CURLSH* const connections;
     std::atomic<bool> invalidated{false};
 
     std::mutex mutex;
@@ -113,9 +102,14 @@ struct Outcome {
 
 struct Transfer;
 
+/// Idle connections the process keeps open for the next request: a few hosts at most.
+constexpr long kKeptConnections = 16;
+
 /// The process's one network thread: a libcurl multi handle driven by a poll loop. Other
 /// threads talk to it through commands; curl handles are touched only on this thread
-/// (apart from their setup before they are handed over).
+/// (apart from their setup before they are handed over). The multi handle keeps the idle
+/// connections of every session, so that sessions made for one request each still reuse
+/// them; being touched only here, that pool needs no locks.
 class Network {
   public:
     static Network& shared() {
@@ -130,17 +124,14 @@ class Network {
     ~Network() = delete;
 
     void add(std::unique_ptr<Transfer> transfer);
-    void cancel(std::uint64_t id) { send(Command{Command::Kind::cancel, id, nullptr, nullptr}); }
-    void unpause(std::uint64_t id) { send(Command{Command::Kind::unpause, id, nullptr, nullptr}); }
-    /// Closes the pool's connections and frees it, after the transfers sent before.
-    void releasePool(CURLSH* pool) { send(Command{Command::Kind::releasePool, 0, nullptr, pool}); }
+    void cancel(std::uint64_t id) { send(Command{Command::Kind::cancel, id, nullptr}); }
+    void unpause(std::uint64_t id) { send(Command{Command::Kind::unpause, id, nullptr}); }
 
   private:
     struct Command {
-        enum class Kind { add, cancel, unpause, releasePool } kind;
+        enum class Kind { add, cancel, unpause } kind;
         std::uint64_t id;
         std::unique_ptr<Transfer> transfer;
-        CURLSH* pool;
     };
 
     void send(Command command);
@@ -249,10 +240,9 @@ void Responder::answer(ResponseDisposition disposition) {
 // One transfer on the network thread.
 
 struct Transfer {
-    Transfer(std::shared_ptr<DataTaskImpl> t, CURL* handle, CURLSH* pool, std::uint64_t maximumBody)
+    Transfer(std::shared_ptr<DataTaskImpl> t, CURL* handle, std::uint64_t maximumBody)
         : task(std::move(t)),
           easy(handle),
-          connections(pool),
           delegateForm(task->delegateForm()),
           maximumBodyLength(maximumBody) {
         errorBuffer[0] = '\0';
@@ -304,7 +294,6 @@ struct Transfer {
 
     std::shared_ptr<DataTaskImpl> task;
     CURL* easy;
-    CURLSH* connections;
     curl_slist* headerList = nullptr;
     const bool delegateForm;
     const std::uint64_t maximumBodyLength;
@@ -316,7 +305,15 @@ struct Transfer {
     std::uint64_t bodyLength = 0;
     std::size_t replyHeaderLines = 0;  // of the reply being read
     std::optional<long> failure;       // a URL error decided here, which ended the transfer
-    std::string body;                  // completion form only
+    std::string body;                  // completion form, or a delegate form's reply that is kept
+
+    // Revalidation through the session's URL cache.
+    std::shared_ptr<URLCache> cache;  // none when the session keeps nothing
+    std::string cacheKey;
+    std::optional<URLCache::CachedResponse> kept;  // the reply the request asks about
+    bool callerConditional = false;  // the caller's own condition: a 304 is the caller's
+    bool servedFromCache = false;    // the server answered 304: the kept body is the reply
+    bool keepsBody = false;          // the reply goes into the cache once it is whole
 };
 
 /// Whether the request went out, so that what failed since was the reply.
@@ -336,6 +333,31 @@ constexpr std::size_t kMaximumReplyHeaderLines = 1000;
 
 // libcurl keeps the fields of each reply; they are read once its header block ends (the
 // blank line). A line that merely looks like a status line is then just a field.
+/// Serves the kept reply for a "304 Not Modified" (which becomes `reply`), or decides
+/// whether the new reply is kept. False when the 304 answers nothing that was asked.
+bool revalidate(Transfer& transfer, std::optional<URLResponse>& reply) {
+    const URLRequest& request = transfer.task->originalRequest();
+    if (reply->statusCode() == 304 && !transfer.callerConditional) {
+        if (!transfer.kept) {
+            // An empty body passed off as the reply would read as an empty feed.
+            logWarning(kLogCategory, "a reply from ", originText(request.url),
+                       " is 304 Not Modified to a request that was not conditional");
+            transfer.failure = url_error::badServerResponse;
+            return false;
+        }
+        reply = refreshedResponse(transfer.kept->response, *reply);
+        transfer.servedFromCache = true;
+        return true;
+    }
+    if (transfer.cache && reply->statusCode() == 200 && request.httpMethod == "GET") {
+        transfer.keepsBody = mayKeepForRevalidation(request, *reply);
+        if (!transfer.keepsBody) {
+            transfer.cache->removeCachedResponse(transfer.cacheKey);  // no longer current
+        }
+    }
+    return true;
+}
+
 std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
@@ -379,6 +401,9 @@ std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* us
         return length;
     }
     transfer.finalReplyEnded = true;
+    if (!revalidate(transfer, reply)) {
+        return 0;
+    }
     transfer.lastReply = std::move(reply);
     if (transfer.delegateForm && !transfer.responseDispatched) {
         // Hold the body until the delegate has answered the response.
@@ -419,6 +444,14 @@ std::size_t onBody(char* buffer, std::size_t size, std::size_t count, void* user
         }
         body.append(buffer, length);
         return length;
+    }
+    if (transfer.keepsBody) {
+        if (transfer.body.size() + length > transfer.cache->memoryCapacity() / 4) {
+            transfer.keepsBody = false;  // too large to keep
+            std::string().swap(transfer.body);
+        } else {
+            transfer.body.append(buffer, length);
+        }
     }
     transfer.task->networkData(std::string_view(buffer, length));
     return length;
@@ -462,13 +495,12 @@ struct PreparedTransfer {
 };
 
 PreparedTransfer makeTransfer(const std::shared_ptr<DataTaskImpl>& task,
-                              const URLSessionConfiguration& configuration, CURLSH* connections) {
+                              const URLSessionConfiguration& configuration) {
     CURL* easy = curl_easy_init();
     if (easy == nullptr) {
         return {nullptr, url_error::unknown, CURLE_FAILED_INIT};
     }
-    auto transfer =
-        std::make_unique<Transfer>(task, easy, connections, configuration.maximumBodyLength);
+    auto transfer = std::make_unique<Transfer>(task, easy, configuration.maximumBodyLength);
     const URLRequest& request = task->originalRequest();
 
     std::string address = request.url.absoluteString();
@@ -518,9 +550,25 @@ PreparedTransfer makeTransfer(const std::shared_ptr<DataTaskImpl>& task,
         }
     }
 
+    HTTPHeaders fields = request.headers;
+    transfer->callerConditional =
+        fields.contains("If-None-Match") || fields.contains("If-Modified-Since");
+    if (configuration.urlCache && mayRevalidate(request)) {
+        transfer->cache = configuration.urlCache;
+        transfer->cacheKey = URLCache::key(request);
+        transfer->kept = transfer->cache->cachedResponse(transfer->cacheKey);
+        // A kept body this session would refuse is not asked about.
+        if (transfer->kept && transfer->kept->body->size() > configuration.maximumBodyLength) {
+            transfer->kept.reset();
+        }
+        if (transfer->kept) {
+            addValidators(fields, transfer->kept->response);
+        }
+    }
+
     // No "Expect: 100-continue" round trip for large bodies.
     std::vector<std::string> lines{"Expect:"};
-    for (const auto& [name, value] : request.headers.fields()) {
+    for (const auto& [name, value] : fields.fields()) {
         // "Name;" is curl's way to send a field with an empty value.
         lines.push_back(value.empty() ? name + ";" : name + ": " + value);
     }
@@ -548,25 +596,15 @@ PreparedTransfer makeTransfer(const std::shared_ptr<DataTaskImpl>& task,
 // ---------------------------------------------------------------------------------------
 // Network thread.
 
-CURLSH* makeConnectionPool() {
-    Network::shared();  // curl's global set-up comes first
-    CURLSH* pool = curl_share_init();
-    if (pool != nullptr) {
-        curl_share_setopt(pool, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
-    }
-    return pool;  // without one, the session's transfers use the process-wide pool
-}
-
-void releaseConnectionPool(CURLSH* pool) {
-    if (pool != nullptr) {
-        Network::shared().releasePool(pool);
-    }
-}
-
 Network::Network() {
     // Without curl's global set-up or a multi handle, every transfer fails when added.
     if (curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK) {
         multi_ = curl_multi_init();
+    }
+    if (multi_ != nullptr) {
+        // Without a bound curl sizes the pool by the transfers running, and would close each
+        // idle connection once the last transfer is done.
+        static_cast<void>(curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, kKeptConnections));
     }
     thread_ = std::thread([this] { loop(); });
     thread_.detach();
@@ -574,7 +612,7 @@ Network::Network() {
 
 void Network::add(std::unique_ptr<Transfer> transfer) {
     const std::uint64_t id = transfer->task->taskIdentifier();
-    send(Command{Command::Kind::add, id, std::move(transfer), nullptr});
+    send(Command{Command::Kind::add, id, std::move(transfer)});
 }
 
 void Network::send(Command command) {
@@ -646,10 +684,7 @@ void Network::apply(Command& command) {
         case Command::Kind::add: {
             std::unique_ptr<Transfer>& transfer = command.transfer;
             CURL* easy = transfer->easy;
-            // Set here rather than with the other options: the pool is used on this thread.
-            if (multi_ == nullptr ||
-                curl_easy_setopt(easy, CURLOPT_SHARE, transfer->connections) != CURLE_OK ||
-                curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+            if (multi_ == nullptr || curl_multi_add_handle(multi_, easy) != CURLM_OK) {
                 logError(kLogCategory, "cannot start a transfer to ",
                          originText(transfer->task->originalRequest().url));
                 fail(std::move(transfer), url_error::unknown);
@@ -681,9 +716,6 @@ void Network::apply(Command& command) {
             }
             break;
         }
-        case Command::Kind::releasePool:
-            curl_share_cleanup(command.pool);
-            break;
     }
 }
 
@@ -721,6 +753,30 @@ void Network::failAll(long code) {
     }
 }
 
+/// Puts a whole reply into the cache, or the kept body into the outcome of a 304; the
+/// completion form's own body goes into the outcome.
+void keepOrServe(Transfer& transfer, Outcome& outcome) {
+    if (transfer.servedFromCache) {
+        const std::string& kept = *transfer.kept->body;
+        std::string body;
+        body.reserve(kept.size() + JsonValue::kParsePadding);
+        body = kept;
+        outcome.body = std::move(body);
+        // The 304's fields (a new date, say) are kept for the next time.
+        transfer.cache->storeCachedResponse(transfer.cacheKey,
+                                            {*outcome.response, transfer.kept->body});
+        return;
+    }
+    if (transfer.keepsBody) {
+        auto kept = std::make_shared<const std::string>(
+            transfer.delegateForm ? std::move(transfer.body) : transfer.body);
+        transfer.cache->storeCachedResponse(transfer.cacheKey, {*outcome.response, kept});
+    }
+    if (!transfer.delegateForm) {
+        outcome.body = std::move(transfer.body);
+    }
+}
+
 void Network::complete(CURL* easy, CURLcode result) {
     Transfer* raw = nullptr;
     if (curl_easy_getinfo(easy, CURLINFO_PRIVATE, &raw) != CURLE_OK || raw == nullptr) {
@@ -754,13 +810,12 @@ void Network::complete(CURL* easy, CURLcode result) {
         }
     } else if (!transfer->finalReplyEnded) {
         outcome.error = urlError(url_error::badServerResponse, url);
-    } else if (transfer->delegateForm) {
-        if (!transfer->responseDispatched) {
+    } else {
+        keepOrServe(*transfer, outcome);
+        if (transfer->delegateForm && !transfer->responseDispatched) {
             transfer->responseDispatched = true;
             transfer->task->networkResponse(*outcome.response);
         }
-    } else {
-        outcome.body = std::move(transfer->body);
     }
     std::shared_ptr<DataTaskImpl> task = transfer->task;
     transfer.reset();
@@ -785,7 +840,7 @@ void DataTaskImpl::resume() {
         finishLocked(Outcome{urlError(url_error::badURL, url), std::nullopt, std::nullopt});
         return;
     }
-    auto prepared = makeTransfer(shared_from_this(), core_->configuration, core_->connections);
+    auto prepared = makeTransfer(shared_from_this(), core_->configuration);
     if (!prepared.transfer) {
         logWarning(kLogCategory, "cannot set up a transfer to ", originText(url), ": ",
                    curl_easy_strerror(prepared.curlCode));
@@ -901,6 +956,22 @@ void DataTaskImpl::networkFinished(Outcome outcome) {
 void DataTaskImpl::finishLocked(Outcome outcome) {
     finished_ = true;
     state_ = State::completed;
+    if (delegateForm_ && outcome.body) {
+        // A kept body served for a "304 Not Modified" reaches the delegate as data, after
+        // its answer to the response and before the completion.
+        if (!outcome.error && !outcome.body->empty()) {
+            pending_.append(*outcome.body);
+            if (!drainScheduled_) {
+                drainScheduled_ = true;
+                std::function<void(URLSessionProtocol&)> block =
+                    [self = shared_from_this()](URLSessionProtocol& session) {
+                        self->drain(session);
+                    };
+                core_->post(block);
+            }
+        }
+        outcome.body.reset();
+    }
     if (outcome.response && !response_) {
         response_ = outcome.response;
     }

@@ -1,26 +1,23 @@
 #include "platform/core/url_session.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "tests/platform/core/keep_alive_server.hpp"
 #include "tests/platform/core/url_session_probes.hpp"
 #include "tests/support/loopback_server.hpp"
-#include "tests/support/raw_http_server.hpp"
 
 namespace core = platform::core;
 using riri::testing::Gate;
+using riri::testing::KeepAliveServer;
 using riri::testing::LoopbackServer;
 using riri::testing::ScriptedResponse;
 using riri::testing::url_session::CompletionProbe;
@@ -40,88 +37,6 @@ std::vector<std::string> countedEvents(const std::vector<std::string>& events) {
     }
     return out;
 }
-
-/// A bare HTTP/1.1 server that answers "ok" to every request and keeps each connection open
-/// for more, one connection at a time, and notes when the client closes one. (The loopback
-/// server closes its connections after each reply.)
-class KeepAliveServer {
-  public:
-    KeepAliveServer() {
-        listener_ = riri::testing::listenOnLoopback(port_);
-        thread_ = std::thread([this] { serve(); });
-    }
-
-    ~KeepAliveServer() {
-        // Wakes the accept or the read that the serving thread waits in.
-        ::shutdown(listener_, SHUT_RDWR);
-        ::shutdown(connection_.load(), SHUT_RDWR);
-        thread_.join();
-        ::close(listener_);
-    }
-
-    KeepAliveServer(const KeepAliveServer&) = delete;
-    KeepAliveServer& operator=(const KeepAliveServer&) = delete;
-
-    core::URLRequest request() const {
-        return core::URLRequest(
-            *core::URL::fromString("http://127.0.0.1:" + std::to_string(port_) + "/"));
-    }
-
-    int connections() const {
-        std::lock_guard lock(mutex_);
-        return accepted_;
-    }
-
-    /// Blocks until the client has closed `count` connections.
-    bool waitForClosed(int count) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, kPatience, [&] { return closed_ >= count; });
-    }
-
-  private:
-    void serve() {
-        for (;;) {
-            const int connection = ::accept(listener_, nullptr, nullptr);
-            if (connection < 0) {
-                return;
-            }
-            connection_.store(connection);
-            {
-                std::lock_guard lock(mutex_);
-                ++accepted_;
-            }
-            std::string received;
-            char buffer[4096];
-            ssize_t count = 0;
-            while ((count = ::recv(connection, buffer, sizeof buffer, 0)) > 0) {
-                received.append(buffer, static_cast<std::size_t>(count));
-                std::size_t end = 0;
-                while ((end = received.find("\r\n\r\n")) != std::string::npos) {
-                    received.erase(0, end + 4);
-                    static constexpr std::string_view reply =
-                        "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-                    ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
-                }
-            }
-            connection_.store(-1);
-            ::close(connection);
-            {
-                std::lock_guard lock(mutex_);
-                ++closed_;
-            }
-            changed_.notify_all();
-        }
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<int> connection_{-1};
-    std::thread thread_;
-    mutable std::mutex mutex_;
-    std::condition_variable changed_;
-    int accepted_ = 0;
-    int closed_ = 0;
-};
 
 class URLSessionTest : public ::testing::Test {
   protected:
@@ -487,18 +402,16 @@ TEST_F(URLSessionTest, KeepsItsDelegateAliveWhileATaskRuns) {
     EXPECT_TRUE(watch.expired()) << "released once the task has completed";
 }
 
-TEST(URLSessionConnections, ASessionReusesItsConnectionAndClosesItWhenItEnds) {
+TEST(URLSessionConnections, ConnectionsOutliveTheSessionThatOpenedThem) {
+    // The application makes a session for each feed download: the next one reuses the
+    // connection rather than open another to a server that keeps it alive.
     KeepAliveServer server;
-    auto session = std::make_unique<core::URLSession>();
-    CompletionProbe first;
-    session->dataTask(server.request(), first.handler(*session))->resume();
-    EXPECT_EQ(first.wait().data, "ok");
-    CompletionProbe second;
-    session->dataTask(server.request(), second.handler(*session))->resume();
-    EXPECT_EQ(second.wait().data, "ok");
+    for (int round = 0; round < 3; ++round) {
+        core::URLSession session;
+        CompletionProbe probe;
+        session.dataTask(server.request("/"), probe.handler(session))->resume();
+        EXPECT_EQ(probe.wait().data, "ok");
+    }
+    EXPECT_EQ(server.requestCount(), 3);
     EXPECT_EQ(server.connections(), 1);
-
-    // A server must not be left holding idle connections of a client that is gone.
-    session.reset();
-    EXPECT_TRUE(server.waitForClosed(1));
 }
