@@ -11,6 +11,7 @@
 
 #include "app/app_delegate.hpp"
 #include "app/riridodori_singleton.hpp"
+#include "model/constants.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
@@ -47,6 +48,7 @@ int HeadlessRun::run() {
                      options_.outputFolder.c_str(), error.message().c_str());
         return 1;
     }
+    awaitFirstRefresh();
     lifecycle_->launch(options_.launchOptions);
     if (options_.landscape) {
         if (auto window = ui::Application::shared().window()) {
@@ -59,7 +61,6 @@ int HeadlessRun::run() {
         inbox_ = std::make_shared<InboxPump>(std::move(channel), lifecycle_);
         inbox_->start();
     }
-    queue.async([this] { refreshStores(); });
     if (options_.window) {
         auto window = ui::Application::shared().window();
         screen_ = ScreenWindow::open(window ? window->bounds().size : graphics::Size{390, 844});
@@ -88,27 +89,19 @@ int HeadlessRun::run() {
     return status_;
 }
 
-void HeadlessRun::refreshStores() {
-    auto& queue = core::MainQueue::shared();
-    auto pending = std::make_shared<std::atomic<int>>(2);
-    auto worldFailed = std::make_shared<std::atomic<bool>>(false);
-    auto done = [this, pending, worldFailed] {
-        if (--*pending == 0) {
-            core::MainQueue::shared().async(
-                [this, worldFailed] { storesRefreshed(worldFailed->load()); });
-        }
-    };
-    RiridodoriSingleton::worldStore()->refresh([done, worldFailed](auto error) {
-        if (error) {
-            worldFailed->store(true);
-        }
-        done();
-    });
-    RiridodoriSingleton::tsunamiStore()->refresh([done](auto) { done(); });
+void HeadlessRun::awaitFirstRefresh() {
+    // The screens refresh the world store as they load; a refresh of the run's own beside
+    // theirs would download the feed twice. The end is posted on the main queue, and only
+    // once the launch has started the refresh, so observing before the launch misses nothing.
+    firstRefreshEnd_ = core::NotificationCenter::defaultCenter().addObserver(
+        LOADEND_NOTIFICATION, [this](const core::Notification&) {
+            firstRefreshEnd_ = {};
+            storesRefreshed(!RiridodoriSingleton::worldStore()->lastRefresh());
+        });
     // Nothing is kept of the timer: it is harmless once the refresh has come in.
-    (void)queue.asyncAfter(options_.refreshTimeout, [this] {
+    (void)core::MainQueue::shared().asyncAfter(options_.refreshTimeout, [this] {
         if (!refreshed_) {
-            std::fprintf(stderr, "riridodori: the stores did not refresh within %.0f s\n",
+            std::fprintf(stderr, "riridodori: the world store did not refresh within %.0f s\n",
                          options_.refreshTimeout);
             if (screen_) {
                 // The window stays with the person, who sees what the screens show of it.

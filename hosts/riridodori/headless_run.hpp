@@ -6,13 +6,15 @@
 
 #include "hosts/riridodori/screen_window.hpp"
 #include "hosts/riridodori/script.hpp"
+#include "platform/core/notification_center.hpp"
 #include "platform/graphics/geometry.hpp"
 #include "platform/ui/application_lifecycle.hpp"
 #include "platform/ui/input_dispatcher.hpp"
 
 namespace riri::host {
 
-/// Runs the application: launches it, refreshes the stores, then plays the script through
+/// Runs the application: launches it, waits for the world store's first refresh (which the
+/// screens start), then plays the script through
 /// the platform's input (or, headless without one, writes the root screen and reports what
 /// the world store holds), and ends the application's life as the system would. Headless,
 /// the run ends after its steps, and a failed first refresh or a step that reached nothing
@@ -40,7 +42,7 @@ class HeadlessRun {
     int run();
 
   private:
-    void refreshStores();
+    void awaitFirstRefresh();
     void storesRefreshed(bool worldFailed);
     void nextStep();
     bool perform(const ScriptStep& step);
@@ -57,6 +59,7 @@ class HeadlessRun {
     bool finished_ = false;
     int status_ = 0;
     bool refreshed_ = false;
+    platform::core::ObservationToken firstRefreshEnd_;
 };
 
 }  // namespace riri::host

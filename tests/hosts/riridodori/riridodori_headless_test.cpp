@@ -315,6 +315,17 @@ TEST_F(RiridodoriHeadlessTest, WithoutScriptWritesTheRootScreen) {
     EXPECT_GT(distinctColours(out / "root.png"), 1);
 }
 
+TEST_F(RiridodoriHeadlessTest, ALaunchDownloadsTheWorldFeedOnce) {
+    // The run waits for the refresh that the list starts as it loads; one of its own beside
+    // it would fetch the feed a second time. The wait leaves room for a late second request.
+    const auto out = folder_ / "out";
+    auto run = runApplication(
+        environment(), {"--headless", "--out", out.string(), "--steps", "wait 1; shot root"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("newest event: "), std::string::npos) << run.output;
+    EXPECT_EQ(simulator_.requestsTo("/world.json").size(), 1u) << run.output.substr(0, 2000);
+}
+
 TEST_F(RiridodoriHeadlessTest, BadStepIsRefusedBeforeLaunch) {
     auto run = runApplication(environment(), {"--headless", "--steps", "shot ../escape"});
     EXPECT_EQ(run.status, 2) << run.output;
