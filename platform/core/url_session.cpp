@@ -331,8 +331,6 @@ bool isBlankLine(std::string_view line) {
 /// libcurl's own look-up of the kept fields grows with the square of their number.
 constexpr std::size_t kMaximumReplyHeaderLines = 1000;
 
-// libcurl keeps the fields of each reply; they are read once its header block ends (the
-// blank line). A line that merely looks like a status line is then just a field.
 /// Serves the kept reply for a "304 Not Modified" (which becomes `reply`), or decides
 /// whether the new reply is kept. False when the 304 answers nothing that was asked.
 bool revalidate(Transfer& transfer, std::optional<URLResponse>& reply) {
@@ -349,7 +347,7 @@ bool revalidate(Transfer& transfer, std::optional<URLResponse>& reply) {
         transfer.servedFromCache = true;
         return true;
     }
-    if (transfer.cache && reply->statusCode() == 200 && request.httpMethod == "GET") {
+    if (transfer.cache && reply->statusCode() == 200) {
         transfer.keepsBody = mayKeepForRevalidation(request, *reply);
         if (!transfer.keepsBody) {
             transfer.cache->removeCachedResponse(transfer.cacheKey);  // no longer current
@@ -358,6 +356,8 @@ bool revalidate(Transfer& transfer, std::optional<URLResponse>& reply) {
     return true;
 }
 
+// libcurl keeps the fields of each reply; they are read once its header block ends (the
+// blank line). A line that merely looks like a status line is then just a field.
 std::size_t onHeader(char* buffer, std::size_t size, std::size_t count, void* user) {
     auto& transfer = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
