@@ -135,7 +135,7 @@ void BM_WindowAtRestPolling(benchmark::State& state) {
         while (wallSeconds() < end) {
             open->screen->pump(open->input);
             platform::core::MainQueue::shared().runUntilIdle();
-            open->screen->present();
+            open->screen->present(std::nullopt);
             ++frames;
             open->screen->waitForInput(0.015);
         }

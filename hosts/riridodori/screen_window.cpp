@@ -14,8 +14,8 @@
 #include <string>
 #include <utility>
 
+#include "hosts/riridodori/frame_areas.hpp"
 #include "platform/core/clock.hpp"
-#include "platform/graphics/image.hpp"
 #include "platform/ui/application.hpp"
 #include "platform/ui/clipboard.hpp"
 #include "platform/ui/renderer.hpp"
@@ -27,7 +27,71 @@ namespace riri::host {
 #ifdef RIRI_HAVE_SDL2
 namespace {
 
+namespace graphics = platform::graphics;
+
 constexpr int kMinimumSide = 320;
+constexpr double kMostPixelsPerSide = 16384;
+
+/// The window's picture: a Cairo bitmap, and SDL's view of the same pixels for the blit.
+class Frame {
+  public:
+    Frame() = default;
+    Frame(Frame&& other) noexcept
+        : bitmap_(std::exchange(other.bitmap_, nullptr)),
+          surface_(std::exchange(other.surface_, nullptr)) {}
+    Frame& operator=(Frame&& other) noexcept {
+        if (this != &other) {
+            release();
+            bitmap_ = std::exchange(other.bitmap_, nullptr);
+            surface_ = std::exchange(other.surface_, nullptr);
+        }
+        return *this;
+    }
+    ~Frame() { release(); }
+
+    bool fits(int width, int height) const {
+        return bitmap_ != nullptr && this->width() == width && this->height() == height;
+    }
+    /// A new bitmap of the size (made transparent); false when none can be made.
+    bool make(int width, int height) {
+        release();
+        bitmap_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(bitmap_) != CAIRO_STATUS_SUCCESS) {
+            release();
+            return false;
+        }
+        // Cairo's ARGB32 is a native-endian word per pixel, SDL's ARGB8888 too; its alpha
+        // is premultiplied, so the picture is copied as it is, not blended.
+        surface_ = SDL_CreateRGBSurfaceWithFormatFrom(
+            cairo_image_surface_get_data(bitmap_), width, height, 32,
+            cairo_image_surface_get_stride(bitmap_), SDL_PIXELFORMAT_ARGB8888);
+        if (surface_ == nullptr) {
+            release();
+            return false;
+        }
+        SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);
+        return true;
+    }
+    cairo_surface_t* bitmap() const { return bitmap_; }
+    SDL_Surface* surface() const { return surface_; }
+    int width() const { return bitmap_ != nullptr ? cairo_image_surface_get_width(bitmap_) : 0; }
+    int height() const { return bitmap_ != nullptr ? cairo_image_surface_get_height(bitmap_) : 0; }
+
+  private:
+    void release() {
+        if (surface_ != nullptr) {
+            SDL_FreeSurface(surface_);
+            surface_ = nullptr;
+        }
+        if (bitmap_ != nullptr) {
+            cairo_surface_destroy(bitmap_);
+            bitmap_ = nullptr;
+        }
+    }
+
+    cairo_surface_t* bitmap_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+};
 
 /// The desktop's clipboard, through SDL, for as long as the window is open.
 class SdlClipboard final : public platform::ui::Clipboard {
@@ -51,16 +115,12 @@ class SdlClipboard final : public platform::ui::Clipboard {
 
 class SdlWindow final : public ScreenWindow {
   public:
-    SdlWindow(SDL_Window* window, SDL_Renderer* renderer, platform::graphics::Size size)
-        : window_(window), renderer_(renderer), shown_(size) {
+    SdlWindow(SDL_Window* window, platform::graphics::Size size) : window_(window), shown_(size) {
         platform::ui::Clipboard::setShared(std::make_shared<SdlClipboard>());
     }
     ~SdlWindow() override {
         platform::ui::Clipboard::setShared(nullptr);
-        if (texture_ != nullptr) {
-            SDL_DestroyTexture(texture_);
-        }
-        SDL_DestroyRenderer(renderer_);
+        frame_ = {};
         SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -133,46 +193,35 @@ class SdlWindow final : public ScreenWindow {
         return pumped;
     }
 
-    void present() override {
+    void present(const std::optional<std::vector<graphics::Rect>>& areas) override {
         auto root = platform::ui::Application::shared().window();
         if (!root) {
             return;
         }
         fitWindowTo(root->bounds().size);
-        // The renderer draws every frame into the same bitmap, which goes to the texture as
-        // it is (Cairo's pixels are the texture's format): no frame-sized copy per frame.
-        const auto image = platform::ui::Renderer::render(*root, 1.0);
-        if (!image || image->surface() == nullptr) {
+        root->layoutIfNeeded();
+        // The window shows the picture at a point a pixel.
+        const graphics::Size size = root->bounds().size;
+        const double width = std::ceil(size.width);
+        const double height = std::ceil(size.height);
+        if (!(width >= 1 && height >= 1 && width <= kMostPixelsPerSide &&
+              height <= kMostPixelsPerSide)) {
             return;
         }
-        cairo_surface_t* surface = image->surface();
-        cairo_surface_flush(surface);
-        const int width = cairo_image_surface_get_width(surface);
-        const int height = cairo_image_surface_get_height(surface);
-        const unsigned char* pixels = cairo_image_surface_get_data(surface);
-        if (pixels == nullptr || width <= 0 || height <= 0) {
+        const bool whole =
+            !areas || !frame_.fits(static_cast<int>(width), static_cast<int>(height));
+        if (!frame_.fits(static_cast<int>(width), static_cast<int>(height)) &&
+            !frame_.make(static_cast<int>(width), static_cast<int>(height))) {
             return;
         }
-        if (texture_ != nullptr && (textureWidth_ != width || textureHeight_ != height)) {
-            SDL_DestroyTexture(texture_);
-            texture_ = nullptr;
+        const graphics::Rect bounds{0, 0, width, height};
+        const std::vector<graphics::Rect> parts =
+            whole ? std::vector{bounds} : frameAreas(*areas, bounds);
+        for (const graphics::Rect& part : parts) {
+            platform::ui::Renderer::redraw(*root, frame_.bitmap(), 1.0, part);
         }
-        if (texture_ == nullptr) {
-            texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, width, height);
-            if (texture_ == nullptr) {
-                return;
-            }
-            textureWidth_ = width;
-            textureHeight_ = height;
-            // The picture keeps its shape: a window of another shape shows it with bars
-            // (and the pointer's points are the picture's).
-            SDL_RenderSetLogicalSize(renderer_, textureWidth_, textureHeight_);
-        }
-        SDL_UpdateTexture(texture_, nullptr, pixels, cairo_image_surface_get_stride(surface));
-        SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-        SDL_RenderPresent(renderer_);
+        cairo_surface_flush(frame_.bitmap());
+        show(parts, whole);
     }
 
     void waitForInput(std::optional<double> seconds) override {
@@ -273,8 +322,8 @@ class SdlWindow final : public ScreenWindow {
         return type;
     }
 
-    static platform::graphics::Point at(Sint32 x, Sint32 y) {
-        return {static_cast<double>(x), static_cast<double>(y)};
+    platform::graphics::Point at(Sint32 x, Sint32 y) const {
+        return {static_cast<double>(x - offsetX_), static_cast<double>(y - offsetY_)};
     }
 
     static double now() { return platform::core::now().secondsSince1970; }
@@ -308,11 +357,57 @@ class SdlWindow final : public ScreenWindow {
         }
     }
 
+    /// Hands the parts of the frame to the display: only they travel to the X server. A
+    /// window of another size than the picture shows it centred, with black around it.
+    void show(const std::vector<graphics::Rect>& parts, bool whole) {
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (target == nullptr) {
+            return;
+        }
+        // A new or resized surface holds nothing yet: all of it is shown.
+        if (target != shownSurface_ || target->w != shownWidth_ || target->h != shownHeight_) {
+            whole = true;
+            shownSurface_ = target;
+            shownWidth_ = target->w;
+            shownHeight_ = target->h;
+        }
+        const int width = frame_.width();
+        const int height = frame_.height();
+        offsetX_ = (target->w - width) / 2;
+        offsetY_ = (target->h - height) / 2;
+        std::vector<SDL_Rect> shown;
+        if (whole) {
+            SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+            SDL_Rect all{0, 0, width, height};
+            SDL_Rect at{offsetX_, offsetY_, width, height};
+            SDL_BlitSurface(frame_.surface(), &all, target, &at);
+            shown.push_back({0, 0, target->w, target->h});
+        } else {
+            for (const graphics::Rect& part : parts) {
+                SDL_Rect from{static_cast<int>(part.x()), static_cast<int>(part.y()),
+                              static_cast<int>(part.width()), static_cast<int>(part.height())};
+                SDL_Rect at{from.x + offsetX_, from.y + offsetY_, from.w, from.h};
+                SDL_BlitSurface(frame_.surface(), &from, target, &at);  // cuts `at` to fit
+                if (at.w > 0 && at.h > 0) {
+                    shown.push_back(at);
+                }
+            }
+        }
+        if (!shown.empty()) {
+            SDL_UpdateWindowSurfaceRects(window_, shown.data(), static_cast<int>(shown.size()));
+        }
+    }
+
     SDL_Window* window_;
-    SDL_Renderer* renderer_;
-    SDL_Texture* texture_ = nullptr;
-    int textureWidth_ = 0;
-    int textureHeight_ = 0;
+    /// The last frame, kept so that a frame draws only what changed.
+    Frame frame_;
+    /// The window surface last shown into, and its size.
+    SDL_Surface* shownSurface_ = nullptr;
+    int shownWidth_ = 0;
+    int shownHeight_ = 0;
+    /// Where the picture's origin sits in the window.
+    int offsetX_ = 0;
+    int offsetY_ = 0;
     /// The application window's size that the desktop window was last given or gave.
     platform::graphics::Size shown_;
     platform::graphics::Point pointer_;
@@ -334,18 +429,16 @@ class SdlWindow final : public ScreenWindow {
 }  // namespace
 
 std::unique_ptr<ScreenWindow> ScreenWindow::open(platform::graphics::Size size) {
+    // The display's own framebuffer (shared memory on X11) takes the changed parts alone;
+    // one through a renderer would upload and draw the whole window on every frame.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return nullptr;
     }
     SDL_Window* window = SDL_CreateWindow("Riridodori", SDL_WINDOWPOS_UNDEFINED,
                                           SDL_WINDOWPOS_UNDEFINED, static_cast<int>(size.width),
                                           static_cast<int>(size.height), SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer =
-        window != nullptr ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (renderer == nullptr) {
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
+    if (window == nullptr) {
         SDL_Quit();
         return nullptr;
     }
@@ -353,7 +446,7 @@ std::unique_ptr<ScreenWindow> ScreenWindow::open(platform::graphics::Size size) 
     SDL_SetWindowMinimumSize(window, kMinimumSide, kMinimumSide);
     // Typed text arrives as text input events, in UTF-8.
     SDL_StartTextInput();
-    return std::make_unique<SdlWindow>(window, renderer, size);
+    return std::make_unique<SdlWindow>(window, size);
 }
 #else
 std::unique_ptr<ScreenWindow> ScreenWindow::open(platform::graphics::Size) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/graphics/geometry.hpp"
 #include "platform/ui/input_dispatcher.hpp"
@@ -28,8 +29,10 @@ class ScreenWindow {
     };
     /// Hands the waiting mouse and keyboard input to `input`.
     virtual Pumped pump(platform::ui::InputDispatcher& input) = 0;
-    /// Shows the application's window as it is now.
-    virtual void present() = 0;
+    /// Shows the application's window as it is now. `areas`, when given, are the only parts
+    /// that changed since the last frame (device pixels of the frame): only they are drawn
+    /// and handed to the display.
+    virtual void present(const std::optional<std::vector<platform::graphics::Rect>>& areas) = 0;
     /// Sleeps until input arrives, the waker is called or `seconds` pass (none: no limit).
     virtual void waitForInput(std::optional<double> seconds) = 0;
     /// Ends a waitForInput early. Callable from any thread, also after the window is gone.

@@ -51,16 +51,22 @@ bool WindowLoop::turn() {
     const bool worked = platform::core::MainQueue::shared().runUntilIdle() > 0;
     changed_ = changed_ || pumped.changed || worked || screen_.isHolding();
     const double time = wallSeconds();
-    if ((changed_ || moving_) && time >= nextFrame_) {
+    if ((changed_ || (motion_.moving && time >= calmUntil_)) && time >= nextFrame_) {
         platform::graphics::FrameMotion::take();  // what was noted outside a frame
-        screen_.present();
+        // Time alone moved on: only what was in motion is drawn again.
+        std::optional<std::vector<platform::graphics::Rect>> areas;
+        if (!changed_ && !motion_.whole) {
+            areas = std::move(motion_.areas);
+        }
+        screen_.present(areas);
         ++frames_;
         if (frameLog_) {
             frameLog_->record(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         }
         changed_ = false;
-        moving_ = platform::graphics::FrameMotion::take();
+        motion_ = platform::graphics::FrameMotion::take();
+        calmUntil_ = time + motion_.calmSeconds;
         // The display's beat, unless the loop fell behind it (or rested): then from now.
         if (time - nextFrame_ < frameInterval_) {
             nextFrame_ += frameInterval_;
@@ -69,7 +75,7 @@ bool WindowLoop::turn() {
             missedBeats_ += wasMoving_ ? 1 : 0;
             nextFrame_ = time + frameInterval_;
         }
-        wasMoving_ = moving_;
+        wasMoving_ = motion_.moving && motion_.calmSeconds <= 0;
     }
     return true;
 }
@@ -79,8 +85,9 @@ void WindowLoop::wait() {
     // Looked at after the flag is up: work added from here on wakes the wait.
     std::optional<double> seconds = platform::core::MainQueue::shared().secondsUntilWork();
     auto atMost = [&](double limit) { seconds = std::min(seconds.value_or(limit), limit); };
-    if (changed_ || moving_) {
-        atMost(std::max(0.0, nextFrame_ - wallSeconds()));
+    if (changed_ || motion_.moving) {
+        const double due = changed_ ? nextFrame_ : std::max(nextFrame_, calmUntil_);
+        atMost(std::max(0.0, due - wallSeconds()));
     }
     if (screen_.isHolding()) {
         atMost(kHoldCheckSeconds);

@@ -6,12 +6,14 @@
 
 #include "hosts/riridodori/frame_log.hpp"
 #include "hosts/riridodori/screen_window.hpp"
+#include "platform/graphics/frame_motion.hpp"
 #include "platform/ui/input_dispatcher.hpp"
 
 namespace riri::host {
 
 /// The window's loop on the main thread: input and the main queue's due work, then a frame
-/// when either may have changed the picture or the last frame showed something in motion.
+/// when either may have changed the picture or the last frame showed something in motion;
+/// a frame that only time moved on draws again just the areas in motion.
 /// Frames come at most at the display's rate; between them the loop sleeps until input, new
 /// work on the main queue or its next timer, so a window at rest costs next to nothing.
 /// Times are the process clock's, so a manual clock drives the loop in tests.
@@ -39,7 +41,10 @@ class WindowLoop {
     double frameInterval_;
     double nextFrame_;
     bool changed_ = true;
-    bool moving_ = false;
+    /// What the last frame showed in motion: the next frame draws it again.
+    platform::graphics::FrameMotion::Noted motion_;
+    /// Before this, what is in motion looks as it did in the last frame.
+    double calmUntil_ = 0;
     bool wasMoving_ = false;
     std::size_t frames_ = 0;
     std::size_t missedBeats_ = 0;

@@ -51,7 +51,7 @@ void AnimatedImageView::draw(graphics::GraphicsContext& context, const graphics:
         return;
     }
     if (start_ && image_->frames().size() > 1) {
-        graphics::FrameMotion::note();
+        graphics::FrameMotion::note(context, bounds());
     }
     const graphics::Image& frame = image_->frames()[currentFrameIndex()].image;
     context.drawImage(frame, ui::ImageView::imageRect(contentMode(), frame.size(), bounds()));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 #include "platform/core/clock.hpp"
 #include "platform/core/main_queue.hpp"
@@ -112,11 +113,49 @@ AnimationValues AnimationLayer::presentationValues(core::Date time, double shift
     for (const auto& running : animations_) {
         const double elapsed = time.secondsSince(running.added) - shift;
         running.animation->sample(elapsed, values);
-        if (elapsed < running.animation->beginTime + running.animation->activeDuration()) {
-            FrameMotion::note();
-        }
     }
     return values;
+}
+
+bool AnimationLayer::isAnimating(core::Date time, double shift) const {
+    return std::any_of(animations_.begin(), animations_.end(), [&](const Running& running) {
+        const double elapsed = time.secondsSince(running.added) - shift;
+        return elapsed < running.animation->beginTime + running.animation->activeDuration();
+    });
+}
+
+double AnimationLayer::unseenFor(core::Date time, double shift) const {
+    // Looked ahead in steps finer than a display's beat, one step short of showing.
+    constexpr double kStep = 1.0 / 240;
+    constexpr double kHorizon = 2;
+    for (double ahead = kStep; ahead < kHorizon; ahead += kStep) {
+        const auto values = presentationValues(time.addingSeconds(ahead), shift);
+        auto number = [&](const char* key, double model) {
+            const auto found = values.find(key);
+            return found != values.end() ? numberValue(found->second) : model;
+        };
+        if (number("opacity", opacity) > 0 && number("transform.scale.xy", scale) != 0) {
+            return ahead - kStep;
+        }
+    }
+    return kHorizon;
+}
+
+void AnimationLayer::noteMotion(GraphicsContext& context, core::Date time, double shift,
+                                double shownOpacity, double shownScale) const {
+    if (!isAnimating(time, shift)) {
+        return;
+    }
+    // Where the layer shows at its larger scale now or at rest, so that the area holds the
+    // layer's pictures before and after this frame; anything else animated notes its own.
+    const double largest = std::max({std::abs(shownScale), std::abs(scale), 1.0});
+    const double calm = shownOpacity > 0 && shownScale != 0 ? 0 : unseenFor(time, shift);
+    context.saveGState();
+    context.translate(position.x, position.y);
+    context.scale(largest, largest);
+    context.translate(-anchorPoint.x * bounds.width(), -anchorPoint.y * bounds.height());
+    FrameMotion::note(context, {0, 0, bounds.width(), bounds.height()}, calm);
+    context.restoreGState();
 }
 
 double AnimationLayer::presentationOpacity(core::Date time) const {
@@ -133,6 +172,7 @@ void AnimationLayer::draw(GraphicsContext& context, core::Date time, double shif
     };
     const double shownOpacity = number("opacity", opacity);
     const double shownScale = number("transform.scale.xy", scale);
+    noteMotion(context, time, shift, shownOpacity, shownScale);
     if (shownOpacity <= 0 || shownScale == 0) {
         return;
     }
@@ -181,6 +221,7 @@ void ReplicatorLayer::draw(GraphicsContext& context, core::Date time, double shi
     const auto values = presentationValues(time, shift);
     const auto found = values.find("opacity");
     const double shownOpacity = found != values.end() ? numberValue(found->second) : opacity;
+    noteMotion(context, time, shift, shownOpacity, scale);
     if (shownOpacity <= 0) {
         return;
     }

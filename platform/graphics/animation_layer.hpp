@@ -75,6 +75,8 @@ class AnimationLayer : public std::enable_shared_from_this<AnimationLayer> {
 
     /// The animated values at `time` (seconds `shift` earlier for a delayed copy).
     AnimationValues presentationValues(core::Date time, double shift = 0) const;
+    /// Whether an animation still runs at `time` (seconds `shift` earlier).
+    bool isAnimating(core::Date time, double shift = 0) const;
     /// The opacity shown at `time`: the animated value when one is running.
     double presentationOpacity(core::Date time) const;
 
@@ -83,6 +85,13 @@ class AnimationLayer : public std::enable_shared_from_this<AnimationLayer> {
     virtual void draw(GraphicsContext& context, core::Date time, double shift = 0) const;
 
   protected:
+    /// Notes the layer's area as in motion while an animation runs (drawing at `time`),
+    /// calm for as long as it stays unseen.
+    void noteMotion(GraphicsContext& context, core::Date time, double shift, double shownOpacity,
+                    double shownScale) const;
+    /// Seconds from `time` that the layer shows nothing (transparent or scaled to nothing),
+    /// looked ahead a little way.
+    double unseenFor(core::Date time, double shift) const;
     void drawSublayers(GraphicsContext& context, core::Date time, double shift) const;
 
   private:

@@ -206,6 +206,19 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) {
 }
 
 void MapView::scheduleRenderingReport() {
+    // Reported once per picture: a frame that draws the same map again (something over it
+    // in motion) has nothing new to tell, and a report of it would only ask for a frame.
+    bool drawnWhole = true;
+    for (const auto& entry : overlays_) {
+        drawnWhole = drawnWhole && (!entry.renderer || entry.renderer->isComplete());
+    }
+    const MapProjection shown = projection();
+    const RenderingReport report{shown.visible, shown.mapPointsPerPoint, contentVersion_,
+                                 overlays_.size(), drawnWhole};
+    if (lastReport_ == report) {
+        return;
+    }
+    lastReport_ = report;
     if (*reportPending_) {
         return;
     }

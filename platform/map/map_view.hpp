@@ -234,6 +234,16 @@ class MapView : public ui::View {
     std::vector<OverlayEntry> overlays_;
     std::shared_ptr<CalloutView> callout_;
     std::shared_ptr<bool> reportPending_ = std::make_shared<bool>(false);
+    /// What the last rendering report was about.
+    struct RenderingReport {
+        MapRect visible;
+        double mapPointsPerPoint = 1;
+        std::uint64_t contentVersion = 0;
+        std::size_t overlays = 0;
+        bool complete = true;
+        friend bool operator==(const RenderingReport&, const RenderingReport&) = default;
+    };
+    std::optional<RenderingReport> lastReport_;
 
     std::uint64_t contentVersion_ = 0;
     MapRenderer renderer_;

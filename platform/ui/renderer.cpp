@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/graphics/image_context.hpp"
@@ -72,6 +73,47 @@ class FramePool {
 
 constexpr double kMaxPixelsPerSide = 16384;
 
+/// Room around a view's frame for what its drawing may spill (antialiased edges, a glyph
+/// reaching out of its line), in points.
+constexpr double kSpillMargin = 8;
+
+graphics::Rect joined(const graphics::Rect& a, const graphics::Rect& b) {
+    if (a.isEmpty()) {
+        return b;
+    }
+    if (b.isEmpty()) {
+        return a;
+    }
+    const double x0 = std::min(a.minX(), b.minX());
+    const double y0 = std::min(a.minY(), b.minY());
+    return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
+}
+
+/// Where a view and its subviews may draw, in its superview's bounds space; none when a
+/// transform makes it hard to say.
+std::optional<graphics::Rect> drawnExtent(const View& view) {
+    if (!view.transform().isIdentity()) {
+        return std::nullopt;
+    }
+    const graphics::Rect frame = view.frame();
+    graphics::Rect extent = frame;
+    if (!view.clipsToBounds() && !view.drawsOwnSubviews()) {
+        const graphics::Rect bounds = view.bounds();
+        for (const auto& sub : view.subviews()) {
+            if (sub->isHidden()) {
+                continue;
+            }
+            const auto inner = drawnExtent(*sub);
+            if (!inner) {
+                return std::nullopt;
+            }
+            extent =
+                joined(extent, inner->offsetBy(frame.x() - bounds.x(), frame.y() - bounds.y()));
+        }
+    }
+    return extent.insetBy(-kSpillMargin, -kSpillMargin);
+}
+
 }  // namespace
 
 std::optional<graphics::Image> Renderer::render(View& view, double scale) {
@@ -90,9 +132,7 @@ std::optional<graphics::Image> Renderer::render(View& view, double scale) {
         return std::nullopt;
     }
     // A used bitmap is cleared unless the view paints all of it opaquely anyway.
-    const bool covered = !view.isHidden() && view.alpha() >= 1 && view.transform().isIdentity() &&
-                         width == b.size.width * pixelScale &&
-                         height == b.size.height * pixelScale && view.drawsOpaqueBounds();
+    const bool covered = coversBitmap(view, width, height, pixelScale);
     std::optional<graphics::Image> image;
     {
         graphics::ImageContext context(bitmap, pixelScale, !fresh && !covered);
@@ -104,6 +144,37 @@ std::optional<graphics::Image> Renderer::render(View& view, double scale) {
         image = context.imageOfBitmap();
     }
     return image;
+}
+
+bool Renderer::coversBitmap(View& view, double width, double height, double scale) {
+    const graphics::Rect b = view.bounds();
+    return !view.isHidden() && view.alpha() >= 1 && view.transform().isIdentity() &&
+           width == b.size.width * scale && height == b.size.height * scale &&
+           view.drawsOpaqueBounds();
+}
+
+void Renderer::redraw(View& view, cairo_surface_t* bitmap, double scale,
+                      const graphics::Rect& area) {
+    view.layoutIfNeeded();
+    graphics::ImageContext context(bitmap, scale, false);
+    if (!context.isValid() || area.isEmpty()) {
+        return;
+    }
+    cairo_t* cr = context.context().cairo();
+    // The path is kept in device space, so the area is laid down there and clipped to.
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, area.x(), area.y(), area.width(), area.height());
+    cairo_restore(cr);
+    cairo_clip(cr);
+    if (!coversBitmap(view, cairo_image_surface_get_width(bitmap),
+                      cairo_image_surface_get_height(bitmap), scale)) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    drawView(context.context(), view, true);
 }
 
 bool Renderer::writePNG(View& view, const std::filesystem::path& path, double scale) {
@@ -174,7 +245,18 @@ void Renderer::drawView(graphics::GraphicsContext& context, View& view, bool isR
     std::stable_sort(subviews.begin(), subviews.end(), [](const auto& a, const auto& b) {
         return a->layer().zPosition < b->layer().zPosition;
     });
+    // A frame drawn again in part leaves out the subviews that draw nowhere near it.
+    double clipX0 = 0;
+    double clipY0 = 0;
+    double clipX1 = 0;
+    double clipY1 = 0;
+    cairo_clip_extents(cr, &clipX0, &clipY0, &clipX1, &clipY1);
+    const graphics::Rect clip{clipX0, clipY0, clipX1 - clipX0, clipY1 - clipY0};
     for (const auto& sub : subviews) {
+        const auto extent = drawnExtent(*sub);
+        if (extent && !extent->intersects(clip)) {
+            continue;
+        }
         drawView(context, *sub, false);
     }
     context.restoreGState();

@@ -12,6 +12,7 @@
 
 #include "platform/core/clock.hpp"
 #include "platform/graphics/frame_motion.hpp"
+#include "platform/graphics/image_context.hpp"
 #include "tests/support/main_queue_fixture.hpp"
 
 namespace {
@@ -26,11 +27,16 @@ constexpr double kBeat = 1.0 / 60;
 class FakeScreen final : public ScreenWindow {
   public:
     Pumped pump(platform::ui::InputDispatcher&) override { return std::exchange(next, Pumped{}); }
-    void present() override {
+    void present(const std::optional<std::vector<platform::graphics::Rect>>& areas) override {
         ++presented;
+        drawnAreas.push_back(areas);
         sleep(drawSeconds);
         if (animating) {
             platform::graphics::FrameMotion::note();
+        }
+        if (moving) {
+            platform::graphics::ImageContext drawing({100, 100}, false, 1);
+            platform::graphics::FrameMotion::note(drawing.context(), *moving, calmSeconds);
         }
     }
     void waitForInput(std::optional<double> seconds) override {
@@ -50,8 +56,13 @@ class FakeScreen final : public ScreenWindow {
 
     Pumped next;
     int presented = 0;
+    /// What each frame was asked to draw (none: all of it).
+    std::vector<std::optional<std::vector<platform::graphics::Rect>>> drawnAreas;
     double drawSeconds = 0;
     bool animating = false;
+    /// Something in motion within this area, calm for `calmSeconds` after each frame.
+    std::optional<platform::graphics::Rect> moving;
+    double calmSeconds = 0;
     std::function<void()> duringWait;
     std::vector<std::optional<double>> waits;
     std::shared_ptr<int> wakes = std::make_shared<int>(0);
@@ -156,6 +167,43 @@ TEST_F(WindowLoopTest, MotionDrawsAtTheDisplayRateThenRests) {
 
     screen.animating = false;
     screen.drawSeconds = 0;
+    ASSERT_TRUE(loop.turn());
+    const int last = screen.presented;
+    ASSERT_TRUE(loop.turn());
+    ASSERT_TRUE(loop.turn());
+    EXPECT_EQ(screen.presented, last);
+    EXPECT_EQ(screen.waits.back(), std::nullopt);
+}
+
+TEST_F(WindowLoopTest, TimeAloneRedrawsOnlyWhatMovesAndRestsWhileItIsCalm) {
+    using platform::graphics::Rect;
+    WindowLoop loop(screen, input);
+    screen.moving = Rect{10, 20, 30, 40};
+    ASSERT_TRUE(loop.turn());
+    ASSERT_TRUE(loop.turn());
+    ASSERT_EQ(screen.presented, 2);
+    // The first frame is whole; the next, with nothing but time gone by, draws only the area.
+    EXPECT_EQ(screen.drawnAreas[0], std::nullopt);
+    EXPECT_EQ(screen.drawnAreas[1], (std::vector<Rect>{{10, 20, 30, 40}}));
+
+    // Input among motion draws the whole frame again.
+    screen.next.changed = true;
+    ASSERT_TRUE(loop.turn());
+    EXPECT_EQ(screen.drawnAreas.back(), std::nullopt);
+
+    // Calm for half a second (a pulse between beats): no frame until then.
+    screen.calmSeconds = 0.5;
+    ASSERT_TRUE(loop.turn());
+    const int calmFrom = screen.presented;
+    const auto start = clock().now();
+    while (screen.presented == calmFrom && clock().now().secondsSince(start) < 2) {
+        ASSERT_TRUE(loop.turn());
+    }
+    EXPECT_NEAR(clock().now().secondsSince(start), 0.5, 1e-6);
+    EXPECT_EQ(screen.drawnAreas.back(), (std::vector<Rect>{{10, 20, 30, 40}}));
+
+    // Once nothing moves, the loop rests.
+    screen.moving.reset();
     ASSERT_TRUE(loop.turn());
     const int last = screen.presented;
     ASSERT_TRUE(loop.turn());

@@ -5,6 +5,8 @@
 #include "maps/annotations/halo_ring_image.hpp"
 #include "maps/annotations/sv_pulsing_annotation_view.hpp"
 #include "platform/graphics/bitmap.hpp"
+#include "platform/graphics/frame_motion.hpp"
+#include "platform/graphics/image_context.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/renderer.hpp"
 #include "tests/maps/annotations/annotations_fixture.hpp"
@@ -67,6 +69,37 @@ TEST_F(QuakeAnnotationViewTest, OtherAnnotationsAreImpossibleAndTabletsGetNoCall
     QuakeBaseAnnotationView tablet(testing::eventAnnotation(4, 0));
     EXPECT_FALSE(tablet.canShowCallout());
     EXPECT_FALSE(tablet.rightCalloutAccessoryView());
+}
+
+TEST_F(QuakeAnnotationViewTest, APulseBeatAsksToDrawAgainOnlyTheHalosSquare) {
+    auto view = std::make_shared<SVPulsingAnnotationView>(testing::eventAnnotation(4, 10 * kDay));
+    const auto start = platform::core::now();
+    graphics::ImageContext image({400, 400}, false, 1);
+    graphics::GraphicsContext& context = image.context();
+    context.translate(200, 150);  // where the marker stands in the frame
+    const graphics::Size size = view->bounds().size;
+    const double x = 200 + size.width / 2;
+    const double y = 150 + size.height / 2;
+    const graphics::Rect square{std::floor(x - 50), std::floor(y - 50),
+                                std::ceil(x + 50) - std::floor(x - 50),
+                                std::ceil(y + 50) - std::floor(y - 50)};
+    graphics::FrameMotion::take();
+
+    // Mid-beat, with the ring still small: the area is the whole ring's square all the same,
+    // so that the next beat's larger ring is inside it.
+    for (const double at : {0.1, 0.5, 0.9}) {
+        view->drawLayers(context, start.addingSeconds(at));
+        const auto noted = graphics::FrameMotion::take();
+        EXPECT_TRUE(noted.moving) << at;
+        EXPECT_FALSE(noted.whole) << at;
+        EXPECT_EQ(noted.areas, std::vector<graphics::Rect>{square}) << at;
+        EXPECT_EQ(noted.calmSeconds, 0) << at;
+    }
+    // Between beats nothing shows: the square waits for the next ring.
+    view->drawLayers(context, start.addingSeconds(1.5));
+    const auto calm = graphics::FrameMotion::take();
+    EXPECT_EQ(calm.areas, std::vector<graphics::Rect>{square});
+    EXPECT_NEAR(calm.calmSeconds, 0.5, 0.01);
 }
 
 TEST_F(QuakeAnnotationViewTest, ThePulsingHaloGlowsInTheAgeColourAndRestartsCleanly) {

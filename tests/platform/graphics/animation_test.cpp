@@ -6,6 +6,7 @@
 
 #include "platform/graphics/animation_layer.hpp"
 #include "platform/graphics/frame_motion.hpp"
+#include "platform/graphics/image_context.hpp"
 #include "tests/support/main_queue_fixture.hpp"
 
 namespace platform::graphics {
@@ -81,12 +82,18 @@ TEST_F(AnimationLayerTest, LayersSampleFromWhenTheAnimationWasAddedAndTellItsEnd
     EXPECT_EQ(stops->count, 2);
     EXPECT_TRUE(layer->animationKeys().empty());
 
-    // A window draws again at the display's rate only while a frame showed something moving.
+    // A window draws again at the display's rate only while a frame showed something moving,
+    // and only where it moves.
     FrameMotion::take();
     layer->addAnimation(fade, "fade");
-    EXPECT_DOUBLE_EQ(layer->presentationOpacity(start.addingSeconds(1)), 0.75);
-    EXPECT_TRUE(FrameMotion::take());
-    EXPECT_DOUBLE_EQ(layer->presentationOpacity(start.addingSeconds(5)), 0.3);
+    layer->bounds = {0, 0, 20, 10};
+    layer->position = {30, 40};
+    ImageContext image({100, 100}, false, 1);
+    layer->draw(image.context(), start.addingSeconds(1));
+    const auto noted = FrameMotion::take();
+    EXPECT_TRUE(noted);
+    EXPECT_EQ(noted.areas, (std::vector<Rect>{{20, 35, 20, 10}}));
+    layer->draw(image.context(), start.addingSeconds(5));
     EXPECT_FALSE(FrameMotion::take());
 
     auto child = AnimationLayer::make();
