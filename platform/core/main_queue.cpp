@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "platform/core/clock.hpp"
+#include "platform/core/thread_check.hpp"
 
 namespace platform::core {
 
@@ -70,7 +71,6 @@ struct MainQueue::Impl {
     bool stopRequested = false;
     std::mutex wakeMutex;
     std::shared_ptr<const Block> wakeHandler;
-    std::atomic<std::thread::id> mainThread{std::this_thread::get_id()};
 
     void callWakeHandler() {
         std::shared_ptr<const Block> handler;
@@ -158,7 +158,10 @@ MainQueue& MainQueue::shared() {
     return *instance;
 }
 
-MainQueue::MainQueue() : impl_(std::make_unique<Impl>()) {}
+MainQueue::MainQueue() : impl_(std::make_unique<Impl>()) {
+    // Until a run adopts one, the main thread is the first that used the queue.
+    static_cast<void>(isMainQueueThread());
+}
 
 MainQueue::~MainQueue() = default;
 
@@ -199,6 +202,7 @@ DelayedCall MainQueue::asyncAfter(double seconds, Block block) {
 }
 
 std::size_t MainQueue::runUntilIdle() {
+    RIRI_CHECK_MAIN_QUEUE();
     std::size_t count = 0;
     while (auto entry = impl_->next(now())) {
         if (Impl::execute(*entry)) {
@@ -239,7 +243,7 @@ void MainQueue::advance(double seconds) {
 }
 
 void MainQueue::run() {
-    impl_->mainThread.store(std::this_thread::get_id());
+    adoptMainQueueThread();
     std::unique_lock lock(impl_->mutex);
     while (!impl_->stopRequested) {
         const Date current = now();
@@ -273,11 +277,11 @@ void MainQueue::stop() {
 }
 
 bool MainQueue::isMainThread() const {
-    return impl_->mainThread.load() == std::this_thread::get_id();
+    return isMainQueueThread();
 }
 
 void MainQueue::adoptCurrentThread() {
-    impl_->mainThread.store(std::this_thread::get_id());
+    adoptMainQueueThread();
 }
 
 void MainQueue::reset() {

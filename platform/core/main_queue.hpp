@@ -46,8 +46,8 @@ class MainQueue {
     /// scheduled; a due block joins the queue behind the blocks already waiting.
     DelayedCall asyncAfter(double seconds, Block block);
 
-    /// Runs every block that is due now (and those they enqueue) until none is left.
-    /// Returns the number of blocks run.
+    /// Runs every block that is due now (and those they enqueue) until none is left, on the
+    /// main thread only. Returns the number of blocks run.
     std::size_t runUntilIdle();
     /// Moves the manual clock forward by `seconds`, running due timed blocks in time
     /// order at their times, then runs until idle. Requires a ManualClock (throws
@@ -62,7 +62,7 @@ class MainQueue {
     void stop();
 
     /// True on the thread that runs (or last ran) the queue; before any run, the thread
-    /// that first used the queue.
+    /// that first used the queue (or a main-queue-only object: see thread_check.hpp).
     bool isMainThread() const;
     /// Makes the calling thread the main thread (tests that drive the queue from a fixture).
     void adoptCurrentThread();

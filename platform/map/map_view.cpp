@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/thread_check.hpp"
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/map/base_map.hpp"
 #include "platform/map/callout_view.hpp"
@@ -84,11 +85,13 @@ MapRect MapView::visibleMapRect() const {
 }
 
 void MapView::setVisibleMapRect(const MapRect& rect, bool animated) {
+    RIRI_CHECK_MAIN_QUEUE();
     changeRegion(rect, animated);
 }
 
 void MapView::setVisibleMapRect(const MapRect& rect, const graphics::EdgeInsets& padding,
                                 bool animated) {
+    RIRI_CHECK_MAIN_QUEUE();
     changeRegion(camera_.paddedRect(rect, padding, bounds().size).value_or(rect), animated);
 }
 
@@ -101,6 +104,7 @@ CoordinateRegion MapView::region() const {
 }
 
 void MapView::setRegion(const CoordinateRegion& region, bool animated) {
+    RIRI_CHECK_MAIN_QUEUE();
     changeRegion(centredRect(region), animated);
 }
 
@@ -120,6 +124,7 @@ location::Coordinate MapView::centerCoordinate() const {
 }
 
 void MapView::setCenterCoordinate(location::Coordinate center, bool animated) {
+    RIRI_CHECK_MAIN_QUEUE();
     const MapRect shown = visibleMapRect();
     const MapPoint middle = mapPointForCoordinate(center);
     changeRegion({{middle.x - shown.size.width / 2, middle.y - shown.size.height / 2}, shown.size},

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/core/thread_check.hpp"
 #include "platform/map/callout_view.hpp"
 #include "platform/map/map_view.hpp"
 #include "platform/ui/control.hpp"
@@ -14,6 +15,7 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
 }
 
 void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    RIRI_CHECK_MAIN_QUEUE();
     annotations_.add(annotations);
     setNeedsLayout();
 }
@@ -23,6 +25,7 @@ void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
 }
 
 void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (annotations_.remove(annotations) && callout_) {
         hideCallout();
     }
@@ -57,6 +60,7 @@ std::size_t MapView::reusableViewCount(const std::string& reuseIdentifier) const
 }
 
 void MapView::updateAnnotationViews() {
+    RIRI_CHECK_MAIN_QUEUE();
     if (!camera_.isFittedTo(bounds().size)) {
         camera_.fitTo(bounds().size);
     }
@@ -94,6 +98,7 @@ std::vector<std::shared_ptr<AnnotationView>> MapView::annotationViews() const {
 }
 
 void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (!annotations_.canSelect(annotation)) {
         return;
     }
@@ -116,6 +121,7 @@ void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation, bo
 }
 
 void MapView::deselectAnnotation(const std::shared_ptr<Annotation>& annotation, bool animated) {
+    RIRI_CHECK_MAIN_QUEUE();
     const std::shared_ptr<AnnotationView> view = annotations_.deselect(annotation);
     if (!view) {
         return;

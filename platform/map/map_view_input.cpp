@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/core/thread_check.hpp"
 #include "platform/map/callout_view.hpp"
 #include "platform/map/map_view.hpp"
 #include "platform/ui/control.hpp"
@@ -17,6 +18,7 @@ constexpr double kMotionRestSeconds = 0.2;
 }  // namespace
 
 void MapView::userTap(graphics::Point point) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (callout_ && callout_->superview()) {
         const graphics::Point inCallout = convert(point, callout_.get());
         if (callout_->pointInside(inCallout)) {
@@ -46,6 +48,7 @@ void MapView::userTap(graphics::Point point) {
 }
 
 void MapView::userPan(double dx, double dy) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (!scrollEnabled_) {
         return;
     }
@@ -63,6 +66,7 @@ void MapView::userZoom(double factor) {
 }
 
 void MapView::userZoom(double factor, graphics::Point anchor) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (!zoomEnabled_ || !(factor > 0)) {
         return;
     }

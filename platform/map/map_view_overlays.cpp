@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/core/thread_check.hpp"
 #include "platform/graphics/screen.hpp"
 #include "platform/map/base_map.hpp"
 #include "platform/map/map_view.hpp"
@@ -15,6 +16,7 @@ void MapView::addOverlay(const std::shared_ptr<Overlay>& overlay, OverlayLevel l
 
 void MapView::addOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays,
                           OverlayLevel level) {
+    RIRI_CHECK_MAIN_QUEUE();
     for (const auto& overlay : overlays) {
         if (!overlay) {
             continue;
@@ -34,6 +36,7 @@ void MapView::removeOverlay(const std::shared_ptr<Overlay>& overlay) {
 }
 
 void MapView::removeOverlays(const std::vector<std::shared_ptr<Overlay>>& overlays) {
+    RIRI_CHECK_MAIN_QUEUE();
     std::erase_if(overlays_, [&](const OverlayEntry& entry) {
         return std::find(overlays.begin(), overlays.end(), entry.overlay) != overlays.end();
     });

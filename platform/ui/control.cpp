@@ -1,5 +1,7 @@
 #include "platform/ui/control.hpp"
 
+#include "platform/core/thread_check.hpp"
+
 namespace platform::ui {
 
 Control::Control() : Control(graphics::Rect()) {}
@@ -9,12 +11,14 @@ Control::Control(const graphics::Rect& frame) : View(frame) {
 }
 
 void Control::addAction(Action action, unsigned events) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (action) {
         entries_.push_back({std::move(action), events, {}, false});
     }
 }
 
 void Control::addTarget(std::weak_ptr<void> target, Action action, unsigned events) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (action) {
         entries_.push_back({std::move(action), events, std::move(target), true});
     }
@@ -41,6 +45,7 @@ std::size_t Control::actionCount(unsigned events) const {
 }
 
 void Control::sendActions(unsigned events) {
+    RIRI_CHECK_MAIN_QUEUE();
     // Keep this control alive and iterate a copy: an action may remove the control or
     // change its actions.
     auto self = weak_from_this().lock();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/core/thread_check.hpp"
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/class_name.hpp"
 #include "platform/ui/side_effects.hpp"
@@ -11,12 +12,17 @@
 
 namespace platform::ui {
 
-View::View() = default;
+View::View() {
+    RIRI_CHECK_MAIN_QUEUE();
+}
 
 View::View(const graphics::Rect& frame)
-    : frame_(frame), bounds_(0, 0, frame.width(), frame.height()) {}
+    : frame_(frame), bounds_(0, 0, frame.width(), frame.height()) {
+    RIRI_CHECK_MAIN_QUEUE();
+}
 
 View::~View() {
+    RIRI_CHECK_MAIN_QUEUE();
     for (const auto& sub : subviews_) {
         sub->superview_ = nullptr;
     }
@@ -27,6 +33,7 @@ std::string View::className() const {
 }
 
 void View::setFrame(const graphics::Rect& frame) {
+    RIRI_CHECK_MAIN_QUEUE();
     const graphics::Size oldSize = bounds_.size;
     frame_ = frame;
     bounds_.size = frame.size;
@@ -38,6 +45,7 @@ void View::setFrame(const graphics::Rect& frame) {
 }
 
 void View::setBounds(const graphics::Rect& bounds) {
+    RIRI_CHECK_MAIN_QUEUE();
     const graphics::Size oldSize = bounds_.size;
     bounds_ = bounds;
     const graphics::Point c = frame_.center();
@@ -112,6 +120,7 @@ void View::addSubview(const std::shared_ptr<View>& view) {
 }
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (!view || view.get() == this || isDescendant(*view)) {
         return;
     }
@@ -152,6 +161,7 @@ void View::insertSubviewNextTo(const std::shared_ptr<View>& view,
 }
 
 void View::removeFromSuperview() {
+    RIRI_CHECK_MAIN_QUEUE();
     View* parent = superview_;
     if (parent == nullptr) {
         return;
@@ -280,6 +290,7 @@ void View::setSafeAreaInsets(const graphics::EdgeInsets& insets) {
 }
 
 void View::layoutIfNeeded() {
+    RIRI_CHECK_MAIN_QUEUE();
     if (needsLayout_) {
         needsLayout_ = false;
         auto controller = controller_.lock();
@@ -334,6 +345,7 @@ void View::traitCollectionDidChange(const std::optional<graphics::TraitCollectio
 void View::draw(graphics::GraphicsContext&, const graphics::Rect&) {}
 
 void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (!recognizer) {
         return;
     }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/core/log.hpp"
+#include "platform/core/thread_check.hpp"
 #include "platform/graphics/screen.hpp"
 #include "platform/ui/class_name.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -62,6 +63,7 @@ std::string ViewController::className() const {
 // View ------------------------------------------------------------------------------------
 
 std::shared_ptr<View> ViewController::view() {
+    RIRI_CHECK_MAIN_QUEUE();
     if (!view_ && !loadingView_) {
         loadingView_ = true;
         loadView();
@@ -391,6 +393,7 @@ graphics::Rect ViewController::presentedFrame(ViewController& presented,
 
 void ViewController::present(const std::shared_ptr<ViewController>& controller, bool animated,
                              Completion completion) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (!controller) {
         return;
     }
@@ -527,6 +530,7 @@ bool ViewController::keepWhilePresented(std::shared_ptr<const void> object) {
 }
 
 void ViewController::dismiss(bool animated, Completion completion) {
+    RIRI_CHECK_MAIN_QUEUE();
     auto self = shared_from_this();
     auto host = presentationHost();
     if (host->presented_) {
@@ -540,6 +544,7 @@ void ViewController::dismiss(bool animated, Completion completion) {
 }
 
 void ViewController::show(const std::shared_ptr<ViewController>& controller, const std::any&) {
+    RIRI_CHECK_MAIN_QUEUE();
     if (auto nav = navigationController()) {
         nav->pushViewController(controller, true);
     } else {
@@ -578,6 +583,7 @@ bool ViewController::triggerSegue(const std::string& identifier, const std::any&
 }
 
 bool ViewController::performSegue(const std::string& identifier, const std::any& sender) {
+    RIRI_CHECK_MAIN_QUEUE();
     auto definition = findSegue(identifier);
     if (!definition || !definition->destination) {
         core::logWarning("ui", className(), " has no segue \"", identifier, "\"");

@@ -1,0 +1,33 @@
+#include "platform/core/thread_check.hpp"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "platform/core/fatal_error.hpp"
+
+namespace platform::core {
+
+namespace {
+
+std::atomic<std::thread::id>& mainQueueThread() {
+    static std::atomic<std::thread::id> id{std::this_thread::get_id()};
+    return id;
+}
+
+}  // namespace
+
+bool isMainQueueThread() {
+    return mainQueueThread().load(std::memory_order_relaxed) == std::this_thread::get_id();
+}
+
+void adoptMainQueueThread() {
+    mainQueueThread().store(std::this_thread::get_id(), std::memory_order_relaxed);
+}
+
+void mainQueueRuleBroken(const std::source_location& where) {
+    fatalError(std::string(where.function_name()) + " runs only on the main queue (" +
+               where.file_name() + ":" + std::to_string(where.line()) + ")");
+}
+
+}  // namespace platform::core

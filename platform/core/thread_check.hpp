@@ -1,0 +1,35 @@
+#pragma once
+
+#include <source_location>
+
+namespace platform::core {
+
+/// True on the main queue's thread: the one that runs (or last ran) the queue, or adopted it;
+/// before that, the thread that first asked. One cached id compared with the caller's.
+bool isMainQueueThread();
+/// Makes the calling thread the main queue's thread (MainQueue::run and adoptCurrentThread).
+void adoptMainQueueThread();
+
+/// Reports the function that broke the main-queue rule and aborts the process.
+[[noreturn]] void mainQueueRuleBroken(const std::source_location& where);
+
+inline void checkMainQueue(const std::source_location& where = std::source_location::current()) {
+    if (!isMainQueueThread()) {
+        mainQueueRuleBroken(where);
+    }
+}
+
+}  // namespace platform::core
+
+#ifndef RIRI_THREAD_CHECKS
+#define RIRI_THREAD_CHECKS 1
+#endif
+
+/// Checks at the entry of a main-queue-only member that it runs on the main queue's thread.
+/// On unless the build turns RIRI_THREAD_CHECKS off: NDEBUG builds check too, since a view
+/// touched from a network thread is a race whatever the build type.
+#if RIRI_THREAD_CHECKS
+#define RIRI_CHECK_MAIN_QUEUE() ::platform::core::checkMainQueue()
+#else
+#define RIRI_CHECK_MAIN_QUEUE() static_cast<void>(0)
+#endif
