@@ -15,7 +15,21 @@ std::atomic<std::thread::id>& mainQueueThread() {
     return id;
 }
 
+thread_local int privateViewTrees = 0;
+
 }  // namespace
+
+PrivateViewTree::PrivateViewTree() {
+    ++privateViewTrees;
+}
+
+PrivateViewTree::~PrivateViewTree() {
+    --privateViewTrees;
+}
+
+bool mayRunMainQueueMembers() {
+    return privateViewTrees > 0 || isMainQueueThread();
+}
 
 bool isMainQueueThread() {
     return mainQueueThread().load(std::memory_order_relaxed) == std::this_thread::get_id();

@@ -10,11 +10,23 @@ bool isMainQueueThread();
 /// Makes the calling thread the main queue's thread (MainQueue::run and adoptCurrentThread).
 void adoptMainQueueThread();
 
+/// For its lifetime, the calling thread builds a view tree that no other thread ever sees (a
+/// map snapshot's map view): main-queue-only members may run on it for that tree.
+class PrivateViewTree {
+  public:
+    PrivateViewTree();
+    ~PrivateViewTree();
+    PrivateViewTree(const PrivateViewTree&) = delete;
+    PrivateViewTree& operator=(const PrivateViewTree&) = delete;
+};
+/// The main queue's thread, or a thread inside a PrivateViewTree.
+bool mayRunMainQueueMembers();
+
 /// Reports the function that broke the main-queue rule and aborts the process.
 [[noreturn]] void mainQueueRuleBroken(const std::source_location& where);
 
 inline void checkMainQueue(const std::source_location& where = std::source_location::current()) {
-    if (!isMainQueueThread()) {
+    if (!mayRunMainQueueMembers()) {
         mainQueueRuleBroken(where);
     }
 }

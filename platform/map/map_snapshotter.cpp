@@ -1,6 +1,7 @@
 #include "platform/map/map_snapshotter.hpp"
 
 #include "platform/core/main_queue.hpp"
+#include "platform/core/thread_check.hpp"
 #include "platform/graphics/image_context.hpp"
 #include "platform/map/base_map.hpp"
 #include "platform/map/map_view.hpp"
@@ -11,7 +12,9 @@ std::optional<MapSnapshot> MapSnapshotter::takeSnapshot() const {
     if (options_.size.width <= 0 || options_.size.height <= 0) {
         return std::nullopt;
     }
-    // The map view does the fitting, so a snapshot shows what a map of that size would.
+    // The map view does the fitting, so a snapshot shows what a map of that size would. It is
+    // this call's own, so it may live on whatever queue asked for the snapshot.
+    const core::PrivateViewTree privateMap;
     MapView map(graphics::Rect({0, 0}, options_.size));
     map.setRegion(options_.region);
     const MapProjection projection = map.projection();

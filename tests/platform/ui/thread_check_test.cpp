@@ -52,6 +52,16 @@ TEST(MainQueueRule, HoldsOnTheMainThreadAndFollowsTheThreadThatRunsTheQueue) {
     });
     runner.join();
     EXPECT_TRUE(builtThere);
+
+    // A tree private to another thread (a snapshot's map) may be built there.
+    bool builtPrivately = false;
+    std::thread([&] {
+        const core::PrivateViewTree privateTree;
+        View drawnAlone(graphics::Rect{0, 0, 5, 5});
+        drawnAlone.setFrame({0, 0, 6, 6});
+        builtPrivately = true;
+    }).join();
+    EXPECT_TRUE(builtPrivately);
     EXPECT_FALSE(core::isMainQueueThread());
     core::MainQueue::shared().adoptCurrentThread();
     EXPECT_TRUE(core::isMainQueueThread());
