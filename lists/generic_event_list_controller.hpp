@@ -28,6 +28,7 @@
 #include "search/agency_browser_delegate.hpp"
 #include "search/base_place_search_delegate.hpp"
 #include "search/base_territory_search_delegate.hpp"
+#include "search/place_search_answer.hpp"
 #include "search/search_menu_host.hpp"
 
 namespace riri {
@@ -200,6 +201,8 @@ class GenericEventListController : public platform::ui::TableViewController,
                                        const std::string& title, const std::string& placeID,
                                        const platform::components::AutocompleteSessionToken& token,
                                        const PlaceSearchCompletion& completion) override;
+    /// The steps of a place search's answer, searching this list.
+    PlaceSearchAnswer placeSearchAnswer();
     /// A place name and its coordinate (the device's own position row).
     void basePlaceSearchDidFind(const std::string& name,
                                 const platform::location::Coordinate& coordinate,

@@ -9,7 +9,6 @@
 #include "lists/recent_events_donation.hpp"
 #include "lists/territory_picker_target.hpp"
 #include "lists/world_list_filter.hpp"
-#include "model/location_texts.hpp"
 #include "platform/core/case_mapping.hpp"
 #include "platform/core/date_formatting.hpp"
 #include "platform/core/main_queue.hpp"
@@ -30,8 +29,6 @@ constexpr const char* kCountryKey = "Settings.map.worldlistcountry";
 constexpr const char* kCountryLongKey = "Settings.map.worldlistcountry_long";
 constexpr const char* kMagnitudeFilterKey = "Settings.map.worldlistfilter";
 constexpr const char* kWorld = "Mondo";
-/// Radius of a search around a chosen place, and the least one kept from a search result.
-constexpr double kPlaceSearchRadius = 50'000.0;
 
 void storeOrRemove(const char* key, const std::optional<std::string>& value) {
     if (value) {
@@ -39,13 +36,6 @@ void storeOrRemove(const char* key, const std::optional<std::string>& value) {
     } else {
         listDefaults()->remove(key);
     }
-}
-
-std::string placeCoordinateText(const platform::location::Coordinate& coordinate) {
-    platform::location::Location location;
-    location.coordinate = coordinate;
-    location.horizontalAccuracy = -1.0;
-    return latLongString(location);
 }
 
 }  // namespace
@@ -215,82 +205,31 @@ void GenericEventListController::baseTerritorySearchWithRadius(const std::string
     loadMoreIfListShort();
 }
 
+PlaceSearchAnswer GenericEventListController::placeSearchAnswer() {
+    auto list = self();
+    return {[list](const core::Error& error) { list->showError(error); },
+            [list](const std::string& message) { list->showErrorToast(message); },
+            [list](const platform::location::CircularRegion& region,
+                   const std::string& description) { list->searchByRegion(region, description); }};
+}
+
 void GenericEventListController::basePlaceSearchDidFind(
     const std::string& name, const platform::location::Coordinate& coordinate,
     const PlaceSearchCompletion& completion) {
-    const bool usable = !(coordinate.latitude == 0.0 && coordinate.longitude == 0.0) &&
-                        std::isfinite(coordinate.latitude) && std::isfinite(coordinate.longitude);
-    if (usable) {
-        searchByRegion(platform::location::CircularRegion{coordinate, kPlaceSearchRadius}, name);
-    }
-    if (completion) {
-        completion(usable);
-    }
+    placeSearchAnswer().placeFound(name, coordinate, completion);
 }
 
 void GenericEventListController::basePlaceSearchDidSelect(
     const platform::components::LocalSearchCompletion& suggestion,
     const PlaceSearchCompletion& completion) {
-    auto list = self();
-    platform::components::LocalSearch().search(
-        suggestion, [list, completion](std::vector<platform::components::LocalSearchMapItem> items,
-                                       std::optional<core::Error> error) {
-            bool started = false;
-            if (error) {
-                list->showError(*error);
-            } else if (!items.empty()) {
-                const auto& placemark = items.front().placemark;
-                const std::string coordinateText = placeCoordinateText(placemark.coordinate);
-                platform::location::CircularRegion region{placemark.coordinate, kPlaceSearchRadius};
-                if (placemark.region) {
-                    region = {placemark.region->center,
-                              std::max(placemark.region->radius, kPlaceSearchRadius)};
-                }
-                // A place without a name is described by its title, then its position, so the
-                // search always says what it looks for.
-                const std::string description =
-                    placemark.name.value_or(placemark.title.value_or(coordinateText));
-                list->searchByRegion(region, description);
-                started = true;
-            } else {
-                // The place the person picked is nowhere to be found: say so.
-                list->showErrorToast(core::localized("cannot determine coordinates"));
-            }
-            if (completion) {
-                completion(started);
-            }
-        });
+    placeSearchAnswer().suggestionSelected(suggestion, completion);
 }
 
 void GenericEventListController::basePlaceSearchDidSelectPlace(
     const std::string& title, const std::string& placeID,
     const platform::components::AutocompleteSessionToken& token,
     const PlaceSearchCompletion& completion) {
-    auto list = self();
-    platform::components::PlacesClient::shared().fetchPlace(
-        placeID, platform::components::placeFieldName | platform::components::placeFieldCoordinate,
-        token,
-        [list, title, completion](std::optional<platform::components::PlaceDetails> place,
-                                  std::optional<core::Error> error) {
-            bool started = false;
-            if (error) {
-                list->showError(*error);
-            } else if (!place) {
-                list->showErrorToast(core::localized("cannot determine coordinates"));
-            } else if (place->coordinate.latitude == 0.0 && place->coordinate.longitude == 0.0) {
-                list->showErrorToast(core::localized("invalid location coordinates"));
-            } else {
-                const std::string description = place->name.value_or(
-                    title.empty() ? placeCoordinateText(place->coordinate) : title);
-                list->searchByRegion(
-                    platform::location::CircularRegion{place->coordinate, kPlaceSearchRadius},
-                    description);
-                started = true;
-            }
-            if (completion) {
-                completion(started);
-            }
-        });
+    placeSearchAnswer().placeSelected(title, placeID, token, completion);
 }
 
 void GenericEventListController::agencyBrowserDidSelectAgency(const std::string& agency,

@@ -9,6 +9,7 @@
 #include "app/riridodori_singleton.hpp"
 #include "app/supports_alerts.hpp"
 #include "backend/web_service.hpp"
+#include "lists/detail/event_share_sheet.hpp"
 #include "lists/detail/launch_map_info_controller.hpp"
 #include "lists/detail/styled_pull_panel.hpp"
 #include "lists/my_cl_geocoder.hpp"
@@ -126,8 +127,7 @@ class EventDetailController : public platform::ui::ViewController,
     void shareEvent();
     /// The application's windows drawn as the screen shows them, the top 20 points cut.
     std::optional<platform::graphics::Image> screenshot() const;
-    void shareDidFinish(const std::optional<std::string>& activityType, bool completed,
-                        const std::optional<platform::core::Error>& error);
+    void shareDidFinish(ShareOutcome outcome);
     /// Records a completed share of the event with the analytics service; the phone shares a
     /// screenshot, the tablet's bubble a text.
     static void logShare(const std::string& eventID, const std::string& contentType = "screenshot");
@@ -143,8 +143,7 @@ class EventDetailController : public platform::ui::ViewController,
     void showFeltMap(std::vector<platform::components::WeightedMapPoint> weights);
     void searchHistory();
     void historySearchDidFinish(const std::optional<BackendResponse>& response,
-                                const std::optional<ServiceError>& error, int radiusMiles,
-                                int radiusKilometres);
+                                const std::optional<ServiceError>& error);
     void endHistoryActivity();
     void showHistoryEvents(const std::vector<std::shared_ptr<const INGVEvent>>& found);
     /// The felt-map information popover on show, if any.

@@ -1,6 +1,7 @@
 #include "app/toast_on_main.hpp"
 #include "backend/riridodori_service.hpp"
 #include "lists/detail/event_detail_controller.hpp"
+#include "lists/detail/nearby_history.hpp"
 #include "model/constants.hpp"
 #include "model/date_texts.hpp"
 #include "platform/core/clock.hpp"
@@ -14,38 +15,26 @@ namespace riri {
 namespace core = platform::core;
 namespace map = platform::map;
 
-namespace {
-constexpr float kHistoryMagnitude = 3.5f;
-constexpr double kHistoryRadiusMetres = 50000;
-constexpr double kThreeDays = 3 * 86400;
-}  // namespace
-
 void EventDetailController::storico(const std::any&) {
     searchHistory();
 }
 
 void EventDetailController::searchHistory() {
     stoBtn->setEnabled(false);
-    const core::Date end{core::now().secondsSince1970 - kThreeDays};
     stoBtn->setHidden(true);
     if (auto spinner = activityIndicator.lock()) {
         spinner->startAnimating();
     }
-    const auto configuration = RiridodoriConfiguration::fromBaseURL(backendBaseURL());
-    auto service = RiridodoriService::create(configuration, serviceOptions);
     std::weak_ptr<EventDetailController> weak = self();
-    service->fetchNearbyEvents(kHistoryMagnitude, catalogStartDate, end, configuration.maxResults,
-                               event->coordinate.latitude, event->coordinate.longitude,
-                               kHistoryRadiusMetres, [weak](auto response, auto error) {
-                                   if (auto screen = weak.lock()) {
-                                       screen->historySearchDidFinish(response, error, 31, 50);
-                                   }
-                               });
+    NearbyHistory::fetch(event->coordinate, serviceOptions, [weak](auto response, auto error) {
+        if (auto screen = weak.lock()) {
+            screen->historySearchDidFinish(response, error);
+        }
+    });
 }
 
 void EventDetailController::historySearchDidFinish(const std::optional<BackendResponse>& response,
-                                                   const std::optional<ServiceError>& error,
-                                                   int radiusMiles, int radiusKilometres) {
+                                                   const std::optional<ServiceError>& error) {
     std::weak_ptr<EventDetailController> weak = self();
     core::MainQueue::shared().async([weak] {
         if (auto screen = weak.lock()) {
@@ -64,24 +53,12 @@ void EventDetailController::historySearchDidFinish(const std::optional<BackendRe
     if (!response || !response->events) {
         return;
     }
-    const bool metric = RiridodoriSingleton::usesMetric();
-    const int radius = metric ? radiusKilometres : radiusMiles;
-    const std::string unit = core::localized(metric ? "km" : "mi");
     const auto& found = *response->events;
-    if (found.empty()) {
-        showToastMessageOnMain(core::formatText(
-            core::localized("No events with magnitude \u2265 3.5, radius %d%@, from %@ to now"),
-            {radius, unit, "2013"}));
-        return;
+    if (auto summary = NearbyHistory::summary(found, RiridodoriSingleton::usesMetric())) {
+        showToastMessageOnMain(*summary);
     }
-    const std::string since =
-        found.back() ? goodDateShort(found.back()->timestamp,
-                                     core::PlatformSettings::current().localeIdentifier)
-                     : std::string();
-    if (!since.empty()) {
-        showToastMessageOnMain(core::formatText(
-            core::localized("%d events with magnitude \u2265 3.5, radius %d%@, from %@ to now"),
-            {found.size(), radius, unit, since}));
+    if (found.empty()) {
+        return;
     }
     core::MainQueue::shared().async([weak, found] {
         if (auto screen = weak.lock()) {

@@ -1,5 +1,5 @@
 #include "lists/detail/event_detail_controller.hpp"
-#include "lists/detail/my_text_item_source.hpp"
+#include "lists/detail/event_share_sheet.hpp"
 #include "model/share_activities.hpp"
 #include "platform/components/analytics.hpp"
 #include "platform/core/main_queue.hpp"
@@ -54,51 +54,36 @@ void EventDetailController::shareEvent() {
     if (map) {
         map->setShowsUserLocation(showedUser);
     }
-    std::vector<ui::ActivityViewController::Item> items;
-    items.emplace_back(std::static_pointer_cast<ui::ActivityItemSource>(
-        std::make_shared<MyTextItemSource>(event, currentPlacemark, localityText)));
+    std::optional<graphics::Image> picture;
     if (theScreen) {
         const graphics::Size half{theScreen->size().width / 2, theScreen->size().height / 2};
-        if (auto small = graphics::ImageContext::render(
-                half, false, graphics::Screen::main().scale, [&](auto& context) {
-                    context.drawImage(*theScreen, graphics::Rect(0, 0, half.width, half.height));
-                })) {
-            items.emplace_back(*small);
-        }
+        picture = graphics::ImageContext::render(
+            half, false, graphics::Screen::main().scale, [&](auto& context) {
+                context.drawImage(*theScreen, graphics::Rect(0, 0, half.width, half.height));
+            });
     }
-    items.emplace_back(
-        std::static_pointer_cast<ui::ActivityItemSource>(std::make_shared<MyUrlItemSource>(event)));
-    auto sheet = std::make_shared<ui::ActivityViewController>(std::move(items));
-    sheet->excludedActivityTypes = {
-        ui::activity_type::airDrop,          ui::activity_type::print,
-        ui::activity_type::assignToContact,  ui::activity_type::saveToCameraRoll,
-        ui::activity_type::addToReadingList, ui::activity_type::postToFlickr,
-        ui::activity_type::postToVimeo,      std::string(linkedInShareActivity)};
     std::weak_ptr<EventDetailController> weak = self();
-    std::weak_ptr<ui::ActivityViewController> weakSheet = sheet;
-    sheet->completionWithItemsHandler = [weak, weakSheet](const std::optional<std::string>& type,
-                                                          bool completed) {
-        auto screen = weak.lock();
-        if (!screen) {
-            return;
-        }
-        auto shown = weakSheet.lock();
-        std::optional<core::Error> error = shown ? shown->activityError() : std::nullopt;
-        screen->shareDidFinish(type, completed, error);
-    };
+    auto sheet = EventShareSheet::make(
+        event, currentPlacemark, localityText, std::move(picture),
+        {ui::activity_type::airDrop, ui::activity_type::print, ui::activity_type::assignToContact,
+         ui::activity_type::saveToCameraRoll, ui::activity_type::addToReadingList,
+         ui::activity_type::postToFlickr, ui::activity_type::postToVimeo,
+         std::string(linkedInShareActivity)},
+        [weak](ShareOutcome outcome) {
+            if (auto screen = weak.lock()) {
+                screen->shareDidFinish(outcome);
+            }
+        });
     present(sheet, true);
 }
 
-void EventDetailController::shareDidFinish(const std::optional<std::string>& activityType,
-                                           bool completed,
-                                           const std::optional<core::Error>& error) {
+void EventDetailController::shareDidFinish(ShareOutcome outcome) {
     dismiss(true);
     shareBtn->setEnabled(false);
-    if (completed && !error) {
+    if (outcome == ShareOutcome::shared) {
         showSuccessToast(core::localized("shareCompleted"));
         logShare(event->eventID.str());
-    } else if (activityType || error) {
-        // A plain cancel (no activity picked) is no failure, so it shows nothing.
+    } else if (outcome == ShareOutcome::failed) {
         showErrorToast(core::localized("shareFailed"));
     }
     std::weak_ptr<EventDetailController> weak = self();

@@ -19,6 +19,7 @@
 #include "platform/ui/label.hpp"
 #include "platform/ui/segmented_control.hpp"
 #include "platform/ui/toolbar.hpp"
+#include "search/place_search_answer.hpp"
 
 namespace riri {
 
@@ -43,8 +44,6 @@ class EventsMapController : public BaseMapController,
     static constexpr float kFilterThresholds[] = {0.0f, 2.0f, 4.0f, 5.0f};
     /// Name of the exported file in the Documents folder.
     static constexpr const char* kKmlFileName = "quake_events.kml";
-    /// Radius of a search around a chosen place, and the least one kept.
-    static constexpr double kPlaceSearchRadius = 50'000.0;
 
     EventsMapController();
     ~EventsMapController() override;
@@ -103,6 +102,8 @@ class EventsMapController : public BaseMapController,
                            platform::location::Coordinate bottomRightCorner, float minMagnitude);
 
     // Answers of the catalogue's pickers (events_map_search.cpp) --------------------------
+    /// The steps of a place search's answer, searching this map and zooming to the area.
+    PlaceSearchAnswer placeSearchAnswer();
     void basePlaceSearchDidFind(const std::string& name, double latitude, double longitude,
                                 const PlaceSearchCompletion& completion);
     void basePlaceSearchDidSelect(const platform::components::LocalSearchCompletion& suggestion,

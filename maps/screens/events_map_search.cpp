@@ -7,7 +7,6 @@
 
 #include "maps/screens/events_map_controller.hpp"
 #include "maps/screens/events_map_search_menu.hpp"
-#include "model/location_texts.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/ui/storyboard.hpp"
 
@@ -26,18 +25,6 @@ std::mutex& menuMutex() {
 EventsMapController::SearchMenu& searchMenu() {
     static EventsMapController::SearchMenu menu;
     return menu;
-}
-
-std::string coordinateText(const location::Coordinate& coordinate) {
-    location::Location place;
-    place.coordinate = coordinate;
-    place.horizontalAccuracy = -1.0;
-    return latLongString(place);
-}
-
-bool usableCoordinate(double latitude, double longitude) {
-    return std::isfinite(latitude) && std::isfinite(longitude) &&
-           !(latitude == 0.0 && longitude == 0.0);
 }
 
 }  // namespace
@@ -92,86 +79,33 @@ void EventsMapController::searchByMapBounds(location::Coordinate topLeftCorner,
 
 // Picker answers -----------------------------------------------------------------------------
 
+PlaceSearchAnswer EventsMapController::placeSearchAnswer() {
+    auto screen = mapSelf();
+    return {[screen](const core::Error& error) { screen->showError(error); },
+            [screen](const std::string& message) { screen->showErrorToast(message); },
+            [screen](const location::CircularRegion& region, const std::string& description) {
+                screen->searchByRegion(region, description);
+                screen->zoomToSearchArea();
+            }};
+}
+
 void EventsMapController::basePlaceSearchDidFind(const std::string& name, double latitude,
                                                  double longitude,
                                                  const PlaceSearchCompletion& completion) {
-    if (!usableCoordinate(latitude, longitude)) {
-        if (completion) {
-            completion(false);
-        }
-        return;
-    }
-    searchByRegion(location::CircularRegion{{latitude, longitude}, kPlaceSearchRadius}, name);
-    zoomToSearchArea();
-    if (completion) {
-        completion(true);
-    }
+    placeSearchAnswer().placeFound(name, {latitude, longitude}, completion);
 }
 
 void EventsMapController::basePlaceSearchDidSelect(
     const platform::components::LocalSearchCompletion& suggestion,
     const PlaceSearchCompletion& completion) {
-    auto screen = mapSelf();
-    platform::components::LocalSearch().search(
-        suggestion,
-        [screen, completion](std::vector<platform::components::LocalSearchMapItem> items,
-                             std::optional<core::Error> error) {
-            bool started = false;
-            if (error) {
-                screen->showError(*error);
-            } else if (!items.empty()) {
-                const auto& placemark = items.front().placemark;
-                location::CircularRegion region{placemark.coordinate, kPlaceSearchRadius};
-                if (placemark.region) {
-                    region = {placemark.region->center,
-                              std::max(placemark.region->radius, kPlaceSearchRadius)};
-                }
-                // A place without a name or title is described by its identifier (its
-                // position), so the search it reports as started always starts.
-                const std::string description = placemark.name.value_or(
-                    placemark.title.value_or(coordinateText(placemark.coordinate)));
-                screen->searchByRegion(region, description);
-                screen->zoomToSearchArea();
-                started = true;
-            } else {
-                // The place the person picked is nowhere to be found: say so.
-                screen->showErrorToast(core::localized("cannot determine coordinates"));
-            }
-            if (completion) {
-                completion(started);
-            }
-        });
+    placeSearchAnswer().suggestionSelected(suggestion, completion);
 }
 
 void EventsMapController::basePlaceSearchDidSelectPlace(
     const std::string& title, const std::string& placeID,
     const platform::components::AutocompleteSessionToken& token,
     const PlaceSearchCompletion& completion) {
-    auto screen = mapSelf();
-    platform::components::PlacesClient::shared().fetchPlace(
-        placeID, platform::components::placeFieldName | platform::components::placeFieldCoordinate,
-        token,
-        [screen, title, completion](std::optional<platform::components::PlaceDetails> place,
-                                    std::optional<core::Error> error) {
-            bool started = false;
-            if (error) {
-                screen->showError(*error);
-            } else if (!place) {
-                screen->showErrorToast(core::localized("cannot determine coordinates"));
-            } else if (!usableCoordinate(place->coordinate.latitude, place->coordinate.longitude)) {
-                screen->showErrorToast(core::localized("invalid location coordinates"));
-            } else {
-                const std::string description =
-                    place->name.value_or(title.empty() ? coordinateText(place->coordinate) : title);
-                screen->searchByRegion(
-                    location::CircularRegion{place->coordinate, kPlaceSearchRadius}, description);
-                screen->zoomToSearchArea();
-                started = true;
-            }
-            if (completion) {
-                completion(started);
-            }
-        });
+    placeSearchAnswer().placeSelected(title, placeID, token, completion);
 }
 
 void EventsMapController::baseTerritorySearch(const std::optional<std::string>& territoryCode,

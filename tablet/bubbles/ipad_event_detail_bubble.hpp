@@ -8,6 +8,7 @@
 
 #include "app/supports_alerts.hpp"
 #include "backend/riridodori_service.hpp"
+#include "lists/detail/event_share_sheet.hpp"
 #include "maps/annotations/event_annotation.hpp"
 #include "model/ingv_event.hpp"
 #include "platform/core/error.hpp"
@@ -71,15 +72,13 @@ class iPadEventDetailBubble : public platform::ui::ViewController, public Suppor
     void requestHistory();
     /// The history reply, on any queue: the summary toast, then the events on the map.
     void showHistory(const std::optional<BackendResponse>& response,
-                     const std::optional<ServiceError>& error, int radiusKilometres,
-                     double radiusMiles);
+                     const std::optional<ServiceError>& error);
     /// Closes the bubble and draws the found events around this one in place of the last
     /// history shown.
     void showHistoryOnMap(const BackendResponse& response);
     /// Closes the bubble and opens the share sheet where the bubble stood.
     void shareEvent();
-    void shareDidFinish(const std::optional<std::string>& activityType, bool completed,
-                        const std::optional<platform::core::Error>& error);
+    void shareDidFinish(ShareOutcome outcome);
 
     void loadView() override;
     void viewDidLoad() override;

@@ -1,12 +1,7 @@
 #include "alerts/generic_settings_controller.hpp"
 #include "app/riridodori_singleton.hpp"
-#include "model/constants.hpp"
-#include "model/date_texts.hpp"
-#include "platform/core/clock.hpp"
+#include "lists/detail/nearby_history.hpp"
 #include "platform/core/main_queue.hpp"
-#include "platform/core/platform_settings.hpp"
-#include "platform/core/string_table.hpp"
-#include "platform/core/text_format.hpp"
 #include "platform/map/coordinate_region.hpp"
 #include "tablet/bubbles/ipad_event_detail_bubble.hpp"
 
@@ -16,12 +11,6 @@ namespace core = platform::core;
 namespace map = platform::map;
 
 namespace {
-constexpr float kHistoryMagnitude = 3.5f;
-constexpr double kHistoryRadiusMetres = 50000;
-constexpr int kHistoryRadiusKilometres = 50;
-constexpr double kHistoryRadiusMiles = 31;
-/// The last days are left to the live lists.
-constexpr double kThreeDays = 259'200;
 constexpr double kHistorySpanDegrees = 1.5;
 }  // namespace
 
@@ -33,25 +22,18 @@ void iPadEventDetailBubble::requestHistory() {
     if (auto history = storicoBtn.lock()) {
         history->setEnabled(false);
     }
-    const core::Date end{core::now().secondsSince1970 - kThreeDays};
     if (auto spinner = activityInd.lock()) {
         spinner->startAnimating();
     }
-    const auto configuration = RiridodoriConfiguration::fromBaseURL(backendBaseURL());
-    auto service = RiridodoriService::create(configuration, serviceOptions);
     // The bubble may close before the reply; the history is still drawn then.
     auto bubble = self();
-    service->fetchNearbyEvents(kHistoryMagnitude, catalogStartDate, end, configuration.maxResults,
-                               event->coordinate.latitude, event->coordinate.longitude,
-                               kHistoryRadiusMetres, [bubble](auto response, auto error) {
-                                   bubble->showHistory(response, error, kHistoryRadiusKilometres,
-                                                       kHistoryRadiusMiles);
-                               });
+    NearbyHistory::fetch(event->coordinate, serviceOptions, [bubble](auto response, auto error) {
+        bubble->showHistory(response, error);
+    });
 }
 
 void iPadEventDetailBubble::showHistory(const std::optional<BackendResponse>& response,
-                                        const std::optional<ServiceError>& error,
-                                        int radiusKilometres, double radiusMiles) {
+                                        const std::optional<ServiceError>& error) {
     auto bubble = self();
     core::MainQueue::shared().async([bubble] {
         if (auto spinner = bubble->activityInd.lock()) {
@@ -65,27 +47,13 @@ void iPadEventDetailBubble::showHistory(const std::optional<BackendResponse>& re
     if (!response || !response->events) {
         return;
     }
-    const bool metric = RiridodoriSingleton::usesMetric();
-    const int radius = metric ? radiusKilometres : static_cast<int>(radiusMiles);
-    const std::string unit = core::localized(metric ? "km" : "mi");
     const auto& found = *response->events;
+    if (auto summary = NearbyHistory::summary(found, RiridodoriSingleton::usesMetric())) {
+        riri::showSuccessToast(*summary, bubble);
+    }
     if (found.empty()) {
-        riri::showSuccessToast(
-            core::formatText(
-                core::localized("No events with magnitude \u2265 3.5, radius %d%@, from %@ to now"),
-                {radius, unit, "2013"}),
-            bubble);
         return;
     }
-    const std::string since =
-        found.back() ? goodDateShort(found.back()->timestamp,
-                                     core::PlatformSettings::current().localeIdentifier)
-                     : std::string();
-    riri::showSuccessToast(
-        core::formatText(
-            core::localized("%d events with magnitude \u2265 3.5, radius %d%@, from %@ to now"),
-            {found.size(), radius, unit, since}),
-        bubble);
     core::MainQueue::shared().async(
         [bubble, reply = *response] { bubble->showHistoryOnMap(reply); });
 }

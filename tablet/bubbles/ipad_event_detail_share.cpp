@@ -1,6 +1,6 @@
 #include "alerts/generic_settings_controller.hpp"
 #include "lists/detail/event_detail_controller.hpp"
-#include "lists/detail/my_text_item_source.hpp"
+#include "lists/detail/event_share_sheet.hpp"
 #include "model/share_activities.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/ui/activity_view_controller.hpp"
@@ -18,31 +18,16 @@ void iPadEventDetailBubble::share(const std::any&) {
 }
 
 void iPadEventDetailBubble::shareEvent() {
-    std::vector<ui::ActivityViewController::Item> items;
-    items.emplace_back(std::static_pointer_cast<ui::ActivityItemSource>(
-        std::make_shared<MyTextItemSource>(event, currentPlacemark, localityText)));
-    items.emplace_back(
-        std::static_pointer_cast<ui::ActivityItemSource>(std::make_shared<MyUrlItemSource>(event)));
-    auto sheet = std::make_shared<ui::ActivityViewController>(std::move(items));
-    sheet->excludedActivityTypes = {ui::activity_type::print,
-                                    ui::activity_type::airDrop,
-                                    ui::activity_type::assignToContact,
-                                    ui::activity_type::saveToCameraRoll,
-                                    ui::activity_type::addToReadingList,
-                                    ui::activity_type::postToFlickr,
-                                    ui::activity_type::postToVimeo,
-                                    ui::activity_type::postToWeibo,
-                                    ui::activity_type::postToTencentWeibo,
-                                    std::string(messengerShareActivity),
-                                    std::string(linkedInShareActivity)};
     // The sheet outlives the bubble, which closes below; its answer still comes here.
     auto bubble = self();
-    std::weak_ptr<ui::ActivityViewController> weakSheet = sheet;
-    sheet->completionWithItemsHandler = [bubble, weakSheet](const std::optional<std::string>& type,
-                                                            bool completed) {
-        auto shown = weakSheet.lock();
-        bubble->shareDidFinish(type, completed, shown ? shown->activityError() : std::nullopt);
-    };
+    auto sheet = EventShareSheet::make(
+        event, currentPlacemark, localityText, std::nullopt,
+        {ui::activity_type::print, ui::activity_type::airDrop, ui::activity_type::assignToContact,
+         ui::activity_type::saveToCameraRoll, ui::activity_type::addToReadingList,
+         ui::activity_type::postToFlickr, ui::activity_type::postToVimeo,
+         ui::activity_type::postToWeibo, ui::activity_type::postToTencentWeibo,
+         std::string(messengerShareActivity), std::string(linkedInShareActivity)},
+        [bubble](ShareOutcome outcome) { bubble->shareDidFinish(outcome); });
 
     // The sheet stands where the bubble stood: read the anchor before the bubble closes.
     sheet->setModalPresentationStyle(ui::ModalPresentationStyle::popover);
@@ -60,15 +45,12 @@ void iPadEventDetailBubble::shareEvent() {
     detail->presentOverDetailMap(sheet, true);
 }
 
-void iPadEventDetailBubble::shareDidFinish(const std::optional<std::string>& activityType,
-                                           bool completed,
-                                           const std::optional<core::Error>& error) {
+void iPadEventDetailBubble::shareDidFinish(ShareOutcome outcome) {
     dismiss(true);
-    if (completed && !error) {
+    if (outcome == ShareOutcome::shared) {
         riri::showSuccessToast(core::localized("shareCompleted"), self());
         EventDetailController::logShare(event->eventID.str(), "text");
-    } else if (activityType || error) {
-        // A plain cancel (no activity picked) is no failure, so it shows nothing.
+    } else if (outcome == ShareOutcome::failed) {
         showErrorToast(core::localized("shareFailed"));
     }
 }
