@@ -413,12 +413,11 @@ ui::ModalPresentationStyle AdvancedSettingsVC::adaptivePresentationStyle(
 
 void registerAdvancedSettingsScreens() {
     registerAlertTonesScreen();
-    ui::Storyboard::registerScene(kMainStoryboard, AdvancedSettingsVC::kScene, [] {
-        return std::static_pointer_cast<ui::ViewController>(std::make_shared<AdvancedSettingsVC>());
-    });
+    ui::provideScene(AdvancedSettingsVC::kScene,
+                     [] { return std::make_shared<AdvancedSettingsVC>(); });
     ui::Storyboard::registerSegue<AdvancedSettingsVC>(
         kAlertTonesSegue, ui::SegueKind::show, []() -> std::shared_ptr<ui::ViewController> {
-            return ui::Storyboard::instantiate(kMainStoryboard, AlertTonesTableVC::kScene);
+            return ui::openScene(AlertTonesTableVC::kScene);
         });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "alerts/settings_outlets.hpp"
+#include "app/scenes.hpp"
 #include "app/supports_alerts.hpp"
 #include "platform/components/add_voice_shortcut_button.hpp"
 #include "platform/components/web_browser.hpp"
@@ -33,7 +34,8 @@ class AdvancedSettingsVC : public platform::ui::TableViewController,
                            public SettingsOutlets {
   public:
     /// The scene in the main storyboard.
-    static constexpr const char* kScene = "AdvancedSettingsVC";
+    static constexpr platform::ui::Scene<AdvancedSettingsVC> kScene{kMainStoryboard,
+                                                                    "AdvancedSettingsVC"};
 
     AdvancedSettingsVC();
     std::string className() const override { return "AdvancedSettingsVC"; }

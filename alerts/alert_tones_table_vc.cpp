@@ -62,7 +62,7 @@ void AlertTonesTableVC::viewDidLoad() {
         tones.push_back(toneRow(tone));
     }
     setStaticSections({{std::nullopt, std::nullopt, std::move(tones)},
-                       {std::nullopt, std::nullopt, {APNSCriticalVolumeCell::make()}}});
+                       {std::nullopt, std::nullopt, {APNSCriticalVolumeCell::make(zones)}}});
     TableViewController::viewDidLoad();
 
     std::weak_ptr<ui::ViewController> weak = weak_from_this();
@@ -187,9 +187,8 @@ void AlertTonesTableVC::playPreview(const std::string& tone) {
 }
 
 void registerAlertTonesScreen() {
-    ui::Storyboard::registerScene(kMainStoryboard, AlertTonesTableVC::kScene, [] {
-        return std::static_pointer_cast<ui::ViewController>(std::make_shared<AlertTonesTableVC>());
-    });
+    ui::provideScene(AlertTonesTableVC::kScene,
+                     [] { return std::make_shared<AlertTonesTableVC>(); });
 }
 
 }  // namespace riri

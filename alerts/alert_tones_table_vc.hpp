@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes.hpp"
+#include "app/zone_operations.hpp"
 #include "platform/components/audio_player.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/ui/table_view_controller.hpp"
@@ -16,8 +18,11 @@ namespace riri {
 /// still playing off.
 class AlertTonesTableVC : public platform::ui::TableViewController {
   public:
+    /// The alert volume's sending, which this screen hands to its volume row.
+    ZoneOperations zones = ZoneOperations::application();
     /// The scene of the picker in the main storyboard.
-    static constexpr const char* kScene = "AlertTonesTableVC";
+    static constexpr platform::ui::Scene<AlertTonesTableVC> kScene{kMainStoryboard,
+                                                                   "AlertTonesTableVC"};
     /// The tones in the order of the rows.
     static const std::vector<std::string>& toneOrder();
 

@@ -30,14 +30,16 @@ std::string percentText(int percent) {
 
 }  // namespace
 
-std::shared_ptr<APNSCriticalVolumeCell> APNSCriticalVolumeCell::make() {
-    auto cell = std::make_shared<APNSCriticalVolumeCell>();
+std::shared_ptr<APNSCriticalVolumeCell> APNSCriticalVolumeCell::make(ZoneOperations zones) {
+    auto cell = std::make_shared<APNSCriticalVolumeCell>(std::move(zones));
     cell->awakeFromNib();
     return cell;
 }
 
-APNSCriticalVolumeCell::APNSCriticalVolumeCell()
-    : nc(core::NotificationCenter::defaultCenter()), defaults(AppSingleton::shared().defaults) {
+APNSCriticalVolumeCell::APNSCriticalVolumeCell(ZoneOperations zoneOperations)
+    : nc(core::NotificationCenter::defaultCenter()),
+      zones(std::move(zoneOperations)),
+      defaults(zones.defaults()) {
     setFrame(graphics::Rect(0, 0, 390, 80));
     titleLabel = std::make_shared<ui::Label>(graphics::Rect(16, 8, 358, 22));
     volumeSlider = std::make_shared<ui::Slider>(graphics::Rect(16, 38, 358, 31));
@@ -140,7 +142,7 @@ void APNSCriticalVolumeCell::updateVolume(float step) {
     }
     // Without a device token the state only asks for authorization and reports false.
     auto weak = std::weak_ptr<View>(weak_from_this());
-    AppSingleton::shared().saveCriticalAlertVolume(volume, [weak, volume](bool accepted) {
+    zones.saveCriticalAlertVolume(volume, [weak, volume](bool accepted) {
         if (!accepted) {
             return;
         }

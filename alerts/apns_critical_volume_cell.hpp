@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "alerts/base_cell.hpp"
+#include "app/zone_operations.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/core/user_defaults.hpp"
@@ -22,18 +23,20 @@ class APNSCriticalVolumeCell : public BaseCell {
   public:
     static constexpr double kVolumeDebounce = 0.4;
 
-    static std::shared_ptr<APNSCriticalVolumeCell> make();
+    static std::shared_ptr<APNSCriticalVolumeCell> make(ZoneOperations zones);
 
     std::shared_ptr<platform::ui::Label> titleLabel;
     std::shared_ptr<platform::ui::Slider> volumeSlider;
     platform::core::NotificationCenter& nc;
+    /// The alert volume's sending, as the screen that made the row hands it over.
+    ZoneOperations zones;
     std::shared_ptr<platform::core::UserDefaults> defaults;
     std::optional<std::string> lastValue;
     /// The last volume (0.0 to 1.0) the backend accepted from this row; -1 when none.
     float lastUpdate = -1.0f;
     std::optional<platform::ui::SelectionFeedbackGenerator> feedbackGenerator;
 
-    APNSCriticalVolumeCell();
+    explicit APNSCriticalVolumeCell(ZoneOperations zoneOperations);
     ~APNSCriticalVolumeCell() override;
 
     void awakeFromNib() override;

@@ -49,8 +49,10 @@ std::optional<bool> flagObject(const core::Notification& notification) {
 
 }  // namespace
 
-APNSZoneCell::APNSZoneCell()
-    : nc(core::NotificationCenter::defaultCenter()), defaults(AppSingleton::shared().defaults) {
+APNSZoneCell::APNSZoneCell(ZoneOperations zoneOperations)
+    : nc(core::NotificationCenter::defaultCenter()),
+      zones(std::move(zoneOperations)),
+      defaults(zones.defaults()) {
     setFrame(graphics::Rect(0, 0, 390, kHeightWithRadius));
     auto& content = *contentView();
     auto add = [&content](auto view) {
@@ -218,7 +220,7 @@ void APNSZoneCell::configure(const core::Notification& notification) {
     const bool hasZone = zone >= kFirstZone && zone <= kLastZone;
     if (hasZone) {
         name = textSetting(*defaults, zoneKey(zone, ZoneField::zoneName));
-        magnitude = AppSingleton::shared().zoneMinMagnitude(zone);
+        magnitude = zones.minMagnitude(zone);
         radius = wholeNumberSetting(*defaults, zoneKey(zone, ZoneField::zoneRadius)).value_or(0);
         critical = flagSetting(*defaults, zoneKey(zone, ZoneField::isCritical));
         const double latitude =
@@ -382,7 +384,7 @@ void APNSZoneCell::updateMagnitude(float value) {
     }
     auto weak = std::weak_ptr<View>(weak_from_this());
     const std::int64_t zone = *filterNo;
-    AppSingleton::shared().saveZoneMinMagnitude(zone, value, [weak, zone, value](bool accepted) {
+    zones.saveMinMagnitude(zone, value, [weak, zone, value](bool accepted) {
         if (!accepted) {
             return;
         }
@@ -401,17 +403,17 @@ void APNSZoneCell::locationDistanceValueChanged(ui::SegmentedControl& sender) {
     const int segment = sender.selectedSegmentIndex();
     const std::int64_t radius = segment == 2 ? 500 : segment == 1 ? 250 : 100;
     if (filterNo) {
-        AppSingleton::shared().saveZoneRadius(*filterNo, radius);
+        zones.saveRadius(*filterNo, radius);
     }
 }
 
 void APNSZoneCell::isCriticalValueChanged(ui::Switch& sender) {
     core::MainQueue::shared().async([] { ui::SelectionFeedbackGenerator().selectionChanged(); });
     if (filterNo) {
-        AppSingleton::shared().saveZoneCritical(*filterNo, sender.isOn());
+        zones.saveCritical(*filterNo, sender.isOn());
     }
     if (sender.isOn() && criticalYetToBeGranted) {
-        AppSingleton::shared().requestAuthorization();
+        zones.requestAuthorization();
     }
 }
 
@@ -427,7 +429,7 @@ void APNSZoneCell::baseCitySearch(const std::string& name, std::function<void(bo
         return;
     }
     auto weak = std::weak_ptr<View>(weak_from_this());
-    AppSingleton::shared().saveZonePlace(
+    zones.savePlace(
         *filterNo, name.empty() ? std::nullopt : std::optional<std::string>(name),
         Coordinate{latitude, longitude},
         [weak, name, latitude, longitude, completion = std::move(completion)](bool accepted) {
@@ -492,7 +494,7 @@ void APNSZoneCell::fetchGooglePlace(const std::string& placeID,
     platform::components::PlacesClient::shared().fetchPlace(
         placeID, platform::components::placeFieldName | platform::components::placeFieldCoordinate,
         token,
-        [weak, finish, emptyZoneLabel, zone = filterNo](
+        [weak, finish, emptyZoneLabel, zone = filterNo, zones = zones](
             std::optional<platform::components::PlaceDetails> place,
             std::optional<core::Error> error) {
             if (error) {
@@ -511,19 +513,18 @@ void APNSZoneCell::fetchGooglePlace(const std::string& placeID,
                 return;
             }
             const std::string name = *place->name;
-            AppSingleton::shared().saveZonePlace(
-                *zone, name, place->coordinate, [weak, name, finish](bool accepted) {
-                    if (accepted) {
-                        core::MainQueue::shared().async([weak, name] {
-                            if (auto cell = std::static_pointer_cast<APNSZoneCell>(weak.lock())) {
-                                cell->zoneLabel->setText(name);
-                                cell->cellHeight = kHeightWithRadius;
-                                cell->layoutForHeight();
-                            }
-                        });
-                    }
-                    finish(accepted);
-                });
+            zones.savePlace(*zone, name, place->coordinate, [weak, name, finish](bool accepted) {
+                if (accepted) {
+                    core::MainQueue::shared().async([weak, name] {
+                        if (auto cell = std::static_pointer_cast<APNSZoneCell>(weak.lock())) {
+                            cell->zoneLabel->setText(name);
+                            cell->cellHeight = kHeightWithRadius;
+                            cell->layoutForHeight();
+                        }
+                    });
+                }
+                finish(accepted);
+            });
         });
 }
 
@@ -532,7 +533,7 @@ std::string APNSZoneCell::showPlaceError(const core::Error& error) {
 }
 
 void APNSZoneCell::presentError(const std::string& message) {
-    core::MainQueue::shared().async([message] { AppSingleton::shared().showErrorToast(message); });
+    core::MainQueue::shared().async([zones = zones, message] { zones.showErrorToast(message); });
 }
 
 }  // namespace riri

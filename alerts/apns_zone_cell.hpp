@@ -8,6 +8,7 @@
 
 #include "alerts/base_cell.hpp"
 #include "app/supports_alerts.hpp"
+#include "app/zone_operations.hpp"
 #include "platform/components/places_client.hpp"
 #include "platform/components/value_popover_slider.hpp"
 #include "platform/core/main_queue.hpp"
@@ -52,6 +53,8 @@ class APNSZoneCell : public BaseCell, public BaseCitySearchDelegate, public Supp
     std::optional<std::string> lastValue;
     bool criticalYetToBeGranted = true;
     platform::core::NotificationCenter& nc;
+    /// The zones, as the screen that made the row hands them over.
+    ZoneOperations zones;
     std::shared_ptr<platform::core::UserDefaults> defaults;
     /// The last minimum magnitude of zone 1 to 4 that the backend accepted from this cell;
     /// -1 when none, so the next value is always sent.
@@ -110,8 +113,8 @@ class APNSZoneCell : public BaseCell, public BaseCitySearchDelegate, public Supp
     /// The field that remembers this zone's last accepted magnitude; null without a zone.
     float* lastUpdateOfZone();
 
-  protected:
-    APNSZoneCell();
+    /// Made by the zone subclasses' `make()`.
+    explicit APNSZoneCell(ZoneOperations zoneOperations);
 
   private:
     void applyUnsetLook();

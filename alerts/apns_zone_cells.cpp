@@ -1,6 +1,5 @@
 #include "alerts/apns_zone_cells.hpp"
 
-#include "app/app_singleton.hpp"
 #include "app/setting_values.hpp"
 #include "app/zone_keys.hpp"
 
@@ -9,40 +8,40 @@ namespace riri {
 namespace {
 
 template <class Cell>
-std::shared_ptr<Cell> wake() {
-    auto cell = std::make_shared<Cell>();
+std::shared_ptr<Cell> wake(ZoneOperations zones) {
+    auto cell = std::make_shared<Cell>(std::move(zones));
     cell->awakeFromNib();
     return cell;
 }
 
 }  // namespace
 
-std::shared_ptr<APNSZoneCell1> APNSZoneCell1::make() {
-    return wake<APNSZoneCell1>();
+std::shared_ptr<APNSZoneCell1> APNSZoneCell1::make(ZoneOperations zones) {
+    return wake<APNSZoneCell1>(std::move(zones));
 }
 void APNSZoneCell1::awakeFromNib() {
     filterNo = 1;
     APNSZoneCell::awakeFromNib();
 }
 
-std::shared_ptr<APNSZoneCell2> APNSZoneCell2::make() {
-    return wake<APNSZoneCell2>();
+std::shared_ptr<APNSZoneCell2> APNSZoneCell2::make(ZoneOperations zones) {
+    return wake<APNSZoneCell2>(std::move(zones));
 }
 void APNSZoneCell2::awakeFromNib() {
     filterNo = 2;
     APNSZoneCell::awakeFromNib();
 }
 
-std::shared_ptr<APNSZoneCell3> APNSZoneCell3::make() {
-    return wake<APNSZoneCell3>();
+std::shared_ptr<APNSZoneCell3> APNSZoneCell3::make(ZoneOperations zones) {
+    return wake<APNSZoneCell3>(std::move(zones));
 }
 void APNSZoneCell3::awakeFromNib() {
     filterNo = 3;
     APNSZoneCell::awakeFromNib();
 }
 
-std::shared_ptr<APNSZoneCell4> APNSZoneCell4::make() {
-    return wake<APNSZoneCell4>();
+std::shared_ptr<APNSZoneCell4> APNSZoneCell4::make(ZoneOperations zones) {
+    return wake<APNSZoneCell4>(std::move(zones));
 }
 void APNSZoneCell4::awakeFromNib() {
     filterNo = 4;
@@ -60,15 +59,14 @@ void APNSRemovableZoneCell::baseCitySearch(const std::string& name,
     const std::int64_t zone = *filterNo;
     APNSZoneCell::baseCitySearch(
         name,
-        [weak, zone, completion = std::move(completion)](bool accepted) {
+        [weak, zone, zones = zones, completion = std::move(completion)](bool accepted) {
             if (accepted) {
                 // Runs before the state announces the removal, so the redraw sees it. A zone
                 // that moved into the number keeps its own magnitude.
-                auto& state = AppSingleton::shared();
                 const bool emptied =
-                    !textSetting(*state.defaults, zoneKey(zone, ZoneField::zoneName));
+                    !textSetting(*zones.defaults(), zoneKey(zone, ZoneField::zoneName));
                 if (emptied) {
-                    state.setZoneMinMagnitude(zone, kOtherZoneDefaultMagnitude);
+                    zones.setMinMagnitude(zone, kOtherZoneDefaultMagnitude);
                 }
                 platform::core::MainQueue::shared().async([weak, emptied] {
                     auto cell = std::static_pointer_cast<APNSZoneCell>(weak.lock());
@@ -89,16 +87,16 @@ void APNSRemovableZoneCell::baseCitySearch(const std::string& name,
         latitude, longitude);
 }
 
-std::shared_ptr<APNSZoneCell> makeZoneCell(std::int64_t zone) {
+std::shared_ptr<APNSZoneCell> makeZoneCell(std::int64_t zone, ZoneOperations zones) {
     switch (zone) {
         case 1:
-            return APNSZoneCell1::make();
+            return APNSZoneCell1::make(std::move(zones));
         case 2:
-            return APNSZoneCell2::make();
+            return APNSZoneCell2::make(std::move(zones));
         case 3:
-            return APNSZoneCell3::make();
+            return APNSZoneCell3::make(std::move(zones));
         case 4:
-            return APNSZoneCell4::make();
+            return APNSZoneCell4::make(std::move(zones));
         default:
             return nullptr;
     }

@@ -8,6 +8,7 @@
 #include "alerts/base_cell.hpp"
 #include "alerts/settings_configuration.hpp"
 #include "alerts/settings_looks.hpp"
+#include "alerts/settings_segues.hpp"
 #include "app/app_singleton.hpp"
 #include "app/permission_primer.hpp"
 #include "app/setting_values.hpp"
@@ -172,29 +173,20 @@ std::string GenericSettingsController::versionText() {
 }
 
 void GenericSettingsController::prepare(ui::StoryboardSegue& segue, const std::any& sender) {
-    const std::string& identifier = segue.identifier();
-    if (identifier == "zoneSegue") {
-        auto picker = std::dynamic_pointer_cast<ApnsCitySearchVC>(segue.destination());
+    if (auto picker = ui::destinationOf(segue, kZoneSegue)) {
+        // The zone's cell sends it: the picker answers the cell, for the cell's zone.
         const auto* cell = std::any_cast<std::shared_ptr<APNSZoneCell>>(&sender);
-        if (!picker || !cell || !*cell) {
+        if (!cell || !*cell) {
             return;
         }
         picker->delegate = std::static_pointer_cast<BaseCitySearchDelegate>(*cell);
-        const bool known = std::dynamic_pointer_cast<APNSZoneCell1>(*cell) ||
-                           std::dynamic_pointer_cast<APNSZoneCell2>(*cell) ||
-                           std::dynamic_pointer_cast<APNSZoneCell3>(*cell) ||
-                           std::dynamic_pointer_cast<APNSZoneCell4>(*cell);
-        if (known && (*cell)->filterNo) {
+        if ((*cell)->filterNo) {
             picker->filterNo = static_cast<int>(*(*cell)->filterNo);
         }
         return;
     }
-    if (identifier == "aboutSegue" || identifier == "supportSegue") {
-        auto page = std::dynamic_pointer_cast<WebViewController>(segue.destination());
-        if (!page) {
-            return;
-        }
-        const bool about = identifier == "aboutSegue";
+    const auto about = ui::destinationOf(segue, kAboutSegue);
+    if (auto page = about ? about : ui::destinationOf(segue, kSupportSegue)) {
         page->setWebUrl(core::URL::fromString(about ? aboutPageAddress() : supportPageAddress()));
         page->setTitle(core::localized(about ? "About & Legal" : "Support & FAQ"));
     }

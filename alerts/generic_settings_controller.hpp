@@ -10,6 +10,7 @@
 
 #include "alerts/settings_outlets.hpp"
 #include "app/supports_alerts.hpp"
+#include "app/zone_operations.hpp"
 #include "platform/components/store_product_view_controller.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/core/url_session_protocol.hpp"
@@ -29,6 +30,9 @@ class GenericSettingsController : public platform::ui::TableViewController,
                                   public SupportsAlerts,
                                   public SettingsOutlets {
   public:
+    /// The zones, which this screen hands to the rows it makes.
+    ZoneOperations zones = ZoneOperations::application();
+
     /// The rows of the about and help section, in their order.
     enum InformationRow : std::size_t {
         aboutRow,

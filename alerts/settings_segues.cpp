@@ -3,8 +3,7 @@
 #include "alerts/advanced_settings_vc.hpp"
 #include "alerts/apns_city_search_vc.hpp"
 #include "alerts/apns_territory_search_vc.hpp"
-#include "app/main_storyboard.hpp"
-#include "platform/core/string_table.hpp"
+#include "platform/ui/scene.hpp"
 #include "platform/ui/storyboard.hpp"
 
 namespace riri {
@@ -12,7 +11,7 @@ namespace riri {
 namespace ui = platform::ui;
 
 void registerZoneSegue(const std::string& sourceClass) {
-    ui::Storyboard::registerSegue(sourceClass, "zoneSegue", ui::SegueKind::show, [] {
+    ui::Storyboard::registerSegue(sourceClass, kZoneSegue.identifier, ui::SegueKind::show, [] {
         auto picker = std::make_shared<ApnsCitySearchVC>();
         picker->awakeFromNib();
         return picker;
@@ -23,15 +22,10 @@ void registerZoneSegue(const std::string& sourceClass) {
 }
 
 void registerAdvancedSegue(const std::string& sourceClass) {
-    ui::Storyboard::registerSegue(
-        sourceClass, "advancedSegue", ui::SegueKind::show,
-        []() -> std::shared_ptr<ui::ViewController> {
-            if (ui::Storyboard::hasScene(kMainStoryboard, AdvancedSettingsVC::kScene)) {
-                return ui::Storyboard::instantiate(kMainStoryboard, AdvancedSettingsVC::kScene);
-            }
-            return std::make_shared<PlaceholderController>(
-                platform::core::localized("Advanced Settings"));
-        });
+    ui::Storyboard::registerSegue(sourceClass, kAdvancedSegue.identifier, ui::SegueKind::show,
+                                  []() -> std::shared_ptr<ui::ViewController> {
+                                      return ui::openScene(AdvancedSettingsVC::kScene);
+                                  });
 }
 
 }  // namespace riri

@@ -48,7 +48,7 @@ std::shared_ptr<APNSZoneCell> SettingsViewController::zoneCell(std::int64_t zone
 void SettingsViewController::viewDidLoad() {
     std::vector<std::shared_ptr<ui::TableViewCell>> push{APNSCell::make()};
     for (std::int64_t zone = kFirstZone; zone <= kLastZone; ++zone) {
-        push.push_back(makeZoneCell(zone));
+        push.push_back(makeZoneCell(zone, zones));
     }
     setStaticSections(
         {{std::nullopt, std::nullopt, std::move(push)},
@@ -234,12 +234,12 @@ void SettingsViewController::didSelectRow(ui::TableView& table, const ui::IndexP
     table.deselectRow(indexPath, true);
     if (auto zone = zoneOfRow(indexPath)) {
         if (pushUsable()) {
-            performSegue("zoneSegue", std::any(zoneCell(*zone)));
+            performSegue(kZoneSegue.identifier, std::any(zoneCell(*zone)));
         }
         return;
     }
     if (indexPath.section == advancedSection && indexPath.row == 0) {
-        performSegue("advancedSegue");
+        performSegue(kAdvancedSegue.identifier);
         return;
     }
     if (indexPath.section != informationSection) {
@@ -247,10 +247,10 @@ void SettingsViewController::didSelectRow(ui::TableView& table, const ui::IndexP
     }
     switch (indexPath.row) {
         case InformationRow::aboutRow:
-            performSegue("aboutSegue");
+            performSegue(kAboutSegue.identifier);
             break;
         case InformationRow::supportRow:
-            performSegue("supportSegue");
+            performSegue(kSupportSegue.identifier);
             break;
         default:
             performInformationRow(indexPath.row, nullptr);
@@ -261,13 +261,11 @@ void SettingsViewController::didSelectRow(ui::TableView& table, const ui::IndexP
 // ---------------------------------------------------------------------------------------------
 
 void registerSettingsScreens() {
-    ui::Storyboard::registerScene(kMainStoryboard, SettingsViewController::kTabScene, [] {
-        auto settings = std::make_shared<SettingsViewController>();
-        return std::static_pointer_cast<ui::ViewController>(
-            ui::NavigationController::create(settings));
+    ui::provideScene(scenes::settingsTab, [] {
+        return ui::NavigationController::create(std::make_shared<SettingsViewController>());
     });
-    for (const char* page : {"aboutSegue", "supportSegue"}) {
-        ui::Storyboard::registerSegue<SettingsViewController>(
+    for (const auto& page : {kAboutSegue, kSupportSegue}) {
+        ui::provideSegue<SettingsViewController>(
             page, ui::SegueKind::show, [] { return std::make_shared<WebViewController>(); });
     }
     registerZoneSegue("SettingsViewController");

@@ -19,9 +19,6 @@ namespace riri {
 /// of the maker's applications.
 class SettingsViewController : public GenericSettingsController {
   public:
-    /// The scene of the settings tab's navigation controller in the main storyboard.
-    static constexpr const char* kTabScene = "TabSettingsNC";
-
     SettingsViewController();
     std::string className() const override { return "SettingsViewController"; }
 

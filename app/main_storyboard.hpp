@@ -1,39 +1,24 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
+#include "app/scenes.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace riri {
 
-/// The storyboard of the application's root screens.
-inline constexpr const char* kMainStoryboard = "Main";
-
 /// The phone's tabs, in order: the event list first, the map second, the settings last.
-/// Each tab is the scene of its identifier when a screen registered one, else a placeholder
-/// that names the tab.
+/// Each tab is the scene that its screen registered.
 struct MainTab {
-    const char* identifier;
+    platform::ui::Scene<> scene;
     const char* title;
     const char* imageName;
 };
 inline constexpr MainTab kMainTabs[] = {
-    {"TabListNC", "Events", "list"},
-    {"TabMapNC", "Map", "map"},
-    {"TabTsunamiNC", "Tsunami", "tsunami"},
-    {"TabSettingsNC", "Settings", "settings"},
-};
-
-/// A screen that is not part of this build yet: it shows its title in the middle.
-class PlaceholderController : public platform::ui::ViewController {
-  public:
-    explicit PlaceholderController(std::string name);
-    std::string className() const override { return "PlaceholderController"; }
-    void loadView() override;
-
-  private:
-    std::string name_;
+    {scenes::listTab, "Events", "list"},
+    {scenes::mapTab, "Map", "map"},
+    {scenes::tsunamiTab, "Tsunami", "tsunami"},
+    {scenes::settingsTab, "Settings", "settings"},
 };
 
 /// Registers the root scenes ("root" for phones, "splitRoot" for tablets) when missing.

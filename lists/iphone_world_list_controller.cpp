@@ -1,7 +1,5 @@
 #include "lists/iphone_world_list_controller.hpp"
 
-#include <mutex>
-
 #include "app/app_delegate.hpp"
 #include "app/app_singleton.hpp"
 #include "app/pending_actions.hpp"
@@ -10,6 +8,7 @@
 #include "lists/download_progress.hpp"
 #include "lists/first_run_country.hpp"
 #include "lists/list_defaults.hpp"
+#include "lists/list_filter_picker.hpp"
 #include "lists/localized_title.hpp"
 #include "lists/review_request.hpp"
 #include "lists/territory_picker_target.hpp"
@@ -25,6 +24,7 @@
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/storyboard.hpp"
 #include "platform/ui/table_view.hpp"
+#include "search/catalog_search_menu.hpp"
 
 namespace riri {
 
@@ -38,18 +38,6 @@ constexpr const char* kWorldCode = "Mondo";
 /// A screen of this height (the 4-inch phones) leaves no room for the "5" segment.
 constexpr double kShortScreenHeight = 568.0;
 constexpr double kSegmentWidth = 44.0;
-
-/// The screens of other subsystems that the list opens.
-struct ScreenHooks {
-    std::mutex mutex;
-    iPhoneWorldListController::SearchMenu searchMenu;
-    iPhoneWorldListController::TerritoryPickerFactory territoryPicker;
-};
-
-ScreenHooks& screenHooks() {
-    static ScreenHooks hooks;
-    return hooks;
-}
 
 }  // namespace
 
@@ -125,44 +113,12 @@ std::vector<std::shared_ptr<ui::BarButtonItem>> iPhoneWorldListController::setup
     return {std::make_shared<ui::BarButtonItem>(control)};
 }
 
-void iPhoneWorldListController::setSearchMenu(SearchMenu menu) {
-    std::lock_guard lock(screenHooks().mutex);
-    screenHooks().searchMenu = std::move(menu);
-}
-
-void iPhoneWorldListController::setTerritoryPickerFactory(TerritoryPickerFactory factory) {
-    std::lock_guard lock(screenHooks().mutex);
-    screenHooks().territoryPicker = std::move(factory);
-}
-
 void iPhoneWorldListController::countryFilterAction(const std::any&) {
-    TerritoryPickerFactory factory;
-    {
-        std::lock_guard lock(screenHooks().mutex);
-        factory = screenHooks().territoryPicker;
-    }
-    if (factory) {
-        registerSegue("regionFilterSegue", ui::SegueKind::presentModally, factory);
-        performSegue("regionFilterSegue");
-    }
+    performSegue(kRegionSegue);
 }
 
 void iPhoneWorldListController::searchEvents(const std::any&) {
-    SearchMenu menu;
-    {
-        std::lock_guard lock(screenHooks().mutex);
-        menu = screenHooks().searchMenu;
-    }
-    if (menu) {
-        menu(std::static_pointer_cast<GenericEventListController>(worldSelf()));
-        return;
-    }
-    // Without an installed menu, the search screens' menu scene, as the map opens it too.
-    if (ui::Storyboard::hasScene("Storyboard7", "SearchMenu")) {
-        if (auto scene = ui::Storyboard::instantiate("Storyboard7", "SearchMenu")) {
-            present(scene, true);
-        }
-    }
+    catalogsearch::showSearchMenu(worldSelf());
 }
 
 // Progress --------------------------------------------------------------------------------
@@ -256,6 +212,9 @@ void iPhoneWorldListController::viewDidLoad() {
     applyFirstRunCountry();
     navigationItem().rightBarButtonItems = setupSegmentedControl();
     std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
+    registerSegue(kRegionSegue, ui::SegueKind::presentModally, [] {
+        return ui::NavigationController::create(std::make_shared<ListFilterPicker>());
+    });
     registerSegue("detailViewSegue", ui::SegueKind::show,
                   [weak]() -> std::shared_ptr<ui::ViewController> {
                       auto list = weak.lock();

@@ -23,14 +23,8 @@ class iPhoneWorldListController : public GenericEventListController {
 
     std::string className() const override { return "iPhoneWorldListController"; }
 
-    /// What the search button opens: the catalogue-search menu, which the search screens
-    /// install; without one, the scene "SearchMenu" of "Storyboard7" when registered.
-    using SearchMenu = std::function<void(const std::shared_ptr<GenericEventListController>&)>;
-    static void setSearchMenu(SearchMenu menu);
-    /// The screen of "regionFilterSegue" (a navigation controller over the territory picker),
-    /// installed by the search screens; without one the country button does nothing.
-    using TerritoryPickerFactory = std::function<std::shared_ptr<platform::ui::ViewController>()>;
-    static void setTerritoryPickerFactory(TerritoryPickerFactory factory);
+    /// What the country button opens: the territory picker in a navigation controller.
+    static constexpr const char* kRegionSegue = "regionFilterSegue";
 
     /// The picture of the application's name in the navigation bar.
     std::weak_ptr<platform::ui::ImageView> title_localized;

@@ -17,7 +17,6 @@ namespace ui = platform::ui;
 namespace {
 
 constexpr const char* kDetailSegue = "detailViewSegue";
-constexpr const char* kRegionSegue = "regionFilterSegue";
 
 std::shared_ptr<const INGVEvent> senderEvent(const std::any& sender) {
     if (const auto* shown = std::any_cast<std::shared_ptr<const INGVEvent>>(&sender)) {

@@ -17,35 +17,18 @@ namespace ui = platform::ui;
 
 void registerListScenes() {
     catalogsearch::registerScenes();
-    iPhoneWorldListController::setSearchMenu(
-        [](const std::shared_ptr<GenericEventListController>& list) {
-            catalogsearch::showSearchMenu(list);
-        });
-    iPhoneWorldListController::setTerritoryPickerFactory([] {
-        return std::static_pointer_cast<ui::ViewController>(
-            ui::NavigationController::create(std::make_shared<ListFilterPicker>()));
+    ui::provideScene(scenes::listTab, [] { return makeWorldListTab(); });
+    ui::provideScene(scenes::tsunamiTab, [] {
+        return ui::NavigationController::create(
+            GenericEventListController::create<TsunamiListControlleriPhone>());
     });
-    if (!ui::Storyboard::hasScene(kMainStoryboard, "TabListNC")) {
-        ui::Storyboard::registerScene(kMainStoryboard, "TabListNC",
-                                      [] { return makeWorldListTab(); });
-    }
-    if (!ui::Storyboard::hasScene(kMainStoryboard, "TabTsunamiNC")) {
-        ui::Storyboard::registerScene(kMainStoryboard, "TabTsunamiNC", [] {
-            return ui::NavigationController::create(
-                GenericEventListController::create<TsunamiListControlleriPhone>());
-        });
-    }
     DetailScreens::setTsunamiFactory([](std::shared_ptr<const TsunamiStatement> statement) {
         auto detail = std::make_shared<TsunamiDetailController>();
         detail->statement = std::move(statement);
         return std::static_pointer_cast<ui::ViewController>(detail);
     });
-    if (!ui::Storyboard::hasScene("Storyboard7", "TabExtraNC")) {
-        ui::Storyboard::registerScene("Storyboard7", "TabExtraNC", [] {
-            return std::static_pointer_cast<ui::ViewController>(
-                ui::NavigationController::create(std::make_shared<ExtraVC>()));
-        });
-    }
+    ui::provideScene(scenes::extraTab,
+                     [] { return ui::NavigationController::create(std::make_shared<ExtraVC>()); });
 }
 
 }  // namespace riri

@@ -11,18 +11,11 @@ namespace riri {
 namespace ui = platform::ui;
 
 void registerTabletScenes() {
-    if (!ui::Storyboard::hasScene(kMainStoryboard, "DetailVC")) {
-        ui::Storyboard::registerScene(kMainStoryboard, "DetailVC", [] {
-            return std::static_pointer_cast<ui::ViewController>(iPadDetailViewController::create());
-        });
-    }
+    ui::provideScene(scenes::tabletDetail, [] { return iPadDetailViewController::create(); });
     registerTabletBubbleScenes();
-    if (!ui::Storyboard::segue("iPadDetailViewController",
-                               iPadDetailViewController::kSearchSegue)) {
-        ui::Storyboard::registerSegue<iPadDetailViewController>(
-            iPadDetailViewController::kSearchSegue, ui::SegueKind::popover,
-            [] { return std::make_shared<iPadSearchPopover>(); });
-    }
+    ui::provideSegue<iPadDetailViewController>(
+        ui::Segue<iPadSearchPopover>{iPadDetailViewController::kSearchSegue},
+        ui::SegueKind::popover, [] { return std::make_shared<iPadSearchPopover>(); });
 }
 
 }  // namespace riri

@@ -2,6 +2,7 @@
 
 #include "alerts/advanced_settings_vc.hpp"
 #include "alerts/settings_view_controller.hpp"
+#include "app/main_storyboard.hpp"
 #include "hosts/riridodori/device_token.hpp"
 #include "lists/detail/event_detail_registration.hpp"
 #include "lists/list_scenes.hpp"
@@ -22,6 +23,10 @@ void registerApplicationScreens() {
     riri::registerTabletScenes();
     riri::registerSettingsPopovers();
     riri::registerMasterScenes();
+    riri::registerMainStoryboard();
+    // A screen whose registration went missing ends the start here, by name, rather than
+    // the first time someone opens it.
+    platform::ui::requireScenes(riri::scenes::required());
 }
 
 }  // namespace riri::host

@@ -13,17 +13,10 @@ namespace riri {
 namespace ui = platform::ui;
 
 void registerMapScreens() {
-    if (!ui::Storyboard::hasScene(kMainStoryboard, "TabMapNC")) {
-        ui::Storyboard::registerScene(kMainStoryboard, "TabMapNC", [] {
-            return std::static_pointer_cast<ui::ViewController>(
-                ui::NavigationController::create(EventsMapController::create()));
-        });
-    }
-    if (!ui::Storyboard::hasScene("storyboard-addons", "LegendaSheet")) {
-        ui::Storyboard::registerScene("storyboard-addons", "LegendaSheet", [] {
-            return std::static_pointer_cast<ui::ViewController>(std::make_shared<LegendaSheetVC>());
-        });
-    }
+    ui::provideScene(scenes::mapTab, [] {
+        return ui::NavigationController::create(EventsMapController::create());
+    });
+    ui::provideScene(scenes::legendaSheet, [] { return std::make_shared<LegendaSheetVC>(); });
     catalogsearch::registerScenes();
     installEventsMapSearchMenu();
 }

@@ -42,6 +42,16 @@ bool Storyboard::hasScene(const std::string& storyboard, const std::string& iden
     return r.scenes.contains({storyboard, identifier});
 }
 
+std::vector<std::pair<std::string, std::string>> Storyboard::sceneNames() {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    std::vector<std::pair<std::string, std::string>> names;
+    for (const auto& [name, factory] : r.scenes) {
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::shared_ptr<ViewController> Storyboard::instantiate(const std::string& storyboard,
                                                         const std::string& identifier) {
     ViewControllerFactory factory;

@@ -3,6 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/class_name.hpp"
 #include "platform/ui/storyboard_segue.hpp"
@@ -28,6 +30,8 @@ class Storyboard {
                               ViewControllerFactory factory);
     static void setInitialScene(const std::string& storyboard, const std::string& identifier);
     static bool hasScene(const std::string& storyboard, const std::string& identifier);
+    /// Every registered scene, as (storyboard, identifier), in order.
+    static std::vector<std::pair<std::string, std::string>> sceneNames();
     /// Makes the scene's controller, records the storyboard name on it and calls its
     /// awakeFromNib(). Null (with a message) for an unknown scene.
     static std::shared_ptr<ViewController> instantiate(const std::string& storyboard,

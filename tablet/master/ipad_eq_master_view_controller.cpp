@@ -153,10 +153,7 @@ std::shared_ptr<ui::ViewController> makeMasterNavigationController() {
 
 void registerMasterScenes() {
     catalogsearch::registerScenes();
-    if (!ui::Storyboard::hasScene(kMainStoryboard, "MasterNC")) {
-        ui::Storyboard::registerScene(kMainStoryboard, "MasterNC",
-                                      [] { return makeMasterNavigationController(); });
-    }
+    ui::provideScene(scenes::tabletMaster, [] { return makeMasterNavigationController(); });
 }
 
 }  // namespace riri

@@ -1,6 +1,7 @@
 #include "tablet/settings/ipad_info_view_controller.hpp"
 
 #include "alerts/base_cell.hpp"
+#include "alerts/settings_segues.hpp"
 #include "app/in_app_browser.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/graphics/font.hpp"
@@ -127,7 +128,7 @@ std::optional<std::string> iPadInfoViewController::titleForFooter(ui::TableView&
 
 void iPadInfoViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
     if (indexPath.section == kAdvancedSection && indexPath.row == 0) {
-        performSegue("advancedSegue");
+        performSegue(kAdvancedSegue.identifier);
         return;
     }
     if (indexPath.section != kInformationSection) {

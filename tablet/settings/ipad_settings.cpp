@@ -3,6 +3,7 @@
 #include "alerts/apns_cell.hpp"
 #include "alerts/apns_zone_cells.hpp"
 #include "alerts/base_cell.hpp"
+#include "alerts/settings_segues.hpp"
 #include "app/zone_keys.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/notify/user_notification_center.hpp"
@@ -35,7 +36,7 @@ void iPadSettings::viewDidLoad() {
     std::vector<std::shared_ptr<ui::TableViewCell>> push{APNSCell::make()};
     push.front()->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
     for (std::int64_t zone = kFirstZone; zone <= kLastZone; ++zone) {
-        push.push_back(makeZoneCell(zone));
+        push.push_back(makeZoneCell(zone, zones));
     }
     auto heading = makeTitledRow(core::localized("Settings"), false);
     heading->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
@@ -106,7 +107,7 @@ void iPadSettings::didSelectRow(ui::TableView& table, const ui::IndexPath& index
     table.deselectRow(indexPath, true);
     if (isZoneRow(indexPath) && pushUsable()) {
         if (auto cell = zoneCellAt(indexPath)) {
-            performSegue("zoneSegue", std::any(cell));
+            performSegue(kZoneSegue.identifier, std::any(cell));
         }
     }
 }

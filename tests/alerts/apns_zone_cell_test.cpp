@@ -15,7 +15,7 @@ using testing::AlertsTest;
 class ZoneCellTest : public AlertsTest {
   protected:
     std::shared_ptr<APNSZoneCell> cell(std::int64_t zone) {
-        auto made = makeZoneCell(zone);
+        auto made = makeZoneCell(zone, ZoneOperations::application());
         runUntilIdle();
         return made;
     }

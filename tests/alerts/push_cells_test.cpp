@@ -100,7 +100,7 @@ TEST_F(PushSwitchTest, WithoutTokenTheSwitchReturnsToTheStoredState) {
 class VolumeCellTest : public AlertsTest {
   protected:
     std::shared_ptr<APNSCriticalVolumeCell> cell() {
-        auto made = APNSCriticalVolumeCell::make();
+        auto made = APNSCriticalVolumeCell::make(ZoneOperations::application());
         runUntilIdle();
         return made;
     }

@@ -5,12 +5,14 @@
 #include <cstdlib>
 
 #include "app/app_delegate.hpp"
+#include "app/scenes.hpp"
 #include "platform/components/hosted_services.hpp"
 #include "platform/components/remote_config.hpp"
 #include "platform/location/gazetteer.hpp"
 #include "platform/location/location_manager.hpp"
 #include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/application_lifecycle.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/tab_bar_controller.hpp"
 #include "platform/watch/watch_session.hpp"
 #include "tests/app/app_state_fixture.hpp"
@@ -28,6 +30,7 @@ class ShellTest : public AppStateTest {
         ::setenv("RIRIDODORI_REMOTE_CONFIG_URL",
                  (backend_.baseURL() + "/remote_config.json").c_str(), 1);
         platform::components::RemoteConfig::shared().setSessionForTesting(forwardingSession());
+        provideStandInScenes();
         delegate_ = std::make_shared<AppDelegate>();
         lifecycle_ = std::make_shared<platform::ui::ApplicationLifecycle>(delegate_);
     }
@@ -41,6 +44,18 @@ class ShellTest : public AppStateTest {
         platform::components::RemoteConfig::shared().reset();
         platform::components::HostedServices::reset();
         ::unsetenv("RIRIDODORI_REMOTE_CONFIG_URL");
+    }
+
+    /// The screens live above this layer: each root scene is an empty screen here.
+    static void provideStandInScenes() {
+        for (const auto& scene :
+             {scenes::listTab, scenes::mapTab, scenes::tsunamiTab, scenes::settingsTab,
+              scenes::tabletMaster, scenes::tabletDetail, scenes::extraTab}) {
+            platform::ui::provideScene(scene, [] {
+                return platform::ui::NavigationController::create(
+                    std::make_shared<platform::ui::ViewController>());
+            });
+        }
     }
 
     static void resetPlatform() {

@@ -385,55 +385,6 @@ TEST_F(WorldListTest, PushedEventNotInTheListIsAskedOnce) {
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
 }
 
-/// A territory picker that keeps what the list hands it.
-class PickerStub : public ui::ViewController, public TerritoryPickerTarget {
-  public:
-    void setPickerDelegate(std::weak_ptr<GenericEventListController> list) override {
-        delegate = std::move(list);
-    }
-    void setCurrentSelection(std::optional<std::string> selection) override {
-        currentSelection = std::move(selection);
-    }
-    std::weak_ptr<GenericEventListController> delegate;
-    std::optional<std::string> currentSelection;
-};
-
-TEST_F(WorldListTest, CountryAndSearchButtonsOpenTheInstalledScreens) {
-    feed = {{"a", kToday}};
-    auto list = showWorldList();
-    // Nothing installed (the application's scenes install both): the buttons do nothing.
-    iPhoneWorldListController::setTerritoryPickerFactory(nullptr);
-    iPhoneWorldListController::setSearchMenu(nullptr);
-    list->countryFilterBtn->tap();
-    list->searchFilterBtn->tap();
-    EXPECT_FALSE(list->presentedViewController());
-
-    auto picker = std::make_shared<PickerStub>();
-    iPhoneWorldListController::setTerritoryPickerFactory(
-        [picker] { return ui::NavigationController::create(picker); });
-    std::shared_ptr<GenericEventListController> searchedFrom;
-    iPhoneWorldListController::setSearchMenu(
-        [&searchedFrom](const std::shared_ptr<GenericEventListController>& from) {
-            searchedFrom = from;
-        });
-    listDefaults()->set("Settings.map.worldlistcountry", std::string("|Europa"));
-    list->countryFilterBtn->tap();
-    EXPECT_TRUE(list->presentedViewController());
-    EXPECT_EQ(picker->delegate.lock(), list);
-    EXPECT_EQ(picker->currentSelection, "|Europa");
-    list->searchFilterBtn->tap();
-    EXPECT_EQ(searchedFrom, list);
-
-    iPhoneWorldListController::setTerritoryPickerFactory(nullptr);
-    iPhoneWorldListController::setSearchMenu(nullptr);
-    list->dismiss(false);
-    ui::Storyboard::registerScene("Storyboard7", "SearchMenu",
-                                  [] { return std::make_shared<ui::ViewController>(); });
-    list->searchFilterBtn->tap();
-    EXPECT_TRUE(list->presentedViewController()) << "the menu scene of the search screens";
-    listDefaults()->remove("Settings.map.worldlistcountry");
-}
-
 TEST_F(WorldListTest, ReviewPromptOnEvenRunsFromTwentyTwo) {
     auto& config = platform::components::RemoteConfig::shared();
     struct Case {
@@ -488,8 +439,6 @@ TEST_F(WorldListTest, TheApplicationsScenesOpenTheFilterPickerAndTheSearchMenu) 
     list->searchFilterBtn->tap();
     EXPECT_TRUE(std::dynamic_pointer_cast<QuakeActionController>(list->presentedViewController()));
     list->dismiss(false);
-    iPhoneWorldListController::setTerritoryPickerFactory(nullptr);
-    iPhoneWorldListController::setSearchMenu(nullptr);
     listDefaults()->remove("Settings.map.worldlistcountry");
 }
 

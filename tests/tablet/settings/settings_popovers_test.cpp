@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "alerts/advanced_settings_vc.hpp"
 #include "alerts/apns_city_search_vc.hpp"
 #include "alerts/apns_zone_cells.hpp"
 #include "app/main_storyboard.hpp"
@@ -44,6 +45,7 @@ class PopoverTest : public AlertsTest {
         AlertsTest::SetUp();
         useIdiom(core::DeviceIdiom::tablet);
         registerSettingsPopovers();
+        registerAdvancedSettingsScreens();
         pages_ = std::make_shared<ScriptedURLSession>();
         pages_->setHandler([](const core::URLRequest&) {
             return ScriptedReply::http(200, "<title>Page</title>");
