@@ -60,14 +60,41 @@ bool MapRenderer::drawBackground(graphics::GraphicsContext& context, const MapPr
         kMinimumTileBytes, static_cast<std::size_t>(std::max(0.0, screenBytes * kTileScreens))));
     const MapTileCache::Look tileLook{scale,        look.type,    look.style,
                                       look.version, look.baseMap, look.opaque};
-    const double resolution = motion_.zooming ? MapTileCache::levelResolution(frame, scale)
-                                              : MapTileCache::frameResolution(frame, scale);
+    // A map at rest is drawn again for its markers while its background stays the same: the
+    // background is composed once, on the second frame of the same region (a region passed
+    // through on the way elsewhere is not worth the extra copy), and copied from then on.
+    const bool resting = !motion_.zooming && !motion_.panning && !motion_.sharpening;
+    const ComposedBackground::Key key{frame.visible, frame.mapPointsPerPoint, size, tileLook};
+    if (!resting) {
+        lastRestingKey_.reset();
+    } else if (composed_.copy(context, key)) {
+        return false;
+    } else if (lastRestingKey_ == key) {
+        const auto complete =
+            composed_.compose(context, key, [&](graphics::GraphicsContext& drawing) {
+                return !drawLayers(drawing, frame, tileLook, paint);
+            });
+        if (complete) {
+            return !*complete;
+        }
+    }
+    if (resting) {
+        lastRestingKey_ = key;
+    }
+    return drawLayers(context, frame, tileLook, paint);
+}
+
+bool MapRenderer::drawLayers(graphics::GraphicsContext& context, const MapProjection& frame,
+                             const MapTileCache::Look& look, const LayerPainter& paint) {
+    const double resolution = motion_.zooming
+                                  ? MapTileCache::levelResolution(frame, look.deviceScale)
+                                  : MapTileCache::frameResolution(frame, look.deviceScale);
     // While the user zooms or pans, and while the map sharpens after that, a frame draws
     // only a few tiles and shows the rest from tiles it has, scaled, until a later frame.
     const bool handMoving = motion_.zooming || motion_.panning;
     const bool moving = handMoving || motion_.sharpening;
     const bool drawn = tiles_.draw(
-        context, frame, resolution, tileLook,
+        context, frame, resolution, look,
         [&](graphics::GraphicsContext& drawing, const MapProjection& area) {
             paint(drawing, area, Layers::kept);
         },

@@ -9,6 +9,7 @@
 #include "platform/graphics/geometry.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/graphics/user_interface_style.hpp"
+#include "platform/map/composed_background.hpp"
 #include "platform/map/map_projection.hpp"
 #include "platform/map/map_tile_cache.hpp"
 #include "platform/map/map_type.hpp"
@@ -76,7 +77,10 @@ class MapRenderer {
     void setMotion(Motion motion) { motion_ = motion; }
 
     /// Off the screen the map keeps only the tiles it showed last.
-    void keepLastFrameOnly() { tiles_.keepLastFrameOnly(); }
+    void keepLastFrameOnly() {
+        tiles_.keepLastFrameOnly();
+        composed_.clear();
+    }
 
   private:
     /// What a frame draws of each shown view, noted in one pass over the views.
@@ -97,12 +101,18 @@ class MapRenderer {
         std::size_t views = 0;
         friend bool operator==(const NotesInputs&, const NotesInputs&) = default;
     };
+    /// Draws the background's layers from the tiles; true while another frame should follow.
+    bool drawLayers(graphics::GraphicsContext& context, const MapProjection& frame,
+                    const MapTileCache::Look& look, const LayerPainter& paint);
     /// Notes in toDraw_ what each shown view draws, in drawing order.
     void noteDrawnViews(const AnnotationLayout& layout, const graphics::Rect& visible,
                         std::uint64_t layerChanges);
 
     /// The base map and the overlays, kept as tiles per resolution.
     MapTileCache tiles_{0};
+    /// The background of the map at rest, and the key of the last frame drawn at rest.
+    ComposedBackground composed_;
+    std::optional<ComposedBackground::Key> lastRestingKey_;
     Motion motion_;
     std::vector<Drawn> toDraw_;
     std::optional<NotesInputs> noted_;
