@@ -42,10 +42,16 @@ graphics::TextLayoutOptions titleOptions(const graphics::TextAttributes& attribu
     return o;
 }
 
+/// A custom view's width in the bar: its own, or what its content needs when that is more,
+/// so that a control made too narrow in code still shows its content apart.
+double customViewWidth(const View& custom) {
+    return std::max(custom.bounds().width(), custom.intrinsicContentSize().width);
+}
+
 double itemWidth(const BarButtonItem& item, const graphics::TextAttributes& attributes) {
     double width = item.width() > 0 ? item.width() : 0;
     if (item.customView()) {
-        return std::max(width, item.customView()->bounds().width());
+        return std::max(width, customViewWidth(*item.customView()));
     }
     if (item.image()) {
         return std::max(width, item.image()->size().width);
@@ -78,7 +84,7 @@ ItemRow layoutItems(const std::vector<std::shared_ptr<BarButtonItem>>& items, do
 graphics::Rect customViewFrame(const View& custom, const graphics::Rect& itemFrame) {
     const graphics::Size size = custom.bounds().size;
     const double height = std::min(size.height, itemFrame.height());
-    return {itemFrame.x(), itemFrame.midY() - height / 2, size.width, size.height};
+    return {itemFrame.x(), itemFrame.midY() - height / 2, customViewWidth(custom), size.height};
 }
 
 std::vector<std::shared_ptr<View>> placeCustomViews(

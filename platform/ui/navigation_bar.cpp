@@ -108,16 +108,53 @@ ViewDescription drawnText(const View& bar, const std::string& text,
     return out;
 }
 
+graphics::TextLayoutOptions titleOptions(const NavigationBarAppearance& look) {
+    graphics::TextLayoutOptions o;
+    o.font = look.titleTextAttributes.font.value_or(
+        graphics::Font::systemFont(17, graphics::FontWeight::semibold));
+    o.color = look.titleTextAttributes.foregroundColor.value_or(graphics::Color::label());
+    o.alignment = graphics::TextAlignment::center;
+    return o;
+}
+
+double textWidth(const std::string& text, const graphics::TextLayoutOptions& o) {
+    return graphics::TextLayout::measure(graphics::AttributedString(text), o).width;
+}
+
 }  // namespace
 
-double NavigationBar::backButtonWidth() const {
+std::optional<std::string> NavigationBar::shownBackText() const {
     const NavigationItem* item = topItem();
     if (!backTitle_ || item == nullptr || item->hidesBackButton) {
-        return 0;
+        return std::nullopt;
     }
-    return graphics::TextLayout::measure(graphics::AttributedString(backButtonText(*backTitle_)),
-                                         backButtonOptions(tintColor()))
-        .width;
+    // The back button gives up its title, first for "Back", then for the bare chevron,
+    // when the title would not otherwise stand centred between it and the right items.
+    const NavigationBarAppearance look = effectiveAppearance();
+    double titleWidth = 0;
+    if (item->title && !item->titleView) {
+        titleWidth = textWidth(*item->title, titleOptions(look));
+    }
+    const double leftItems = bar_drawing::layoutItems(item->leftBarButtonItems, 0, bounds(),
+                                                      look.buttonTitleTextAttributes, false)
+                                 .end;
+    const double right = bar_drawing::layoutItems(item->rightBarButtonItems, bounds().maxX() - 8,
+                                                  bounds(), look.buttonTitleTextAttributes, true)
+                             .end;
+    const auto options = backButtonOptions(tintColor());
+    for (const std::string& candidate : {backButtonText(*backTitle_), backButtonText("Back")}) {
+        const double left = bounds().x() + 8 + textWidth(candidate, options) + 8 + leftItems;
+        const double margin = std::max(left - bounds().x(), bounds().maxX() - right);
+        if (titleWidth <= bounds().width() - 2 * margin) {
+            return candidate;
+        }
+    }
+    return std::string("<");
+}
+
+double NavigationBar::backButtonWidth() const {
+    const auto text = shownBackText();
+    return text ? textWidth(*text, backButtonOptions(tintColor())) : 0;
 }
 
 NavigationBar::ItemLayout NavigationBar::layoutItems(const NavigationBarAppearance& look) const {
@@ -199,7 +236,7 @@ std::optional<graphics::Rect> NavigationBar::rectNamed(const std::string& name) 
             return frame;
         }
     }
-    if (backTitle_ && (*backTitle_ == name || name == "Back") && backButtonWidth() > 0) {
+    if (backTitle_ && (*backTitle_ == name || name == "Back") && shownBackText()) {
         return graphics::Rect(bounds().x() + 8, bounds().y(), backButtonWidth(), bounds().height());
     }
     return View::rectNamed(name);
@@ -287,11 +324,12 @@ void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rec
     }
     const graphics::Color tint = tintColor();
     double left = bounds().x() + 8;
-    if (const double back = backButtonWidth(); back > 0) {
-        context.drawText(graphics::AttributedString(backButtonText(*backTitle_)),
-                         graphics::Rect(left, 0, back, bounds().height()), backButtonOptions(tint),
+    if (const auto back = shownBackText()) {
+        const double width = backButtonWidth();
+        context.drawText(graphics::AttributedString(*back),
+                         graphics::Rect(left, 0, width, bounds().height()), backButtonOptions(tint),
                          true);
-        left += back + 8;
+        left += width + 8;
     }
     left = bar_drawing::drawItems(context, item->leftBarButtonItems, left, bounds(), tint,
                                   look.buttonTitleTextAttributes, false);
@@ -299,17 +337,32 @@ void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rec
         bar_drawing::drawItems(context, item->rightBarButtonItems, bounds().maxX() - 8, bounds(),
                                tint, look.buttonTitleTextAttributes, true);
     if (item->title && !item->titleView) {
-        graphics::TextLayoutOptions o;
-        o.font = look.titleTextAttributes.font.value_or(
-            graphics::Font::systemFont(17, graphics::FontWeight::semibold));
-        o.color = look.titleTextAttributes.foregroundColor.value_or(graphics::Color::label());
-        o.alignment = graphics::TextAlignment::center;
-        const double margin = std::max(left - bounds().x(), bounds().maxX() - right);
+        const auto o = titleOptions(look);
         context.drawText(graphics::AttributedString(*item->title),
-                         graphics::Rect(margin, 0, std::max(0.0, bounds().width() - 2 * margin),
-                                        bounds().height()),
-                         o, true);
+                         titleFrame(textWidth(*item->title, o), left, right), o, true);
     }
+}
+
+graphics::Rect NavigationBar::titleFrame(double titleWidth, double left, double right) const {
+    // Centred on the bar when the items leave room on both sides; otherwise moved towards
+    // the side with more room, as far as it must, and cut only when the free room is smaller.
+    const double room = std::max(0.0, right - left);
+    const double width = std::min(titleWidth, room);
+    const double x = std::clamp(bounds().midX() - width / 2, left, std::max(left, right - width));
+    return graphics::Rect(x, 0, width, bounds().height());
+}
+
+bool NavigationBar::titleFits() const {
+    const NavigationItem* item = topItem();
+    if (item == nullptr || !item->title || item->titleView) {
+        return true;
+    }
+    const NavigationBarAppearance look = effectiveAppearance();
+    const ItemLayout layout = layoutItems(look);
+    const double left = layout.left.end;
+    const double right = std::min(bounds().maxX() - 8, layout.right.end);
+    const double needed = textWidth(*item->title, titleOptions(look));
+    return needed <= titleFrame(needed, left, right).width() + 0.5;
 }
 
 void NavigationBar::describe(ViewDescription& out) const {
@@ -328,6 +381,10 @@ void NavigationBar::describe(ViewDescription& out) const {
         }
         if (backTitle_ && !item->hidesBackButton) {
             out.set("backButton", *backTitle_);
+            out.set("backButtonShown", shownBackText().value_or(""));
+        }
+        if (item->title && !item->titleView) {
+            out.set("titleFits", titleFits());
         }
         if (!item->leftBarButtonItems.empty()) {
             out.set("leftItems", bar_drawing::itemTexts(item->leftBarButtonItems));
@@ -344,23 +401,19 @@ void NavigationBar::describe(ViewDescription& out) const {
 void NavigationBar::describeDrawnTexts(const NavigationItem& item,
                                        const NavigationBarAppearance& look,
                                        ViewDescription& out) const {
-    if (const double back = backButtonWidth(); back > 0) {
-        out.append("drawnTexts",
-                   drawnText(*this, backButtonText(*backTitle_), backButtonOptions(tintColor()),
-                             graphics::Rect(bounds().x() + 8, 0, back, bounds().height()), false));
+    if (const auto back = shownBackText()) {
+        out.append("drawnTexts", drawnText(*this, *back, backButtonOptions(tintColor()),
+                                           graphics::Rect(bounds().x() + 8, 0, backButtonWidth(),
+                                                          bounds().height()),
+                                           false));
     }
     if (item.title && !item.titleView) {
         const ItemLayout layout = layoutItems(look);
-        graphics::TextLayoutOptions o;
-        o.font = look.titleTextAttributes.font.value_or(
-            graphics::Font::systemFont(17, graphics::FontWeight::semibold));
-        const double margin =
-            std::max(layout.left.end - bounds().x(), bounds().maxX() - layout.right.end);
-        out.append("drawnTexts",
-                   drawnText(*this, *item.title, o,
-                             graphics::Rect(margin, 0, std::max(0.0, bounds().width() - 2 * margin),
-                                            bounds().height()),
-                             true));
+        const auto o = titleOptions(look);
+        const double right = std::min(bounds().maxX() - 8, layout.right.end);
+        const double needed = textWidth(*item.title, o);
+        out.append("drawnTexts", drawnText(*this, *item.title, o,
+                                           titleFrame(needed, layout.left.end, right), true));
     }
 }
 

@@ -83,6 +83,11 @@ class NavigationBar : public View {
     /// The navigation item on show, or null.
     const NavigationItem* topItem() const;
     const std::optional<std::string>& backButtonTitle() const { return backTitle_; }
+    /// The back button's text as drawn: its title, "Back" or the bare chevron, whichever
+    /// lets the title stand centred; none without a back button.
+    std::optional<std::string> shownBackText() const;
+    /// Whether the top item's title shows whole between the items (true without one).
+    bool titleFits() const;
 
     /// The appearance in force: the item's, else the bar's, else one made from the older
     /// bar properties (bar tint, title attributes).
@@ -124,6 +129,8 @@ class NavigationBar : public View {
     /// The back button's and the title's texts, which the bar draws itself, for dumps.
     void describeDrawnTexts(const NavigationItem& item, const NavigationBarAppearance& look,
                             ViewDescription& out) const;
+    /// Where a title of this width is drawn between the items ending at left and right.
+    graphics::Rect titleFrame(double titleWidth, double left, double right) const;
     void placeCustomViews();
 
     std::optional<graphics::Color> barTintColor_;

@@ -80,45 +80,91 @@ void PopoverPresentationController::setPermittedArrowDirections(unsigned arrows)
 graphics::Rect PopoverPresentationController::frameInWindow(graphics::Size contentSize,
                                                             const graphics::Rect& windowBounds) {
     graphics::Rect anchor(windowBounds.midX(), windowBounds.midY(), 0, 0);
+    bool anchored = false;
     if (auto view = sourceView()) {
         anchor = view->convert(sourceRect_, nullptr);
+        anchored = true;
     } else if (auto item = barItemAnchor()) {
         anchor = *item;
+        anchored = true;
     }
     constexpr double kArrow = 13;
     constexpr double kScreenMargin = 8;
-    const double width = std::min(contentSize.width, windowBounds.width());
-    const double height = std::min(contentSize.height, windowBounds.height());
-    double x = anchor.midX() - width / 2;
-    double y = anchor.maxY() + kArrow;
-    arrowDirection_ = popoverArrowUp;  // the arrow points up at a source above the popover
-    const bool fitsBelow = y + height <= windowBounds.maxY();
-    if ((permittedArrows_ & popoverArrowUp) == 0 || !fitsBelow) {
-        if ((permittedArrows_ & popoverArrowDown) != 0 && anchor.minY() - kArrow - height >= 0) {
-            y = anchor.minY() - kArrow - height;
-            arrowDirection_ = popoverArrowDown;
-        } else if ((permittedArrows_ & popoverArrowLeft) != 0) {
-            x = anchor.maxX() + kArrow;
-            y = anchor.midY() - height / 2;
-            arrowDirection_ = popoverArrowLeft;
-        } else if ((permittedArrows_ & popoverArrowRight) != 0) {
-            x = anchor.minX() - kArrow - width;
-            y = anchor.midY() - height / 2;
-            arrowDirection_ = popoverArrowRight;
-        } else if (permittedArrows_ == 0) {
-            arrowDirection_ = 0;
-            x = windowBounds.midX() - width / 2;
-            y = windowBounds.midY() - height / 2;
+    const graphics::Rect usable = windowBounds.insetBy(kScreenMargin, kScreenMargin);
+    const double width = std::min(contentSize.width, usable.width());
+    const double height = std::min(contentSize.height, usable.height());
+
+    // The room on each side of the anchor, in the order the arrows are tried: the popover
+    // goes on the first side where it fits whole, else on the permitted side with most room,
+    // shortened to it; it never covers its anchor.
+    struct Side {
+        unsigned arrow;
+        double room;
+    };
+    const Side sides[] = {
+        {popoverArrowUp, usable.maxY() - anchor.maxY() - kArrow},
+        {popoverArrowDown, anchor.minY() - kArrow - usable.minY()},
+        {popoverArrowLeft, usable.maxX() - anchor.maxX() - kArrow},
+        {popoverArrowRight, anchor.minX() - kArrow - usable.minX()},
+    };
+    const Side* chosen = nullptr;
+    if (anchored) {
+        for (const auto& side : sides) {
+            if ((permittedArrows_ & side.arrow) == 0) {
+                continue;
+            }
+            const bool vertical = side.arrow == popoverArrowUp || side.arrow == popoverArrowDown;
+            if (side.room >= (vertical ? height : width)) {
+                chosen = &side;
+                break;
+            }
+            if (chosen == nullptr || side.room > chosen->room) {
+                chosen = &side;
+            }
         }
     }
-    // A popover keeps a small margin from the screen's edges when it has room for one.
-    const double marginX = width + 2 * kScreenMargin <= windowBounds.width() ? kScreenMargin : 0;
-    const double marginY = height + 2 * kScreenMargin <= windowBounds.height() ? kScreenMargin : 0;
-    x = std::clamp(x, windowBounds.minX() + marginX,
-                   std::max(windowBounds.minX() + marginX, windowBounds.maxX() - width - marginX));
-    y = std::clamp(y, windowBounds.minY() + marginY,
-                   std::max(windowBounds.minY() + marginY, windowBounds.maxY() - height - marginY));
-    return graphics::Rect(x, y, width, height);
+    arrowDirection_ = chosen ? chosen->arrow : 0;
+    if (chosen == nullptr) {
+        arrowTip_.reset();
+        return graphics::Rect(std::max(usable.minX(), windowBounds.midX() - width / 2),
+                              std::max(usable.minY(), windowBounds.midY() - height / 2), width,
+                              height);
+    }
+    const auto across = [](double centre, double size, double low, double high) {
+        return std::clamp(centre - size / 2, low, std::max(low, high - size));
+    };
+    graphics::Rect frame;
+    switch (chosen->arrow) {
+        case popoverArrowUp: {
+            const double h = std::clamp(chosen->room, 0.0, height);
+            frame = {across(anchor.midX(), width, usable.minX(), usable.maxX()),
+                     anchor.maxY() + kArrow, width, h};
+            arrowTip_ = graphics::Point{anchor.midX(), anchor.maxY()};
+            break;
+        }
+        case popoverArrowDown: {
+            const double h = std::clamp(chosen->room, 0.0, height);
+            frame = {across(anchor.midX(), width, usable.minX(), usable.maxX()),
+                     anchor.minY() - kArrow - h, width, h};
+            arrowTip_ = graphics::Point{anchor.midX(), anchor.minY()};
+            break;
+        }
+        case popoverArrowLeft: {
+            const double w = std::clamp(chosen->room, 0.0, width);
+            frame = {anchor.maxX() + kArrow,
+                     across(anchor.midY(), height, usable.minY(), usable.maxY()), w, height};
+            arrowTip_ = graphics::Point{anchor.maxX(), anchor.midY()};
+            break;
+        }
+        default: {
+            const double w = std::clamp(chosen->room, 0.0, width);
+            frame = {anchor.minX() - kArrow - w,
+                     across(anchor.midY(), height, usable.minY(), usable.maxY()), w, height};
+            arrowTip_ = graphics::Point{anchor.minX(), anchor.midY()};
+            break;
+        }
+    }
+    return frame;
 }
 
 }  // namespace platform::ui

@@ -53,6 +53,9 @@ class PopoverPresentationController : public PresentationController {
     /// Where the popover shows in window coordinates for a content size, next to the
     /// source; also chooses the arrow.
     graphics::Rect frameInWindow(graphics::Size contentSize, const graphics::Rect& windowBounds);
+    /// The point of the anchor the arrow touches (window coordinates), as last placed; none
+    /// for a popover without an anchor or arrow.
+    const std::optional<graphics::Point>& arrowTip() const { return arrowTip_; }
 
   private:
     /// The frame in window coordinates of the bar item the popover is anchored to.
@@ -66,6 +69,7 @@ class PopoverPresentationController : public PresentationController {
     std::optional<graphics::Color> backgroundColor_;
     bool canOverlap_ = false;
     unsigned arrowDirection_ = popoverArrowUnknown;
+    std::optional<graphics::Point> arrowTip_;
 };
 
 }  // namespace platform::ui

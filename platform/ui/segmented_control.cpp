@@ -189,7 +189,35 @@ std::optional<graphics::Rect> SegmentedControl::rectNamed(const std::string& nam
 }
 
 graphics::Size SegmentedControl::intrinsicContentSize() const {
-    return {-1, 32};
+    // Segments share the width equally, so each needs the room of the widest content with
+    // a margin on both sides that keeps neighbouring titles apart.
+    constexpr double kContentMargin = 8;
+    if (segments_.empty()) {
+        return {-1, 32};
+    }
+    double widest = 0;
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        const auto& s = segments_[i];
+        if (s.title) {
+            for (const bool selected : {false, true}) {
+                const auto o = segmentTextOptions(
+                    segmentAttributes(selected ? controlStateSelected : controlStateNormal),
+                    selected);
+                widest = std::max(
+                    widest,
+                    graphics::TextLayout::measure(graphics::AttributedString(*s.title), o).width);
+            }
+        } else if (s.image) {
+            widest = std::max(widest, s.image->size().width);
+        }
+    }
+    double fixed = 0;
+    std::size_t flexible = 0;
+    for (const auto& s : segments_) {
+        fixed += s.width;
+        flexible += s.width > 0 ? 0U : 1U;
+    }
+    return {fixed + static_cast<double>(flexible) * (widest + 2 * kContentMargin), 32};
 }
 
 graphics::TextAttributes SegmentedControl::segmentAttributes(unsigned state) const {

@@ -22,11 +22,117 @@ namespace {
 constexpr double kSheetBackdropAlpha = 0.4;
 
 /// The shade between each sheet on show and the screen it was presented over, so that nothing
-/// of that screen reads as part of the sheet. The window owns each shade; this finds it again.
+/// of that screen reads as part of the sheet, or the arrow of a popover on show. The window
+/// owns each; this finds it again.
 std::map<const ViewController*, std::weak_ptr<View>>& sheetBackdrops() {
     static std::map<const ViewController*, std::weak_ptr<View>> backdrops;
     std::erase_if(backdrops, [](const auto& entry) { return entry.second.expired(); });
     return backdrops;
+}
+
+/// The arrow of a popover on show: a triangle in the popover's colour from the edge of the
+/// popover to the point of its anchor, so that one sees what the popover belongs to.
+class PopoverArrowView : public View {
+  public:
+    PopoverArrowView() {
+        setUserInteractionEnabled(false);
+        setIsAccessibilityElement(false);
+    }
+    std::string className() const override { return "PopoverArrow"; }
+
+    /// Spans the arrow from the popover's frame to the tip (window coordinates).
+    void place(const graphics::Rect& popover, graphics::Point tip, unsigned direction,
+               graphics::Color fill) {
+        constexpr double kHalfBase = 13;
+        direction_ = direction;
+        fill_ = fill;
+        switch (direction) {
+            case popoverArrowUp:
+                setFrame({tip.x - kHalfBase, tip.y, 2 * kHalfBase, popover.minY() - tip.y});
+                break;
+            case popoverArrowDown:
+                setFrame(
+                    {tip.x - kHalfBase, popover.maxY(), 2 * kHalfBase, tip.y - popover.maxY()});
+                break;
+            case popoverArrowLeft:
+                setFrame({tip.x, tip.y - kHalfBase, popover.minX() - tip.x, 2 * kHalfBase});
+                break;
+            default:
+                setFrame(
+                    {popover.maxX(), tip.y - kHalfBase, tip.x - popover.maxX(), 2 * kHalfBase});
+                break;
+        }
+        setNeedsDisplay();
+    }
+
+    void draw(graphics::GraphicsContext& context, const graphics::Rect&) override {
+        const graphics::Rect b = bounds();
+        context.setFillColor(fill_);
+        context.beginPath();
+        switch (direction_) {
+            case popoverArrowUp:
+                context.moveTo({b.midX(), b.minY()});
+                context.addLineTo({b.maxX(), b.maxY() + 1});
+                context.addLineTo({b.minX(), b.maxY() + 1});
+                break;
+            case popoverArrowDown:
+                context.moveTo({b.midX(), b.maxY()});
+                context.addLineTo({b.minX(), b.minY() - 1});
+                context.addLineTo({b.maxX(), b.minY() - 1});
+                break;
+            case popoverArrowLeft:
+                context.moveTo({b.minX(), b.midY()});
+                context.addLineTo({b.maxX() + 1, b.minY()});
+                context.addLineTo({b.maxX() + 1, b.maxY()});
+                break;
+            default:
+                context.moveTo({b.maxX(), b.midY()});
+                context.addLineTo({b.minX() - 1, b.maxY()});
+                context.addLineTo({b.minX() - 1, b.minY()});
+                break;
+        }
+        context.closePath();
+        context.fillPath();
+    }
+
+  private:
+    unsigned direction_ = popoverArrowUp;
+    graphics::Color fill_ = graphics::Color::systemBackground();
+};
+
+/// Gives a popover on show its box and arrow: the content's own background, or the
+/// popover's, or the system's, with rounded corners and a hairline edge.
+void dressPopover(ViewController& presented, View& window) {
+    auto popover = presented.popoverPresentationController();
+    auto view = presented.viewIfLoaded();
+    if (!popover || !view) {
+        return;
+    }
+    if (!view->backgroundColor()) {
+        view->setBackgroundColor(
+            popover->backgroundColor().value_or(graphics::Color::systemBackground()));
+    }
+    view->layer().cornerRadius = 10;
+    view->layer().borderWidth = 0.5;
+    view->layer().borderColor = graphics::Color::separator();
+    auto& decor = sheetBackdrops()[&presented];
+    auto arrow = std::dynamic_pointer_cast<PopoverArrowView>(decor.lock());
+    const auto& tip = popover->arrowTip();
+    const unsigned direction = popover->arrowDirection();
+    if (!tip || direction == 0 || direction == popoverArrowUnknown) {
+        if (arrow) {
+            arrow->setHidden(true);
+        }
+        return;
+    }
+    if (!arrow) {
+        arrow = std::make_shared<PopoverArrowView>();
+        window.addSubview(arrow);
+        decor = arrow;
+    }
+    arrow->setHidden(false);
+    arrow->place(view->frame(), *tip, direction,
+                 view->backgroundColor().value_or(graphics::Color::systemBackground()));
 }
 
 bool coversPresenter(ModalPresentationStyle style) {
@@ -216,6 +322,9 @@ void ViewController::refitPresentation(bool everyStyle) {
     if (everyStyle || style == ModalPresentationStyle::popover ||
         style == ModalPresentationStyle::formSheet) {
         view->setFrame(presentedFrame(*this, style, window->bounds()));
+        if (style == ModalPresentationStyle::popover) {
+            dressPopover(*this, *window);
+        }
         window->layoutIfNeeded();
     }
 }
@@ -461,6 +570,9 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
                 sheetBackdrops()[controller.get()] = backdrop;
             }
             window->addSubview(presentedView);
+            if (style == ModalPresentationStyle::popover) {
+                dressPopover(*controller, *window);
+            }
             window->layoutIfNeeded();
         }
     }

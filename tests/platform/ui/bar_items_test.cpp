@@ -1,6 +1,8 @@
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/graphics/font.hpp"
 #include "platform/graphics/image_context.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_bar.hpp"
@@ -118,6 +120,62 @@ TEST_F(BarItemsTest, ANavigationBarsItemsTakeTapsBesideTheBackButton) {
     EXPECT_EQ(bar->itemAt(doneFrame->center()), screen->navigationItem().rightBarButtonItem());
     EXPECT_EQ(bar->itemAt(bar->rectNamed("Edit").value_or(graphics::Rect{}).center()), edit);
     EXPECT_FALSE(bar->rectNamed("Cancel"));
+}
+
+TEST_F(BarItemsTest, ABackButtonGivesUpItsTitleBeforeTheTitleIsCut) {
+    struct Case {
+        const char* back;
+        const char* title;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Settings", "Alert Tones", "< Settings"},
+        {"Advanced Settings", "Alert Tones", "< Back"},
+        {"Advanced Settings and More", "A Rather Long Title For This Screen", "<"},
+    };
+    for (const auto& c : cases) {
+        auto screen = std::make_shared<ViewController>();
+        screen->navigationItem().title = c.title;
+        auto bar = std::make_shared<NavigationBar>();
+        bar->setFrame({0, 0, 390, NavigationBar::kHeight});
+        bar->showItem(screen, std::string(c.back));
+        EXPECT_EQ(bar->shownBackText(), c.shown) << c.back;
+        EXPECT_TRUE(bar->titleFits()) << c.title;
+        EXPECT_TRUE(bar->rectNamed("Back")) << "the back button is still found";
+    }
+}
+
+TEST_F(BarItemsTest, ATitleMovesAsideForAWideItemRatherThanBeingCut) {
+    // The tablet's master column: a title beside a control on the right only.
+    auto screen = std::make_shared<ViewController>();
+    screen->navigationItem().title = "Tsunami (NOAA only)";
+    auto control = std::make_shared<SegmentedControl>(std::vector<std::string>{"EQ", "TS"});
+    control->setFrame({0, 0, 86, 30});
+    screen->navigationItem().rightBarButtonItems = {std::make_shared<BarButtonItem>(control)};
+    auto bar = std::make_shared<NavigationBar>();
+    bar->setFrame({0, 0, 320, NavigationBar::kHeight});
+    bar->showItem(screen, std::nullopt);
+    EXPECT_TRUE(bar->titleFits());
+}
+
+TEST_F(BarItemsTest, ASegmentedControlInABarGetsTheWidthItsSegmentsNeed) {
+    // Made 75 points wide for four segments of large digits, it is given room enough for
+    // each digit to stand in its own segment; a wide enough control keeps its width.
+    auto squeezed =
+        std::make_shared<SegmentedControl>(std::vector<std::string>{"0", "2", "4", "5"});
+    graphics::TextAttributes large;
+    large.font = graphics::Font::systemFont(20, graphics::FontWeight::semibold);
+    squeezed->setTitleTextAttributes(large, controlStateNormal);
+    squeezed->setFrame({0, 0, 75, 30});
+    auto roomy = std::make_shared<SegmentedControl>(std::vector<std::string>{"0", "4", "5"});
+    roomy->setFrame({0, 0, 130, 30});
+    auto toolbar = std::make_shared<Toolbar>();
+    toolbar->setFrame({0, 0, 390, Toolbar::kHeight});
+    toolbar->setItems(
+        {std::make_shared<BarButtonItem>(squeezed), std::make_shared<BarButtonItem>(roomy)});
+    toolbar->layoutIfNeeded();
+    EXPECT_GE(squeezed->frame().width() / 4, 26) << "a digit and a margin on both sides";
+    EXPECT_EQ(roomy->frame().width(), 130);
 }
 
 TEST_F(BarItemsTest, ACustomViewIsDrawnOnceEvenWhenTheScreenAlsoAddsIt) {

@@ -220,6 +220,48 @@ TEST_F(ControllersTest, PopoversAdaptOnPhonesUnlessTheDelegateKeepsThem) {
               ModalPresentationStyle::fullScreen);
 }
 
+TEST_F(ControllersTest, APopoverStandsBesideItsAnchorOnTheSideWithRoom) {
+    // The phone's screen is 390 x 844; a popover of 300 x 400 goes where it fits whole,
+    // never over the anchor, and its arrow points at the anchor.
+    struct Case {
+        const char* what;
+        graphics::Rect anchor;
+        unsigned expectedArrow;
+    };
+    const Case cases[] = {
+        {"room below", {100, 100, 40, 40}, popoverArrowUp},
+        {"room above only", {100, 700, 40, 40}, popoverArrowDown},
+        {"a button at the right edge, mid-screen", {335, 400, 45, 45}, popoverArrowRight},
+        {"a button at the left edge, mid-screen", {10, 400, 45, 45}, popoverArrowLeft},
+    };
+    for (const auto& c : cases) {
+        auto a = make("A");
+        auto window = show(a);
+        auto source = std::make_shared<View>(c.anchor);
+        a->view()->addSubview(source);
+        auto shown = make("Shown");
+        shown->setModalPresentationStyle(ModalPresentationStyle::popover);
+        shown->setPreferredContentSize({300, 400});
+        auto popover = shown->popoverPresentationController();
+        popover->setSourceView(source);
+        popover->setSourceRect(source->bounds());
+        const auto keepsPopover = std::make_shared<PopoverDelegate>();
+        popover->setDelegate(keepsPopover);
+        a->present(shown, false);
+        const graphics::Rect frame = shown->view()->frame();
+        EXPECT_EQ(popover->arrowDirection(), c.expectedArrow) << c.what;
+        EXPECT_FALSE(frame.intersects(c.anchor)) << c.what;
+        const graphics::Rect screen = window->bounds();
+        EXPECT_TRUE(frame.minX() >= screen.minX() && frame.maxX() <= screen.maxX() &&
+                    frame.minY() >= screen.minY() && frame.maxY() <= screen.maxY())
+            << c.what;
+        ASSERT_TRUE(popover->arrowTip()) << c.what;
+        EXPECT_TRUE(c.anchor.insetBy(-1, -1).contains(*popover->arrowTip())) << c.what;
+        EXPECT_TRUE(shown->view()->backgroundColor()) << c.what << ": drawn as one box";
+        shown->dismiss(false);
+    }
+}
+
 TEST_F(ControllersTest, OnlyUserDismissalsReachTheDelegate) {
     auto a = make("A");
     auto window = show(a);
