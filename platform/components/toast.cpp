@@ -6,6 +6,8 @@
 
 #include "platform/core/main_queue.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
+#include "platform/ui/tab_bar.hpp"
+#include "platform/ui/view_search.hpp"
 
 namespace platform::components {
 
@@ -61,11 +63,36 @@ HostState& stateFor(const std::shared_ptr<ui::View>& host) {
     return state;
 }
 
-/// The centre of a box of `size` at `position` in the host, clear of its safe area.
-graphics::Point placement(const ui::View& host, graphics::Size size, ToastPosition position,
+/// How far a tab bar on show reaches up from the host's bottom edge: a toast at the bottom
+/// stands above it rather than over its labels.
+double tabBarHeightAtBottom(ui::View& host) {
+    double covered = 0;
+    for (const auto& bar : ui::ViewSearch::all<ui::TabBar>(host.shared_from_this())) {
+        bool shown = true;
+        for (auto v = std::static_pointer_cast<ui::View>(bar); v && v.get() != &host;
+             v = v->superview()) {
+            shown = shown && !v->isHidden() && v->alpha() > 0;
+        }
+        if (!shown) {
+            continue;
+        }
+        const graphics::Rect frame = bar->convert(bar->bounds(), &host);
+        if (frame.maxY() >= host.bounds().maxY() - 1) {
+            covered = std::max(covered, host.bounds().maxY() - frame.minY());
+        }
+    }
+    return covered;
+}
+
+/// The centre of a box of `size` at `position` in the host, clear of its safe area and of
+/// a tab bar at its bottom.
+graphics::Point placement(ui::View& host, graphics::Size size, ToastPosition position,
                           double verticalPadding) {
     const graphics::Rect bounds = host.bounds();
-    const graphics::EdgeInsets safe = host.safeAreaInsets();
+    graphics::EdgeInsets safe = host.safeAreaInsets();
+    if (position == ToastPosition::bottom) {
+        safe.bottom = std::max(safe.bottom, tabBarHeightAtBottom(host));
+    }
     const double x = bounds.midX();
     switch (position) {
         case ToastPosition::top:

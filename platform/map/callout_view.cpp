@@ -1,6 +1,7 @@
 #include "platform/map/callout_view.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/graphics/font.hpp"
 #include "platform/map/annotation_view.hpp"
@@ -10,7 +11,8 @@ namespace platform::map {
 namespace {
 
 constexpr double kPadding = 8;
-constexpr double kTextWidth = 200;
+constexpr double kMinTextWidth = 60;
+constexpr double kMapMargin = 4;
 
 }  // namespace
 
@@ -28,7 +30,8 @@ CalloutView::CalloutView()
     addSubview(subtitle_);
 }
 
-void CalloutView::present(AnnotationView& view, const graphics::Rect& frameInMap) {
+void CalloutView::present(AnnotationView& view, const graphics::Rect& frameInMap,
+                          const graphics::Rect& mapBounds) {
     const auto& annotation = view.annotation();
     title_->setText(annotation ? annotation->title() : std::nullopt);
     subtitle_->setText(annotation ? annotation->subtitle() : std::nullopt);
@@ -39,9 +42,17 @@ void CalloutView::present(AnnotationView& view, const graphics::Rect& frameInMap
     const double rightWidth = right_ ? right_->frame().width() + kPadding : 0;
     const bool hasSubtitle = subtitle_->text().has_value();
     const double height = hasSubtitle ? 52 : 36;
-    const double width = kPadding * 2 + leftWidth + kTextWidth + rightWidth;
-    title_->setFrame({kPadding + leftWidth, 8.0, kTextWidth, 20});
-    subtitle_->setFrame({kPadding + leftWidth, 28, kTextWidth, 16});
+    // The texts decide the width; only the map's own width cuts them.
+    double textWidth = std::max(kMinTextWidth, title_->naturalTextSize().width);
+    if (hasSubtitle) {
+        textWidth = std::max(textWidth, subtitle_->naturalTextSize().width);
+    }
+    const double widest =
+        mapBounds.width() - 2 * kMapMargin - 2 * kPadding - leftWidth - rightWidth;
+    textWidth = std::ceil(std::min(textWidth, std::max(kMinTextWidth, widest)));
+    const double width = kPadding * 2 + leftWidth + textWidth + rightWidth;
+    title_->setFrame({kPadding + leftWidth, 8.0, textWidth, 20});
+    subtitle_->setFrame({kPadding + leftWidth, 28, textWidth, 16});
     subtitle_->setHidden(!hasSubtitle);
     auto centreVertically = [&](const std::shared_ptr<ui::View>& part, double x) {
         if (part) {
@@ -53,8 +64,10 @@ void CalloutView::present(AnnotationView& view, const graphics::Rect& frameInMap
     centreVertically(right_, width - kPadding - (right_ ? right_->frame().width() : 0));
 
     const graphics::Point offset = view.calloutOffset();
-    setFrame({frameInMap.midX() - width / 2 + offset.x, frameInMap.minY() - height - 4 + offset.y,
-              width, height});
+    const double x =
+        std::clamp(frameInMap.midX() - width / 2 + offset.x, mapBounds.minX() + kMapMargin,
+                   std::max(mapBounds.minX() + kMapMargin, mapBounds.maxX() - kMapMargin - width));
+    setFrame({x, frameInMap.minY() - height - 4 + offset.y, width, height});
 }
 
 }  // namespace platform::map

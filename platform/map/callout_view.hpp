@@ -18,8 +18,10 @@ class CalloutView : public ui::View {
     CalloutView();
     std::string className() const override { return "CalloutView"; }
 
-    /// Fills the bubble for `view` and places it above the view (in the map's space).
-    void present(AnnotationView& view, const graphics::Rect& viewFrameInMap);
+    /// Fills the bubble for `view` and places it above the view (in the map's space), as
+    /// wide as its texts need and within the map's bounds as far as they allow.
+    void present(AnnotationView& view, const graphics::Rect& viewFrameInMap,
+                 const graphics::Rect& mapBounds);
     const std::shared_ptr<ui::Label>& titleLabel() const { return title_; }
     const std::shared_ptr<ui::Label>& subtitleLabel() const { return subtitle_; }
     const std::shared_ptr<ui::View>& leftAccessory() const { return left_; }

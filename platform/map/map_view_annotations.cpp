@@ -76,7 +76,7 @@ void MapView::updateAnnotationViews() {
 void MapView::presentCallout() {
     if (callout_ && callout_->superview()) {
         for (AnnotationView* view : annotations_.selectedViews()) {
-            callout_->present(*view, view->frame());
+            callout_->present(*view, view->frame(), bounds());
         }
     }
 }
@@ -141,7 +141,7 @@ void MapView::showCallout(const std::shared_ptr<AnnotationView>& view) {
     if (!callout_) {
         callout_ = std::make_shared<CalloutView>();
     }
-    callout_->present(*view, view->frame());
+    callout_->present(*view, view->frame(), bounds());
     addSubview(callout_);
     std::weak_ptr<AnnotationView> weakView = view;
     for (const auto& accessory :
