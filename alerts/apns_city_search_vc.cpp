@@ -18,6 +18,9 @@ using platform::location::Coordinate;
 
 namespace {
 
+/// The region memory of a zone for which no region was chosen yet.
+constexpr const char* kNoRegionYet = "-";
+
 enum Row : std::size_t { wholeCountry = 0, locality = 1, regionList = 2, removal = 3 };
 
 /// The country a placemark stands for as a region key ("US" when it names none).
@@ -36,7 +39,7 @@ std::string ApnsCitySearchVC::regionKey() const {
 void ApnsCitySearchVC::viewDidLoad() {
     const std::string key = regionKey();
     if (!textSetting(*defaults, key)) {
-        defaults->set(key, "-");
+        defaults->set(key, kNoRegionYet);
     }
     lastSetRegion = textSetting(*defaults, key);
     if (backBtn) {
@@ -75,6 +78,9 @@ std::shared_ptr<ui::TableViewCell> ApnsCitySearchVC::cellForRow(ui::TableView& t
             // An empty locality would clear the zone: the row stays inert without one.
             if (placemark && (row == wholeCountry || (name && !name->empty()))) {
                 setLook(name.value_or(""), "themedLabel", true);
+            } else if (!placemark && row == locality) {
+                // The first row already says that the place is not known: once is enough.
+                setLook(std::string(), "labelDisabled", false);
             } else {
                 setLook(core::localized("noLocationErrorMessage"), "labelDisabled", false);
             }
@@ -83,9 +89,11 @@ std::shared_ptr<ui::TableViewCell> ApnsCitySearchVC::cellForRow(ui::TableView& t
         case regionList:
             setLook(core::localized("Countries and continents"), "darkLabel", true);
             if (detail) {
-                detail->setText(BaseCitySearchVC::internal2localized(
-                                    textSetting(*defaults, regionKey()).value_or("Mondo"))
-                                    .value_or(""));
+                // "-" only marks that no region was chosen yet; the row then shows none.
+                const auto region = textSetting(*defaults, regionKey()).value_or("Mondo");
+                detail->setText(region == kNoRegionYet
+                                    ? std::string()
+                                    : BaseCitySearchVC::internal2localized(region).value_or(""));
                 setNamedColor(*detail, "themedLabel");
             }
             break;

@@ -88,7 +88,9 @@ void APNSZoneCell::layoutSubviews() {
     descLabel2->setFrame(graphics::Rect(16, 28, width - 32, 18));
     minMagnSlider->setFrame(graphics::Rect(16, 50, width - 32, 31));
     radiusControl->setFrame(graphics::Rect(width - 16 - 200, 86, 200, 28));
-    const double criticalY = radiusControl->isHidden() ? 86 : 120;
+    // The critical row sits high enough that the switch, drawn at 0.6 of its size about its
+    // centre, stays whole inside the 110-point row.
+    const double criticalY = radiusControl->isHidden() ? 82 : 120;
     criticalImage->setFrame(graphics::Rect(16, criticalY + 5, 20, 20));
     criticalLabel->setFrame(graphics::Rect(42, criticalY + 4, width - 120, 22));
     criticalSwitch->setFrame(graphics::Rect(width - 16 - ui::Switch::kSize.width, criticalY,

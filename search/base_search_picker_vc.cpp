@@ -1,5 +1,7 @@
 #include "search/base_search_picker_vc.hpp"
 
+#include <algorithm>
+
 #include "model/constants.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -68,6 +70,23 @@ void BaseSearchPickerVC::viewWillAppear(bool animated) {
     }
     resultTable->reloadData();
     searchBar->becomeFirstResponder();
+}
+
+void BaseSearchPickerVC::viewWillLayoutSubviews() {
+    ViewController::viewWillLayoutSubviews();
+    if (!navigationBar || !searchBar || !resultTable) {
+        return;
+    }
+    // Pushed under a navigation bar on show, that bar (with its way back) is the screen's
+    // bar: a second one of its own below it would only repeat it.
+    auto navigation = navigationController();
+    const bool ownBar = !navigation || navigation->isNavigationBarHidden();
+    navigationBar->setHidden(!ownBar);
+    const double top = ownBar ? navigationBar->frame().maxY() : 0;
+    const auto bounds = view()->bounds();
+    searchBar->setFrame({0, top, bounds.width(), searchBar->frame().height()});
+    const double tableTop = searchBar->frame().maxY();
+    resultTable->setFrame({0, tableTop, bounds.width(), std::max(0.0, bounds.height() - tableTop)});
 }
 
 void BaseSearchPickerVC::dismissButton() {

@@ -52,6 +52,7 @@ class BaseSearchPickerVC : public platform::ui::ViewController,
     void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
 
   protected:
     /// The search bar's placeholder, a key of the string table.

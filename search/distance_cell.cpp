@@ -1,5 +1,7 @@
 #include "search/distance_cell.hpp"
 
+#include <algorithm>
+
 #include "app/app_singleton.hpp"
 #include "model/units.hpp"
 #include "platform/core/main_queue.hpp"
@@ -27,6 +29,16 @@ DistanceCell::DistanceCell(ui::TableViewCellStyle style, std::optional<std::stri
     radiusControl->addAction([this](ui::Control&) { distanceValueChanged(); },
                              ui::controlEventValueChanged);
     awakeFromNib();
+}
+
+void DistanceCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    constexpr double kControlWidth = 230;
+    constexpr double kTrailing = 8;
+    const double width = contentView()->bounds().width();
+    const double room = width - kTrailing - (radiusLabel->frame().maxX() + 8);
+    const double controlWidth = std::clamp(room, 0.0, kControlWidth);
+    radiusControl->setFrame(graphics::Rect(width - kTrailing - controlWidth, 11, controlWidth, 32));
 }
 
 std::int64_t DistanceCell::storedRadiusKm() {

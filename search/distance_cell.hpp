@@ -51,6 +51,8 @@ class DistanceCell : public platform::ui::TableViewCell {
     static std::int64_t storedRadiusKm();
 
     void awakeFromNib();
+    /// The control keeps to the trailing edge of the row, however wide the picker shows.
+    void layoutSubviews() override;
 
   private:
     bool metric_;

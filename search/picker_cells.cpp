@@ -1,6 +1,9 @@
 #include "search/picker_cells.hpp"
 
+#include <algorithm>
+
 #include "platform/graphics/color.hpp"
+#include "platform/graphics/font.hpp"
 #include "search/picker_styling.hpp"
 
 namespace riri {
@@ -14,6 +17,14 @@ std::shared_ptr<ui::Label> makeLabel(ui::View& parent, graphics::Rect frame) {
     auto label = std::make_shared<ui::Label>(frame);
     parent.addSubview(label);
     return label;
+}
+
+/// Keeps the label's start and lets it run to the row's end, less the usual margin.
+void stretchToTrailingEdge(ui::Label& label, const ui::View& content) {
+    constexpr double kTrailing = 16;
+    auto frame = label.frame();
+    frame.size.width = std::max(0.0, content.bounds().width() - kTrailing - frame.minX());
+    label.setFrame(frame);
 }
 
 }  // namespace
@@ -34,6 +45,8 @@ AgencyCell::AgencyCell(ui::TableViewCellStyle style, std::optional<std::string> 
     : TableViewCell(style, std::move(reuseIdentifier)) {
     agency_name = makeLabel(*contentView(), graphics::Rect(16, 4, 280, 20));
     agency_description = makeLabel(*contentView(), graphics::Rect(16, 24, 280, 16));
+    // The full name is the smaller line under the code, whole within the row's height.
+    agency_description->setFont(graphics::Font::systemFont(14));
     awakeFromNib();
 }
 
@@ -41,6 +54,15 @@ void AgencyCell::awakeFromNib() {
     setBackgroundColor(graphics::Color::systemBackground());
     setNamedLabelColor(*agency_name, "darkLabel");
     setNamedLabelColor(*agency_description, "darkLabelSecondary");
+}
+
+void AgencyCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    stretchToTrailingEdge(*agency_name, *contentView());
+    stretchToTrailingEdge(*agency_description, *contentView());
+    auto frame = agency_description->frame();
+    frame.size.height = std::max(frame.height(), agency_description->naturalTextSize().height);
+    agency_description->setFrame(frame);
 }
 
 CountryCell::CountryCell(ui::TableViewCellStyle style, std::optional<std::string> reuseIdentifier)
@@ -55,6 +77,11 @@ void CountryCell::awakeFromNib() {
     setBackgroundColor(graphics::Color::systemBackground());
     setNamedLabelColor(*country_name, "darkLabel");
     setTintColor(graphics::Color::named("controlsTint"));
+}
+
+void CountryCell::layoutSubviews() {
+    TableViewCell::layoutSubviews();
+    stretchToTrailingEdge(*country_name, *contentView());
 }
 
 }  // namespace riri

@@ -26,6 +26,8 @@ class AgencyCell : public platform::ui::TableViewCell {
     explicit AgencyCell(platform::ui::TableViewCellStyle style = {},
                         std::optional<std::string> reuseIdentifier = kReuseIdentifier);
     void awakeFromNib();
+    /// The texts take the row's whole width, whatever the width of the picker.
+    void layoutSubviews() override;
     std::shared_ptr<platform::ui::Label> agency_name;
     std::shared_ptr<platform::ui::Label> agency_description;
 };
@@ -37,6 +39,8 @@ class CountryCell : public platform::ui::TableViewCell {
     explicit CountryCell(platform::ui::TableViewCellStyle style = {},
                          std::optional<std::string> reuseIdentifier = kReuseIdentifier);
     void awakeFromNib();
+    /// The name takes the row's whole width, whatever the width of the picker.
+    void layoutSubviews() override;
     std::shared_ptr<platform::ui::Label> country_name;
     std::shared_ptr<platform::ui::ImageView> country_flag;
 };

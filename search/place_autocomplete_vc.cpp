@@ -1,5 +1,7 @@
 #include "search/place_autocomplete_vc.hpp"
 
+#include <algorithm>
+
 #include "platform/components/local_search.hpp"
 
 namespace riri {
@@ -31,6 +33,20 @@ void PlaceAutocompleteVC::viewDidLoad() {
     searchResultsTable->setDelegate(self);
     searchResultsTable->setDataSource(self);
     searchBar->becomeFirstResponder();
+    fitToResults();
+}
+
+void PlaceAutocompleteVC::fitToResults() {
+    const graphics::Size size = preferredContentSize();
+    if (fullHeight_ <= 0) {
+        fullHeight_ = size.height;
+    }
+    const double rows = static_cast<double>(searchResults.size()) * searchResultsTable->rowHeight;
+    searchResultsTable->setHidden(searchResults.empty());
+    const double height = std::min(fullHeight_, searchBar->frame().maxY() + rows);
+    if (height != size.height) {
+        setPreferredContentSize({size.width, height});
+    }
 }
 
 void PlaceAutocompleteVC::searchBarTextDidChange(ui::SearchBar&, const std::string& text) {
@@ -40,6 +56,7 @@ void PlaceAutocompleteVC::searchBarTextDidChange(ui::SearchBar&, const std::stri
 void PlaceAutocompleteVC::completerDidUpdateResults(components::LocalSearchCompleter& completer) {
     searchResults = completer.results();
     searchResultsTable->reloadData();
+    fitToResults();
 }
 
 std::shared_ptr<ui::TableViewCell> PlaceAutocompleteVC::cellForRow(ui::TableView&,

@@ -44,6 +44,12 @@ class PlaceAutocompleteVC : public platform::components::PlaceAutocompleteContro
 
     void loadView() override;
     void viewDidLoad() override;
+
+  private:
+    /// The popover is as tall as the field and the suggestions, up to the height it was
+    /// given; without suggestions it is the field alone, not a field over an empty box.
+    void fitToResults();
+    double fullHeight_ = 0;
 };
 
 }  // namespace riri

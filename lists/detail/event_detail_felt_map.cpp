@@ -56,7 +56,9 @@ void EventDetailController::toggleFeltMap(const std::shared_ptr<ui::View>& sende
         present(info, true);
         if (auto popover = info->popoverPresentationController(); popover && sender) {
             popover->setSourceView(sender);
-            auto anchor = sender->frame();
+            // The control's own rectangle: a bar keeps each item's control in a box of its
+            // own, where its frame starts at the box's corner, not at its place in the bar.
+            auto anchor = sender->bounds();
             anchor.origin.x -= 5;
             popover->setSourceRect(anchor);
         }

@@ -64,8 +64,9 @@ TEST_F(ZonePickersTest, FirstOpeningRemembersNoRegionYet) {
               std::static_pointer_cast<BaseCitySearchDelegate>(settings_->zoneCell(2)));
     EXPECT_EQ(defaults().string("State.apns.lastRegion2"), "-");
     EXPECT_EQ(text(picker, 2), "Countries and continents");
-    EXPECT_EQ(text(picker, 2, true), "-");
+    EXPECT_EQ(text(picker, 2, true), "") << "the mark of no region is not shown";
     EXPECT_EQ(text(picker, 0), platform::core::localized("noLocationErrorMessage"));
+    EXPECT_EQ(text(picker, 1), "") << "the unknown place is said once";
     EXPECT_EQ(picker->numberOfRows(*picker->resultTable, 0), 4u);
 
     // Without a placemark the location rows do nothing.

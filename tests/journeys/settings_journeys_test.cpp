@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/core/user_defaults.hpp"
+#include "platform/ui/label.hpp"
+#include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/table_view_cell.hpp"
@@ -63,6 +65,27 @@ TEST_F(SettingsJourney, AZoneTakesATypedCityThenATerritory) {
     ASSERT_TRUE(waitUntil([&] { return filterRequests(3) == 2; }, "the new zone sent"));
     ASSERT_TRUE(waitUntil([&] { return stored("Settings.apns3.zoneName") == "|IT"; },
                           "the territory stored"));
+}
+
+TEST_F(SettingsJourney, AZonesPickerShowsOneBarAndSaysEachThingOnce) {
+    tap("Settings");
+    wait(0.5);
+    tap("Filter 2");
+    wait(0.5);
+    ASSERT_TRUE(canSee("search by city name")) << "the zone's place picker";
+    EXPECT_EQ(onShow<platform::ui::NavigationBar>().size(), 1u) << "one bar, with the way back";
+    EXPECT_FALSE(labelOnShow("-")) << "no region chosen yet: nothing stands for it";
+    std::size_t unknownPlace = 0;
+    for (const auto& label : onShow<platform::ui::Label>()) {
+        unknownPlace += label->text() == "The place where you are is not known yet" ? 1 : 0;
+    }
+    EXPECT_LE(unknownPlace, 1u);
+    shot("zone-picker");
+
+    tap("Back");
+    wait(0.5);
+    EXPECT_FALSE(canSee("search by city name"));
+    EXPECT_TRUE(canSee("Filter 1")) << "back at the settings";
 }
 
 TEST_F(SettingsJourney, AZoneIsRemovedBySwipingItsRowAndTappingRemoveFilter) {
