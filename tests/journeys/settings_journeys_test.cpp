@@ -77,7 +77,7 @@ TEST_F(SettingsJourney, AZonesPickerShowsOneBarAndSaysEachThingOnce) {
     EXPECT_FALSE(labelOnShow("-")) << "no region chosen yet: nothing stands for it";
     std::size_t unknownPlace = 0;
     for (const auto& label : onShow<platform::ui::Label>()) {
-        unknownPlace += label->text() == "The place where you are is not known yet" ? 1 : 0;
+        unknownPlace += label->text() == "The place where you are is not known yet" ? 1U : 0U;
     }
     EXPECT_LE(unknownPlace, 1u);
     shot("zone-picker");

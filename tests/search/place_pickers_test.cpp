@@ -145,10 +145,16 @@ TEST_F(PlacePickersTest, TypingFillsTheRowsAfterTheCurrentPlace) {
 
 TEST_F(PlacePickersTest, GoToPlaceListsEverySuggestionAndSendsThePlacemark) {
     auto picker = present<PlaceAutocompleteVC>();
-    EXPECT_EQ(picker->preferredContentSize(), (platform::graphics::Size{300, 400}));
+    // The field alone until suggestions come; then as tall as they need, up to 400 points.
+    EXPECT_EQ(picker->preferredContentSize().width, 300);
+    EXPECT_EQ(picker->preferredContentSize().height, picker->searchBar->frame().maxY());
+    EXPECT_TRUE(picker->searchResultsTable->isHidden());
     picker->searchBar->userType("Palermo");
     runUntilIdle();
     ASSERT_FALSE(picker->searchResults.empty());
+    EXPECT_FALSE(picker->searchResultsTable->isHidden());
+    EXPECT_GT(picker->preferredContentSize().height, picker->searchBar->frame().maxY());
+    EXPECT_LE(picker->preferredContentSize().height, 400);
     EXPECT_EQ(picker->numberOfRows(*picker->searchResultsTable, 0), picker->searchResults.size());
     picker->searchResultsTable->tapRow({0, 0});
     EXPECT_TRUE(places->placemarks.empty()) << "the local search answers on a later turn";
