@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_delegate.hpp"
-#include "hosts/riridodori/headless_run.hpp"
+#include "hosts/riridodori/application_run.hpp"
 #include "hosts/riridodori/running_instance.hpp"
 #include "hosts/riridodori/screens.hpp"
 #include "hosts/riridodori/script.hpp"
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     bool pad = false;
     std::string scriptText;
     std::optional<std::string> quickAction;
-    riri::host::HeadlessRun::Options options;
+    riri::host::ApplicationRun::Options options;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         auto value = [&]() -> const char* {
@@ -197,7 +197,7 @@ int main(int argc, char** argv) {
         std::make_shared<platform::ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     int status = 1;
     try {
-        status = riri::host::HeadlessRun(lifecycle, std::move(options)).run();
+        status = riri::host::ApplicationRun(lifecycle, std::move(options)).run();
     } catch (const std::exception& failure) {
         // Whatever waited for the work that failed would wait for ever: the run ends here.
         std::cerr << "riridodori: stopped by an error: " << failure.what() << "\n";

@@ -8,8 +8,8 @@ GestureRecognizer::GestureRecognizer(GestureKind kind, Action action) : kind_(ki
     }
 }
 
-bool GestureRecognizer::simulate(GestureState state, graphics::Point location,
-                                 graphics::Point translation, graphics::Point velocity) {
+bool GestureRecognizer::recognize(GestureState state, graphics::Point location,
+                                  graphics::Point translation, graphics::Point velocity) {
     if (!enabled_) {
         return false;
     }

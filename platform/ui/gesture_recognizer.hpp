@@ -28,8 +28,9 @@ class GestureRecognizerDelegate {
     virtual bool shouldBeRequiredToFail(GestureRecognizer&, GestureRecognizer&) { return false; }
 };
 
-/// A gesture recognizer attached to a view. No touches arrive here: tests and hosts drive
-/// it with simulate(), which consults the delegate and calls the actions.
+/// A gesture recognizer attached to a view. It does not read touches itself: the input
+/// dispatcher tells it when the user made its gesture through recognize(), which consults
+/// the delegate and calls the actions.
 class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
   public:
     using Action = std::function<void(GestureRecognizer&)>;
@@ -59,10 +60,10 @@ class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer>
     void setTranslation(graphics::Point translation) { translation_ = translation; }
     graphics::Point velocity() const { return velocity_; }
 
-    /// Acts as if the user made the gesture: unless disabled or refused by the delegate,
-    /// moves to `state` and calls the actions. Returns whether the actions ran.
-    bool simulate(GestureState state = GestureState::ended, graphics::Point location = {},
-                  graphics::Point translation = {}, graphics::Point velocity = {});
+    /// The user made the gesture: unless disabled or refused by the delegate, moves to
+    /// `state` and calls the actions. Returns whether the actions ran.
+    bool recognize(GestureState state = GestureState::ended, graphics::Point location = {},
+                   graphics::Point translation = {}, graphics::Point velocity = {});
 
   private:
     friend class View;

@@ -249,7 +249,7 @@ bool InputDispatcher::moved(const Touch& touch) {
     if (a.longPressed) {
         if (a.longPressRecognizer) {
             auto view = a.longPressRecognizer->view();
-            a.longPressRecognizer->simulate(
+            a.longPressRecognizer->recognize(
                 GestureState::changed,
                 view ? view->convertFromWindow(touch.location) : touch.location, translation);
         }
@@ -267,7 +267,7 @@ bool InputDispatcher::moved(const Touch& touch) {
                 const bool pan = recognizer->kind() == GestureKind::pan ||
                                  (recognizer->kind() == GestureKind::screenEdgePan && local.x < 20);
                 if (pan && recognizer->isEnabled() &&
-                    recognizer->simulate(GestureState::began, local, translation, a.velocity)) {
+                    recognizer->recognize(GestureState::began, local, translation, a.velocity)) {
                     a.dragRecognizer = recognizer;
                     break;
                 }
@@ -284,9 +284,9 @@ bool InputDispatcher::moved(const Touch& touch) {
         }
     } else if (a.dragRecognizer) {
         auto view = a.dragRecognizer->view();
-        a.dragRecognizer->simulate(GestureState::changed,
-                                   view ? view->convertFromWindow(touch.location) : touch.location,
-                                   plus(a.dragRecognizer->translation(), step), a.velocity);
+        a.dragRecognizer->recognize(GestureState::changed,
+                                    view ? view->convertFromWindow(touch.location) : touch.location,
+                                    plus(a.dragRecognizer->translation(), step), a.velocity);
     } else if (auto view = a.dragView.lock()) {
         view->pointerDragged(step);
     }
@@ -325,7 +325,7 @@ void InputDispatcher::recogniseLongPress(double timestamp) {
         for (const auto& recognizer : view->gestureRecognizers()) {
             if (recognizer->kind() == GestureKind::longPress && recognizer->isEnabled() &&
                 timestamp - a.startTime >= recognizer->minimumPressDuration &&
-                recognizer->simulate(GestureState::began, local)) {
+                recognizer->recognize(GestureState::began, local)) {
                 a.longPressed = true;
                 a.longPressRecognizer = recognizer;
                 a.cancelTracker();
@@ -354,7 +354,7 @@ bool InputDispatcher::ended(const Touch& touch) {
     if (a->longPressed) {
         if (a->longPressRecognizer) {
             auto view = a->longPressRecognizer->view();
-            a->longPressRecognizer->simulate(
+            a->longPressRecognizer->recognize(
                 GestureState::ended,
                 view ? view->convertFromWindow(touch.location) : touch.location);
         }
@@ -364,7 +364,7 @@ bool InputDispatcher::ended(const Touch& touch) {
         bool took = false;
         if (a->dragRecognizer) {
             auto view = a->dragRecognizer->view();
-            a->dragRecognizer->simulate(
+            a->dragRecognizer->recognize(
                 GestureState::ended,
                 view ? view->convertFromWindow(touch.location) : touch.location,
                 a->dragRecognizer->translation(), a->velocity);
@@ -396,7 +396,7 @@ bool InputDispatcher::ended(const Touch& touch) {
                 (recognizer->numberOfTapsRequired > 1 && !secondTap)) {
                 continue;
             }
-            if (recognizer->simulate(GestureState::ended, local)) {
+            if (recognizer->recognize(GestureState::ended, local)) {
                 if (tracker && recognizer->cancelsTouchesInView) {
                     a->cancelTracker();
                 } else if (tracker) {
@@ -415,12 +415,12 @@ void InputDispatcher::cancelled() {
     }
     const auto a = std::move(active_);
     if (a->dragRecognizer) {
-        a->dragRecognizer->simulate(GestureState::cancelled, {}, a->dragRecognizer->translation());
+        a->dragRecognizer->recognize(GestureState::cancelled, {}, a->dragRecognizer->translation());
     } else if (auto view = a->dragView.lock()) {
         view->pointerDragEnded();
     }
     if (a->longPressRecognizer) {
-        a->longPressRecognizer->simulate(GestureState::cancelled);
+        a->longPressRecognizer->recognize(GestureState::cancelled);
     }
     a->cancelTracker();
 }

@@ -48,7 +48,7 @@ class NavigationController : public ViewController {
     std::shared_ptr<Toolbar> toolbar();
     bool isToolbarHidden() const { return toolbarHidden_; }
     void setToolbarHidden(bool hidden, bool animated = false);
-    /// The edge swipe that pops; simulate() it to act as the user's swipe.
+    /// The edge swipe that pops, recognized when the user swipes from the leading edge.
     std::shared_ptr<GestureRecognizer> interactivePopGestureRecognizer();
 
     std::shared_ptr<NavigationControllerDelegate> delegate() const { return delegate_.lock(); }

@@ -62,7 +62,7 @@ TEST_F(DetailPagesTest, ThePagesComeRoundInBothDirections) {
 
     EXPECT_FALSE(pages->viewControllerAfter(*pages, std::make_shared<ui::ViewController>()));
     for (const auto& recognizer : pages->gestureRecognizers()) {
-        EXPECT_FALSE(recognizer->simulate()) << "the controller's own recognizers get no touch";
+        EXPECT_FALSE(recognizer->recognize()) << "the controller's own recognizers get no touch";
     }
     EXPECT_EQ(pages->viewControllers().front(), ordered[1]);
 }

@@ -168,7 +168,7 @@ TEST_F(EventDetailScreenTest, ThePanelSlidesOpenAfterEachAppearance) {
         EXPECT_FALSE(panel->viewWithTag(2)->isHidden()) << "the pull-up picture";
         EXPECT_TRUE(panel->viewWithTag(1)->isHidden());
 
-        panel->tapRecognizer()->simulate();
+        panel->tapRecognizer()->recognize();
         advance(0.2);
         EXPECT_FALSE(panel->isOpened());
         EXPECT_FALSE(panel->viewWithTag(1)->isHidden()) << "the pull-down picture";

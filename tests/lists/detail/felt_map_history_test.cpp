@@ -182,7 +182,7 @@ TEST_F(FeltMapHistoryTest, TheHelpLinkFollowsLanguageAndStyle) {
               "https://riridodori.orvandi.org/app_html/about.php?lang=it-IT&dark=true#feltmaps");
 
     // The link closes the popover, then the browser opens on exactly that address.
-    live(info->linkLabel).gestureRecognizers().front()->simulate();
+    live(info->linkLabel).gestureRecognizers().front()->recognize();
     auto browser = screen->browser.lock();
     ASSERT_TRUE(browser);
     EXPECT_FALSE(screen->feltMapInfo.lock() &&

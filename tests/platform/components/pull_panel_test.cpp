@@ -31,9 +31,9 @@ class PullPanelTest : public testing::ComponentsTest {
     /// A whole drag: began, changed by `dy`, ended with the vertical speed.
     void drag(double dy, double speed) {
         auto pan = panel->dragRecognizer();
-        pan->simulate(GestureState::began);
-        pan->simulate(GestureState::changed, {}, {0, dy});
-        pan->simulate(GestureState::ended, {}, pan->translation(), {0, speed});
+        pan->recognize(GestureState::began);
+        pan->recognize(GestureState::changed, {}, {0, dy});
+        pan->recognize(GestureState::ended, {}, pan->translation(), {0, speed});
     }
 
     std::shared_ptr<PullPanel> panel;
@@ -49,8 +49,8 @@ TEST_F(PullPanelTest, ADragFollowsTheFingerBetweenTheEndsAndForgetsTheExcess) {
     for (const Case& c : {Case{50, -19, 50}, Case{400, 95, 164}, Case{-30, -69, 0}}) {
         panel->setCenter({195, -69});
         auto pan = panel->dragRecognizer();
-        pan->simulate(GestureState::began);
-        pan->simulate(GestureState::changed, {}, {7, c.dy});
+        pan->recognize(GestureState::began);
+        pan->recognize(GestureState::changed, {}, {7, c.dy});
         EXPECT_EQ(panel->center().y, c.centerY) << c.dy;
         EXPECT_EQ(panel->center().x, 195) << "the other coordinate keeps its value";
         EXPECT_EQ(pan->translation().y, c.translationY) << c.dy;
@@ -79,23 +79,23 @@ TEST_F(PullPanelTest, AHorizontalPanelMovesAlongX) {
     panel->setOpenedCenter({195, 95});
     panel->setCenter({-100, 95});
     auto pan = panel->dragRecognizer();
-    pan->simulate(GestureState::began);
-    pan->simulate(GestureState::changed, {}, {60, 500});
+    pan->recognize(GestureState::began);
+    pan->recognize(GestureState::changed, {}, {60, 500});
     EXPECT_EQ(panel->center().x, -40);
     EXPECT_EQ(panel->center().y, 95);
-    pan->simulate(GestureState::ended, {}, {60, 0}, {0.0, -900});
+    pan->recognize(GestureState::ended, {}, {60, 0}, {0.0, -900});
     EXPECT_TRUE(panel->isOpened()) << "the vertical speed plays no part";
 }
 
 TEST_F(PullPanelTest, TapsWhileAMoveRunsAreIgnored) {
     auto tap = panel->tapRecognizer();
-    EXPECT_TRUE(tap->simulate());
+    EXPECT_TRUE(tap->recognize());
     EXPECT_TRUE(panel->isOpened());
-    EXPECT_FALSE(tap->simulate()) << "the second tap comes while the panel moves";
-    EXPECT_FALSE(panel->dragRecognizer()->simulate(GestureState::began));
+    EXPECT_FALSE(tap->recognize()) << "the second tap comes while the panel moves";
+    EXPECT_FALSE(panel->dragRecognizer()->recognize(GestureState::began));
     advance(0.2);
     EXPECT_EQ(log->states, std::vector<bool>{true});
-    EXPECT_TRUE(tap->simulate());
+    EXPECT_TRUE(tap->recognize());
     advance(0.2);
     EXPECT_FALSE(panel->isOpened());
     EXPECT_EQ(log->states, (std::vector<bool>{true, false}));
@@ -124,7 +124,7 @@ TEST_F(PullPanelTest, APanelThatGoesMidMoveTellsNobody) {
     advance(0.2);
     EXPECT_TRUE(log->states.empty());
     tap->setEnabled(true);
-    tap->simulate();  // the handle outlived its panel: nothing to reach
+    tap->recognize();  // the handle outlived its panel: nothing to reach
 }
 
 }  // namespace

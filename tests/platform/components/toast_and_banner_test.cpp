@@ -85,7 +85,7 @@ TEST_F(ToastTest, ToastsOverOneHostWaitTheirTurnInOrder) {
 
     // A tap takes it away before its time.
     ASSERT_EQ(second->gestureRecognizers().size(), 1u);
-    second->gestureRecognizers()[0]->simulate();
+    second->gestureRecognizers()[0]->recognize();
     EXPECT_FALSE(Toast::activeToast(*host));
     EXPECT_FALSE(hosts(second));
 }

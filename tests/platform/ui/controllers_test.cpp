@@ -306,10 +306,10 @@ TEST_F(ControllersTest, NavigationPushPopAndTheBackSwipe) {
     log->clear();
     auto refusing = std::make_shared<RefusingGestureDelegate>();
     nav->interactivePopGestureRecognizer()->setDelegate(refusing);
-    EXPECT_FALSE(nav->interactivePopGestureRecognizer()->simulate());
+    EXPECT_FALSE(nav->interactivePopGestureRecognizer()->recognize());
     EXPECT_EQ(nav->topViewController(), b);
     nav->interactivePopGestureRecognizer()->setDelegate({});
-    EXPECT_TRUE(nav->interactivePopGestureRecognizer()->simulate());
+    EXPECT_TRUE(nav->interactivePopGestureRecognizer()->recognize());
     EXPECT_EQ(*log,
               (Log{"B.willDisappear(moving)", "A.willAppear", "B.didDisappear", "A.didAppear"}));
     EXPECT_EQ(nav->viewControllers().size(), 1u);

@@ -21,7 +21,7 @@ namespace riri::host {
 /// makes its status 1. In a window, the run ends when the person closes the window (or
 /// after the steps, when asked to). Drives the main queue on the calling thread. Returns the
 /// process exit status.
-class HeadlessRun {
+class ApplicationRun {
   public:
     struct Options {
         std::vector<ScriptStep> steps;
@@ -38,7 +38,7 @@ class HeadlessRun {
         bool landscape = false;
     };
 
-    HeadlessRun(std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle, Options options);
+    ApplicationRun(std::shared_ptr<platform::ui::ApplicationLifecycle> lifecycle, Options options);
     int run();
 
   private:

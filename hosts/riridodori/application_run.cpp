@@ -1,4 +1,4 @@
-#include "hosts/riridodori/headless_run.hpp"
+#include "hosts/riridodori/application_run.hpp"
 
 #include "hosts/riridodori/inbox_pump.hpp"
 #include "hosts/riridodori/step_player.hpp"
@@ -35,10 +35,10 @@ std::string isoTime(core::Date date) {
 
 }  // namespace
 
-HeadlessRun::HeadlessRun(std::shared_ptr<ui::ApplicationLifecycle> lifecycle, Options options)
+ApplicationRun::ApplicationRun(std::shared_ptr<ui::ApplicationLifecycle> lifecycle, Options options)
     : lifecycle_(std::move(lifecycle)), options_(std::move(options)) {}
 
-int HeadlessRun::run() {
+int ApplicationRun::run() {
     auto& queue = core::MainQueue::shared();
     queue.adoptCurrentThread();
     std::error_code error;
@@ -89,7 +89,7 @@ int HeadlessRun::run() {
     return status_;
 }
 
-void HeadlessRun::awaitFirstRefresh() {
+void ApplicationRun::awaitFirstRefresh() {
     // The screens refresh the world store as they load; a refresh of the run's own beside
     // theirs would download the feed twice. The end is posted on the main queue, and only
     // once the launch has started the refresh, so observing before the launch misses nothing.
@@ -113,7 +113,7 @@ void HeadlessRun::awaitFirstRefresh() {
     });
 }
 
-void HeadlessRun::storesRefreshed(bool worldFailed) {
+void ApplicationRun::storesRefreshed(bool worldFailed) {
     if (refreshed_) {
         return;
     }
@@ -133,7 +133,7 @@ void HeadlessRun::storesRefreshed(bool worldFailed) {
     nextStep();
 }
 
-void HeadlessRun::nextStep() {
+void ApplicationRun::nextStep() {
     if (next_ >= options_.steps.size()) {
         // A window stays open for the person until they close it, unless asked otherwise.
         if (!screen_ || options_.exitAfterSteps) {
@@ -153,7 +153,7 @@ void HeadlessRun::nextStep() {
     core::MainQueue::shared().async([this] { nextStep(); });
 }
 
-bool HeadlessRun::perform(const ScriptStep& step) {
+bool ApplicationRun::perform(const ScriptStep& step) {
     if (StepPlayer::plays(step)) {
         if (auto missed = StepPlayer(input_).play(step)) {
             std::fprintf(stderr, "riridodori: %s\n", missed->c_str());
@@ -177,7 +177,7 @@ bool HeadlessRun::perform(const ScriptStep& step) {
     }
 }
 
-bool HeadlessRun::writeScreenshot(const std::string& name) {
+bool ApplicationRun::writeScreenshot(const std::string& name) {
     auto window = ui::Application::shared().window();
     if (!window) {
         return false;
@@ -202,7 +202,7 @@ bool HeadlessRun::writeScreenshot(const std::string& name) {
     return true;
 }
 
-void HeadlessRun::report() const {
+void ApplicationRun::report() const {
     auto store = RiridodoriSingleton::worldStore();
     const auto events = store->events();
     const std::size_t count = events ? events->size() : 0;
@@ -230,7 +230,7 @@ void HeadlessRun::report() const {
     std::fflush(stdout);
 }
 
-void HeadlessRun::finish(int status) {
+void ApplicationRun::finish(int status) {
     finished_ = true;
     status_ = status;
     lifecycle_->terminate();
