@@ -75,7 +75,9 @@ std::optional<std::string> OverlayLayers::pathForOverlayFile(const std::string& 
 void OverlayLayers::loadOverlayFile(const std::string& name) {
     auto self = shared_from_this();
     const auto generation = generations_[name];
-    core::ConcurrentQueue::global().async([self, name, generation, folder = folder_] {
+    // The build hands its hold on the layers (and so on the map view) to the main queue, so
+    // the view is never released on this queue's thread.
+    core::ConcurrentQueue::global().async([self, name, generation, folder = folder_]() mutable {
         auto build = std::make_shared<OverlayFileBuild>();
         const auto path = locate(folder, name);
         const auto text = path ? core::readFileContents(*path) : std::nullopt;
@@ -84,8 +86,9 @@ void OverlayLayers::loadOverlayFile(const std::string& name) {
         } else {
             build->failure = "Failure to fetch the file. (" + name + ".geojson)";
         }
-        core::MainQueue::shared().async(
-            [self, name, generation, build] { self->apply(name, generation, std::move(*build)); });
+        core::MainQueue::shared().async([self = std::move(self), name, generation, build] {
+            self->apply(name, generation, std::move(*build));
+        });
     });
 }
 
