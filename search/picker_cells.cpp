@@ -47,6 +47,8 @@ AgencyCell::AgencyCell(ui::TableViewCellStyle style, std::optional<std::string> 
     agency_description = makeLabel(*contentView(), graphics::Rect(16, 24, 280, 16));
     // The full name is the smaller line under the code, whole within the row's height.
     agency_description->setFont(graphics::Font::systemFont(14));
+    // A few institutes' full names are longer than any row; the code above names them whole.
+    agency_description->setTruncatesDeliberately(true);
     awakeFromNib();
 }
 

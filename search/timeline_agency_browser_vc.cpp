@@ -90,6 +90,14 @@ void TimelineAgencyBrowserVC::loadView() {
     navigationItem().setLeftBarButtonItem(dismissBtn);
 }
 
+void TimelineAgencyBrowserVC::viewWillLayoutSubviews() {
+    ViewController::viewWillLayoutSubviews();
+    const auto bounds = view()->bounds();
+    navigationBar->setFrame(graphics::Rect(0, 0, bounds.width(), ui::NavigationBar::kHeight));
+    tableView->setFrame(graphics::Rect(0, ui::NavigationBar::kHeight, bounds.width(),
+                                       bounds.height() - ui::NavigationBar::kHeight));
+}
+
 void TimelineAgencyBrowserVC::viewDidLoad() {
     ViewController::viewDidLoad();
     auto self = std::dynamic_pointer_cast<TimelineAgencyBrowserVC>(shared_from_this());

@@ -36,6 +36,8 @@ class TimelineAgencyBrowserVC : public platform::ui::ViewController,
     std::vector<std::string> agencies_names;
 
     void dismissButton();
+    /// The bar and the list follow the sheet's size, which is known only once it is shown.
+    void viewWillLayoutSubviews() override;
 
     std::size_t numberOfRows(platform::ui::TableView&, std::size_t) override;
     std::shared_ptr<platform::ui::TableViewCell> cellForRow(

@@ -69,7 +69,9 @@ Color Color::systemRed() {
     return system("systemRed", rgb255(255, 59, 48), rgb255(255, 69, 58));
 }
 Color Color::systemOrange() {
-    return system("systemOrange", rgb255(255, 149, 0), rgb255(255, 159, 10));
+    // The light variant is the darker orange of raised contrast: magnitudes drawn in it on
+    // white rows must stay readable (3.4:1 rather than 2.2:1).
+    return system("systemOrange", rgb255(214, 110, 0), rgb255(255, 159, 10));
 }
 Color Color::systemYellow() {
     return system("systemYellow", rgb255(255, 204, 0), rgb255(255, 214, 10));
