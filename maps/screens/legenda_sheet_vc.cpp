@@ -1,5 +1,7 @@
 #include "maps/screens/legenda_sheet_vc.hpp"
 
+#include <algorithm>
+
 #include "maps/screens/overlay_point_icons.hpp"
 
 #include "platform/core/string_table.hpp"
@@ -63,17 +65,29 @@ void LegendaSheetVC::loadView() {
         root->addSubview(label);
         y += 32;
     }
-    y += 8;
+    creditsTop_ = y + 8;
+    credits_.clear();
     for (const auto& line : creditLines()) {
-        auto credit = std::make_shared<ui::Label>(graphics::Rect{20, y, 350, 48});
+        auto credit = std::make_shared<ui::Label>(graphics::Rect{20, 0, 350, 48});
         credit->setNumberOfLines(0);
         credit->setFont(graphics::Font::systemFont(11));
         credit->setTextColor(graphics::Color::secondaryLabel());
         credit->setText(line);
         root->addSubview(credit);
-        y += 52;
+        credits_.push_back(credit);
     }
     setView(root);
+}
+
+void LegendaSheetVC::viewWillLayoutSubviews() {
+    ViewController::viewWillLayoutSubviews();
+    const double width = std::max(0.0, view()->bounds().width() - 40);
+    double y = creditsTop_;
+    for (const auto& credit : credits_) {
+        const double height = credit->sizeThatFits({width, 1000}).height;
+        credit->setFrame({20, y, width, height});
+        y += height + 4;
+    }
 }
 
 }  // namespace riri

@@ -183,7 +183,8 @@ void DateRangePicker::loadView() {
     endValue_ = endLabel("", graphics::Font::systemFont(17, graphics::FontWeight::semibold), text);
 
     const auto headerTint = orDefault(theme.headerTint, text);
-    previous_ = textButton("\u2039", accent, graphics::FontWeight::semibold);
+    // The month arrows belong to the header, so they take its tint; the accent marks choices.
+    previous_ = textButton("\u2039", headerTint, graphics::FontWeight::semibold);
     previous_->setAccessibilityLabel(std::string("Previous month"));
     previous_->addAction(
         [self](ui::Control&) {
@@ -192,7 +193,7 @@ void DateRangePicker::loadView() {
             }
         },
         ui::controlEventTouchUpInside);
-    next_ = textButton("\u203a", accent, graphics::FontWeight::semibold);
+    next_ = textButton("\u203a", headerTint, graphics::FontWeight::semibold);
     next_->setAccessibilityLabel(std::string("Next month"));
     next_->addAction(
         [self](ui::Control&) {

@@ -69,6 +69,41 @@ TEST(ScreenPixels, TextsAndPicturesTooCloseToWhatIsBehindThemAreFaint) {
     }
 }
 
+TEST(ScreenPixels, ATextHalfBelowTheScreensEdgeIsNotJudged) {
+    // Only the row's empty top shows: nothing of the text is there to read.
+    ScreenPixels pixels(400, 200, 2);
+    const json text =
+        node("Label", {20, 90, 100, 20}, {{"text", "South America"}, {"textSize", {90, 20}}});
+    json root = node("Window", {0, 0, 200, 100});
+    root["subviews"] = {text};
+    EXPECT_FALSE(faintFound(root, pixels));
+    pixels.fill(25, 70, 10, 3, {225, 225, 225});
+    root["subviews"] = {
+        node("Label", {20, 66, 100, 20}, {{"text", "South America"}, {"textSize", {90, 20}}})};
+    EXPECT_TRUE(faintFound(root, pixels)) << "a faint text wholly on screen is still found";
+
+    // The same text half out of a list's visible part, inside the screen.
+    json list =
+        node("TableView", {0, 0, 200, 75}, {{"clipsToBounds", true}, {"contentSize", {200, 400}}});
+    list["subviews"] = {
+        node("Label", {20, 66, 100, 20}, {{"text", "South America"}, {"textSize", {90, 20}}})};
+    root["subviews"] = {list};
+    EXPECT_FALSE(faintFound(root, pixels));
+}
+
+TEST(ScreenPixels, APicturePartlyUnderAPopoverIsNotJudged) {
+    // What shows there is the popover's own white, not the button's picture.
+    ScreenPixels pixels(400, 200, 2);
+    pixels.fill(25, 14, 10, 3, {225, 225, 225});
+    const json picture = node("Button", {20, 10, 30, 30}, {{"isControl", true}, {"image", "mag"}});
+    const json popover = node("View", {0, 25, 200, 40}, {{"opaqueBackground", true}});
+    json root = node("Window", {0, 0, 200, 100});
+    root["subviews"] = {picture};
+    EXPECT_TRUE(faintFound(root, pixels));
+    root["subviews"] = {picture, popover};
+    EXPECT_FALSE(faintFound(root, pixels));
+}
+
 TEST(ScreenPixels, AFaintDisabledControlIsMeant) {
     ScreenPixels pixels(400, 200, 2);
     pixels.fill(25, 14, 10, 3, {235, 235, 235});

@@ -208,7 +208,12 @@ class Walk {
         }
         for (auto& part : own) {
             if (around.clip) {
+                const Box whole = part.region;
                 part.region = part.region.intersect(*around.clip);
+                // Half scrolled out of sight, too little of it shows to judge its contrast.
+                if (!whole.inside(part.region)) {
+                    part.contrast = false;
+                }
             }
             part.subtreeEnd = paintCount_;
             if (!part.region.empty()) {
@@ -243,9 +248,11 @@ class Walk {
                 if (part.text) {
                     add(ScreenFault::Kind::covered, part.where,
                         part.what + " is partly under a view at " + describeBox(cover.region));
-                    hidden = true;
-                    break;
                 }
+                // A picture under a popover is out of use while the popover shows; what is
+                // measured there is the popover, not the picture.
+                hidden = true;
+                break;
             }
             if (hidden || pixels == nullptr || !part.contrast) {
                 continue;

@@ -83,11 +83,15 @@ void ScreenPixels::fill(double x, double y, double w, double h, const Rgb& color
 }
 
 std::optional<double> ScreenPixels::contrastIn(double x, double y, double w, double h) const {
-    const int left = std::clamp(static_cast<int>(std::floor(x * scale_)), 0, width_);
-    const int top = std::clamp(static_cast<int>(std::floor(y * scale_)), 0, height_);
-    const int right = std::clamp(static_cast<int>(std::ceil((x + w) * scale_)), 0, width_);
-    const int bottom = std::clamp(static_cast<int>(std::ceil((y + h) * scale_)), 0, height_);
-    if (right <= left || bottom <= top) {
+    const int left = static_cast<int>(std::floor(x * scale_));
+    const int top = static_cast<int>(std::floor(y * scale_));
+    const int right = std::min(static_cast<int>(std::ceil((x + w) * scale_)), width_);
+    const int bottom = std::min(static_cast<int>(std::ceil((y + h) * scale_)), height_);
+    // A sliver at the screen's edge (a row scrolled half out of sight) shows too little of its
+    // text to judge; whether it should be cut is the clipping check's question.
+    const bool onScreen =
+        left >= 0 && top >= 0 && x + w <= width_ / scale_ + 0.5 && y + h <= height_ / scale_ + 0.5;
+    if (!onScreen || right <= left || bottom <= top) {
         return std::nullopt;
     }
     std::vector<int> counts(1 << 15, 0);

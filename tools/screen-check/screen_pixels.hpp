@@ -32,7 +32,7 @@ class ScreenPixels {
 
     /// How far what is drawn in a rectangle (in points) stands out from its background: the
     /// background is the colour most of the rectangle shows, and the ratio is that of the
-    /// pixel farthest from it. None for a rectangle with no pixel on screen.
+    /// pixel farthest from it. None for a rectangle not wholly on screen.
     std::optional<double> contrastIn(double x, double y, double w, double h) const;
 
   private:
