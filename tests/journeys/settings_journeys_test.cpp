@@ -113,7 +113,8 @@ TEST_F(SettingsJourney, AZoneIsRemovedBySwipingItsRowAndTappingRemoveFilter) {
     const auto start = row->convertToWindow(
         {row->bounds().width() * 0.8, title->convert(title->bounds(), row.get()).midY()});
     drag(start.x, start.y, start.x - 200, start.y);
-    ASSERT_TRUE(canSee("remove filter")) << "the swipe shows the row's action";
+    ASSERT_TRUE(
+        waitUntil([&] { return canSee("remove filter"); }, "the swipe shows the row's action"));
     EXPECT_LT(row->frame().x(), 0) << "the row slid left";
     shot("zone-row-swiped");
 
@@ -123,7 +124,7 @@ TEST_F(SettingsJourney, AZoneIsRemovedBySwipingItsRowAndTappingRemoveFilter) {
     EXPECT_EQ(row->frame().x(), 0);
     EXPECT_FALSE(canSee("search by city name")) << "that tap opened no picker";
     drag(start.x, start.y, start.x - 200, start.y);
-    ASSERT_TRUE(canSee("remove filter"));
+    ASSERT_TRUE(waitUntil([&] { return canSee("remove filter"); }, "the swipe shows it again"));
 
     const std::size_t before = filterRequests(2);
     tap("remove filter");
