@@ -39,9 +39,9 @@ void adoptMainQueueThread() {
     mainQueueThread().store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
-void mainQueueRuleBroken(const std::source_location& where) {
-    fatalError(std::string(where.function_name()) + " runs only on the main queue (" +
-               where.file_name() + ":" + std::to_string(where.line()) + ")");
+void mainQueueRuleBroken(const char* function, const char* file, int line) {
+    fatalError(std::string(function) + " runs only on the main queue (" + file + ":" +
+               std::to_string(line) + ")");
 }
 
 }  // namespace platform::core

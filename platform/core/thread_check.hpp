@@ -1,7 +1,5 @@
 #pragma once
 
-#include <source_location>
-
 namespace platform::core {
 
 /// True on the main queue's thread: the one that runs (or last ran) the queue, or adopted it;
@@ -23,11 +21,13 @@ class PrivateViewTree {
 bool mayRunMainQueueMembers();
 
 /// Reports the function that broke the main-queue rule and aborts the process.
-[[noreturn]] void mainQueueRuleBroken(const std::source_location& where);
+[[noreturn]] void mainQueueRuleBroken(const char* function, const char* file, int line);
 
-inline void checkMainQueue(const std::source_location& where = std::source_location::current()) {
+// The caller's place comes from the macro below: the fuzz builds' clang has no
+// std::source_location.
+inline void checkMainQueue(const char* function, const char* file, int line) {
     if (!mayRunMainQueueMembers()) {
-        mainQueueRuleBroken(where);
+        mainQueueRuleBroken(function, file, line);
     }
 }
 
@@ -41,7 +41,8 @@ inline void checkMainQueue(const std::source_location& where = std::source_locat
 /// On unless the build turns RIRI_THREAD_CHECKS off: NDEBUG builds check too, since a view
 /// touched from a network thread is a race whatever the build type.
 #if RIRI_THREAD_CHECKS
-#define RIRI_CHECK_MAIN_QUEUE() ::platform::core::checkMainQueue()
+#define RIRI_CHECK_MAIN_QUEUE() \
+    ::platform::core::checkMainQueue(__PRETTY_FUNCTION__, __FILE__, __LINE__)
 #else
 #define RIRI_CHECK_MAIN_QUEUE() static_cast<void>(0)
 #endif
