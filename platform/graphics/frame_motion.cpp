@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <utility>
 
@@ -39,10 +40,10 @@ void note() {
 void note(const GraphicsContext& context, const Rect& area, double calmSeconds) {
     // The corners in device pixels, so that a rotated or scaled space is covered too.
     cairo_t* cr = context.cairo();
-    double left = INFINITY;
-    double top = INFINITY;
-    double right = -INFINITY;
-    double bottom = -INFINITY;
+    double left = std::numeric_limits<double>::infinity();
+    double top = std::numeric_limits<double>::infinity();
+    double right = -std::numeric_limits<double>::infinity();
+    double bottom = -std::numeric_limits<double>::infinity();
     for (const auto& [x0, y0] :
          {std::pair{area.minX(), area.minY()}, std::pair{area.maxX(), area.minY()},
           std::pair{area.minX(), area.maxY()}, std::pair{area.maxX(), area.maxY()}}) {
