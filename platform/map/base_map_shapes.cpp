@@ -359,61 +359,60 @@ void BaseMapShapes::addShape(const std::vector<std::vector<MapPoint>>& rings) {
     }
 }
 
-void BaseMapShapes::addAreas(graphics::GraphicsContext& context, const MapProjection& projection,
-                             double margin, double tolerance) const {
-    cairo_t* cr = context.cairo();
-    const Area area = Area::of(projection, margin);
-    PathPen pen(cr, projection, tolerance);
+template <typename Meets, typename Visit>
+void BaseMapShapes::forEachRing(Meets meets, Visit visit) const {
     for (const Shape& shape : polygons_) {
-        if (!area.meets(shape.bounds)) {
+        if (!meets(shape.bounds)) {
             continue;
         }
         for (std::uint32_t r = shape.firstRing; r < shape.firstRing + shape.ringCount; ++r) {
             const Ring& ring = rings_[r];
-            const Point* points = points_.data() + ring.first;
-            std::uint32_t run = ring.firstRun;
-            for (std::uint32_t start = 0; start + 1 < ring.count; start += kRunEdges, ++run) {
-                const std::uint32_t end = std::min(start + kRunEdges, ring.count - 1);
-                if (area.beyondOneSide(runs_[run])) {
-                    pen.add(points[start], true);
-                    continue;
-                }
-                for (std::uint32_t i = start; i < end; ++i) {
-                    pen.add(points[i], i == start);
-                }
-            }
-            pen.add(points[ring.count - 1], true);
-            pen.close();
+            visit(points_.data() + ring.first, ring.count, runs_.data() + ring.firstRun);
         }
     }
 }
 
+void BaseMapShapes::addAreas(graphics::GraphicsContext& context, const MapProjection& projection,
+                             double margin, double tolerance) const {
+    const Area area = Area::of(projection, margin);
+    PathPen pen(context.cairo(), projection, tolerance);
+    forEachRing([&](const Box& bounds) { return area.meets(bounds); },
+                [&](const Point* points, std::uint32_t count, const Box* runs) {
+                    for (std::uint32_t start = 0; start + 1 < count; start += kRunEdges, ++runs) {
+                        // A run wholly beyond one side of the tile only needs its ends: the
+                        // straight line between them fills nothing inside the tile.
+                        if (area.beyondOneSide(*runs)) {
+                            pen.add(points[start], true);
+                            continue;
+                        }
+                        const std::uint32_t end = std::min(start + kRunEdges, count - 1);
+                        for (std::uint32_t i = start; i < end; ++i) {
+                            pen.add(points[i], i == start);
+                        }
+                    }
+                    pen.add(points[count - 1], true);
+                    pen.close();
+                });
+}
+
 void BaseMapShapes::addOutlines(graphics::GraphicsContext& context, const MapProjection& projection,
                                 double margin, double tolerance) const {
-    cairo_t* cr = context.cairo();
     const Area area = Area::of(projection, margin);
-    PathPen pen(cr, projection, tolerance);
-    for (const Shape& shape : polygons_) {
-        if (!area.meets(shape.bounds)) {
-            continue;
-        }
-        for (std::uint32_t r = shape.firstRing; r < shape.firstRing + shape.ringCount; ++r) {
-            const Ring& ring = rings_[r];
-            const Point* points = points_.data() + ring.first;
-            std::uint32_t run = ring.firstRun;
-            for (std::uint32_t start = 0; start + 1 < ring.count; start += kRunEdges, ++run) {
-                if (!area.meets(runs_[run])) {
+    PathPen pen(context.cairo(), projection, tolerance);
+    forEachRing([&](const Box& bounds) { return area.meets(bounds); },
+                [&](const Point* points, std::uint32_t count, const Box* runs) {
+                    for (std::uint32_t start = 0; start + 1 < count; start += kRunEdges, ++runs) {
+                        if (!area.meets(*runs)) {
+                            pen.lift();
+                            continue;
+                        }
+                        const std::uint32_t end = std::min(start + kRunEdges, count - 1);
+                        for (std::uint32_t i = start; i <= end; ++i) {
+                            pen.add(points[i], i == start || i == end);
+                        }
+                    }
                     pen.lift();
-                    continue;
-                }
-                const std::uint32_t end = std::min(start + kRunEdges, ring.count - 1);
-                for (std::uint32_t i = start; i <= end; ++i) {
-                    pen.add(points[i], i == start || i == end);
-                }
-            }
-            pen.lift();
-        }
-    }
+                });
 }
 
 }  // namespace platform::map

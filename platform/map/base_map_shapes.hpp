@@ -83,6 +83,9 @@ class BaseMapShapes {
     /// a continent's runs are quickly looked through.
     static constexpr std::uint32_t kRunEdges = 32;
 
+    /// Calls `visit(points, count, runs)` for each ring of the polygons whose bounds `meets`.
+    template <typename Meets, typename Visit>
+    void forEachRing(Meets meets, Visit visit) const;
     /// Whether every index points into its array (a packed file could say otherwise).
     bool consistent() const;
     void addRing(const std::vector<MapPoint>& points);

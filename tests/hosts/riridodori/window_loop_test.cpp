@@ -80,6 +80,17 @@ class WindowLoopTest : public riri::testing::MainQueueTest {
   protected:
     FakeScreen screen;
     platform::ui::InputDispatcher input;
+
+    /// Once motion has stopped: after the turn that notices it, turns present nothing and
+    /// wait for input without a deadline.
+    void expectRestAfterMotion(WindowLoop& loop) {
+        ASSERT_TRUE(loop.turn());
+        const int last = screen.presented;
+        ASSERT_TRUE(loop.turn());
+        ASSERT_TRUE(loop.turn());
+        EXPECT_EQ(screen.presented, last);
+        EXPECT_EQ(screen.waits.back(), std::nullopt);
+    }
 };
 
 TEST_F(WindowLoopTest, AtRestItDrawsOnceAndSleepsWithoutLimit) {
@@ -167,12 +178,7 @@ TEST_F(WindowLoopTest, MotionDrawsAtTheDisplayRateThenRests) {
 
     screen.animating = false;
     screen.drawSeconds = 0;
-    ASSERT_TRUE(loop.turn());
-    const int last = screen.presented;
-    ASSERT_TRUE(loop.turn());
-    ASSERT_TRUE(loop.turn());
-    EXPECT_EQ(screen.presented, last);
-    EXPECT_EQ(screen.waits.back(), std::nullopt);
+    expectRestAfterMotion(loop);
 }
 
 TEST_F(WindowLoopTest, TimeAloneRedrawsOnlyWhatMovesAndRestsWhileItIsCalm) {
@@ -204,12 +210,7 @@ TEST_F(WindowLoopTest, TimeAloneRedrawsOnlyWhatMovesAndRestsWhileItIsCalm) {
 
     // Once nothing moves, the loop rests.
     screen.moving.reset();
-    ASSERT_TRUE(loop.turn());
-    const int last = screen.presented;
-    ASSERT_TRUE(loop.turn());
-    ASSERT_TRUE(loop.turn());
-    EXPECT_EQ(screen.presented, last);
-    EXPECT_EQ(screen.waits.back(), std::nullopt);
+    expectRestAfterMotion(loop);
 }
 
 }  // namespace

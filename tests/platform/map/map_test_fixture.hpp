@@ -1,11 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
+#include "platform/graphics/image_context.hpp"
 #include "platform/map/base_map.hpp"
 #include "platform/map/map_view.hpp"
 #include "tests/platform/ui/ui_test_fixture.hpp"
 #include "tests/support/main_queue_fixture.hpp"
+#include "tests/support/scripted_url_session.hpp"
 
 namespace platform::map::testing {
 
@@ -31,6 +34,20 @@ class MapTest : public riri::testing::MainQueueTest {
     /// A phone-sized map.
     static std::shared_ptr<MapView> makeMap(double width = 390, double height = 844) {
         return std::make_shared<MapView>(graphics::Rect(0, 0, width, height));
+    }
+    /// A session that answers every tile request with a plain green 256-pixel tile.
+    static std::shared_ptr<riri::testing::ScriptedURLSession> greenTileSession() {
+        const auto tile =
+            graphics::ImageContext::render({256, 256}, true, 1, [](graphics::GraphicsContext& c) {
+                c.setFillColor(graphics::Color::green());
+                c.fillRect({0, 0, 256, 256});
+            });
+        const auto png = tile->pngData();
+        auto session = std::make_shared<riri::testing::ScriptedURLSession>();
+        session->setHandler([body = std::string(png.begin(), png.end())](const core::URLRequest&) {
+            return riri::testing::ScriptedReply::http(200, body);
+        });
+        return session;
     }
 };
 

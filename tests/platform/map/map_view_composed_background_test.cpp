@@ -131,16 +131,7 @@ TEST_F(ComposedBackgroundTest, AMapAtRestCopiesItsBackgroundAndShowsEachChangeIn
 }
 
 TEST_F(ComposedBackgroundTest, ATileArrivingAfterTheMapCameToRestShowsInTheNextFrame) {
-    auto session = std::make_shared<riri::testing::ScriptedURLSession>();
-    const auto tile =
-        graphics::ImageContext::render({256, 256}, true, 1, [](graphics::GraphicsContext& c) {
-            c.setFillColor(graphics::Color::green());
-            c.fillRect({0, 0, 256, 256});
-        });
-    const auto png = tile->pngData();
-    const std::string body(png.begin(), png.end());
-    session->setHandler(
-        [body](const core::URLRequest&) { return riri::testing::ScriptedReply::http(200, body); });
+    auto session = greenTileSession();
     auto layer = std::make_shared<TileOverlay>("https://tiles.test/{z}/{x}/{y}.png");
     layer->setURLSession(session);
     struct Tiles : MapViewDelegate {
