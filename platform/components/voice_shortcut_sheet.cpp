@@ -8,8 +8,8 @@ namespace platform::components {
 
 namespace {
 
-constexpr double kBarHeight = 56;
-constexpr double kMargin = 16;
+constexpr double kShortcutBarHeight = 56;
+constexpr double kShortcutMargin = 16;
 constexpr double kFieldHeight = 52;
 constexpr double kDeleteHeight = 50;
 constexpr double kCorner = 10;
@@ -148,19 +148,19 @@ void VoiceShortcutSheet::phraseChanged() {
 void VoiceShortcutSheet::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     const auto area = view()->bounds();
-    const double width = std::max(0.0, area.width() - 2 * kMargin);
-    const double textWidth = std::max(0.0, width - 2 * kMargin);
-    bar_->setFrame(graphics::Rect(0, 0, area.width(), kBarHeight));
-    double y = kBarHeight + 24;
-    phraseHeader_->setFrame(graphics::Rect(2 * kMargin, y, textWidth, 18));
+    const double width = std::max(0.0, area.width() - 2 * kShortcutMargin);
+    const double textWidth = std::max(0.0, width - 2 * kShortcutMargin);
+    bar_->setFrame(graphics::Rect(0, 0, area.width(), kShortcutBarHeight));
+    double y = kShortcutBarHeight + 24;
+    phraseHeader_->setFrame(graphics::Rect(2 * kShortcutMargin, y, textWidth, 18));
     y += 18 + 6;
-    phraseField_->setFrame(graphics::Rect(kMargin, y, width, kFieldHeight));
+    phraseField_->setFrame(graphics::Rect(kShortcutMargin, y, width, kFieldHeight));
     y += kFieldHeight + 6;
     const double footer = phraseFooter_->sizeThatFits({textWidth, area.height()}).height;
-    phraseFooter_->setFrame(graphics::Rect(2 * kMargin, y, textWidth, footer));
+    phraseFooter_->setFrame(graphics::Rect(2 * kShortcutMargin, y, textWidth, footer));
     y += footer + 32;
     if (deleteButton_) {
-        deleteButton_->setFrame(graphics::Rect(kMargin, y, width, kDeleteHeight));
+        deleteButton_->setFrame(graphics::Rect(kShortcutMargin, y, width, kDeleteHeight));
     }
 }
 
