@@ -92,8 +92,17 @@ TEST_F(SettingsJourney, AZoneIsRemovedBySwipingItsRowAndTappingRemoveFilter) {
     tap("Settings");
     wait(0.5);
     ASSERT_NO_FATAL_FAILURE(pickItalyForZone(2));
-    ASSERT_TRUE(waitUntil([&] { return stored("Settings.apns2.zoneName") == "|IT"; },
-                          "zone 2 stored once the backend took it"));
+    // The registration at launch may already have set zone 2 to the device's country, so the
+    // stored name alone does not tell that the reply came. Its reply reloads the list, and a
+    // reload closes an open swipe (as a person would see too): the swipe comes after it.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return filterRequests(2) >= 1 &&
+                   !platform::core::UserDefaults::standard()->boolean("State.zoneEditUnanswered");
+        },
+        "the backend's answer on zone 2"));
+    wait(0.5);
+    ASSERT_EQ(stored("Settings.apns2.zoneName"), "|IT") << "zone 2 stored once the backend took it";
     ASSERT_FALSE(stored("State.apns.lastRegion2").empty()) << "the zone's region remembered";
     ASSERT_TRUE(waitUntil([&] { return canSee("Filter 3"); }, "the next zone's row"));
 
