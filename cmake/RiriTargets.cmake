@@ -48,13 +48,27 @@ function(riri_unity_libs target)
   riri_unity_batches(${target} RIRI_UNITY_LIBS ${RIRI_UNITY_LIBS_BATCH})
 endfunction()
 
-# riri_library(<name> DEPS <targets...>)
+# riri_library(<name> DEPS <targets...> [SOURCES <files...>] [EXCLUDE <files...>])
 # Builds every *.cpp of the current folder into <name>; headers are included as
-# "<folder path from the repository root>/<file>.hpp".
+# "<folder path from the repository root>/<file>.hpp". SOURCES takes only the named files of
+# the folder, EXCLUDE leaves them out: a folder's few files that a small process needs become
+# a library of their own, so that linking them does not pull in (through the batches, which
+# mix files) the heavy libraries of the rest.
 function(riri_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES;EXCLUDE" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources)
+    foreach(file ${ARG_SOURCES})
+      list(APPEND sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    set(headers)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.hpp)
+    foreach(file ${ARG_EXCLUDE})
+      list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+  endif()
   add_library(${name} STATIC ${sources} ${headers})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
@@ -90,7 +104,7 @@ function(riri_plugin name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} MODULE ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_plugin)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} platform_plugin_export)
   set_target_properties(${name} PROPERTIES
     PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins
