@@ -3,8 +3,8 @@
 // for placeholders, snapshots and timelines per family and size, writes each entry as PNG
 // and JSON, reloads under the timeline's policy with a minimum interval, and hands a tap's
 // link to the application. The calls run in child processes: those of a render in one child
-// that keeps Lumenfold loaded from the widget's description to its last timeline. The
-// description is kept between runs until the plug-in changes.
+// that keeps Lumenfold loaded from the widget's description to its last timeline, and waits
+// for the next render warm. The description is kept between runs until the plug-in changes.
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -47,7 +47,9 @@ const char* kUsage =
     "--tap hands the link of the family's last entry to the application's inbox.\n"
     "options: --plugins DIR, --out DIR (default .), --timeout SECONDS (120), --family\n"
     "         medium|large|all (all), --size FAMILY=WxH (points), --scale N (2), --style\n"
-    "         light|dark (dark), --min-interval SECONDS (900), --state DIR (<data>/HomeScreen)\n";
+    "         light|dark (dark), --min-interval SECONDS (900), --state DIR (<data>/HomeScreen),\n"
+    "         --keep-alive SECONDS (1800: how long the widget's process waits, warm, for the\n"
+    "         next render; 0 ends it with the run)\n";
 
 enum class Command { render, reload, configure, configureDefault, countries, tap };
 
@@ -60,6 +62,8 @@ struct Options {
     double scale = 2;
     std::string style = "dark";
     double minimumInterval = 900;
+    // Longer than the minimum interval, so that a reload finds the widget's process warm.
+    int keepAliveSeconds = 1800;
     bool force = false;
     bool printLinkOnly = false;
     std::optional<std::string> stateFolder;
@@ -125,6 +129,11 @@ Options parseArguments(HostArguments& arguments) {
             }
         } else if (argument == "--min-interval") {
             options.minimumInterval = arguments.doubleValue();
+        } else if (argument == "--keep-alive") {
+            options.keepAliveSeconds = arguments.intValue();
+            if (options.keepAliveSeconds < 0) {
+                throw HostUsageError("--keep-alive takes seconds, 0 or more");
+            }
         } else if (argument == "--state") {
             options.stateFolder = arguments.value();
         } else if (argument == "--reload") {
@@ -329,8 +338,10 @@ bool checkFamilies(const Options& options, PluginWorker& widget) {
 }
 
 int render(const Options& options, HomeScreenState& state) {
+    auto callOptions = platform::plugin::callOptions(options.common);
+    callOptions.keepAliveSeconds = options.keepAliveSeconds;
     PluginWorker widget(platform::plugin::pluginPath(kWidget, options.common.pluginDirectory),
-                        platform::plugin::callOptions(options.common));
+                        callOptions);
     if (!checkFamilies(options, widget)) {
         return kHostExitExtensionFailed;
     }

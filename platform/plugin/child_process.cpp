@@ -86,20 +86,27 @@ bool limitsAddressSpace() {
     return !kSanitized;
 }
 
+bool makeChildPipes(ChildPipes& pipes, ChildEnds& ends) {
+    return makePipe(ends.input, pipes.input) && makePipe(pipes.reply, ends.reply) &&
+           makePipe(pipes.diagnostics, ends.diagnostics);
+}
+
 pid_t startSelf(const std::vector<std::string>& arguments, std::uint64_t addressSpace,
-                ChildPipes& pipes, std::string& error) {
-    Descriptor inputRead, replyWrite, diagnosticsWrite;
-    if (!makePipe(inputRead, pipes.input) || !makePipe(pipes.reply, replyWrite) ||
-        !makePipe(pipes.diagnostics, diagnosticsWrite)) {
+                ChildPipes& pipes, std::string& error, bool detached) {
+    ChildEnds ends;
+    if (!makeChildPipes(pipes, ends)) {
         error = "cannot make pipes for the plug-in's process";
         return -1;
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, inputRead.get(), STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, diagnosticsWrite.get(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, diagnosticsWrite.get(), STDERR_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, replyWrite.get(), kReplyDescriptor);
+    posix_spawn_file_actions_adddup2(&actions, ends.input.get(), STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends.diagnostics.get(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends.diagnostics.get(), STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ends.reply.get(), kReplyDescriptor);
+    if (detached) {
+        posix_spawn_file_actions_addclosefrom_np(&actions, kReplyDescriptor + 1);
+    }
 
     std::vector<std::string> texts{executablePath()};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
@@ -108,9 +115,17 @@ pid_t startSelf(const std::vector<std::string>& arguments, std::uint64_t address
         argv.push_back(text.data());
     }
     argv.push_back(nullptr);
+    // A detached child has a session of its own: the host's terminal and its signals are not
+    // its own.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (detached) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    }
     pid_t child = 0;
     const int spawned =
-        ::posix_spawn(&child, texts.front().c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawn(&child, texts.front().c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         error = "cannot start the plug-in's process: " + std::string(std::strerror(spawned));

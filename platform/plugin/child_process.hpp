@@ -56,11 +56,23 @@ struct ChildPipes {
     Descriptor diagnostics;  ///< the child's stdout and stderr
 };
 
+/// The child's ends of its pipes, apart from the host's.
+struct ChildEnds {
+    Descriptor input;        ///< becomes its stdin
+    Descriptor reply;        ///< becomes its kReplyDescriptor
+    Descriptor diagnostics;  ///< becomes its stdout and stderr
+};
+
+/// Makes the pipes between a host and a child; false when the system has none to give.
+bool makeChildPipes(ChildPipes& pipes, ChildEnds& ends);
+
 /// Starts the running executable again with `arguments` (after argv[0]), its stdin, stdout
 /// and stderr and kReplyDescriptor on pipes, and limits its address space to `addressSpace`
-/// bytes (0: none). The child's id, or -1 with the reason in `error`.
+/// bytes (0: none). A child that may outlive the host (`detached`) inherits none of the
+/// host's other descriptors, so that it holds no pipe of whoever started the host. The
+/// child's id, or -1 with the reason in `error`.
 pid_t startSelf(const std::vector<std::string>& arguments, std::uint64_t addressSpace,
-                ChildPipes& pipes, std::string& error);
+                ChildPipes& pipes, std::string& error, bool detached = false);
 
 /// The running executable's path; empty when it cannot be read.
 std::string executablePath();

@@ -140,8 +140,10 @@ std::string PluginCallResult::summary() const {
         case PluginCallOutcome::stopped:
             break;
     }
-    std::string text = signal != 0 ? "stopped by signal " + std::to_string(signal)
-                                   : "stopped with exit status " + std::to_string(exitStatus);
+    // A kept worker is not the host's child: how it ended cannot be known.
+    std::string text = signal != 0         ? "stopped by signal " + std::to_string(signal)
+                       : exitStatus == -1 ? std::string("stopped before it replied")
+                                          : "stopped with exit status " + std::to_string(exitStatus);
     if (auto message = fatalMessage()) {
         text += ": " + *message;
     }
@@ -150,11 +152,15 @@ std::string PluginCallResult::summary() const {
 
 std::optional<int> PluginProcess::runChildIfAsked(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], PluginWorker::kWorkerArgument) == 0) {
-        if (argc != 3) {
-            core::logError("plug-in", PluginWorker::kWorkerArgument, " needs a library");
-            return detail::kExitUnloadable;
+        if (argc == 3) {
+            return PluginWorker::serve(argv[2]);
         }
-        return PluginWorker::serve(argv[2]);
+        if (argc == 5) {
+            return PluginWorker::serve(argv[2], PluginWorker::Keeping{argv[4], std::atoi(argv[3])});
+        }
+        core::logError("plug-in", PluginWorker::kWorkerArgument,
+                       " needs a library, and to be kept its idle seconds and name");
+        return detail::kExitUnloadable;
     }
     if (argc < 2 || std::strcmp(argv[1], kChildArgument) != 0) {
         return std::nullopt;

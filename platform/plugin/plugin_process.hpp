@@ -47,6 +47,10 @@ struct PluginCallOptions {
     std::uint64_t addressSpaceLimit = std::uint64_t{4} << 30;
     /// A reply longer than this ends the call as oversized, without buffering the rest.
     std::size_t maxReplyBytes = kLargestPluginReply;
+    /// PluginWorker only: how long its process waits, once its host is done, for the next
+    /// host of the same plug-in, executable and environment, which then calls it warm (its
+    /// libraries loaded, its fonts and caches in use). 0: it ends with its host.
+    int keepAliveSeconds = 0;
 };
 
 /// Runs each call of a plug-in in a child process of its own, as the system runs an

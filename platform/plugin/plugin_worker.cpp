@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/plugin/child_process.hpp"
+#include "platform/plugin/kept_worker.hpp"
 #include "platform/plugin/worker_protocol.hpp"
 
 namespace platform::plugin {
@@ -56,31 +57,53 @@ PluginWorker::PluginWorker(std::string libraryPath, PluginCallOptions options)
     : libraryPath_(std::move(libraryPath)), options_(options) {}
 
 PluginWorker::~PluginWorker() {
-    if (child_ != 0) {
+    if (child_ != 0 && options_.keepAliveSeconds <= 0) {
         stop();
     }
+    // A kept process sees its input end here and waits for the next host.
 }
 
 bool PluginWorker::start(PluginCallResult& result) {
     auto channel = std::make_unique<Channel>();
-    std::string error;
-    const pid_t child = detail::startSelf({kWorkerArgument, libraryPath_},
-                                          options_.addressSpaceLimit, channel->pipes, error);
-    if (child < 0) {
-        result.diagnostics = error + "\n";
-        return false;
+    const bool keeping = options_.keepAliveSeconds > 0;
+    const std::string name =
+        keeping ? detail::keptWorkerName(libraryPath_, options_.addressSpaceLimit) : "";
+    if (keeping) {
+        if (const auto kept = detail::joinKeptWorker(name, channel->pipes)) {
+            child_ = *kept;
+            ownsChild_ = false;
+        }
+    }
+    if (child_ == 0) {
+        std::vector<std::string> arguments{kWorkerArgument, libraryPath_};
+        if (keeping) {
+            arguments.push_back(std::to_string(options_.keepAliveSeconds));
+            arguments.push_back(name);
+        }
+        std::string error;
+        const pid_t child = detail::startSelf(arguments, options_.addressSpaceLimit,
+                                              channel->pipes, error, keeping);
+        if (child < 0) {
+            result.diagnostics = error + "\n";
+            return false;
+        }
+        child_ = child;
+        ownsChild_ = true;
     }
     setNonBlocking(channel->pipes.input);
     setNonBlocking(channel->pipes.diagnostics);
-    child_ = child;
     channel_ = std::move(channel);
     return true;
 }
 
-int PluginWorker::stop() {
+std::optional<int> PluginWorker::stop() {
     ::kill(child_, SIGKILL);
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
+    std::optional<int> status;
+    if (ownsChild_) {
+        int reaped = 0;
+        while (::waitpid(child_, &reaped, 0) < 0 && errno == EINTR) {
+        }
+        status = reaped;
     }
     child_ = 0;
     channel_.reset();
@@ -91,7 +114,9 @@ PluginCallResult PluginWorker::call(const std::string& operation, const std::str
     PluginCallResult result;
     // One that ended between calls (a crash of its own threads) is replaced.
     int status = 0;
-    if (child_ != 0 && ::waitpid(child_, &status, WNOHANG) == child_) {
+    const bool gone = child_ != 0 && (ownsChild_ ? ::waitpid(child_, &status, WNOHANG) == child_
+                                                  : ::kill(child_, 0) != 0 && errno == ESRCH);
+    if (gone) {
         child_ = 0;
         channel_.reset();
     }
@@ -201,7 +226,12 @@ PluginCallResult PluginWorker::call(const std::string& operation, const std::str
     // The child ended, or wrote what no child of ours writes, before the call did.
     result.reply.clear();
     // Killed first all the same: one that closed its pipes may still run.
-    detail::settleEnd(stop(), result);
+    if (const auto ended = stop()) {
+        detail::settleEnd(*ended, result);
+    } else {
+        result.outcome = PluginCallOutcome::stopped;
+        result.exitStatus = -1;
+    }
     if (result.outcome == PluginCallOutcome::replied ||
         result.outcome == PluginCallOutcome::refused) {
         result.outcome = PluginCallOutcome::stopped;
@@ -209,18 +239,31 @@ PluginCallResult PluginWorker::call(const std::string& operation, const std::str
     return result;
 }
 
-int PluginWorker::serve(const std::string& libraryPath) {
-    // An aborting plug-in leaves no core file behind, and the worker never outlives its host.
+int PluginWorker::serve(const std::string& libraryPath, const std::optional<Keeping>& keeping) {
+    // An aborting plug-in leaves no core file behind, and the worker never outlives its host
+    // unless it is to be kept.
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (!keeping) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    }
     const RiriPluginInterface* interface = nullptr;
+    serveHost(libraryPath, interface);
+    if (keeping && keeping->idleSeconds > 0) {
+        detail::keepWorker(keeping->name, keeping->idleSeconds,
+                           [&] { serveHost(libraryPath, interface); });
+    }
+    ::_exit(detail::kExitReplied);
+}
+
+void PluginWorker::serveHost(const std::string& libraryPath,
+                             const RiriPluginInterface*& interface) {
     std::string operation;
     std::string request;
     for (;;) {
         switch (readRequest(operation, request)) {
             case RequestRead::ended:
-                ::_exit(detail::kExitReplied);  // the host is done
+                return;  // the host is done
             case RequestRead::refused:
                 std::fflush(stderr);
                 ::_exit(detail::kExitUnloadable);
