@@ -4,11 +4,16 @@
 // widget's size (base map only), which bounds what the snapshot can cost.
 #include <benchmark/benchmark.h>
 
+#include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/catalogue_backend.hpp"
 #include "platform/core/platform_settings.hpp"
@@ -181,24 +186,159 @@ void BM_WidgetEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_WidgetEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+/// The host measured: this build's, or another build's given by RIRI_BENCH_WIDGET_HOST and
+/// RIRI_BENCH_WIDGET_PLUGINS (an earlier version, measured in the same run).
+std::string hostExecutable() {
+    const char* other = std::getenv("RIRI_BENCH_WIDGET_HOST");
+    return other != nullptr ? other : std::string(RIRI_BIN_DIR) + "/riri-widget-host";
+}
+
 /// The host's folder, plug-ins and resources for this program, set once.
 std::filesystem::path hostHome() {
     const auto home = std::filesystem::temp_directory_path() / "riri-bench-widget-host";
     std::filesystem::create_directories(home);
+    const char* plugins = std::getenv("RIRI_BENCH_WIDGET_PLUGINS");
     ::setenv("RIRIDODORI_HOME", home.c_str(), 1);
-    ::setenv("RIRIDODORI_PLUGINS", RIRI_PLUGIN_DIR, 1);
+    ::setenv("RIRIDODORI_PLUGINS", plugins != nullptr ? plugins : RIRI_PLUGIN_DIR, 1);
     ::setenv("RIRIDODORI_RESOURCES", RIRI_RESOURCES, 1);
     return home;
 }
 
-/// Runs `riri-widget-host ARGUMENTS` once per iteration and counts the CPU time of the host
-/// and its children, and that of the stand-in serving them.
-void measureHost(benchmark::State& state, const std::string& arguments) {
-    const std::string command =
-        std::string(RIRI_BIN_DIR) + "/riri-widget-host " + arguments + " >/dev/null";
+/// The widget processes that the host keeps between its runs (plug-in workers started with
+/// this program's home): not the host's waited children, so their CPU is read from /proc.
+std::vector<pid_t> keptWorkers() {
+    std::vector<pid_t> found;
+    const std::string home = std::string("RIRIDODORI_HOME=") + std::getenv("RIRIDODORI_HOME");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        auto read = [&](const char* file) {
+            std::ifstream in(entry.path() / file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            return text.str();
+        };
+        const std::string command = read("cmdline");
+        const std::string environment = read("environ");
+        if (command.find("--riri-plugin-worker") != std::string::npos &&
+            environment.find(home + '\0') != std::string::npos) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+/// CPU seconds of the kept widget processes so far.
+double keptWorkersCpuSeconds() {
     double seconds = 0;
+    for (const pid_t pid : keptWorkers()) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) {
+            continue;
+        }
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double ticks = 0;
+        for (int index = 3; fields >> field && index <= 15; ++index) {
+            if (index == 14 || index == 15) {  // utime, stime
+                ticks += std::stod(field);
+            }
+        }
+        seconds += ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
+    return seconds;
+}
+
+void endKeptWorkers() {
+    for (const pid_t pid : keptWorkers()) {
+        ::kill(pid, SIGKILL);
+    }
+}
+
+/// Runs `riri-widget-host ARGUMENTS` once per iteration, after one run that is not counted,
+/// and counts the CPU time of the host, its children and the widget process it keeps, and
+/// that of the stand-in serving them.
+void measureHost(benchmark::State& state, const std::string& arguments) {
+    const std::string command = hostExecutable() + " " + arguments + " >/dev/null";
+    endKeptWorkers();
+    if (std::system(command.c_str()) != 0) {
+        state.SkipWithError("the widget host failed");
+        return;
+    }
+    double seconds = 0;
+    double keptSeconds = 0;
     const double ownBefore = cpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
+        const double before = cpuSeconds(RUSAGE_CHILDREN);
+        const double keptBefore = keptWorkersCpuSeconds();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the widget host failed");
+            return;
+        }
+        seconds += cpuSeconds(RUSAGE_CHILDREN) - before;
+        keptSeconds += keptWorkersCpuSeconds() - keptBefore;
+    }
+    endKeptWorkers();
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["host_cpu_ms"] = (seconds + keptSeconds) / iterations * 1e3;
+    state.counters["kept_cpu_ms"] = keptSeconds / iterations * 1e3;
+    // This process only waits for the host meanwhile: its CPU is the stand-in's serving.
+    state.counters["standin_cpu_ms"] = (cpuSeconds(RUSAGE_SELF) - ownBefore) / iterations * 1e3;
+}
+
+/// The same entry through the widget host (riri-widget-host --family F, which asks the
+/// widget's plug-in in a child process): the CPU time of the host, its children and the widget
+/// process it keeps, beside BM_WidgetEntry's in-process figure. First argument as there; the
+/// second 1 for the host as it runs by default (the widget's process kept warm from the
+/// render before), 0 for a widget process started for each render (--keep-alive 0).
+void BM_WidgetHostEntry(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    const bool large = state.range(0) == 1;
+    const auto home = hostHome();
+    if (std::system((hostExecutable() + " --configure US >/dev/null").c_str()) != 0) {
+        state.SkipWithError("the widget host did not take the country");
+        return;
+    }
+    measureHost(state, std::string("--scale 3 --family ") + (large ? "large" : "medium") +
+                           " --size " + (large ? "large=329x345" : "medium=329x155") + " --out " +
+                           (home / "out").string() +
+                           (state.range(1) == 0 ? " --keep-alive 0" : ""));
+}
+BENCHMARK(BM_WidgetHostEntry)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// The widget's cold start: both families (medium and large, scale 3) through the host with a
+/// fresh data folder each time (no configuration, so NationQuery is asked for the default
+/// country; no kept description, decoded satellite picture nor widget process). The widget's
+/// process ends with the run (--keep-alive 0 for this build's host), so its CPU and peak are
+/// the host's waited children's. peak_mib is the largest resident set of any child this
+/// program waited for: run alone (--benchmark_filter=WidgetColdStart).
+void BM_WidgetColdStart(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    const auto home = hostHome();
+    const bool thisBuild = std::getenv("RIRI_BENCH_WIDGET_HOST") == nullptr;
+    const std::string command = hostExecutable() + " --scale 3 --out " + (home / "out").string() +
+                                (thisBuild ? " --keep-alive 0" : "") + " >/dev/null";
+    endKeptWorkers();
+    double seconds = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(home);
+        std::filesystem::create_directories(home);
         const double before = cpuSeconds(RUSAGE_CHILDREN);
         if (std::system(command.c_str()) != 0) {
             state.SkipWithError("the widget host failed");
@@ -206,31 +346,12 @@ void measureHost(benchmark::State& state, const std::string& arguments) {
         }
         seconds += cpuSeconds(RUSAGE_CHILDREN) - before;
     }
-    const auto iterations = static_cast<double>(state.iterations());
-    state.counters["host_cpu_ms"] = seconds / iterations * 1e3;
-    // This process only waits for the host meanwhile: its CPU is the stand-in's serving.
-    state.counters["standin_cpu_ms"] = (cpuSeconds(RUSAGE_SELF) - ownBefore) / iterations * 1e3;
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    state.counters["host_cpu_ms"] = seconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["peak_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-
-/// The same entry through the widget host (riri-widget-host --family F, which asks the
-/// widget's plug-in in a child process per call): the CPU time of the host and its children,
-/// beside BM_WidgetEntry's in-process figure. Argument as there.
-void BM_WidgetHostEntry(benchmark::State& state) {
-    if (!standIn(state)) {
-        return;
-    }
-    const bool large = state.range(0) == 1;
-    const auto home = hostHome();
-    const std::string host = std::string(RIRI_BIN_DIR) + "/riri-widget-host";
-    if (std::system((host + " --configure US >/dev/null").c_str()) != 0) {
-        state.SkipWithError("the widget host did not take the country");
-        return;
-    }
-    measureHost(state, std::string("--scale 3 --family ") + (large ? "large" : "medium") +
-                           " --size " + (large ? "large=329x345" : "medium=329x155") + " --out " +
-                           (home / "out").string());
-}
-BENCHMARK(BM_WidgetHostEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WidgetColdStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 /// Where the host's extra time goes, beside BM_WidgetHostEntry: the host started for nothing
 /// (`--help`: the process and its libraries), and the host asking a small plug-in one question

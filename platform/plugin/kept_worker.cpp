@@ -138,8 +138,8 @@ bool receiveEnds(int connection, ChildEnds& ends) {
             }
         }
     }
-    const bool complete = byte == kJoinByte && received.size() == 3 &&
-                          (message.msg_flags & MSG_CTRUNC) == 0;
+    const bool complete =
+        byte == kJoinByte && received.size() == 3 && (message.msg_flags & MSG_CTRUNC) == 0;
     if (!complete) {
         for (int fd : received) {
             ::close(fd);

@@ -141,9 +141,10 @@ std::string PluginCallResult::summary() const {
             break;
     }
     // A kept worker is not the host's child: how it ended cannot be known.
-    std::string text = signal != 0         ? "stopped by signal " + std::to_string(signal)
-                       : exitStatus == -1 ? std::string("stopped before it replied")
-                                          : "stopped with exit status " + std::to_string(exitStatus);
+    std::string text = signal != 0 ? "stopped by signal " + std::to_string(signal)
+                       : exitStatus == -1
+                           ? std::string("stopped before it replied")
+                           : "stopped with exit status " + std::to_string(exitStatus);
     if (auto message = fatalMessage()) {
         text += ": " + *message;
     }

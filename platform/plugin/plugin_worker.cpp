@@ -81,8 +81,8 @@ bool PluginWorker::start(PluginCallResult& result) {
             arguments.push_back(name);
         }
         std::string error;
-        const pid_t child = detail::startSelf(arguments, options_.addressSpaceLimit,
-                                              channel->pipes, error, keeping);
+        const pid_t child = detail::startSelf(arguments, options_.addressSpaceLimit, channel->pipes,
+                                              error, keeping);
         if (child < 0) {
             result.diagnostics = error + "\n";
             return false;
@@ -115,7 +115,7 @@ PluginCallResult PluginWorker::call(const std::string& operation, const std::str
     // One that ended between calls (a crash of its own threads) is replaced.
     int status = 0;
     const bool gone = child_ != 0 && (ownsChild_ ? ::waitpid(child_, &status, WNOHANG) == child_
-                                                  : ::kill(child_, 0) != 0 && errno == ESRCH);
+                                                 : ::kill(child_, 0) != 0 && errno == ESRCH);
     if (gone) {
         child_ = 0;
         channel_.reset();
