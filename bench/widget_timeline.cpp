@@ -4,7 +4,10 @@
 // widget's size (base map only), which bounds what the snapshot can cost.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -24,6 +27,8 @@
 #include "widget/lumenfold_bundle.hpp"
 #include "widget/quakes_timeline_provider.hpp"
 #include "widget/quakes_widget_entry_view.hpp"
+
+extern char** environ;
 
 namespace {
 
@@ -261,13 +266,37 @@ void endKeptWorkers() {
     }
 }
 
+/// Runs the host with the space-separated `arguments`, its output to /dev/null, without a
+/// shell in between (whose start would be counted with the host's); true when it succeeded.
+bool runHostOnce(const std::string& arguments) {
+    std::vector<std::string> words{hostExecutable()};
+    std::istringstream split(arguments);
+    for (std::string word; split >> word;) {
+        words.push_back(word);
+    }
+    std::vector<char*> argv;
+    for (auto& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawn(&child, argv.front(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return spawned == 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 /// Runs `riri-widget-host ARGUMENTS` once per iteration, after one run that is not counted,
 /// and counts the CPU time of the host, its children and the widget process it keeps, and
 /// that of the stand-in serving them.
 void measureHost(benchmark::State& state, const std::string& arguments) {
-    const std::string command = hostExecutable() + " " + arguments + " >/dev/null";
     endKeptWorkers();
-    if (std::system(command.c_str()) != 0) {
+    if (!runHostOnce(arguments)) {
         state.SkipWithError("the widget host failed");
         return;
     }
@@ -277,7 +306,7 @@ void measureHost(benchmark::State& state, const std::string& arguments) {
     for (auto _ : state) {
         const double before = cpuSeconds(RUSAGE_CHILDREN);
         const double keptBefore = keptWorkersCpuSeconds();
-        if (std::system(command.c_str()) != 0) {
+        if (!runHostOnce(arguments)) {
             state.SkipWithError("the widget host failed");
             return;
         }
@@ -303,7 +332,7 @@ void BM_WidgetHostEntry(benchmark::State& state) {
     }
     const bool large = state.range(0) == 1;
     const auto home = hostHome();
-    if (std::system((hostExecutable() + " --configure US >/dev/null").c_str()) != 0) {
+    if (!runHostOnce("--configure US")) {
         state.SkipWithError("the widget host did not take the country");
         return;
     }
@@ -332,15 +361,15 @@ void BM_WidgetColdStart(benchmark::State& state) {
     }
     const auto home = hostHome();
     const bool thisBuild = std::getenv("RIRI_BENCH_WIDGET_HOST") == nullptr;
-    const std::string command = hostExecutable() + " --scale 3 --out " + (home / "out").string() +
-                                (thisBuild ? " --keep-alive 0" : "") + " >/dev/null";
+    const std::string arguments =
+        "--scale 3 --out " + (home / "out").string() + (thisBuild ? " --keep-alive 0" : "");
     endKeptWorkers();
     double seconds = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(home);
         std::filesystem::create_directories(home);
         const double before = cpuSeconds(RUSAGE_CHILDREN);
-        if (std::system(command.c_str()) != 0) {
+        if (!runHostOnce(arguments)) {
             state.SkipWithError("the widget host failed");
             return;
         }

@@ -337,11 +337,7 @@ bool checkFamilies(const Options& options, PluginWorker& widget) {
     return true;
 }
 
-int render(const Options& options, HomeScreenState& state) {
-    auto callOptions = platform::plugin::callOptions(options.common);
-    callOptions.keepAliveSeconds = options.keepAliveSeconds;
-    PluginWorker widget(platform::plugin::pluginPath(kWidget, options.common.pluginDirectory),
-                        callOptions);
+int renderWith(const Options& options, HomeScreenState& state, PluginWorker& widget) {
     if (!checkFamilies(options, widget)) {
         return kHostExitExtensionFailed;
     }
@@ -371,6 +367,20 @@ int render(const Options& options, HomeScreenState& state) {
         std::cerr << "riri-widget-host: could not write " << state.path() << "\n";
     }
     return failed ? kHostExitExtensionFailed : 0;
+}
+
+int render(const Options& options, HomeScreenState& state) {
+    auto callOptions = platform::plugin::callOptions(options.common);
+    callOptions.keepAliveSeconds = options.keepAliveSeconds;
+    PluginWorker widget(platform::plugin::pluginPath(kWidget, options.common.pluginDirectory),
+                        callOptions);
+    const int status = renderWith(options, state, widget);
+    // A widget that answered with what the home screen cannot use is not kept for the next
+    // render.
+    if (status != 0) {
+        widget.endProcess();
+    }
+    return status;
 }
 
 int tap(const Options& options, const HomeScreenState& state) {

@@ -213,15 +213,20 @@ std::optional<pid_t> joinKeptWorker(const std::string& name, ChildPipes& pipes) 
     return worker;
 }
 
-void keepWorker(const std::string& name, int idleSeconds, const std::function<void()>& serveHost) {
-    quietBetweenHosts();
-    const Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+std::optional<Descriptor> listenForHosts(const std::string& name) {
+    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     const auto [address, length] = keptAddress(name);
     if (!listener.valid() ||
         ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
         ::listen(listener.get(), 4) != 0) {
-        return;
+        return std::nullopt;
     }
+    return listener;
+}
+
+void keepWorker(const Descriptor& listener, int idleSeconds,
+                const std::function<void()>& serveHost) {
+    quietBetweenHosts();
     while (waitReadable(listener.get(), idleSeconds * 1000)) {
         Descriptor connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
         ChildEnds ends;

@@ -27,10 +27,14 @@ std::string keptWorkerName(const std::string& libraryPath, std::uint64_t address
 /// the pipes at once, busy with another host).
 std::optional<pid_t> joinKeptWorker(const std::string& name, ChildPipes& pipes);
 
-/// The worker's part once its first host is done: waits under `name` for the next host, at
+/// Takes `name` for a worker to be kept, from its start, so that a host that comes while the
+/// first one is being served waits for its turn; none when another worker has it.
+std::optional<Descriptor> listenForHosts(const std::string& name);
+
+/// The worker's part once its first host is done: waits on `listener` for the next host, at
 /// most `idleSeconds` each time, and runs `serveHost` with that host's pipes on descriptors
-/// 0 to 3 (on /dev/null in between). Returns when no host came in time, or at once when
-/// another worker is kept under the name.
-void keepWorker(const std::string& name, int idleSeconds, const std::function<void()>& serveHost);
+/// 0 to 3 (on /dev/null in between). Returns when no host came in time.
+void keepWorker(const Descriptor& listener, int idleSeconds,
+                const std::function<void()>& serveHost);
 
 }  // namespace platform::plugin::detail

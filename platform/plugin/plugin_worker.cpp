@@ -63,6 +63,12 @@ PluginWorker::~PluginWorker() {
     // A kept process sees its input end here and waits for the next host.
 }
 
+void PluginWorker::endProcess() {
+    if (child_ != 0) {
+        stop();
+    }
+}
+
 bool PluginWorker::start(PluginCallResult& result) {
     auto channel = std::make_unique<Channel>();
     const bool keeping = options_.keepAliveSeconds > 0;
@@ -247,10 +253,12 @@ int PluginWorker::serve(const std::string& libraryPath, const std::optional<Keep
     if (!keeping) {
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     }
+    const std::optional<detail::Descriptor> listener =
+        keeping && keeping->idleSeconds > 0 ? detail::listenForHosts(keeping->name) : std::nullopt;
     const RiriPluginInterface* interface = nullptr;
     serveHost(libraryPath, interface);
-    if (keeping && keeping->idleSeconds > 0) {
-        detail::keepWorker(keeping->name, keeping->idleSeconds,
+    if (listener) {
+        detail::keepWorker(*listener, keeping->idleSeconds,
                            [&] { serveHost(libraryPath, interface); });
     }
     ::_exit(detail::kExitReplied);

@@ -39,6 +39,9 @@ class PluginWorker {
     /// Runs `operation` with a JSON request in the child, starting it first when none runs.
     PluginCallResult call(const std::string& operation, const std::string& request);
 
+    /// Ends the process now, kept or not: a host whose calls went wrong leaves none behind.
+    void endProcess();
+
     /// The running child's process id; 0 when none runs.
     pid_t processId() const { return child_; }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace riri::testing {
@@ -14,6 +19,37 @@ struct HostRun {
     std::string output;  ///< stdout
     std::string errors;  ///< stderr, when it went to a file
 };
+
+/// The plug-in processes that hosts run with `home` as their RIRIDODORI_HOME keep between
+/// runs, waiting for the next host.
+inline std::vector<pid_t> keptPluginProcesses(const std::string& home) {
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        auto read = [&](const char* file) {
+            std::ifstream in(entry.path() / file, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            return text.str();
+        };
+        if (read("cmdline").find("--riri-plugin-worker") != std::string::npos &&
+            read("environ").find("RIRIDODORI_HOME=" + home + '\0') != std::string::npos) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+/// Ends what hosts keep for `home`, so that a test leaves no process behind.
+inline void endKeptPluginProcesses(const std::string& home) {
+    for (const pid_t pid : keptPluginProcesses(home)) {
+        ::kill(pid, SIGKILL);
+    }
+}
 
 /// Runs a program with extra environment variables and arguments (each quoted for the
 /// shell), and collects what it wrote; without an error file its standard error is collected

@@ -21,6 +21,7 @@ constexpr int kExitUsage = 64;
 
 class HostileInputTest : public ::testing::Test {
   protected:
+    void TearDown() override { testing::endKeptPluginProcesses(home_.path()); }
     HostRun run(const std::string& host, const std::vector<std::string>& arguments,
                 const std::string& plugins = RIRI_PLUGIN_DIR, const std::string& reply = "") {
         return runHost(host, arguments,
@@ -90,6 +91,8 @@ TEST_F(HostileInputTest, HostileRepliesEndTheCallAsAFailedExtension) {
         EXPECT_EQ(result.status, kExitExtensionFailed) << result.errors;
         EXPECT_NE(result.errors.find(message), std::string::npos) << result.errors;
     }
+    EXPECT_TRUE(testing::keptPluginProcesses(home_.path()).empty())
+        << "a widget whose answers the home screen cannot use is not kept for the next render";
 
     // Members of unexpected kinds read as empty, or fail the extension; none ends the host
     // as a usage error.

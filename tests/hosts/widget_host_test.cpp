@@ -23,7 +23,10 @@ using testing::runHost;
 class WidgetHostTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(backend_.start(0)); }
-    void TearDown() override { backend_.stop(); }
+    void TearDown() override {
+        testing::endKeptPluginProcesses(home_.path());
+        backend_.stop();
+    }
 
     HostRun run(const std::vector<std::string>& arguments) {
         const auto environment = testing::standInEnvironment(home_.path(), backend_.port());
@@ -71,6 +74,23 @@ TEST_F(WidgetHostTest, AChosenCountryIsKeptAndBothFamiliesAreDrawnFromItsFeed) {
     auto forced = run({"--out", out(), "--reload", "--min-interval", "0"});
     EXPECT_NE(forced.output.find("medium: " + out() + "/medium.png"), std::string::npos)
         << forced.output;
+}
+
+TEST_F(WidgetHostTest, TheWidgetsProcessWaitsForTheNextRender) {
+    ASSERT_EQ(run({"--out", out(), "--family", "medium"}).status, 0);
+    const auto kept = testing::keptPluginProcesses(home_.path());
+    ASSERT_EQ(kept.size(), 1u) << "the widget's process, waiting";
+
+    // The next render is drawn by it, from the same feed as a fresh process would.
+    auto again = run({"--out", out(), "--family", "large"});
+    ASSERT_EQ(again.status, 0) << again.errors;
+    EXPECT_GT(std::filesystem::file_size(out() + "/large.png"), 1000u);
+    EXPECT_EQ(testing::keptPluginProcesses(home_.path()), kept);
+
+    // Unless the host says otherwise.
+    testing::endKeptPluginProcesses(home_.path());
+    ASSERT_EQ(run({"--out", out(), "--family", "medium", "--keep-alive", "0"}).status, 0);
+    EXPECT_TRUE(testing::keptPluginProcesses(home_.path()).empty());
 }
 
 TEST_F(WidgetHostTest, ATapHandsTheLinkOfTheLastEntryToTheApplication) {

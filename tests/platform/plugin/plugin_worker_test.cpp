@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/plugin/plugin_worker.hpp"
+#include "tests/platform/core/scoped_environment.hpp"
 
 namespace {
 
@@ -118,6 +119,104 @@ TEST(PluginWorker, KeepsTheLimitsOfAOneOffCall) {
         EXPECT_TRUE(processExists(child));
     }
     EXPECT_FALSE(processExists(child));
+}
+
+/// Options that keep the worker's process, in an environment of this test's own: the
+/// process is found by executable, plug-in and environment, and test programs run side by side.
+PluginCallOptions keptOptions(platform::core::testing::ScopedEnvironment& environment) {
+    static int made = 0;
+    environment.set("RIRI_KEPT_WORKER_TEST",
+                    std::to_string(::getpid()) + "-" + std::to_string(++made));
+    PluginCallOptions options = probeOptions();
+    options.keepAliveSeconds = 60;
+    return options;
+}
+
+/// Ends a kept process of this program and reaps it: it is this program's child, unknown to
+/// the worker that joined it.
+void endKept(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+TEST(PluginWorker, AKeptProcessServesTheNextHostOfTheSameEnvironment) {
+    platform::core::testing::ScopedEnvironment environment;
+    const auto options = keptOptions(environment);
+    pid_t kept = 0;
+    {
+        PluginWorker first(RIRI_CALL_PROBE, options);
+        const auto started = first.call("pid", "{}");
+        ASSERT_EQ(started.outcome, PluginCallOutcome::replied) << started.summary();
+        EXPECT_FALSE(first.joinedKeptProcess());
+        kept = first.processId();
+    }
+    EXPECT_TRUE(processExists(kept)) << "waits for the next host";
+
+    {
+        PluginWorker next(RIRI_CALL_PROBE, options);
+        const auto joined = next.call("pid", "{}");
+        ASSERT_EQ(joined.outcome, PluginCallOutcome::replied) << joined.summary();
+        EXPECT_EQ(joined.reply, std::to_string(kept));
+        EXPECT_TRUE(next.joinedKeptProcess());
+        const auto chatty = next.call("chatter", "hello");
+        EXPECT_EQ(chatty.diagnostics, "chatter: hello\n") << "its output is this host's";
+    }
+
+    // Another environment is another device setting: it gets a process of its own.
+    {
+        platform::core::testing::ScopedEnvironment other;
+        other.set("LANG", "de_DE.UTF-8");
+        PluginWorker elsewhere(RIRI_CALL_PROBE, options);
+        const auto started = elsewhere.call("pid", "{}");
+        ASSERT_EQ(started.outcome, PluginCallOutcome::replied) << started.summary();
+        EXPECT_NE(started.reply, std::to_string(kept));
+        EXPECT_FALSE(elsewhere.joinedKeptProcess());
+        elsewhere.endProcess();
+    }
+    endKept(kept);
+}
+
+TEST(PluginWorker, AFailedCallEndsAKeptProcessAndTheNextHostStartsAfresh) {
+    struct Case {
+        const char* operation;
+        PluginCallOutcome outcome;
+    };
+    const Case cases[] = {
+        {"crash", PluginCallOutcome::stopped},
+        {"hang", PluginCallOutcome::timedOut},
+        {"flood", PluginCallOutcome::oversized},
+    };
+    platform::core::testing::ScopedEnvironment environment;
+    auto options = keptOptions(environment);
+    options.timeoutSeconds = 1;
+    for (const auto& [operation, outcome] : cases) {
+        SCOPED_TRACE(operation);
+        pid_t kept = 0;
+        {
+            PluginWorker first(RIRI_CALL_PROBE, options);
+            ASSERT_EQ(first.call("pid", "{}").outcome, PluginCallOutcome::replied);
+            kept = first.processId();
+        }
+        PluginWorker next(RIRI_CALL_PROBE, options);
+        ASSERT_EQ(next.call("pid", "{}").reply, std::to_string(kept));
+        const auto result = next.call(operation, "{}");
+        EXPECT_EQ(result.outcome, outcome) << result.summary();
+        EXPECT_TRUE(result.reply.empty());
+        EXPECT_EQ(next.processId(), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(kept, &status, 0), kept);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "killed, or ended by its own crash";
+        if (outcome == PluginCallOutcome::stopped) {
+            EXPECT_EQ(result.fatalMessage(), "the probe crashed");
+            EXPECT_EQ(result.summary(), "stopped before it replied: the probe crashed");
+        }
+
+        const auto fresh = next.call("pid", "{}");
+        ASSERT_EQ(fresh.outcome, PluginCallOutcome::replied) << fresh.summary();
+        EXPECT_NE(fresh.reply, std::to_string(kept));
+        EXPECT_FALSE(next.joinedKeptProcess());
+        next.endProcess();
+    }
 }
 
 }  // namespace
