@@ -1,6 +1,7 @@
 #include "platform/plugin/plugin_worker.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -26,6 +27,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace detail::worker;
+
+/// Blocks up to this size come from the heap (glibc's largest threshold), and so are reused.
+constexpr int kLargestHeapBlock = 32 << 20;
+/// Free memory at the heap's top up to this size stays with the process.
+constexpr int kKeptHeapTop = 256 << 20;
 
 /// Reads what is waiting on a non-blocking descriptor into the diagnostics.
 void drainDiagnostics(detail::Descriptor& diagnostics, PluginCallResult& result) {
@@ -258,6 +264,12 @@ int PluginWorker::serve(const std::string& libraryPath, const std::optional<Keep
     const RiriPluginInterface* interface = nullptr;
     serveHost(libraryPath, interface);
     if (listener) {
+        // Kept, it serves render after render: from now on it keeps the memory it has touched
+        // instead of handing it back at each large free and faulting it in again for the next
+        // host, which cost more than the drawing itself. The first host's calls, the cold
+        // start, run as a one-off child's do, with its lower peak.
+        ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+        ::mallopt(M_TRIM_THRESHOLD, kKeptHeapTop);
         detail::keepWorker(*listener, keeping->idleSeconds,
                            [&] { serveHost(libraryPath, interface); });
     }
