@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -227,7 +228,9 @@ std::optional<Descriptor> listenForHosts(const std::string& name) {
 void keepWorker(const Descriptor& listener, int idleSeconds,
                 const std::function<void()>& serveHost) {
     quietBetweenHosts();
-    while (waitReadable(listener.get(), idleSeconds * 1000)) {
+    const auto idleMilliseconds =
+        static_cast<int>(std::min<long long>(static_cast<long long>(idleSeconds) * 1000, INT_MAX));
+    while (waitReadable(listener.get(), idleMilliseconds)) {
         Descriptor connection(::accept4(listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
         ChildEnds ends;
         if (!connection.valid() || !peerIsThisUser(connection.get()) ||
