@@ -166,7 +166,10 @@ std::string keptWorkerName(const std::string& libraryPath, std::uint64_t address
     hash.add(umaskLine());
     std::vector<std::string> environment;
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        environment.emplace_back(*entry);
+        // The shell's last command ("_") says how the host was started, not the device.
+        if (std::strncmp(*entry, "_=", 2) != 0) {
+            environment.emplace_back(*entry);
+        }
     }
     std::sort(environment.begin(), environment.end());
     for (const auto& entry : environment) {
