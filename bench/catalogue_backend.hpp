@@ -2,6 +2,7 @@
 
 // The backend stand-in serving the real week of events, for the benchmarks that go through
 // the stores.
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <string>
@@ -12,12 +13,13 @@
 
 namespace riri::bench {
 
-/// Starts `simulator` on a free loopback port with the shared week three times over, its
-/// newest event a minute old and feeds capped at `maxEvents`, and points both backend hosts
-/// at it. False, with the reason in `error`, when the catalogue or the server fails.
+/// Starts `simulator` on a free loopback port with the shared week `copies` times over (a
+/// week apart), its newest event a minute old and feeds capped at `maxEvents`, and points
+/// both backend hosts at it. False, with the reason in `error`, when the catalogue or the
+/// server fails.
 inline bool serveSharedWeek(sim::BackendSimulator& simulator, std::size_t maxEvents,
-                            std::string& error) {
-    const auto text = sharedCatalogueText(3, error);
+                            std::string& error, unsigned copies = 3) {
+    const auto text = sharedCatalogueText(copies, error);
     auto catalogue = text ? sim::EventCatalogue::fromCompactJson(*text) : std::nullopt;
     if (!catalogue) {
         error = "catalogue not converted: " + error;
@@ -26,7 +28,8 @@ inline bool serveSharedWeek(sim::BackendSimulator& simulator, std::size_t maxEve
     catalogue->shiftNewestTo(simulator.now() - 60);
     simulator.setCatalogue(std::move(*catalogue));
     sim::FeedSettings settings;
-    settings.window = 30 * 86400.0;
+    // Every copy within the feeds' reach.
+    settings.window = std::max(30.0, 7.0 * copies + 1) * 86400.0;
     settings.maxEvents = maxEvents;
     settings.minMagnitude = 0.0f;
     simulator.setFeedSettings(settings);

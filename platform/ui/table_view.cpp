@@ -458,7 +458,8 @@ std::optional<IndexPath> TableView::indexPathForRow(graphics::Point point) {
         if (point.y < s.top || point.y >= s.bottom) {
             continue;
         }
-        for (std::size_t r = 0; r < s.rowTops.size(); ++r) {
+        for (std::size_t r = s.firstRowEndingBelow(point.y);
+             r < s.rowTops.size() && s.rowTops[r] <= point.y; ++r) {
             if (point.y >= s.rowTops[r] && point.y < s.rowTops[r] + s.rowHeights[r]) {
                 return IndexPath{si, r};
             }
@@ -516,6 +517,12 @@ std::shared_ptr<View> TableView::makeHeaderFooter(std::size_t section, bool head
     return made;
 }
 
+std::size_t TableView::SectionLayout::firstRowEndingBelow(double y) const {
+    // The row holding `y` is the last one starting at or above it.
+    const auto after = std::upper_bound(rowTops.begin(), rowTops.end(), y);
+    return after == rowTops.begin() ? 0 : static_cast<std::size_t>(after - rowTops.begin()) - 1;
+}
+
 void TableView::updateVisible() {
     ensureLayout();
     auto source = dataSource();
@@ -528,7 +535,8 @@ void TableView::updateVisible() {
         if (s.bottom <= visibleRect.minY() || s.top >= visibleRect.maxY()) {
             continue;
         }
-        for (std::size_t r = 0; r < s.rowTops.size(); ++r) {
+        for (std::size_t r = s.firstRowEndingBelow(visibleRect.minY());
+             r < s.rowTops.size() && s.rowTops[r] < visibleRect.maxY(); ++r) {
             const graphics::Rect row(0, s.rowTops[r], width, s.rowHeights[r]);
             if (row.height() > 0 && row.intersects(visibleRect)) {
                 shown.insert(IndexPath{si, r});

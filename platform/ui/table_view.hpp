@@ -191,6 +191,10 @@ class TableView : public ScrollView {
         double footerTop = 0;
         double footerHeight = 0;
         double bottom = 0;
+        /// The first row that may reach below `y`: rows lie one after another, so the rows
+        /// before it end at `y` or above. A frame of a long list looks only at the rows near
+        /// the view, not at all of them.
+        std::size_t firstRowEndingBelow(double y) const;
     };
 
     void ensureLayout();

@@ -96,6 +96,43 @@ TEST_F(TableTest, OnlyRowsInTheVisibleRectGetCellsAndScrolledOffCellsAreReused) 
     EXPECT_EQ(table->reloadCount(), reloads + 1);
 }
 
+/// One long section of rows of three heights, some of them empty.
+class LongSource : public Source {
+  public:
+    LongSource() { sections = {std::vector<std::string>(1000, "row")}; }
+    std::optional<std::string> titleForHeader(TableView&, std::size_t) override { return {}; }
+    std::optional<double> heightForRow(TableView&, const IndexPath& p) override {
+        return p.row % 7 == 3 ? 0 : p.row % 5 == 0 ? 80 : 44;
+    }
+};
+
+TEST_F(TableTest, ALongListShowsAndHitsTheRowsAtEveryOffset) {
+    auto longSource = std::make_shared<LongSource>();
+    table->setDataSource(longSource);
+    table->setDelegate(longSource);
+    table->setFrame(graphics::Rect(0, 0, 320, 300));
+    table->reloadData();
+    // Offsets on row edges (where rows only touch the view) and between them.
+    for (const std::size_t edgeRow : {0U, 1U, 3U, 4U, 5U, 500U, 700U}) {
+        for (const double shift : {0.0, 0.5, -0.5}) {
+            const double offset = std::max(0.0, table->rectForRow({0, edgeRow}).minY() + shift);
+            table->setContentOffset({0, offset});
+            const graphics::Rect view(0, offset, 320, 300);
+            std::vector<IndexPath> expected;
+            for (std::size_t r = 0; r < 1000; ++r) {
+                const auto row = table->rectForRow({0, r});
+                if (row.height() > 0 && row.intersects(view)) {
+                    expected.push_back({0, r});
+                }
+            }
+            EXPECT_EQ(table->indexPathsForVisibleRows(), expected) << "offset " << offset;
+            const auto hit = table->indexPathForRow({10, offset});
+            ASSERT_TRUE(hit) << "offset " << offset;
+            EXPECT_TRUE(table->rectForRow(*hit).contains({10, offset})) << "offset " << offset;
+        }
+    }
+}
+
 TEST_F(TableTest, UnregisteredIdentifiersAreAProgrammingError) {
     EXPECT_EQ(table->dequeueReusableCell("Other"), nullptr);
     EXPECT_THROW(table->dequeueReusableCell("Other", {0, 0}), std::logic_error);
