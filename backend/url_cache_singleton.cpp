@@ -185,18 +185,35 @@ struct UrlCacheSingleton::Store {
     /// changed here, and takes the merged entries as its own: another process's additions
     /// meanwhile are kept and seen. A file that cannot be written keeps its changes pending.
     /// True when the values file was written.
-    bool writeLocked(bool& ok) {
-        if (!needsCacheRewrite && !needsExpirationRewrite) {
-            ok = true;
-            return false;
-        }
-        if (!paths.values || !paths.expiry) {
-            ok = !needsCacheRewrite && !needsExpirationRewrite;
-            return false;
+    /// The files are read, written and synced outside `mutex`: a reader or a writer of the
+    /// cache (a row looking up its place on the main thread) waits only for the merge, never
+    /// for the disk. Changes made during the write stay pending for the next one.
+    bool write(bool& ok) {
+        // One write of this process at a time (the files' lock may be missing).
+        std::lock_guard writing(writeMutex);
+        {
+            std::lock_guard lock(mutex);
+            if (!needsCacheRewrite && !needsExpirationRewrite) {
+                ok = true;
+                return false;
+            }
+            if (!paths.values || !paths.expiry) {
+                ok = false;
+                return false;
+            }
         }
         core::FileLock lock(*paths.values);
-        auto mergedValues = mergedLocked(readValues(*paths.values), values, changedValues);
-        auto mergedExpiry = mergedLocked(readExpiry(*paths.expiry), expiry, changedExpiries);
+        auto onDiskValues = readValues(*paths.values);
+        auto onDiskExpiry = readExpiry(*paths.expiry);
+        std::map<std::string, Value> mergedValues;
+        std::map<std::string, core::Date> mergedExpiry;
+        Changes taken;
+        {
+            std::lock_guard data(mutex);
+            mergedValues = mergedLocked(std::move(onDiskValues), values, changedValues);
+            mergedExpiry = mergedLocked(std::move(onDiskExpiry), expiry, changedExpiries);
+            taken = takeChangesLocked();
+        }
         // Only unexpired pairs go on: a stray of a crash between two writes is dropped too.
         const core::Date now = core::now();
         std::erase_if(mergedExpiry, [&](const auto& entry) {
@@ -206,37 +223,65 @@ struct UrlCacheSingleton::Store {
                       [&](const auto& entry) { return !mergedExpiry.contains(entry.first); });
         bool valuesWritten = false;
         bool expiryWritten = false;
-        if (needsCacheRewrite) {
+        if (taken.cacheRewrite) {
             core::PlistDictionary dictionary;
             for (const auto& [key, value] : mergedValues) {
                 std::visit([&, &k = key](const auto& v) { dictionary.emplace(k, v); }, value);
             }
             valuesWritten = core::writePlistFileAtomically(*paths.values, dictionary);
         }
-        if (needsExpirationRewrite) {
+        if (taken.expirationRewrite) {
             core::PlistDictionary dictionary;
             for (const auto& [key, date] : mergedExpiry) {
                 dictionary.emplace(key, date);
             }
             expiryWritten = core::writePlistFileAtomically(*paths.expiry, dictionary);
         }
-        ok = (valuesWritten || !needsCacheRewrite) && (expiryWritten || !needsExpirationRewrite);
-        if (valuesWritten) {
-            needsCacheRewrite = false;
-            changedValues.clear();
+        ok = (valuesWritten || !taken.cacheRewrite) && (expiryWritten || !taken.expirationRewrite);
+        // The entries replaced below are freed after the lock is given back.
+        std::map<std::string, Value> replacedValues;
+        std::map<std::string, core::Date> replacedExpiry;
+        std::lock_guard data(mutex);
+        if (taken.cacheRewrite && !valuesWritten) {
+            needsCacheRewrite = true;
+            changedValues.merge(taken.changedValues);
         }
-        if (expiryWritten) {
-            needsExpirationRewrite = false;
-            changedExpiries.clear();
+        if (taken.expirationRewrite && !expiryWritten) {
+            needsExpirationRewrite = true;
+            changedExpiries.merge(taken.changedExpiries);
         }
-        if (!needsCacheRewrite && !needsExpirationRewrite) {
-            removedKeys.clear();
-            purged = false;
+        if (!ok) {
+            removedKeys.merge(taken.removedKeys);
+            purged = purged || taken.purged;
         }
-        values = std::move(mergedValues);
-        expiry = std::move(mergedExpiry);
+        // What the files hold now, with what changed here meanwhile laid over it.
+        replacedValues = std::exchange(
+            values, mergedLocked(std::optional(std::move(mergedValues)), values, changedValues));
+        replacedExpiry = std::exchange(
+            expiry, mergedLocked(std::optional(std::move(mergedExpiry)), expiry, changedExpiries));
         return valuesWritten;
     }
+
+    /// What a write carries to the files: the changes since the last write, which the store
+    /// forgets as the write starts and gets back if the write fails.
+    struct Changes {
+        std::set<std::string> changedValues;
+        std::set<std::string> changedExpiries;
+        std::set<std::string> removedKeys;
+        bool purged = false;
+        bool cacheRewrite = false;
+        bool expirationRewrite = false;
+    };
+
+    Changes takeChangesLocked() {
+        Changes taken{
+            std::exchange(changedValues, {}),        std::exchange(changedExpiries, {}),
+            std::exchange(removedKeys, {}),          std::exchange(purged, false),
+            std::exchange(needsCacheRewrite, false), std::exchange(needsExpirationRewrite, false)};
+        return taken;
+    }
+
+    std::mutex writeMutex;
 
     // Changes made here since the files were last written, which a write lays over what
     // other processes wrote meanwhile.
@@ -541,12 +586,7 @@ void UrlCacheSingleton::purgeExpired() {
 bool UrlCacheSingleton::writeToDisk() {
     auto cache = store();
     bool ok = true;
-    bool valuesWritten = false;
-    {
-        std::lock_guard lock(cache->mutex);
-        valuesWritten = cache->writeLocked(ok);
-    }
-    if (valuesWritten) {
+    if (cache->write(ok)) {
         core::NotificationCenter::defaultCenter().post(URLSINGLETON_CACHE_WRITTEN);
     }
     return ok;

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/app_notifications.hpp"
+#include "platform/core/file_lock.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/core/property_list.hpp"
@@ -425,6 +430,70 @@ TEST_F(UrlCacheTest, WriteBehindJoinsRequestsIntoOneWriteOffTheCallersThread) {
     advance(UrlCacheWriteBehind::kDelaySeconds);
     core::ConcurrentQueue::global().drain();
     EXPECT_EQ(readDictionary(UrlCacheSingleton::cacheFilePath()).size(), 5u);
+}
+
+/// Whether the thread of this process sleeps (in a lock, here).
+bool threadSleeps(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() &&
+           (text[end + 2] == 'S' || text[end + 2] == 'D');
+}
+
+TEST_F(UrlCacheTest, ReadsAndChangesNeverWaitForAWriteOnTheDisk) {
+    auto cache = UrlCacheSingleton::singleton();
+    cache->addStringToCache("before", "a", 100);
+    std::atomic<pid_t> writerThread = 0;
+    std::thread writer;
+    {
+        // Another process holds the files: the write waits for them.
+        core::FileLock otherProcess(UrlCacheSingleton::cacheFilePath());
+        writer = std::thread([&] {
+            writerThread = static_cast<pid_t>(::syscall(SYS_gettid));
+            EXPECT_TRUE(cache->writeToDisk());
+        });
+        while (writerThread == 0 || !threadSleeps(writerThread)) {
+            std::this_thread::yield();
+        }
+        // A row reads and adds its place meanwhile, as it would on the main thread.
+        EXPECT_EQ(cache->cacheStringForKey("a"), "before");
+        cache->addStringToCache("during", "b", 100);
+        EXPECT_EQ(cache->cacheStringForKey("b"), "during");
+    }
+    writer.join();
+    // The addition made before the write's merge went with it; whatever came after waits
+    // for the next write, and no write loses it.
+    ASSERT_TRUE(cache->writeToDisk());
+    EXPECT_EQ(readDictionary(UrlCacheSingleton::cacheFilePath()).size(), 2u);
+    EXPECT_FALSE(cache->needsCacheRewrite());
+}
+
+TEST_F(UrlCacheTest, ChangesMadeWhileWritesRunAreAllWritten) {
+    auto cache = UrlCacheSingleton::singleton();
+    constexpr int kEntries = 2000;
+    std::atomic<bool> adding = true;
+    std::thread writer([&] {
+        while (adding) {
+            EXPECT_TRUE(cache->writeToDisk());
+        }
+    });
+    for (int i = 0; i < kEntries; ++i) {
+        cache->addStringToCache("v" + std::to_string(i), "k" + std::to_string(i), 100);
+        if (i % 400 == 0) {
+            cache->removeFromCache("k" + std::to_string(i));
+        }
+    }
+    adding = false;
+    writer.join();
+    ASSERT_TRUE(cache->writeToDisk());
+    EXPECT_EQ(cache->urlCache().size(), std::size_t{kEntries - kEntries / 400});
+    UrlCacheSingleton::resetSharedInstancesForTesting();  // as a new launch
+    UrlCacheSingleton reloaded;
+    EXPECT_EQ(reloaded.urlCache().size(), std::size_t{kEntries - kEntries / 400});
+    EXPECT_EQ(reloaded.cacheStringForKey("k1999"), "v1999");
+    EXPECT_FALSE(reloaded.cacheStringForKey("k400"));
 }
 
 }  // namespace
