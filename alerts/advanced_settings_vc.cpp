@@ -42,7 +42,7 @@ enum AdvancedSection : std::size_t {
 };
 enum StatusRow : std::size_t { statusPageRow, pushTestRow };
 
-constexpr const char* kAlertTonesSegue = "alertTonesSegue";
+constexpr ui::Segue<AlertTonesTableVC> kAlertTonesSegue{"alertTonesSegue"};
 
 /// A static row with a title label.
 std::shared_ptr<BaseCell> titledRow() {
@@ -92,7 +92,7 @@ void AdvancedSettingsVC::viewDidLoad() {
     voice->contentView()->addSubview(siriButtonView);
     setStaticSections({{std::nullopt, std::nullopt, {titledRow(), titledRow()}},
                        {std::nullopt, std::nullopt, {minorEvents, units}},
-                       {std::nullopt, std::nullopt, {APNSAlertTonesCell::make()}},
+                       {std::nullopt, std::nullopt, {APNSAlertTonesCell::make(defaults)}},
                        {std::nullopt, std::nullopt, {voice}}});
     TableViewController::viewDidLoad();
 
@@ -415,10 +415,8 @@ void registerAdvancedSettingsScreens() {
     registerAlertTonesScreen();
     ui::provideScene(AdvancedSettingsVC::kScene,
                      [] { return std::make_shared<AdvancedSettingsVC>(); });
-    ui::Storyboard::registerSegue<AdvancedSettingsVC>(
-        kAlertTonesSegue, ui::SegueKind::show, []() -> std::shared_ptr<ui::ViewController> {
-            return ui::openScene(AlertTonesTableVC::kScene);
-        });
+    ui::provideSegue<AdvancedSettingsVC>(kAlertTonesSegue, ui::SegueKind::show,
+                                         [] { return ui::openScene(AlertTonesTableVC::kScene); });
 }
 
 }  // namespace riri

@@ -3,7 +3,6 @@
 #include "alerts/apns_critical_volume_cell.hpp"
 #include "alerts/base_cell.hpp"
 #include "alerts/settings_page_looks.hpp"
-#include "app/app_singleton.hpp"
 #include "app/main_storyboard.hpp"
 #include "app/setting_values.hpp"
 #include "model/constants.hpp"
@@ -105,7 +104,7 @@ std::shared_ptr<ui::TableViewCell> AlertTonesTableVC::cellForRow(ui::TableView& 
     const auto& identifier = cell->reuseIdentifier();
     if (indexPath.section == kToneSection) {
         const std::string stored =
-            textSetting(*AppSingleton::shared().defaults, "State.apns.alertTone")
+            textSetting(*zones.defaults(), "State.apns.alertTone")
                 .value_or(kDefaultTone);
         const bool chosen = identifier && *identifier == stored;
         cell->setAccessoryType(chosen ? ui::TableViewCellAccessoryType::checkmark
@@ -130,7 +129,7 @@ void AlertTonesTableVC::selectTone(const ui::IndexPath& indexPath) {
         return;
     }
     const std::string tone = *cell->reuseIdentifier();
-    AppSingleton::shared().saveAlertTone(tone);
+    zones.saveAlertTone(tone);
     if (auto table = tableView()) {
         table->deselectRow(indexPath, true);
     }

@@ -18,7 +18,7 @@ namespace riri {
 /// still playing off.
 class AlertTonesTableVC : public platform::ui::TableViewController {
   public:
-    /// The alert volume's sending, which this screen hands to its volume row.
+    /// The alert tone's and volume's sending; the screen hands it to its volume row.
     ZoneOperations zones = ZoneOperations::application();
     /// The scene of the picker in the main storyboard.
     static constexpr platform::ui::Scene<AlertTonesTableVC> kScene{kMainStoryboard,

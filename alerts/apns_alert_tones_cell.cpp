@@ -1,7 +1,6 @@
 #include "alerts/apns_alert_tones_cell.hpp"
 
 #include "alerts/settings_looks.hpp"
-#include "app/app_singleton.hpp"
 #include "app/setting_values.hpp"
 #include "model/constants.hpp"
 #include "platform/core/app_notifications.hpp"
@@ -15,14 +14,15 @@ namespace core = platform::core;
 namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 
-std::shared_ptr<APNSAlertTonesCell> APNSAlertTonesCell::make() {
-    auto cell = std::make_shared<APNSAlertTonesCell>();
+std::shared_ptr<APNSAlertTonesCell> APNSAlertTonesCell::make(
+    std::shared_ptr<core::UserDefaults> defaults) {
+    auto cell = std::make_shared<APNSAlertTonesCell>(std::move(defaults));
     cell->awakeFromNib();
     return cell;
 }
 
-APNSAlertTonesCell::APNSAlertTonesCell()
-    : nc(core::NotificationCenter::defaultCenter()), defaults(AppSingleton::shared().defaults) {
+APNSAlertTonesCell::APNSAlertTonesCell(std::shared_ptr<core::UserDefaults> settings)
+    : nc(core::NotificationCenter::defaultCenter()), defaults(std::move(settings)) {
     setFrame(graphics::Rect(0, 0, 390, 44));
     titleLabel = std::make_shared<ui::Label>();
     detailLabel = std::make_shared<ui::Label>();

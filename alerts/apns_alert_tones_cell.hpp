@@ -15,14 +15,16 @@ namespace riri {
 /// ("APNSONOFF_NOTIFICATION"), the return to the application and every settings change.
 class APNSAlertTonesCell : public BaseCell {
   public:
-    static std::shared_ptr<APNSAlertTonesCell> make();
+    /// The row, reading the chosen tone from the screen's `defaults`.
+    static std::shared_ptr<APNSAlertTonesCell> make(
+        std::shared_ptr<platform::core::UserDefaults> defaults);
 
     std::shared_ptr<platform::ui::Label> titleLabel;
     std::shared_ptr<platform::ui::Label> detailLabel;
     platform::core::NotificationCenter& nc;
     std::shared_ptr<platform::core::UserDefaults> defaults;
 
-    APNSAlertTonesCell();
+    explicit APNSAlertTonesCell(std::shared_ptr<platform::core::UserDefaults> settings);
 
     void awakeFromNib() override;
     void refreshUI(const platform::core::Notification& notification);

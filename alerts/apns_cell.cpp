@@ -1,7 +1,6 @@
 #include "alerts/apns_cell.hpp"
 
 #include "alerts/settings_looks.hpp"
-#include "app/app_singleton.hpp"
 #include "app/setting_values.hpp"
 #include "model/constants.hpp"
 #include "platform/core/app_notifications.hpp"
@@ -16,14 +15,16 @@ namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 namespace notify = platform::notify;
 
-std::shared_ptr<APNSCell> APNSCell::make() {
-    auto cell = std::make_shared<APNSCell>();
+std::shared_ptr<APNSCell> APNSCell::make(ZoneOperations zones) {
+    auto cell = std::make_shared<APNSCell>(std::move(zones));
     cell->awakeFromNib();
     return cell;
 }
 
-APNSCell::APNSCell()
-    : defaults(AppSingleton::shared().defaults), nc(core::NotificationCenter::defaultCenter()) {
+APNSCell::APNSCell(ZoneOperations zoneOperations)
+    : zones(std::move(zoneOperations)),
+      defaults(zones.defaults()),
+      nc(core::NotificationCenter::defaultCenter()) {
     setFrame(graphics::Rect(0, 0, 390, 44));
     apnsImage = std::make_shared<ui::ImageView>(graphics::Rect(16, 12, 20, 20));
     apnsImage->setImage(graphics::Image::named("apns"));
@@ -106,11 +107,10 @@ void APNSCell::showEnabled() {
 void APNSCell::switched(ui::Switch& sender) {
     const bool on = sender.isOn();
     nc.post(APNSONOFF_NOTIFICATION, on);
-    auto& state = AppSingleton::shared();
     if (on) {
-        state.enablePushNotifications();
+        zones.enablePushNotifications();
     } else if (textSetting(*defaults, "State.deviceToken")) {
-        state.disablePushNotifications();
+        zones.disablePushNotifications();
     } else {
         nc.post(SETTINGSREFRESH_NOTIFICATION);
     }

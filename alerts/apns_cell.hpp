@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "alerts/base_cell.hpp"
+#include "app/zone_operations.hpp"
 #include "platform/core/notification_center.hpp"
 #include "platform/core/user_defaults.hpp"
 #include "platform/ui/image_view.hpp"
@@ -18,15 +19,17 @@ namespace riri {
 /// out while notifications are not allowed.
 class APNSCell : public BaseCell {
   public:
-    static std::shared_ptr<APNSCell> make();
+    static std::shared_ptr<APNSCell> make(ZoneOperations zones);
 
     std::shared_ptr<platform::ui::Switch> onOffSwitch;
     std::shared_ptr<platform::ui::Label> titleLabel;
     std::shared_ptr<platform::ui::ImageView> apnsImage;
+    /// The alerts' switch, as the screen that made the row hands it over.
+    ZoneOperations zones;
     std::shared_ptr<platform::core::UserDefaults> defaults;
     platform::core::NotificationCenter& nc;
 
-    APNSCell();
+    explicit APNSCell(ZoneOperations zoneOperations);
 
     void awakeFromNib() override;
     /// Redraws from the permission and the stored switch on a later main-queue turn.

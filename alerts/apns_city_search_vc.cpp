@@ -7,6 +7,7 @@
 #include "app/setting_values.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/scene.hpp"
 #include "search/picker_styling.hpp"
 
 namespace riri {
@@ -68,7 +69,7 @@ std::shared_ptr<ui::TableViewCell> ApnsCitySearchVC::cellForRow(ui::TableView& t
         cell->setSelectionStyle(selectable ? ui::TableViewCellSelectionStyle::gray
                                            : ui::TableViewCellSelectionStyle::none);
     };
-    const auto placemark = AppSingleton::shared().gpsPlacemark();
+    const auto placemark = position.placemark();
     switch (row) {
         case wholeCountry:
         case locality: {
@@ -124,7 +125,7 @@ std::shared_ptr<ui::TableViewCell> ApnsCitySearchVC::cellForRow(ui::TableView& t
 void ApnsCitySearchVC::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
     table.deselectRow(indexPath, true);
     auto zone = delegate.lock();
-    const auto placemark = AppSingleton::shared().gpsPlacemark();
+    const auto placemark = position.placemark();
     const std::size_t row = indexPath.row;
     switch (row) {
         case wholeCountry:
@@ -140,7 +141,7 @@ void ApnsCitySearchVC::didSelectRow(ui::TableView& table, const ui::IndexPath& i
                 return;
             }
             defaults->remove(regionKey());
-            const auto location = AppSingleton::shared().gpsLocation();
+            const auto location = position.location();
             if (location && zone) {
                 zone->baseCitySearchDidFind(*this, *placemark->locality, {}, location->coordinate);
             }
@@ -179,10 +180,7 @@ void ApnsCitySearchVC::didSelectRow(ui::TableView& table, const ui::IndexPath& i
 
 void ApnsCitySearchVC::prepare(ui::StoryboardSegue& segue, const std::any& sender) {
     BaseCitySearchVC::prepare(segue, sender);
-    if (segue.identifier() != kRegionSelectorSegue) {
-        return;
-    }
-    if (auto regions = std::dynamic_pointer_cast<ApnsTerritorySearchVC>(segue.destination())) {
+    if (auto regions = ui::destinationOf(segue, kRegionSelectorSegue)) {
         regions->delegate =
             std::dynamic_pointer_cast<BaseTerritorySearchDelegate>(shared_from_this());
     }

@@ -4,12 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "app/device_position.hpp"
 #include "platform/core/user_defaults.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "search/base_city_search_vc.hpp"
 #include "search/base_territory_search_delegate.hpp"
 
 namespace riri {
+
+class ApnsTerritorySearchVC;
 
 /// The place picker of one alert zone (`filterNo`, set by the settings screen): the whole
 /// country the device is in, its locality, a region of the region list, the removal (zones 2
@@ -19,7 +22,8 @@ namespace riri {
 class ApnsCitySearchVC : public BaseCitySearchVC, public BaseTerritorySearchDelegate {
   public:
     static constexpr const char* kRegionCell = "regionCellId";
-    static constexpr const char* kRegionSelectorSegue = "regionSelectorSegue";
+    static constexpr platform::ui::Segue<ApnsTerritorySearchVC> kRegionSelectorSegue{
+        "regionSelectorSegue"};
     /// The fixed rows before the predictions.
     static constexpr std::size_t kFixedRows = 4;
 
@@ -27,6 +31,8 @@ class ApnsCitySearchVC : public BaseCitySearchVC, public BaseTerritorySearchDele
     std::string className() const override { return "ApnsCitySearchVC"; }
 
     std::shared_ptr<platform::core::UserDefaults> defaults;
+    /// The device's position; whoever opens the screen may hand over another.
+    DevicePosition position = DevicePosition::application();
     std::shared_ptr<platform::ui::BarButtonItem> backBtn;
 
     /// The zone's region memory key.

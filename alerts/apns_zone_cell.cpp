@@ -4,7 +4,6 @@
 
 #include "alerts/settings_looks.hpp"
 #include "alerts/zone_display_name.hpp"
-#include "app/app_singleton.hpp"
 #include "app/setting_values.hpp"
 #include "app/zone_keys.hpp"
 #include "model/constants.hpp"
@@ -235,7 +234,7 @@ void APNSZoneCell::configure(const core::Notification& notification) {
         layoutForHeight();
     }
 
-    const auto shown = zoneDisplayName(name);
+    const auto shown = zoneDisplayName(name, zones.position().placemark());
 
     minMagnSlider->setValue(magnitude, false);
     minMagnSlider->setAccessibilityLabel(core::localized("magnitude") + " \u2265 ");
@@ -316,11 +315,13 @@ void APNSZoneCell::applyCriticalAlertSetting(notify::NotificationSetting setting
             return;
         case notify::NotificationSetting::enabled: {
             criticalYetToBeGranted = false;
-            const bool set = filterNo == 1 ||
-                             !zoneDisplayName(textSetting(*defaults, zoneKey(filterNo.value_or(0),
-                                                                             ZoneField::zoneName)))
-                                  .value_or("")
-                                  .empty();
+            const bool set =
+                filterNo == 1 ||
+                !zoneDisplayName(
+                     textSetting(*defaults, zoneKey(filterNo.value_or(0), ZoneField::zoneName)),
+                     zones.position().placemark())
+                     .value_or("")
+                     .empty();
             criticalSwitch->setEnabled(set);
             if (set) {
                 criticalLabel->setTextColor(graphics::Color::label());
@@ -465,7 +466,7 @@ void APNSZoneCell::placeSaved(const std::string& name, double latitude, double l
         zoneLabel->setText("-");
         cellHeight = kHeightWithoutRadius;
     } else {
-        const auto shown = zoneDisplayName(name);
+        const auto shown = zoneDisplayName(name, zones.position().placemark());
         if (!shown || shown->empty() || shown->front() == '|') {
             cellHeight = kHeightWithoutRadius;
             zoneLabel->setText(shown);

@@ -17,7 +17,7 @@ void registerZoneSegue(const std::string& sourceClass) {
         return picker;
     });
     ui::Storyboard::registerSegue<ApnsCitySearchVC>(
-        ApnsCitySearchVC::kRegionSelectorSegue, ui::SegueKind::show,
+        ApnsCitySearchVC::kRegionSelectorSegue.identifier, ui::SegueKind::show,
         [] { return std::make_shared<ApnsTerritorySearchVC>(); });
 }
 

@@ -46,7 +46,7 @@ std::shared_ptr<APNSZoneCell> SettingsViewController::zoneCell(std::int64_t zone
 }
 
 void SettingsViewController::viewDidLoad() {
-    std::vector<std::shared_ptr<ui::TableViewCell>> push{APNSCell::make()};
+    std::vector<std::shared_ptr<ui::TableViewCell>> push{APNSCell::make(zones)};
     for (std::int64_t zone = kFirstZone; zone <= kLastZone; ++zone) {
         push.push_back(makeZoneCell(zone, zones));
     }
@@ -234,12 +234,12 @@ void SettingsViewController::didSelectRow(ui::TableView& table, const ui::IndexP
     table.deselectRow(indexPath, true);
     if (auto zone = zoneOfRow(indexPath)) {
         if (pushUsable()) {
-            performSegue(kZoneSegue.identifier, std::any(zoneCell(*zone)));
+            performSegue(kZoneSegue, std::any(zoneCell(*zone)));
         }
         return;
     }
     if (indexPath.section == advancedSection && indexPath.row == 0) {
-        performSegue(kAdvancedSegue.identifier);
+        performSegue(kAdvancedSegue);
         return;
     }
     if (indexPath.section != informationSection) {
@@ -247,10 +247,10 @@ void SettingsViewController::didSelectRow(ui::TableView& table, const ui::IndexP
     }
     switch (indexPath.row) {
         case InformationRow::aboutRow:
-            performSegue(kAboutSegue.identifier);
+            performSegue(kAboutSegue);
             break;
         case InformationRow::supportRow:
-            performSegue(kSupportSegue.identifier);
+            performSegue(kSupportSegue);
             break;
         default:
             performInformationRow(indexPath.row, nullptr);

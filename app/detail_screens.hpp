@@ -1,12 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "app/riridodori_singleton.hpp"
+#include "app/scenes.hpp"
 #include "model/ingv_event.hpp"
-#include "model/tsunami_statement.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace riri {
@@ -26,34 +24,16 @@ struct EventDetailRequest {
     bool addsEventAnnotations = false;
 };
 
-/// Where the lists get the detail screens they open and preview. The detail screens
-/// install their factories at start; until then a placeholder screen stands in, which keeps
-/// what it was given and shows the title.
-class DetailScreens {
+/// The event detail screen as the lists and the map open it: the controller of the scene
+/// `scenes::eventDetail`, which takes its opener's request before its view loads.
+class EventDetailScreen {
   public:
-    using EventFactory =
-        std::function<std::shared_ptr<platform::ui::ViewController>(const EventDetailRequest&)>;
-    using TsunamiFactory = std::function<std::shared_ptr<platform::ui::ViewController>(
-        std::shared_ptr<const TsunamiStatement>)>;
-
-    static std::shared_ptr<platform::ui::ViewController> eventDetail(
-        const EventDetailRequest& request);
-    static std::shared_ptr<platform::ui::ViewController> tsunamiDetail(
-        std::shared_ptr<const TsunamiStatement> statement);
-
-    static void setEventFactory(EventFactory factory);
-    static void setTsunamiFactory(TsunamiFactory factory);
-    /// Back to the placeholders.
-    static void reset();
+    virtual ~EventDetailScreen() = default;
+    virtual void receive(const EventDetailRequest& request) = 0;
 };
 
-/// The stand-in detail screen.
-class PlaceholderDetailController : public platform::ui::ViewController {
-  public:
-    std::optional<EventDetailRequest> request;
-    std::shared_ptr<const TsunamiStatement> statement;
-
-    void viewDidLoad() override;
-};
+/// The scene's screen, given `request`; null without an event. The scene must be registered
+/// (see platform::ui::openScene).
+std::shared_ptr<platform::ui::ViewController> openEventDetail(const EventDetailRequest& request);
 
 }  // namespace riri

@@ -7,6 +7,7 @@
 #include "app/generic_app_delegate.hpp"
 #include "app/link_checks.hpp"
 #include "app/pending_actions.hpp"
+#include "app/scenes.hpp"
 #include "model/constants.hpp"
 #include "platform/core/clock.hpp"
 #include "platform/core/log.hpp"
@@ -165,7 +166,7 @@ void GenericAppDelegate::openSettingsForNotification(
             auto split = std::dynamic_pointer_cast<ui::SplitViewController>(
                 self && self->window ? self->window->rootViewController() : nullptr);
             if (split && !split->viewControllers().empty()) {
-                split->viewControllers().back()->performSegue("settingsPopoverSegue");
+                split->viewControllers().back()->performSegue(scenes::settingsPopoverSegue);
             }
         }));
 }

@@ -6,8 +6,24 @@ namespace riri {
 
 ZoneOperations::ZoneOperations(std::shared_ptr<AppSingleton> state) : state_(std::move(state)) {}
 
+void ZoneOperations::saveAlertTone(const std::string& tone) const {
+    state_->saveAlertTone(tone);
+}
+
+void ZoneOperations::enablePushNotifications() const {
+    state_->enablePushNotifications();
+}
+
+void ZoneOperations::disablePushNotifications() const {
+    state_->disablePushNotifications();
+}
+
 ZoneOperations ZoneOperations::application() {
     return ZoneOperations(AppSingleton::sharedPointer());
+}
+
+DevicePosition ZoneOperations::position() const {
+    return DevicePosition(state_);
 }
 
 const std::shared_ptr<platform::core::UserDefaults>& ZoneOperations::defaults() const {

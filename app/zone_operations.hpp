@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/device_position.hpp"
 #include "platform/core/user_defaults.hpp"
 #include "platform/location/coordinate.hpp"
 
@@ -23,6 +24,8 @@ class ZoneOperations {
     /// The operations of the process's application state.
     static ZoneOperations application();
 
+    /// Where the device is, for the zone that follows it.
+    DevicePosition position() const;
     /// The defaults the zones are stored in.
     const std::shared_ptr<platform::core::UserDefaults>& defaults() const;
     float minMagnitude(std::int64_t zone) const;
@@ -38,9 +41,13 @@ class ZoneOperations {
     void saveRadius(std::int64_t zone, std::int64_t radius) const;
     void saveCritical(std::int64_t zone, bool isCritical) const;
     void saveCriticalAlertVolume(float volume, std::function<void(bool)> completion) const;
+    void saveAlertTone(const std::string& tone) const;
 
     /// Asks for notification authorization (critical alerts need it).
     void requestAuthorization() const;
+    /// The alerts' switch: registers with the backend, or leaves it.
+    void enablePushNotifications() const;
+    void disablePushNotifications() const;
     /// The application's error toast, for a failure a row cannot show itself.
     void showErrorToast(const std::string& message) const;
 

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/app_singleton.hpp"
 #include "lists/list_cells.hpp"
 #include "lists/list_defaults.hpp"
 #include "model/date_texts.hpp"
@@ -180,7 +179,7 @@ void EventCell::configureFlag(const INGVEvent& shown) {
     }
     // A list filtered to one country needs no flags; continents, the world, "|current" and
     // state codes such as "US-CA" keep them.
-    const auto filter = AppSingleton::shared().defaults->string("Settings.map.worldlistcountry");
+    const auto filter = defaults->string("Settings.map.worldlistcountry");
     const bool oneCountry = filter && filter->size() == 2;
     if (shown.geocode_cc && !oneCountry) {
         flagView->setImage(
@@ -223,7 +222,7 @@ void EventCell::configureNearIndicator(const INGVEvent& shown) {
         }
         return;
     }
-    const auto device = AppSingleton::shared().gpsLocation();
+    const auto device = position.location();
     if (device && platform::location::distanceMeters(device->coordinate, shown.coordinate) <=
                       kNearDistanceMeters) {
         show("74-location.png", 10);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/device_position.hpp"
 #include "lists/my_cl_geocoder.hpp"
 #include "model/ingv_event.hpp"
 #include "model/ui/ui_view_with_gradient.hpp"
@@ -49,6 +50,8 @@ class EventCell : public platform::ui::TableViewCell {
     std::weak_ptr<platform::ui::View> leftColoredBar2;
     std::weak_ptr<platform::ui::ImageView> rightarrow;
     std::shared_ptr<platform::core::UserDefaults> defaults;
+    /// The device's position for the near indicator, as the list hands it over.
+    DevicePosition position;
     std::shared_ptr<MyCLGeocoder> gcrev;
     std::shared_ptr<const INGVEvent> event;
 

@@ -455,7 +455,7 @@ void GenericEventListController::viewDidLoad() {
     table->registerCellClass<LoadMoreCell>(LoadMoreCell::kReuseIdentifier);
     table->registerCellClass<NoActivityCell>(NoActivityCell::kReuseIdentifier);
     table->registerCellClass<TsunamiCell>(TsunamiCell::kReuseIdentifier);
-    registerSegue("detailViewSegue", ui::SegueKind::show,
+    registerSegue(kDetailViewSegue, ui::SegueKind::show,
                   [weak]() -> std::shared_ptr<ui::ViewController> {
                       auto list = weak.lock();
                       if (!list) {
@@ -468,7 +468,7 @@ void GenericEventListController::viewDidLoad() {
                       request.eqs = list->eqs();
                       request.events = list->quakes;
                       request.historyAllowed = true;
-                      return DetailScreens::eventDetail(request);
+                      return openEventDetail(request);
                   });
     for (const char* name :
          {"GPSFIX_NOTIFICATION", "APNSZONE_NOTIFICATION", "APNSONOFF_NOTIFICATION"}) {

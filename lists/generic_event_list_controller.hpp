@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/device_position.hpp"
 #include "app/riridodori_singleton.hpp"
 #include "app/supports_alerts.hpp"
 #include "lists/event_section_layout.hpp"
@@ -23,7 +24,9 @@
 #include "platform/ui/button.hpp"
 #include "platform/ui/haptics.hpp"
 #include "platform/ui/image_view.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/segmented_control.hpp"
+#include "platform/ui/storyboard_segue.hpp"
 #include "platform/ui/table_view_controller.hpp"
 #include "search/agency_browser_delegate.hpp"
 #include "search/base_place_search_delegate.hpp"
@@ -55,6 +58,15 @@ class GenericEventListController : public platform::ui::TableViewController,
   public:
     using EventList = RiridodoriSingleton::EventList;
     using PlaceSearchCompletion = std::function<void(bool)>;
+
+    /// A row's event detail.
+    static constexpr platform::ui::Segue<> kDetailViewSegue{"detailViewSegue"};
+    /// The list filter's territory picker, in a navigation controller.
+    static constexpr platform::ui::Segue<platform::ui::NavigationController> kRegionFilterSegue{
+        "regionFilterSegue"};
+
+    /// The device's position, which the list's filters and rows read.
+    DevicePosition position = DevicePosition::application();
 
     GenericEventListController();
     ~GenericEventListController() override;

@@ -8,6 +8,7 @@
 #include "lists/generic_event_list_controller.hpp"
 #include "lists/list_cells.hpp"
 #include "lists/tsunami_cell.hpp"
+#include "lists/tsunami_detail_controller.hpp"
 #include "lists/tsunami_sections.hpp"
 #include "platform/core/case_mapping.hpp"
 #include "platform/core/clock.hpp"
@@ -33,6 +34,12 @@ namespace {
 std::string dateText(core::Date date, core::DateFormatStyle style) {
     return core::formatDate(date, style, core::DateFormatStyle::none,
                             core::DateFormatContext::current());
+}
+
+std::shared_ptr<ui::ViewController> tsunamiDetailOf(std::shared_ptr<const TsunamiStatement> shown) {
+    auto detail = std::make_shared<TsunamiDetailController>();
+    detail->statement = std::move(shown);
+    return detail;
 }
 
 }  // namespace
@@ -181,6 +188,7 @@ std::shared_ptr<ui::TableViewCell> GenericEventListController::cellForRow(
         table.dequeueReusableCell(EventCell::kReuseIdentifier, indexPath));
     if (cell) {
         cell->event = shown;
+        cell->position = position;
         std::lock_guard lock(cell->lock());
         cell->configure(*shown);
     }
@@ -302,7 +310,7 @@ void GenericEventListController::didSelectRow(ui::TableView& table,
     }
     if (const auto selected = event(indexPath)) {
         if (!selected->tweetId) {
-            performSegue("detailViewSegue");
+            performSegue(kDetailViewSegue);
         }
         return;
     }
@@ -321,13 +329,13 @@ std::shared_ptr<ui::ViewController> GenericEventListController::previewControlle
         if (indexPath.section >= rows.size() || indexPath.row >= rows[indexPath.section].size()) {
             return nullptr;
         }
-        return DetailScreens::tsunamiDetail(rows[indexPath.section][indexPath.row]);
+        return tsunamiDetailOf(rows[indexPath.section][indexPath.row]);
     }
     EventDetailRequest request;
     request.event = event(indexPath);
     request.eqs = eqs();
     request.disablePullDown = true;
-    return DetailScreens::eventDetail(request);
+    return openEventDetail(request);
 }
 
 std::shared_ptr<ui::ContextMenuConfiguration> GenericEventListController::contextMenuConfiguration(
@@ -364,7 +372,7 @@ void GenericEventListController::willPerformPreviewAction(
     std::shared_ptr<ui::ViewController> screen;
     if (eqs()->isTsunami()) {
         if (indexPath->section < rows.size() && indexPath->row < rows[indexPath->section].size()) {
-            screen = DetailScreens::tsunamiDetail(rows[indexPath->section][indexPath->row]);
+            screen = tsunamiDetailOf(rows[indexPath->section][indexPath->row]);
         }
     } else if (const auto shown = event(*indexPath); shown && !shown->tweetId) {
         EventDetailRequest request;
@@ -374,7 +382,7 @@ void GenericEventListController::willPerformPreviewAction(
         request.showsButtons = true;
         request.disablePullDown = true;
         request.events = quakes;
-        screen = DetailScreens::eventDetail(request);
+        screen = openEventDetail(request);
     }
     if (!screen) {
         return;

@@ -1,7 +1,6 @@
 #include "lists/iphone_world_list_controller.hpp"
 
 #include "app/app_delegate.hpp"
-#include "app/app_singleton.hpp"
 #include "app/pending_actions.hpp"
 #include "app/shell_helpers.hpp"
 #include "lists/bar_segment_style.hpp"
@@ -48,8 +47,7 @@ std::shared_ptr<iPhoneWorldListController> iPhoneWorldListController::worldSelf(
 // Filtering -----------------------------------------------------------------------------
 
 void iPhoneWorldListController::filterEvents() {
-    const auto filter =
-        WorldListFilter::fromDefaults(*listDefaults(), AppSingleton::shared().gpsLocation());
+    const auto filter = WorldListFilter::fromDefaults(*listDefaults(), position.location());
     applyWorldFilter(filter);
 }
 
@@ -114,7 +112,7 @@ std::vector<std::shared_ptr<ui::BarButtonItem>> iPhoneWorldListController::setup
 }
 
 void iPhoneWorldListController::countryFilterAction(const std::any&) {
-    performSegue(kRegionSegue);
+    performSegue(kRegionFilterSegue);
 }
 
 void iPhoneWorldListController::searchEvents(const std::any&) {
@@ -212,10 +210,10 @@ void iPhoneWorldListController::viewDidLoad() {
     applyFirstRunCountry();
     navigationItem().rightBarButtonItems = setupSegmentedControl();
     std::weak_ptr<iPhoneWorldListController> weak = worldSelf();
-    registerSegue(kRegionSegue, ui::SegueKind::presentModally, [] {
+    registerSegue(kRegionFilterSegue, ui::SegueKind::presentModally, [] {
         return ui::NavigationController::create(std::make_shared<ListFilterPicker>());
     });
-    registerSegue("detailViewSegue", ui::SegueKind::show,
+    registerSegue(kDetailViewSegue, ui::SegueKind::show,
                   [weak]() -> std::shared_ptr<ui::ViewController> {
                       auto list = weak.lock();
                       return list ? list->makeDetailScreen() : nullptr;

@@ -23,9 +23,6 @@ class iPhoneWorldListController : public GenericEventListController {
 
     std::string className() const override { return "iPhoneWorldListController"; }
 
-    /// What the country button opens: the territory picker in a navigation controller.
-    static constexpr const char* kRegionSegue = "regionFilterSegue";
-
     /// The picture of the application's name in the navigation bar.
     std::weak_ptr<platform::ui::ImageView> title_localized;
 

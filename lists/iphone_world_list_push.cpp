@@ -16,8 +16,6 @@ namespace ui = platform::ui;
 
 namespace {
 
-constexpr const char* kDetailSegue = "detailViewSegue";
-
 std::shared_ptr<const INGVEvent> senderEvent(const std::any& sender) {
     if (const auto* shown = std::any_cast<std::shared_ptr<const INGVEvent>>(&sender)) {
         return *shown;
@@ -72,7 +70,7 @@ void iPhoneWorldListController::showPushedEvent(std::shared_ptr<const INGVEvent>
             navigation->popToRootViewController(false);
         }
         list->detailSender_ = shown;
-        list->performSegue(kDetailSegue, std::any(shown));
+        list->performSegue(kDetailViewSegue, std::any(shown));
         list->detailSender_.reset();
     });
 }
@@ -91,12 +89,12 @@ std::shared_ptr<ui::ViewController> iPhoneWorldListController::makeDetailScreen(
     } else {
         request.event = fromSender;
     }
-    return DetailScreens::eventDetail(request);
+    return openEventDetail(request);
 }
 
 bool iPhoneWorldListController::shouldPerformSegue(const std::string& identifier,
                                                    const std::any& sender) {
-    if (identifier != kDetailSegue) {
+    if (identifier != kDetailViewSegue.identifier) {
         return true;
     }
     if (PendingActions::shared().pendingAPNSEvent() && sender.has_value()) {
@@ -114,7 +112,7 @@ bool iPhoneWorldListController::shouldPerformSegue(const std::string& identifier
 }
 
 void iPhoneWorldListController::prepare(ui::StoryboardSegue& segue, const std::any& sender) {
-    if (segue.identifier() == kDetailSegue) {
+    if (segue.identifier() == kDetailViewSegue.identifier) {
         if (PendingActions::shared().pendingAPNSEvent() && senderEvent(sender)) {
             PendingActions::shared().setPendingAPNSEvent(std::nullopt);
         } else if (auto selected = tableView()->indexPathForSelectedRow()) {
@@ -122,7 +120,7 @@ void iPhoneWorldListController::prepare(ui::StoryboardSegue& segue, const std::a
         }
         return;
     }
-    if (segue.identifier() == kRegionSegue) {
+    if (segue.identifier() == kRegionFilterSegue.identifier) {
         prepareFilterPicker(segue);
     }
 }

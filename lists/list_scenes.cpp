@@ -1,11 +1,9 @@
 #include "lists/list_scenes.hpp"
 
-#include "app/detail_screens.hpp"
 #include "app/main_storyboard.hpp"
 #include "lists/extra_vc.hpp"
 #include "lists/iphone_world_list_controller.hpp"
 #include "lists/list_filter_picker.hpp"
-#include "lists/tsunami_detail_controller.hpp"
 #include "lists/tsunami_list_controller_iphone.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/storyboard.hpp"
@@ -21,11 +19,6 @@ void registerListScenes() {
     ui::provideScene(scenes::tsunamiTab, [] {
         return ui::NavigationController::create(
             GenericEventListController::create<TsunamiListControlleriPhone>());
-    });
-    DetailScreens::setTsunamiFactory([](std::shared_ptr<const TsunamiStatement> statement) {
-        auto detail = std::make_shared<TsunamiDetailController>();
-        detail->statement = std::move(statement);
-        return std::static_pointer_cast<ui::ViewController>(detail);
     });
     ui::provideScene(scenes::extraTab,
                      [] { return ui::NavigationController::create(std::make_shared<ExtraVC>()); });

@@ -7,6 +7,7 @@
 #include "platform/graphics/font.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/scene.hpp"
 #include "platform/ui/table_view.hpp"
 
 namespace riri {
@@ -62,10 +63,7 @@ void TsunamiListControlleriPhone::viewWillAppear(bool animated) {
 }
 
 void TsunamiListControlleriPhone::prepare(ui::StoryboardSegue& segue, const std::any&) {
-    if (segue.identifier() != kDetailSegue) {
-        return;
-    }
-    auto detail = std::dynamic_pointer_cast<TsunamiDetailController>(segue.destination());
+    auto detail = ui::destinationOf(segue, kDetailSegue);
     const auto selected = tableView()->indexPathForSelectedRow();
     if (!detail || !selected || selected->section >= rows.size() ||
         selected->row >= rows[selected->section].size()) {

@@ -10,13 +10,15 @@
 
 namespace riri {
 
+class TsunamiDetailController;
+
 /// The phone's list of tsunami bulletins: the base list bound to the tsunami store (one
 /// section per category), with the download bar in the navigation bar, the bar's title
 /// style, and the chosen bulletin handed to the tsunami detail screen (segue
 /// "tsunamiDetail", started by a tap on a row).
 class TsunamiListControlleriPhone : public GenericEventListController {
   public:
-    static constexpr const char* kDetailSegue = "tsunamiDetail";
+    static constexpr platform::ui::Segue<TsunamiDetailController> kDetailSegue{"tsunamiDetail"};
 
     std::string className() const override { return "TsunamiListControlleriPhone"; }
 

@@ -8,6 +8,7 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/scene.hpp"
 
 #include "search/picker_cells.hpp"
 #include "search/picker_styling.hpp"
@@ -252,10 +253,7 @@ std::shared_ptr<ui::View> BaseTerritorySearchVC::viewForHeader(ui::TableView& ta
 }
 
 void BaseTerritorySearchVC::prepare(ui::StoryboardSegue& segue, const std::any& sender) {
-    if (segue.identifier() != kStateSelectorSegue) {
-        return;
-    }
-    if (auto states = std::dynamic_pointer_cast<StateSelectorController>(segue.destination())) {
+    if (auto states = ui::destinationOf(segue, kStateSelectorSegue)) {
         states->delegate = delegate;
         states->remoteSearch = true;
         states->setCountryFromSender(sender);

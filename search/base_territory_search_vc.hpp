@@ -17,6 +17,8 @@
 
 namespace riri {
 
+class StateSelectorController;
+
 /// The base of every territory picker: all countries named in the user's language, in
 /// code-point order, filtered as the user types in the search bar, with room above them for
 /// the subclasses' area rows. The base shows no rows; subclasses fill the sections and
@@ -28,7 +30,8 @@ class BaseTerritorySearchVC : public platform::ui::ViewController,
                               public platform::ui::GestureRecognizerDelegate {
   public:
     static constexpr double kHeaderHeight = 25;
-    static constexpr const char* kStateSelectorSegue = "StateSelectorSegue";
+    static constexpr platform::ui::Segue<StateSelectorController> kStateSelectorSegue{
+        "StateSelectorSegue"};
 
     BaseTerritorySearchVC();
     std::string className() const override { return "BaseTerritorySearchVC"; }

@@ -7,7 +7,7 @@
 #include "platform/core/string_table.hpp"
 #include "platform/core/text_case.hpp"
 #include "platform/ui/navigation_controller.hpp"
-#include "platform/ui/storyboard.hpp"
+#include "platform/ui/scene.hpp"
 #include "search/orange_accent_color.hpp"
 #include "search/picker_styling.hpp"
 #include "search/place_autocomplete_vc.hpp"
@@ -130,12 +130,7 @@ void presentDatePicker(const std::shared_ptr<SearchMenuHost>& host) {
 
 void presentPlaceSearch(const std::shared_ptr<SearchMenuHost>& host) {
     host->prepareForCatalogSearch();
-    registerScenes();
-    auto screen = std::dynamic_pointer_cast<TimelinePlaceSearchVC>(ui::Storyboard::instantiate(
-        TimelinePlaceSearchVC::kStoryboard, TimelinePlaceSearchVC::kIdentifier));
-    if (!screen) {
-        return;
-    }
+    auto screen = ui::openScene(TimelinePlaceSearchVC::kScene);
     screen->delegate = host->placeReceiver();
     presentPicker(*host, screen);
     screen->keepWhilePresented(host);
@@ -143,13 +138,7 @@ void presentPlaceSearch(const std::shared_ptr<SearchMenuHost>& host) {
 
 void presentTerritorySearch(const std::shared_ptr<SearchMenuHost>& host) {
     host->prepareForCatalogSearch();
-    registerScenes();
-    auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
-        ui::Storyboard::instantiate(TimelineTerritorySearchVC::kStoryboard,
-                                    TimelineTerritorySearchVC::kNavigationIdentifier));
-    if (!navigation) {
-        return;
-    }
+    auto navigation = ui::openScene(TimelineTerritorySearchVC::kNavigationScene);
     auto picker =
         std::dynamic_pointer_cast<TimelineTerritorySearchVC>(navigation->topViewController());
     if (!picker) {
@@ -162,12 +151,7 @@ void presentTerritorySearch(const std::shared_ptr<SearchMenuHost>& host) {
 
 void presentAgencyBrowser(const std::shared_ptr<SearchMenuHost>& host) {
     host->prepareForCatalogSearch();
-    registerScenes();
-    auto browser = std::dynamic_pointer_cast<TimelineAgencyBrowserVC>(ui::Storyboard::instantiate(
-        TimelineAgencyBrowserVC::kStoryboard, TimelineAgencyBrowserVC::kIdentifier));
-    if (!browser) {
-        return;
-    }
+    auto browser = ui::openScene(TimelineAgencyBrowserVC::kScene);
     browser->delegate = host->agencyReceiver();
     presentPicker(*host, browser);
     browser->keepWhilePresented(host);
@@ -188,24 +172,16 @@ void searchVisibleMapArea(const std::shared_ptr<SearchMenuHost>& host) {
 }
 
 void registerScenes() {
-    // Checked each time: the interface layer may have been reset since (tests).
-    const auto scene = [](const char* storyboard, const char* identifier,
-                          ui::ViewControllerFactory factory) {
-        if (!ui::Storyboard::hasScene(storyboard, identifier)) {
-            ui::Storyboard::registerScene(storyboard, identifier, std::move(factory));
-        }
-    };
-    scene(TimelinePlaceSearchVC::kStoryboard, TimelinePlaceSearchVC::kIdentifier,
-          [] { return std::make_shared<TimelinePlaceSearchVC>(); });
-    scene(
-        TimelineTerritorySearchVC::kStoryboard, TimelineTerritorySearchVC::kNavigationIdentifier,
-        [] {
-            return ui::NavigationController::create(std::make_shared<TimelineTerritorySearchVC>());
-        });
-    scene(TimelineAgencyBrowserVC::kStoryboard, TimelineAgencyBrowserVC::kIdentifier,
-          [] { return std::make_shared<TimelineAgencyBrowserVC>(); });
-    scene(PlaceAutocompleteVC::kStoryboard, PlaceAutocompleteVC::kIdentifier,
-          [] { return std::make_shared<PlaceAutocompleteVC>(); });
+    // Each time: the interface layer may have been reset since (tests).
+    ui::provideScene(TimelinePlaceSearchVC::kScene,
+                     [] { return std::make_shared<TimelinePlaceSearchVC>(); });
+    ui::provideScene(TimelineTerritorySearchVC::kNavigationScene, [] {
+        return ui::NavigationController::create(std::make_shared<TimelineTerritorySearchVC>());
+    });
+    ui::provideScene(TimelineAgencyBrowserVC::kScene,
+                     [] { return std::make_shared<TimelineAgencyBrowserVC>(); });
+    ui::provideScene(PlaceAutocompleteVC::kScene,
+                     [] { return std::make_shared<PlaceAutocompleteVC>(); });
 }
 
 }  // namespace riri::catalogsearch

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/app_singleton.hpp"
 #include "model/units.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/string_table.hpp"
@@ -16,12 +15,14 @@ namespace core = platform::core;
 namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 
-DistanceCell::DistanceCell(ui::TableViewCellStyle style, std::optional<std::string> reuseIdentifier)
+DistanceCell::DistanceCell(std::shared_ptr<core::UserDefaults> defaults,
+                           ui::TableViewCellStyle style, std::optional<std::string> reuseIdentifier)
     : TableViewCell(style, std::move(reuseIdentifier)),
       radiusLabel(std::make_shared<ui::Label>(graphics::Rect(16, 17, 120, 21))),
       radiusControl(std::make_shared<ui::SegmentedControl>(std::vector<std::string>{"", "", ""})),
       localizedStringFormat(
           core::localized(usesMetric() ? "within_distance_km" : "within_distance_mi")),
+      defaults_(std::move(defaults)),
       metric_(usesMetric()) {
     contentView()->addSubview(radiusLabel);
     radiusControl->setFrame(graphics::Rect(140, 11, 230, 32));
@@ -41,8 +42,8 @@ void DistanceCell::layoutSubviews() {
     radiusControl->setFrame(graphics::Rect(width - kTrailing - controlWidth, 11, controlWidth, 32));
 }
 
-std::int64_t DistanceCell::storedRadiusKm() {
-    const auto stored = AppSingleton::shared().defaults->integer(kRadiusKey);
+std::int64_t DistanceCell::storedRadiusKm() const {
+    const auto stored = defaults_->integer(kRadiusKey);
     return stored == 0 ? 500 : stored;
 }
 
@@ -88,8 +89,8 @@ void DistanceCell::distanceValueChanged() {
         }
     });
     const int segment = std::max(radiusControl->selectedSegmentIndex(), 0);
-    AppSingleton::shared().defaults->set(
-        kRadiusKey, static_cast<std::int64_t>(valuesKm[static_cast<std::size_t>(segment)]));
+    defaults_->set(kRadiusKey,
+                   static_cast<std::int64_t>(valuesKm[static_cast<std::size_t>(segment)]));
     if (auto target = delegate.lock()) {
         target->distanceCellDidChange(*this);
     }

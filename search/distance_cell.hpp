@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/user_defaults.hpp"
 #include "platform/ui/haptics.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/segmented_control.hpp"
@@ -30,7 +31,9 @@ class DistanceCell : public platform::ui::TableViewCell {
     static constexpr const char* kRadiusKey = "State.timelineFilterDistance";
     static constexpr double kHeight = 55;
 
-    explicit DistanceCell(platform::ui::TableViewCellStyle style = {},
+    /// `defaults` keep the radius: the picker that shows the row hands over its own.
+    explicit DistanceCell(std::shared_ptr<platform::core::UserDefaults> defaults,
+                          platform::ui::TableViewCellStyle style = {},
                           std::optional<std::string> reuseIdentifier = kReuseIdentifier);
 
     std::shared_ptr<platform::ui::Label> radiusLabel;
@@ -48,13 +51,14 @@ class DistanceCell : public platform::ui::TableViewCell {
     virtual void distanceValueChanged();
 
     /// The stored radius in kilometres: 500 when absent or 0.
-    static std::int64_t storedRadiusKm();
+    std::int64_t storedRadiusKm() const;
 
     void awakeFromNib();
     /// The control keeps to the trailing edge of the row, however wide the picker shows.
     void layoutSubviews() override;
 
   private:
+    std::shared_ptr<platform::core::UserDefaults> defaults_;
     bool metric_;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/components/local_search_completer.hpp"
 #include "platform/components/place_autocomplete.hpp"
+#include "platform/ui/scene.hpp"
 #include "platform/ui/search_bar.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/view_controller.hpp"
@@ -21,8 +22,8 @@ class PlaceAutocompleteVC : public platform::components::PlaceAutocompleteContro
                             public platform::ui::TableViewDelegate,
                             public platform::components::LocalSearchCompleterDelegate {
   public:
-    static constexpr const char* kStoryboard = "storyboard-addons";
-    static constexpr const char* kIdentifier = "PlaceAutocompleteVC";
+    static constexpr platform::ui::Scene<PlaceAutocompleteVC> kScene{"storyboard-addons",
+                                                                     "PlaceAutocompleteVC"};
 
     PlaceAutocompleteVC();
     std::string className() const override { return "PlaceAutocompleteVC"; }

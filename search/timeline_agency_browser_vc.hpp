@@ -7,6 +7,7 @@
 
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/scene.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/view_controller.hpp"
 #include "search/agency_browser_delegate.hpp"
@@ -20,8 +21,8 @@ class TimelineAgencyBrowserVC : public platform::ui::ViewController,
                                 public platform::ui::TableViewDataSource,
                                 public platform::ui::TableViewDelegate {
   public:
-    static constexpr const char* kStoryboard = "Storyboard7";
-    static constexpr const char* kIdentifier = "timelineAgencyBrowserVC";
+    static constexpr platform::ui::Scene<TimelineAgencyBrowserVC> kScene{"Storyboard7",
+                                                                         "timelineAgencyBrowserVC"};
     static constexpr double kHeaderHeight = 25;
 
     TimelineAgencyBrowserVC();

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/app_singleton.hpp"
 #include "platform/core/string_table.hpp"
+#include "platform/ui/scene.hpp"
 #include "search/picker_cells.hpp"
 #include "search/picker_styling.hpp"
 #include "search/region_keys.hpp"
@@ -44,7 +44,12 @@ void TimelineFilterTerritorySearchVC::viewDidLoad() {
         cell->name->setText(core::localized("World"));
         return cell;
     });
-    tableView->registerCellClass<DistanceCell>(DistanceCell::kReuseIdentifier);
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    tableView->registerCell(DistanceCell::kReuseIdentifier, [weak](const std::string& identifier) {
+        auto picker = std::dynamic_pointer_cast<TimelineFilterTerritorySearchVC>(weak.lock());
+        return std::make_shared<DistanceCell>(picker ? picker->defaults : nullptr,
+                                              ui::TableViewCellStyle::defaultStyle, identifier);
+    });
     setTitle(core::localized("latest data, by territory"));
 }
 
@@ -124,7 +129,7 @@ std::shared_ptr<ui::TableViewCell> TimelineFilterTerritorySearchVC::cellForRow(
         auto cell = std::dynamic_pointer_cast<DistanceCell>(
             table.dequeueReusableCell(DistanceCell::kReuseIdentifier, path));
         mark(*cell, *cell->radiusLabel, currentSelection == regionkeys::kNearDevice);
-        const bool located = AppSingleton::shared().gpsLocation().has_value();
+        const bool located = position.location().has_value();
         cell->setUserInteractionEnabled(located);
         static_cast<ui::Control&>(*cell->radiusControl).setEnabled(located);
         if (!located) {
@@ -179,7 +184,7 @@ void TimelineFilterTerritorySearchVC::didSelectRow(ui::TableView& table,
             currentSelection = regionkeys::kNearDevice;
             if (auto target = delegateIfAny()) {
                 // A fresh cell wakes with the stored radius (a reused one may not show it).
-                const auto fresh = std::make_shared<DistanceCell>();
+                const auto fresh = std::make_shared<DistanceCell>(defaults);
                 target->baseTerritorySearchWithRadius(*this, fresh->radiusDescription());
             }
             break;
@@ -204,10 +209,7 @@ void TimelineFilterTerritorySearchVC::didSelectRow(ui::TableView& table,
 }
 
 void TimelineFilterTerritorySearchVC::prepare(ui::StoryboardSegue& segue, const std::any& sender) {
-    if (segue.identifier() != kStateSelectorSegue) {
-        return;
-    }
-    if (auto states = std::dynamic_pointer_cast<StateSelectorController>(segue.destination())) {
+    if (auto states = ui::destinationOf(segue, kStateSelectorSegue)) {
         states->delegate = delegate;
         states->remoteSearch = false;
         states->setCountryFromSender(sender);

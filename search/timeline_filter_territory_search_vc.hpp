@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "app/device_position.hpp"
+#include "platform/core/user_defaults.hpp"
 #include "search/base_territory_search_vc.hpp"
 #include "search/distance_cell.hpp"
 
@@ -22,6 +24,10 @@ class TimelineFilterTerritorySearchVC : public BaseTerritorySearchVC, public Dis
 
     /// The region key of the active filter; none means no filter.
     std::optional<std::string> currentSelection;
+    /// The settings the distance row keeps its radius in, and the device's position, which
+    /// enables that row: whoever opens the picker hands them over before it shows.
+    std::shared_ptr<platform::core::UserDefaults> defaults;
+    DevicePosition position;
 
     /// The continent keys of the area rows 0 to 5.
     static const char* continentKey(std::size_t row);

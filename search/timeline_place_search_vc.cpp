@@ -1,6 +1,5 @@
 #include "search/timeline_place_search_vc.hpp"
 
-#include "app/app_singleton.hpp"
 #include "platform/core/string_table.hpp"
 #include "search/picker_styling.hpp"
 
@@ -25,7 +24,7 @@ std::shared_ptr<ui::TableViewCell> TimelinePlaceSearchVC::cellForRow(ui::TableVi
                                                                      const ui::IndexPath& path) {
     auto cell = table.dequeueReusableCell(kPlaceCell, path);
     if (path.row == 0) {
-        const auto placemark = AppSingleton::shared().gpsPlacemark();
+        const auto placemark = position.placemark();
         if (placemark) {
             cell->textLabel()->setText(placemark->locality);
             setNamedLabelColor(*cell->textLabel(), "themedLabel");
@@ -53,15 +52,14 @@ void TimelinePlaceSearchVC::didSelectRow(ui::TableView& table, const ui::IndexPa
     searchBar->resignFirstResponder();
     auto target = delegate.lock();
     if (path.row == 0) {
-        const auto& state = AppSingleton::shared();
-        const auto placemark = state.gpsPlacemark();
+        const auto placemark = position.placemark();
         if (!placemark) {
             return;  // nothing to search around yet; the screen stays
         }
-        const auto position = state.gpsLocation();
-        if (position && target) {
-            target->basePlaceSearchDidFind(*this, placemark->locality.value_or(""),
-                                           position->coordinate, {});
+        const auto fix = position.location();
+        if (fix && target) {
+            target->basePlaceSearchDidFind(*this, placemark->locality.value_or(""), fix->coordinate,
+                                           {});
         }
     } else if (target && path.row - 1 < searchResults.size()) {
         target->basePlaceSearchDidSelect(*this, searchResults[path.row - 1], {});

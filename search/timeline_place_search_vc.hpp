@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/device_position.hpp"
+#include "platform/ui/scene.hpp"
 #include "search/base_place_search_vc.hpp"
 
 namespace riri {
@@ -8,8 +10,10 @@ namespace riri {
 /// choice goes to the delegate (an event list or the events map) and the screen closes.
 class TimelinePlaceSearchVC : public BasePlaceSearchVC {
   public:
-    static constexpr const char* kStoryboard = "Storyboard7";
-    static constexpr const char* kIdentifier = "timelinePlaceSearchVC";
+    static constexpr platform::ui::Scene<TimelinePlaceSearchVC> kScene{"Storyboard7",
+                                                                       "timelinePlaceSearchVC"};
+    /// The device's position; whoever opens the screen may hand over another.
+    DevicePosition position = DevicePosition::application();
 
     std::string className() const override { return "TimelinePlaceSearchVC"; }
 

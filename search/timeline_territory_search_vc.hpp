@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/scene.hpp"
 #include "search/base_territory_search_vc.hpp"
 
 namespace riri {
@@ -12,8 +14,9 @@ namespace riri {
 /// `remoteSearch` true, and the delegate dismisses the picker.
 class TimelineTerritorySearchVC : public BaseTerritorySearchVC {
   public:
-    static constexpr const char* kStoryboard = "Storyboard7";
-    static constexpr const char* kNavigationIdentifier = "timelineTerritorySearchNC";
+    /// The picker inside its own navigation stack.
+    static constexpr platform::ui::Scene<platform::ui::NavigationController> kNavigationScene{
+        "Storyboard7", "timelineTerritorySearchNC"};
 
     std::string className() const override { return "TimelineTerritorySearchVC"; }
 

@@ -6,6 +6,7 @@
 #include "app/app_singleton.hpp"
 #include "lists/generic_event_list_controller.hpp"
 #include "platform/core/string_table.hpp"
+#include "platform/ui/scene.hpp"
 #include "tablet/ipad_detail_view_controller.hpp"
 #include "tablet/search/ipad_search_popover.hpp"
 
@@ -35,10 +36,7 @@ void iPadDetailViewController::searchEvents(const std::any&) {
 }
 
 void iPadDetailViewController::prepare(ui::StoryboardSegue& segue, const std::any&) {
-    if (segue.identifier() != kSearchSegue) {
-        return;
-    }
-    auto popover = std::dynamic_pointer_cast<iPadSearchPopover>(segue.destination());
+    auto popover = ui::destinationOf(segue, kSearchSegue);
     if (!popover) {
         return;
     }

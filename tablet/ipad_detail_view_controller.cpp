@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/app_singleton.hpp"
 #include "app/in_app_browser.hpp"
 #include "lists/generic_event_list_controller.hpp"
 #include "maps/screens/events_kml_share.hpp"
@@ -125,7 +124,7 @@ void iPadDetailViewController::viewDidLoad() {
 void iPadDetailViewController::setUpMagnitudeControl() {
     styleMagnitudeControl(*magnitudeControl);
     // A stored value beyond the three segments selects none rather than a wrong one.
-    const auto stored = AppSingleton::shared().defaults->integer(kFilterKey);
+    const auto stored = defaults->integer(kFilterKey);
     magnitudeControl->setSelectedSegmentIndex(stored >= 0 && stored <= 2 ? static_cast<int>(stored)
                                                                          : 0);
     // The bar places its item's control in the row; only the size is the control's.
@@ -190,7 +189,7 @@ void iPadDetailViewController::viewDidLayoutSubviews() {
 // Centring ---------------------------------------------------------------------------------
 
 void iPadDetailViewController::centerOnWorld(bool animated) {
-    const auto location = AppSingleton::shared().gpsLocation();
+    const auto location = position.location();
     const platform::location::Coordinate center =
         location ? location->coordinate : platform::location::Coordinate{45.0, 18.0};
     mapView->setRegion({center, {180.0, 180.0}}, animated);
@@ -221,7 +220,7 @@ void iPadDetailViewController::filterValueChanged(ui::SegmentedControl& sender) 
 }
 
 void iPadDetailViewController::filterChanged(int segment) {
-    AppSingleton::shared().defaults->set(kFilterKey, static_cast<std::int64_t>(segment));
+    defaults->set(kFilterKey, static_cast<std::int64_t>(segment));
     removeShownEvents();
     addEventAnnotations();
     nc.post(FILTER_DID_CHANGE_NOTIFICATION, std::any(detailSelf()));
@@ -238,7 +237,7 @@ void iPadDetailViewController::addEventAnnotations() {
     if (displayQuakeEvents) {
         addShownEventAnnotations(
             *mapView, *displayQuakeEvents, eventAnnotations_,
-            tabletFilterThreshold(AppSingleton::shared().defaults->integer(kFilterKey)));
+            tabletFilterThreshold(defaults->integer(kFilterKey)));
     }
 }
 
@@ -388,14 +387,9 @@ void iPadDetailViewController::showInfoPopover(const std::any&) {
     performToolbarSegue(kInfoPopoverSegue, infoBarButton);
 }
 
-void iPadDetailViewController::performToolbarSegue(const char* identifier,
+void iPadDetailViewController::performToolbarSegue(ui::Segue<> segue,
                                                    const std::shared_ptr<ui::BarButtonItem>& item) {
-    // The popovers' screens register their segues for this class; until then the button is
-    // inert.
-    if (!ui::Storyboard::segue(className(), identifier)) {
-        return;
-    }
-    performSegue(identifier, std::any(item));
+    performSegue(segue, std::any(item));
 }
 
 std::shared_ptr<GenericEventListController> iPadDetailViewController::masterList() const {

@@ -23,6 +23,8 @@
 
 namespace riri {
 
+class iPadSearchPopover;
+
 class GenericEventListController;
 
 /// The tablet's detail pane: the world store's events over the base map with a toolbar of
@@ -158,7 +160,7 @@ class iPadDetailViewController : public BaseMapController,
                                           double duration) override;
 
     // The master list's side (ipad_detail_master.cpp) ------------------------------------------
-    static constexpr const char* kSearchSegue = "searchSegue";
+    static constexpr platform::ui::Segue<iPadSearchPopover> kSearchSegue{"searchSegue"};
     /// Opens the search popover from the search button.
     void searchEvents(const std::any& sender) override;
     void prepare(platform::ui::StoryboardSegue& segue, const std::any& sender) override;
@@ -177,7 +179,7 @@ class iPadDetailViewController : public BaseMapController,
     /// The master list: the top of the split view's first child when that is a navigation
     /// controller topped by an event list; none otherwise.
     std::shared_ptr<GenericEventListController> masterList() const;
-    void performToolbarSegue(const char* identifier,
+    void performToolbarSegue(platform::ui::Segue<> segue,
                              const std::shared_ptr<platform::ui::BarButtonItem>& item);
     /// Puts the bulletin marker's pulse back on its layer after the map redrew.
     void relayoutTsunamiPulse();

@@ -5,7 +5,7 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
-#include "platform/ui/storyboard.hpp"
+#include "platform/ui/scene.hpp"
 #include "tablet/bubbles/ipad_event_detail_bubble.hpp"
 #include "tablet/ipad_detail_view_controller.hpp"
 
@@ -30,17 +30,7 @@ void QuakeiPadAnnotationView::setSelected(bool selected, bool animated) {
         detail->dismiss(animated);
         return;
     }
-    // The bubble's scene comes with the tablet's bubbles; without it the marker only selects.
-    if (!ui::Storyboard::hasScene(iPadEventDetailBubble::kStoryboard,
-                                  iPadEventDetailBubble::kIdentifier)) {
-        return;
-    }
-    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
-        ui::Storyboard(iPadEventDetailBubble::kStoryboard)
-            .instantiateViewController(iPadEventDetailBubble::kIdentifier));
-    if (!navigation) {
-        return;
-    }
+    const auto navigation = ui::openScene(iPadEventDetailBubble::kScene);
     if (auto bubble =
             std::dynamic_pointer_cast<iPadEventDetailBubble>(navigation->topViewController())) {
         bubble->event = eventOf(annotation().get());

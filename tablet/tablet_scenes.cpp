@@ -14,8 +14,8 @@ void registerTabletScenes() {
     ui::provideScene(scenes::tabletDetail, [] { return iPadDetailViewController::create(); });
     registerTabletBubbleScenes();
     ui::provideSegue<iPadDetailViewController>(
-        ui::Segue<iPadSearchPopover>{iPadDetailViewController::kSearchSegue},
-        ui::SegueKind::popover, [] { return std::make_shared<iPadSearchPopover>(); });
+        iPadDetailViewController::kSearchSegue, ui::SegueKind::popover,
+        [] { return std::make_shared<iPadSearchPopover>(); });
 }
 
 }  // namespace riri

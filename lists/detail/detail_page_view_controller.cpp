@@ -6,7 +6,6 @@
 #include "lists/detail/quake_detail_view_controller2.hpp"
 #include "model/ui/event_row_labels.hpp"
 #include "platform/ui/application.hpp"
-#include "platform/ui/storyboard.hpp"
 #include "platform/ui/storyboard_segue.hpp"
 
 namespace riri {
@@ -21,24 +20,19 @@ std::string DetailPageViewController::storyboardName() {
 
 void DetailPageViewController::prepareEmbed(ui::StoryboardSegue& segue,
                                             std::shared_ptr<const INGVEvent> event) {
-    if (segue.identifier() != "DetailEmbedSegue") {
-        return;
-    }
-    if (auto pages = std::dynamic_pointer_cast<DetailPageViewController>(segue.destination())) {
+    if (auto pages = ui::destinationOf(segue, kEmbedSegue)) {
         pages->event = std::move(event);
     }
 }
 
-void DetailPageViewController::embed(ui::ViewController& host, const std::string& storyboard,
+void DetailPageViewController::embed(ui::ViewController& host,
+                                     ui::Scene<DetailPageViewController> scene,
                                      const std::shared_ptr<ui::View>& container) {
-    if (!container || !ui::Storyboard::hasScene(storyboard, kIdentifier)) {
+    if (!container) {
         return;
     }
-    auto pages = ui::Storyboard::instantiate(storyboard, kIdentifier);
-    if (!pages) {
-        return;
-    }
-    ui::StoryboardSegue segue("DetailEmbedSegue", host.shared_from_this(), pages,
+    auto pages = ui::openScene(scene);
+    ui::StoryboardSegue segue(kEmbedSegue.identifier, host.shared_from_this(), pages,
                               ui::SegueKind::embed);
     host.prepare(segue, {});
     host.addChild(pages);
@@ -51,7 +45,9 @@ void DetailPageViewController::embed(ui::ViewController& host, const std::string
 
 std::shared_ptr<ui::ViewController> DetailPageViewController::instantiatePage(
     const std::string& name) {
-    auto page = ui::Storyboard::instantiate(storyboardName(), "detailPage" + name);
+    const std::string storyboard = storyboardName();
+    const std::string identifier = "detailPage" + name;
+    auto page = ui::openScene(ui::Scene<>{storyboard.c_str(), identifier.c_str()});
     if (auto first = std::dynamic_pointer_cast<QuakeDetailViewController>(page)) {
         first->event = event;
     } else if (auto second = std::dynamic_pointer_cast<QuakeDetailViewController2>(page)) {

@@ -7,6 +7,7 @@
 #include "model/ingv_event.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/page_view_controller.hpp"
+#include "platform/ui/scene.hpp"
 #include "platform/ui/storyboard_segue.hpp"
 
 namespace riri {
@@ -17,8 +18,12 @@ class DetailPageViewController : public platform::ui::PageViewController,
                                  public platform::ui::PageViewControllerDataSource,
                                  public platform::ui::GestureRecognizerDelegate {
   public:
-    /// The scene the detail screens embed ("DetailEmbedSegue").
-    static constexpr const char* kIdentifier = "DetailPageViewController";
+    /// The scene the detail screens embed, in the phone's and the tablet's storyboard.
+    static constexpr platform::ui::Scene<DetailPageViewController> kPhoneScene{
+        "Storyboard7", "DetailPageViewController"};
+    static constexpr platform::ui::Scene<DetailPageViewController> kTabletScene{
+        "Storyboard7-iPad", "DetailPageViewController"};
+    static constexpr platform::ui::Segue<DetailPageViewController> kEmbedSegue{"DetailEmbedSegue"};
 
     std::string className() const override { return "DetailPageViewController"; }
 
@@ -30,10 +35,10 @@ class DetailPageViewController : public platform::ui::PageViewController,
     std::shared_ptr<platform::ui::ViewController> instantiatePage(const std::string& name);
     /// "Storyboard7-iPad" on a tablet, else "Storyboard7".
     static std::string storyboardName();
-    /// Embeds the pages of `storyboard` in `host` through the segue "DetailEmbedSegue" (the
-    /// host's prepare() gives them the event), filling `container`. Nothing when the scene is
-    /// not registered.
-    static void embed(platform::ui::ViewController& host, const std::string& storyboard,
+    /// Embeds the pages of `scene` in `host` through the segue "DetailEmbedSegue" (the host's
+    /// prepare() gives them the event), filling `container`; nothing without a container.
+    static void embed(platform::ui::ViewController& host,
+                      platform::ui::Scene<DetailPageViewController> scene,
                       const std::shared_ptr<platform::ui::View>& container);
     /// What a host's prepare() does for that segue: gives the pages `event`. Other segues are
     /// left alone.

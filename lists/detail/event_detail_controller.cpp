@@ -59,6 +59,25 @@ std::shared_ptr<EventDetailController> EventDetailController::create() {
     return std::make_shared<EventDetailController>();
 }
 
+void EventDetailController::receive(const EventDetailRequest& request) {
+    event = request.event;
+    events = request.events;
+    eqs = request.eqs;
+    historyAllowed = request.historyAllowed;
+    disablePullDown = request.disablePullDown;
+    if (request.showsButtons || request.addsEventAnnotations) {
+        // A committed preview: the buttons and the bar come back and the events are placed.
+        loadViewIfNeeded();
+        historyAllowed = true;
+        stoBtn->setHidden(false);
+        popBtn->setHidden(false);
+        if (auto bar = hoverbar.lock()) {
+            bar->setHidden(false);
+        }
+        addEventAnnotations();
+    }
+}
+
 EventDetailController::EventDetailController()
     : shareBtn(std::make_shared<ui::Button>(ui::ButtonType::custom)),
       heatmap(std::make_shared<components::HeatMap>()),
@@ -147,7 +166,8 @@ void EventDetailController::loadView() {
 }
 
 void EventDetailController::embedDetailPages() {
-    DetailPageViewController::embed(*this, kStoryboard, detailView.lock());
+    DetailPageViewController::embed(*this, DetailPageViewController::kPhoneScene,
+                                    detailView.lock());
 }
 
 void EventDetailController::prepare(ui::StoryboardSegue& segue, const std::any&) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/detail_screens.hpp"
 #include "app/riridodori_singleton.hpp"
 #include "app/supports_alerts.hpp"
 #include "backend/web_service.hpp"
@@ -49,11 +50,9 @@ class EventDetailController : public platform::ui::ViewController,
                               public platform::ui::PresentationControllerDelegate,
                               public platform::components::WebBrowserDelegate,
                               public LaunchMapInfoControllerDelegate,
-                              public SupportsAlerts {
+                              public SupportsAlerts,
+                              public EventDetailScreen {
   public:
-    static constexpr const char* kStoryboard = "Storyboard7";
-    static constexpr const char* kIdentifier = "EventDetailController";
-
     static std::shared_ptr<EventDetailController> create();
     EventDetailController();
     ~EventDetailController() override;
@@ -103,6 +102,9 @@ class EventDetailController : public platform::ui::ViewController,
 
     // Overridable operations.
     virtual void addEventAnnotations();
+    /// Takes the opener's request; a committed preview also shows the buttons and the bar and
+    /// places the events.
+    void receive(const EventDetailRequest& request) override;
     virtual void reAnimatePulse();
     void openExternalLink(const std::string& url) override;
     virtual void toggleFeltMap(const std::shared_ptr<platform::ui::View>& sender);

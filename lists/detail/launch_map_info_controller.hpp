@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/ui/label.hpp"
+#include "platform/ui/scene.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace riri {
@@ -22,7 +23,8 @@ class LaunchMapInfoControllerDelegate {
 /// felt-maps section of the about page. Made from "Storyboard7", "launchMapInfoController".
 class LaunchMapInfoController : public platform::ui::ViewController {
   public:
-    static constexpr const char* kIdentifier = "launchMapInfoController";
+    static constexpr platform::ui::Scene<LaunchMapInfoController> kScene{"Storyboard7",
+                                                                         "launchMapInfoController"};
 
     std::string className() const override { return "LaunchMapInfoController"; }
 

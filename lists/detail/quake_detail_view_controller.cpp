@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/app_singleton.hpp"
 #include "app/riridodori_singleton.hpp"
 #include "lists/detail/detail_page_layout.hpp"
 #include "model/date_texts.hpp"
@@ -142,9 +141,9 @@ void QuakeDetailViewController::viewDidLoad() {
     const auto unit = core::localized(metric ? "km" : "mi");
     auto distanceLabel = distance.lock();
     auto icon = distIcon.lock();
-    if (auto position = AppSingleton::shared().gpsLocation()) {
+    if (auto fix = position.location()) {
         double kilometres =
-            platform::location::distanceMeters(position->coordinate, event->coordinate) / 1000.0;
+            platform::location::distanceMeters(fix->coordinate, event->coordinate) / 1000.0;
         if (!metric) {
             kilometres *= kMilesPerKm;
         }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/device_position.hpp"
 #include "model/ingv_event.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/label.hpp"
@@ -16,6 +17,8 @@ namespace riri {
 class QuakeDetailViewController : public platform::ui::ViewController {
   public:
     std::string className() const override { return "QuakeDetailViewController"; }
+    /// The device's position; whoever opens the screen may hand over another.
+    DevicePosition position = DevicePosition::application();
 
     std::shared_ptr<const INGVEvent> event;
     std::weak_ptr<platform::ui::Label> magnitudeTitle;

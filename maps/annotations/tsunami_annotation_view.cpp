@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/scenes.hpp"
 #include "maps/annotations/event_annotation.hpp"
 #include "maps/annotations/marker_bubble.hpp"
 #include "maps/annotations/tsunami_bubble.hpp"
@@ -10,7 +11,6 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
-#include "platform/ui/storyboard.hpp"
 
 namespace riri {
 
@@ -109,8 +109,8 @@ void TsunamiAnnotationView::showBubble(bool selected, bool animated) {
         split->viewControllers().back()->dismiss(animated);
         return;
     }
-    const auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
-        ui::Storyboard("Storyboard7-iPad").instantiateViewController("tsunamiBubbleVC"));
+    const auto navigation =
+        std::dynamic_pointer_cast<ui::NavigationController>(ui::openScene(scenes::tsunamiBubble));
     const auto bubble =
         navigation
             ? std::dynamic_pointer_cast<TsunamiStatementBubble>(navigation->topViewController())

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/app_singleton.hpp"
 #include "app/toast_on_main.hpp"
 #include "model/constants.hpp"
 #include "model/ui/image_operations.hpp"
@@ -18,7 +17,8 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
-#include "platform/ui/storyboard.hpp"
+#include "platform/ui/scene.hpp"
+#include "search/place_autocomplete_vc.hpp"
 
 namespace riri {
 
@@ -232,7 +232,7 @@ void BaseMapController::applyMapType(bool aerial) {
 
 void BaseMapController::viewWillAppear(bool animated) {
     updateSearchFilterButton();
-    locBtn->setEnabled(AppSingleton::shared().gpsLocation().has_value());
+    locBtn->setEnabled(position.location().has_value());
     ViewController::viewWillAppear(animated);
 }
 
@@ -369,7 +369,7 @@ void BaseMapController::gpsFixNotification(const core::Notification&) {
 }
 
 void BaseMapController::locBtnTouched(const std::any&) {
-    const auto location = AppSingleton::shared().gpsLocation();
+    const auto location = position.location();
     if (!location ||
         (location->coordinate.latitude == 0.0 && location->coordinate.longitude == 0.0)) {
         return;
@@ -392,14 +392,7 @@ void BaseMapController::gotoPlaceBtnTouched(const std::any&) {
 }
 
 void BaseMapController::presentPlaceAutocomplete(const std::shared_ptr<ui::View>& anchor) {
-    if (!ui::Storyboard::hasScene("storyboard-addons", "PlaceAutocompleteVC")) {
-        return;
-    }
-    auto search = std::dynamic_pointer_cast<platform::components::PlaceAutocompleteController>(
-        ui::Storyboard::instantiate("storyboard-addons", "PlaceAutocompleteVC"));
-    if (!search) {
-        return;
-    }
+    auto search = ui::openScene(PlaceAutocompleteVC::kScene);
     search->resultTypes = platform::components::LocalSearchResultType::address;
     search->setDelegate(
         std::static_pointer_cast<platform::components::PlaceAutocompleteDelegate>(self()));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/device_position.hpp"
 #include "app/riridodori_singleton.hpp"
 #include "app/supports_alerts.hpp"
 #include "maps/overlays/overlay_layers.hpp"
@@ -64,6 +65,8 @@ class BaseMapController : public platform::ui::ViewController,
     std::optional<platform::location::Coordinate> bottomRight;
     std::shared_ptr<platform::map::PointAnnotation> temporaryPin;
     const std::shared_ptr<platform::core::UserDefaults> defaults;
+    /// The device's position, for the location button and the searches around the device.
+    DevicePosition position = DevicePosition::application();
     std::shared_ptr<RiridodoriSingleton> eqs;
     const std::shared_ptr<platform::ui::Button> locBtn;
     const std::shared_ptr<platform::ui::Button> satBtn;

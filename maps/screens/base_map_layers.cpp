@@ -1,4 +1,5 @@
 // The map's layer switches, their menu, the rotation rule and the legend.
+#include "app/scenes.hpp"
 #include "app/toast_on_main.hpp"
 #include "app/wms_tile_overlay.hpp"
 #include "maps/screens/base_map_controller.hpp"
@@ -11,7 +12,6 @@
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/sheet_presentation_controller.hpp"
-#include "platform/ui/storyboard.hpp"
 
 namespace riri {
 
@@ -211,12 +211,7 @@ void BaseMapController::applyStoredLayers() {
 void BaseMapController::showLegend() {
     const auto& application = ui::Application::shared();
     if (application.isSystemVersionAtLeast(15)) {
-        std::shared_ptr<ui::ViewController> sheet;
-        if (ui::Storyboard::hasScene("storyboard-addons", "LegendaSheet")) {
-            sheet = ui::Storyboard::instantiate("storyboard-addons", "LegendaSheet");
-        } else {
-            sheet = std::make_shared<LegendaSheetVC>();
-        }
+        auto sheet = ui::openScene(scenes::legendaSheet);
         auto presentation = sheet->sheetPresentationController();
         if (!presentation) {
             return;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_singleton.hpp"
 #include "maps/screens/map_toolbar.hpp"
 #include "maps/screens/region_format_area.hpp"
 #include "maps/screens/shown_events.hpp"
@@ -136,7 +135,7 @@ void EventsMapController::viewDidLoad() {
 void EventsMapController::styleFilter() {
     styleMagnitudeControl(*filterSC);
     // Only the first two segments are restored; the stored value itself stays as written.
-    const auto stored = AppSingleton::shared().defaults->integer(kFilterKey);
+    const auto stored = defaults->integer(kFilterKey);
     filterSC->setSelectedSegmentIndex(stored == 0 || stored == 1 ? static_cast<int>(stored) : 0);
     filterSC->setAccessibilityHint(core::localized("filter by magnitude"));
     sendMagnitudeChanges(*filterSC, std::weak_ptr<EventsMapController>(mapSelf()));
@@ -222,7 +221,7 @@ void EventsMapController::filterValueChanged(ui::SegmentedControl& sender) {
             }
         });
     }
-    AppSingleton::shared().defaults->set(kFilterKey,
+    defaults->set(kFilterKey,
                                          static_cast<std::int64_t>(sender.selectedSegmentIndex()));
     if (displayQuakeEvents) {
         mapView->removeAnnotations({eventAnnotations_.begin(), eventAnnotations_.end()});
@@ -231,7 +230,7 @@ void EventsMapController::filterValueChanged(ui::SegmentedControl& sender) {
 }
 
 void EventsMapController::resetMagnitudeFilter() {
-    AppSingleton::shared().defaults->set(kFilterKey, std::int64_t{0});
+    defaults->set(kFilterKey, std::int64_t{0});
     onMain([](BaseMapController& screen) {
         static_cast<EventsMapController&>(screen).filterSC->setSelectedSegmentIndex(0);
     });
@@ -278,7 +277,7 @@ void EventsMapController::setPointInTimeNotice() {
 // Centring ---------------------------------------------------------------------------------
 
 void EventsMapController::centerOnWorld(const std::any& sender) {
-    const auto location = AppSingleton::shared().gpsLocation();
+    const auto location = position.location();
     const platform::location::Coordinate center =
         location ? location->coordinate : platform::location::Coordinate{45.0, 18.0};
     mapView->setRegion({center, {90.0, 90.0}}, sender.has_value());

@@ -37,8 +37,6 @@ class EventsMapController : public BaseMapController,
   public:
     using EventList = RiridodoriSingleton::EventList;
     using PlaceSearchCompletion = std::function<void(bool)>;
-    /// Opens the catalogue-search menu over the map (installed by the catalogue search).
-    using SearchMenu = std::function<void(const std::shared_ptr<EventsMapController>&)>;
 
     /// Segment titles of the magnitude filter and the least magnitude each one draws.
     static constexpr float kFilterThresholds[] = {0.0f, 2.0f, 4.0f, 5.0f};
@@ -117,10 +115,6 @@ class EventsMapController : public BaseMapController,
     void dateRangePickerDidPick(platform::components::DateRangePicker& picker,
                                 std::optional<platform::core::DateInterval> interval) override;
     void dateRangePickerDidCancel(platform::components::DateRangePicker& picker) override;
-
-    /// Installs how the catalogue-search menu opens; without one the search button presents
-    /// the scene "SearchMenu" of "Storyboard7" when there is one, as the lists do.
-    static void setSearchMenu(SearchMenu menu);
 
     // Map answers (events_map_views.cpp) ---------------------------------------------------
     std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(

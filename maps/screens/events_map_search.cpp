@@ -3,53 +3,19 @@
 // and, for a place or territory, a move to the searched area.
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include "maps/screens/events_map_controller.hpp"
 #include "maps/screens/events_map_search_menu.hpp"
 #include "platform/core/string_table.hpp"
-#include "platform/ui/storyboard.hpp"
+#include "search/catalog_search_menu.hpp"
 
 namespace riri {
 
 namespace core = platform::core;
 namespace location = platform::location;
 
-namespace {
-
-std::mutex& menuMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-EventsMapController::SearchMenu& searchMenu() {
-    static EventsMapController::SearchMenu menu;
-    return menu;
-}
-
-}  // namespace
-
-void EventsMapController::setSearchMenu(SearchMenu menu) {
-    std::lock_guard lock(menuMutex());
-    searchMenu() = std::move(menu);
-}
-
 void EventsMapController::searchEvents(const std::any&) {
-    SearchMenu menu;
-    {
-        std::lock_guard lock(menuMutex());
-        menu = searchMenu();
-    }
-    if (menu) {
-        menu(mapSelf());
-        return;
-    }
-    // As the lists do: the search screens' menu scene, which finds the map as its presenter.
-    if (platform::ui::Storyboard::hasScene("Storyboard7", "SearchMenu")) {
-        if (auto scene = platform::ui::Storyboard::instantiate("Storyboard7", "SearchMenu")) {
-            present(scene, true);
-        }
-    }
+    catalogsearch::showSearchMenu(std::make_shared<EventsMapSearchHost>(mapSelf()));
 }
 
 // Catalogue searches -------------------------------------------------------------------------

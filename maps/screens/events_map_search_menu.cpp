@@ -114,10 +114,4 @@ void EventsMapSearchHost::basePlaceSearchDidSelectPlace(
     }
 }
 
-void installEventsMapSearchMenu() {
-    EventsMapController::setSearchMenu([](const std::shared_ptr<EventsMapController>& map) {
-        catalogsearch::showSearchMenu(std::make_shared<EventsMapSearchHost>(map));
-    });
-}
-
 }  // namespace riri

@@ -56,7 +56,4 @@ class EventsMapSearchHost : public SearchMenuHost,
     std::weak_ptr<EventsMapController> map_;
 };
 
-/// Makes the map's search button open the catalogue-search menu.
-void installEventsMapSearchMenu();
-
 }  // namespace riri

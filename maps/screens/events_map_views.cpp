@@ -65,7 +65,7 @@ void EventsMapController::openEventDetail(const std::shared_ptr<const INGVEvent>
     request.eqs = eqs;
     request.historyAllowed = true;
     request.showsButtons = true;
-    show(DetailScreens::eventDetail(request), event);
+    show(riri::openEventDetail(request), event);
 }
 
 void EventsMapController::presentWebBrowser(const std::string& urlString) {

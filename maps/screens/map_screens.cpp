@@ -2,7 +2,6 @@
 
 #include "app/main_storyboard.hpp"
 #include "maps/screens/events_map_controller.hpp"
-#include "maps/screens/events_map_search_menu.hpp"
 #include "maps/screens/legenda_sheet_vc.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/storyboard.hpp"
@@ -18,7 +17,6 @@ void registerMapScreens() {
     });
     ui::provideScene(scenes::legendaSheet, [] { return std::make_shared<LegendaSheetVC>(); });
     catalogsearch::registerScenes();
-    installEventsMapSearchMenu();
 }
 
 }  // namespace riri

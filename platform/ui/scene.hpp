@@ -21,12 +21,6 @@ struct Scene {
     const char* identifier;
 };
 
-/// A segue's name, typed by its destination.
-template <class Destination = ViewController>
-struct Segue {
-    const char* identifier;
-};
-
 /// Ends the process naming a scene that no screen registered, or that makes another kind of
 /// controller than its name says: a fault of the build, never of the person's input.
 [[noreturn]] void sceneMissing(std::string_view storyboard, std::string_view identifier);

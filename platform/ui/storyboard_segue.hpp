@@ -15,6 +15,12 @@ enum class SegueKind { show, showDetail, presentModally, popover, embed };
 
 using ViewControllerFactory = std::function<std::shared_ptr<ViewController>()>;
 
+/// A segue's name, typed by its destination.
+template <class Destination = ViewController>
+struct Segue {
+    const char* identifier;
+};
+
 /// A registered segue: its kind and how to make the destination.
 struct SegueDefinition {
     SegueKind kind = SegueKind::show;

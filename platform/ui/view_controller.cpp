@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/core/fatal_error.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/thread_check.hpp"
 #include "platform/graphics/screen.hpp"
@@ -698,8 +699,7 @@ bool ViewController::performSegue(const std::string& identifier, const std::any&
     RIRI_CHECK_MAIN_QUEUE();
     auto definition = findSegue(identifier);
     if (!definition || !definition->destination) {
-        core::logWarning("ui", className(), " has no segue \"", identifier, "\"");
-        return false;
+        core::fatalError(className() + " has no segue \"" + identifier + "\"");
     }
     auto destination = definition->destination();
     if (!destination) {

@@ -182,11 +182,25 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     /// with Storyboard::registerSegue).
     void registerSegue(const std::string& identifier, SegueKind kind,
                        ViewControllerFactory destination);
-    /// Makes the destination, calls prepare(), then shows it by the segue's kind. Returns
-    /// false (with a message) when no segue has the identifier.
+    template <class Destination>
+    void registerSegue(Segue<Destination> segue, SegueKind kind,
+                       ViewControllerFactory destination) {
+        registerSegue(std::string(segue.identifier), kind, std::move(destination));
+    }
+    /// Makes the destination, calls prepare(), then shows it by the segue's kind. Ends the
+    /// process naming a segue that nobody registered: a fault of the build, never of the
+    /// person's input. False when the destination's factory made none.
     bool performSegue(const std::string& identifier, const std::any& sender = {});
+    template <class Destination>
+    bool performSegue(Segue<Destination> segue, const std::any& sender = {}) {
+        return performSegue(std::string(segue.identifier), sender);
+    }
     /// As a segue triggered by the user: asks shouldPerformSegue() first.
     bool triggerSegue(const std::string& identifier, const std::any& sender = {});
+    template <class Destination>
+    bool triggerSegue(Segue<Destination> segue, const std::any& sender = {}) {
+        return triggerSegue(std::string(segue.identifier), sender);
+    }
     virtual bool shouldPerformSegue(const std::string& /*identifier*/, const std::any& /*sender*/) {
         return true;
     }

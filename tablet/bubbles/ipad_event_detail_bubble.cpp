@@ -106,7 +106,7 @@ void iPadEventDetailBubble::loadView() {
     items_.push_back(space);
     bar->setItems({history, spinnerItem, space, sharing, official});
     setView(root);
-    DetailPageViewController::embed(*this, kStoryboard, pages);
+    DetailPageViewController::embed(*this, DetailPageViewController::kTabletScene, pages);
 }
 
 void iPadEventDetailBubble::prepare(ui::StoryboardSegue& segue, const std::any&) {

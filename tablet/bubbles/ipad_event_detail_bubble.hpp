@@ -17,6 +17,8 @@
 #include "platform/ui/bar_button_item.hpp"
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/label.hpp"
+#include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/scene.hpp"
 #include "platform/ui/storyboard_segue.hpp"
 #include "platform/ui/toolbar.hpp"
 #include "platform/ui/view_controller.hpp"
@@ -33,8 +35,9 @@ namespace riri {
 /// Main queue only. Held by a std::shared_ptr.
 class iPadEventDetailBubble : public platform::ui::ViewController, public SupportsAlerts {
   public:
-    static constexpr const char* kStoryboard = "Storyboard7-iPad";
-    static constexpr const char* kIdentifier = "quakeBubbleVC";
+    /// The bubble's scene: a navigation controller topped by the bubble.
+    static constexpr platform::ui::Scene<platform::ui::NavigationController> kScene{
+        "Storyboard7-iPad", "quakeBubbleVC"};
 
     /// The detail map is the last controller of the split view at the window's root.
     iPadEventDetailBubble();

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/app_singleton.hpp"
 #include "app/riridodori_singleton.hpp"
 #include "model/date_texts.hpp"
 #include "model/location_texts.hpp"
@@ -201,7 +200,7 @@ void iPadTsunamiDetailBubble::fill() {
             label->setFrame(frame);
         }
     }
-    const auto user = AppSingleton::shared().gpsLocation();
+    const auto user = position.location();
     if (auto label = distance.lock()) {
         label->setText(distanceText(user, shown.coordinate, RiridodoriSingleton::usesMetric()));
     }

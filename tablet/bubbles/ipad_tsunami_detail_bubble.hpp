@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/device_position.hpp"
 #include "maps/annotations/tsunami_bubble.hpp"
 #include "platform/location/location.hpp"
 #include "platform/ui/bar_button_item.hpp"
@@ -28,6 +29,8 @@ class iPadTsunamiDetailBubble : public platform::ui::ViewController, public Tsun
     /// The detail map is the last controller of the split view at the window's root.
     iPadTsunamiDetailBubble();
     std::string className() const override { return "iPadTsunamiDetailBubble"; }
+    /// The device's position; whoever opens the screen may hand over another.
+    DevicePosition position = DevicePosition::application();
 
     std::weak_ptr<platform::ui::ImageView> distIcon;
     std::weak_ptr<platform::ui::Toolbar> theToolbar;

@@ -1,7 +1,8 @@
 #include "tablet/bubbles/tablet_bubble_scenes.hpp"
 
+#include "app/scenes.hpp"
 #include "platform/ui/navigation_controller.hpp"
-#include "platform/ui/storyboard.hpp"
+#include "platform/ui/scene.hpp"
 #include "tablet/bubbles/ipad_event_detail_bubble.hpp"
 #include "tablet/bubbles/ipad_tsunami_detail_bubble.hpp"
 
@@ -11,12 +12,9 @@ namespace ui = platform::ui;
 
 namespace {
 
-template <class Bubble>
-void registerBubble(const char* identifier) {
-    if (ui::Storyboard::hasScene(iPadEventDetailBubble::kStoryboard, identifier)) {
-        return;
-    }
-    ui::Storyboard::registerScene(iPadEventDetailBubble::kStoryboard, identifier, [] {
+template <class Bubble, class Scene>
+void provideBubble(Scene scene) {
+    ui::provideScene(scene, [] {
         auto navigation = std::make_shared<ui::NavigationController>();
         navigation->setViewControllers({std::make_shared<Bubble>()}, false);
         // The bubble draws its own header: a bar above it would only push it down.
@@ -28,8 +26,8 @@ void registerBubble(const char* identifier) {
 }  // namespace
 
 void registerTabletBubbleScenes() {
-    registerBubble<iPadEventDetailBubble>(iPadEventDetailBubble::kIdentifier);
-    registerBubble<iPadTsunamiDetailBubble>("tsunamiBubbleVC");
+    provideBubble<iPadEventDetailBubble>(iPadEventDetailBubble::kScene);
+    provideBubble<iPadTsunamiDetailBubble>(scenes::tsunamiBubble);
 }
 
 }  // namespace riri

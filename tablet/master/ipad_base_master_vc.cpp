@@ -93,7 +93,7 @@ void iPadBaseMasterVC::countryFilterAction(const std::any&) {
 }
 
 void iPadBaseMasterVC::prepare(ui::StoryboardSegue& segue, const std::any&) {
-    if (segue.identifier() == kRegionFilterSegue) {
+    if (segue.identifier() == kRegionFilterSegue.identifier) {
         prepareFilterPicker(segue);
     }
 }

@@ -16,8 +16,6 @@ namespace riri {
 /// detail's search popover. Main queue only.
 class iPadBaseMasterVC : public GenericEventListController, public SearchPopoverDelegate {
   public:
-    static constexpr const char* kRegionFilterSegue = "regionFilterSegue";
-
     std::string className() const override { return "iPadBaseMasterVC"; }
 
     /// The split view's detail map, found once when the view loads; gone without one.

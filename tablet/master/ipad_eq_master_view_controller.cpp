@@ -1,6 +1,5 @@
 #include "tablet/master/ipad_eq_master_view_controller.hpp"
 
-#include "app/app_singleton.hpp"
 #include "app/main_storyboard.hpp"
 #include "lists/bar_segment_style.hpp"
 #include "lists/first_run_country.hpp"
@@ -43,8 +42,8 @@ void addSegment(ui::SegmentedControl& control, const char* imageName, const std:
 void iPadEQMasterViewController::filterEvents() {
     // The phone list's rules, with the magnitude segment of the detail map; "|current" keeps
     // the events within the stored distance of the device.
-    const auto filter = WorldListFilter::fromDefaults(
-        *listDefaults(), AppSingleton::shared().gpsLocation(), kMagnitudeKey);
+    const auto filter =
+        WorldListFilter::fromDefaults(*listDefaults(), position.location(), kMagnitudeKey);
     applyWorldFilter(filter);
 }
 

@@ -128,7 +128,7 @@ std::optional<std::string> iPadInfoViewController::titleForFooter(ui::TableView&
 
 void iPadInfoViewController::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
     if (indexPath.section == kAdvancedSection && indexPath.row == 0) {
-        performSegue(kAdvancedSegue.identifier);
+        performSegue(kAdvancedSegue);
         return;
     }
     if (indexPath.section != kInformationSection) {

@@ -33,7 +33,7 @@ std::shared_ptr<APNSZoneCell> iPadSettings::zoneCellAt(const ui::IndexPath& inde
 }
 
 void iPadSettings::viewDidLoad() {
-    std::vector<std::shared_ptr<ui::TableViewCell>> push{APNSCell::make()};
+    std::vector<std::shared_ptr<ui::TableViewCell>> push{APNSCell::make(zones)};
     push.front()->setSelectionStyle(ui::TableViewCellSelectionStyle::none);
     for (std::int64_t zone = kFirstZone; zone <= kLastZone; ++zone) {
         push.push_back(makeZoneCell(zone, zones));
@@ -107,7 +107,7 @@ void iPadSettings::didSelectRow(ui::TableView& table, const ui::IndexPath& index
     table.deselectRow(indexPath, true);
     if (isZoneRow(indexPath) && pushUsable()) {
         if (auto cell = zoneCellAt(indexPath)) {
-            performSegue(kZoneSegue.identifier, std::any(cell));
+            performSegue(kZoneSegue, std::any(cell));
         }
     }
 }

@@ -19,12 +19,12 @@ namespace {
 constexpr const char* kDetailClass = "iPadDetailViewController";
 
 template <class Popover>
-void registerPopover(const char* scene, const char* segue) {
+void registerPopover(const char* scene, ui::Segue<> segue) {
     ui::Storyboard::registerScene(kMainStoryboard, scene, [] {
         return std::static_pointer_cast<ui::ViewController>(
             ui::NavigationController::create(std::make_shared<Popover>()));
     });
-    ui::Storyboard::registerSegue(kDetailClass, segue, ui::SegueKind::popover, [scene] {
+    ui::Storyboard::registerSegue(kDetailClass, segue.identifier, ui::SegueKind::popover, [scene] {
         return ui::Storyboard::instantiate(kMainStoryboard, scene);
     });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/scenes.hpp"
+
 namespace riri {
 
 /// The detail map's segues to the settings and information popovers.
-inline constexpr const char* kSettingsPopoverSegue = "settingsPopoverSegue";
-inline constexpr const char* kInfoPopoverSegue = "infoPopoverSegue";
+inline constexpr platform::ui::Segue<> kSettingsPopoverSegue = scenes::settingsPopoverSegue;
+inline constexpr platform::ui::Segue<> kInfoPopoverSegue{"infoPopoverSegue"};
 /// Scenes of the main storyboard: a navigation controller topped by each popover.
 inline constexpr const char* kSettingsPopoverScene = "iPadSettingsNC";
 inline constexpr const char* kInfoPopoverScene = "iPadInfoNC";

@@ -141,13 +141,13 @@ TEST_F(AlertTonesTest, HeadersFootersAndAnUnknownStoredTone) {
 
     defaults().set("State.apns.alertTone", "bagpipes");
     EXPECT_TRUE(checked().empty());
-    auto row = APNSAlertTonesCell::make();
+    auto row = APNSAlertTonesCell::make(AppSingleton::shared().defaults);
     runUntilIdle();
     EXPECT_EQ(row->detailLabel->text(), "");
 }
 
 TEST_F(AlertTonesTest, TheRowNamesTheToneAndGreysOutWithPushOff) {
-    auto row = APNSAlertTonesCell::make();
+    auto row = APNSAlertTonesCell::make(AppSingleton::shared().defaults);
     runUntilIdle();
     EXPECT_EQ(row->titleLabel->text(), platform::core::localized("Alert Tones"));
     EXPECT_EQ(row->detailLabel->text(), platform::core::localized("Default"));

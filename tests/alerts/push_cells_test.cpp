@@ -17,7 +17,7 @@ using testing::NotificationRecorder;
 class PushSwitchTest : public AlertsTest {
   protected:
     std::shared_ptr<APNSCell> cell() {
-        auto made = APNSCell::make();
+        auto made = APNSCell::make(ZoneOperations::application());
         runUntilIdle();
         return made;
     }

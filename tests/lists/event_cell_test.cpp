@@ -58,6 +58,7 @@ class EventCellTest : public ListTest {
         UrlCacheSingleton::resetSharedInstancesForTesting();
         platform::ui::Accessibility::setVoiceOverRunning(false);
         cell = std::make_shared<EventCell>();
+        cell->position = DevicePosition::application();
     }
     void TearDown() override {
         platform::notify::UserNotificationCenter::current().setReportedStatus(std::nullopt);

@@ -196,13 +196,13 @@ TEST_F(ListControllerTest, SectionsTitlesAndCells) {
     EXPECT_EQ(table->userLongPressRow({2, 0}), nullptr);
     std::shared_ptr<ui::ViewController> preview;
     ASSERT_TRUE(table->userLongPressRow({0, 0}, &preview));
-    auto placeholder = std::dynamic_pointer_cast<PlaceholderDetailController>(preview);
-    ASSERT_TRUE(placeholder);
-    EXPECT_FALSE(placeholder->request->historyAllowed);
-    EXPECT_TRUE(placeholder->request->disablePullDown);
-    EXPECT_EQ(placeholder->request->event->eventID, "a");
+    auto previewed = std::dynamic_pointer_cast<testing::RecordedDetailScreen>(preview);
+    ASSERT_TRUE(previewed);
+    EXPECT_FALSE(previewed->request->historyAllowed);
+    EXPECT_TRUE(previewed->request->disablePullDown);
+    EXPECT_EQ(previewed->request->event->eventID, "a");
     EXPECT_TRUE(table->userCommitPreview({0, 0}));
-    auto shown = std::dynamic_pointer_cast<PlaceholderDetailController>(
+    auto shown = std::dynamic_pointer_cast<testing::RecordedDetailScreen>(
         list->navigationController()->topViewController());
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->request->historyAllowed);
@@ -213,7 +213,7 @@ TEST_F(ListControllerTest, SectionsTitlesAndCells) {
     list->navigationController()->popViewController(false);
     ASSERT_TRUE(table->tapRow({0, 0}));
     runUntilIdle();
-    auto tapped = std::dynamic_pointer_cast<PlaceholderDetailController>(
+    auto tapped = std::dynamic_pointer_cast<testing::RecordedDetailScreen>(
         list->navigationController()->topViewController());
     ASSERT_TRUE(tapped);
     EXPECT_EQ(tapped->request->event->eventID, "a");

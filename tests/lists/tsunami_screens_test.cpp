@@ -209,11 +209,12 @@ TEST_F(TsunamiScreensTest, TheTsunamiTabAndThePreviewsOpenTheseScreens) {
         ui::Storyboard::instantiate("Main", "TabTsunamiNC"));
     ASSERT_TRUE(tab);
     EXPECT_TRUE(std::dynamic_pointer_cast<TsunamiListControlleriPhone>(tab->topViewController()));
-    const auto shown = statement("warning");
+
+    auto list = showTsunamiList();
     auto preview =
-        std::dynamic_pointer_cast<TsunamiDetailController>(DetailScreens::tsunamiDetail(shown));
+        std::dynamic_pointer_cast<TsunamiDetailController>(list->previewController({1, 0}));
     ASSERT_TRUE(preview);
-    EXPECT_EQ(preview->statement, shown);
+    EXPECT_EQ(preview->statement, list->rows[1][0]);
 }
 
 // --- The detail -----------------------------------------------------------------------------

@@ -320,21 +320,16 @@ TEST_F(WorldListTest, LoadMoreAtTheBottomEdgeOnly) {
 
 TEST_F(WorldListTest, PushedEventInTheListOpensWithoutRequest) {
     feed = {{"a", kToday}, {"b", kToday - 60}};
-    std::optional<EventDetailRequest> opened;
-    DetailScreens::setEventFactory([&opened](const EventDetailRequest& request) {
-        opened = request;
-        return std::make_shared<ui::ViewController>();
-    });
     auto list = showWorldList();
     const auto before = requestCount();
     PendingActions::shared().setPendingAPNSEvent("b");
     list->eventsDidReload();
     settle();
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->event->eventID, "b");
-    EXPECT_TRUE(opened->historyAllowed);
-    EXPECT_FALSE(opened->disablePullDown);
-    EXPECT_EQ(opened->events, list->quakes);
+    ASSERT_TRUE(openedDetail);
+    EXPECT_EQ(openedDetail->event->eventID, "b");
+    EXPECT_TRUE(openedDetail->historyAllowed);
+    EXPECT_FALSE(openedDetail->disablePullDown);
+    EXPECT_EQ(openedDetail->events, list->quakes);
     EXPECT_EQ(requestCount(), before);
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
     EXPECT_EQ(list->navigationController()->viewControllers().size(), 2u);
@@ -343,11 +338,6 @@ TEST_F(WorldListTest, PushedEventInTheListOpensWithoutRequest) {
 TEST_F(WorldListTest, PushedEventNotInTheListIsAskedOnce) {
     feed = {{"a", kToday}};
     answerEventRequests();
-    std::optional<EventDetailRequest> opened;
-    DetailScreens::setEventFactory([&opened](const EventDetailRequest& request) {
-        opened = request;
-        return std::make_shared<ui::ViewController>();
-    });
     auto list = showWorldList();
 
     nlohmann::json envelope = sim::okEnvelope();
@@ -364,18 +354,18 @@ TEST_F(WorldListTest, PushedEventNotInTheListIsAskedOnce) {
     settle();
     ASSERT_EQ(eventPaths.size(), 1u);
     EXPECT_TRUE(eventPaths.front().ends_with("/event/usgs.x1")) << eventPaths.front();
-    ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->event->eventID, "usgs.x1");
+    ASSERT_TRUE(openedDetail);
+    EXPECT_EQ(openedDetail->event->eventID, "usgs.x1");
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
 
     // A reply without the event clears the id silently; an id that is no id is not sent.
-    opened.reset();
+    openedDetail.reset();
     eventReply = sim::errorEnvelope(sim::BackendCode::noData, "no data").dump();
     PendingActions::shared().setPendingAPNSEvent("usgs.gone");
     list->eventsDidReload();
     settle();
     EXPECT_EQ(eventPaths.size(), 2u);
-    EXPECT_FALSE(opened);
+    EXPECT_FALSE(openedDetail);
     EXPECT_FALSE(PendingActions::shared().pendingAPNSEvent());
 
     PendingActions::shared().setPendingAPNSEvent("../u/unregister");

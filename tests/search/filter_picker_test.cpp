@@ -21,6 +21,8 @@ class FilterPickerTest : public SearchTest {
     std::shared_ptr<TimelineFilterTerritorySearchVC> showPicker(
         std::optional<std::string> selection = std::nullopt) {
         picker = std::make_shared<TimelineFilterTerritorySearchVC>();
+        picker->defaults = AppSingleton::shared().defaults;
+        picker->position = DevicePosition::application();
         picker->delegate = receiver;
         picker->currentSelection = std::move(selection);
         navigation = showInNavigation(picker);
@@ -137,7 +139,7 @@ TEST_F(FilterPickerTest, StoredRadiusSelectsItsSegment) {
     for (const auto& [stored, segment] :
          std::vector<std::pair<std::int64_t, int>>{{0, 0}, {750, 0}, {1000, 1}, {2500, 2}}) {
         AppSingleton::shared().defaults->set(DistanceCell::kRadiusKey, stored);
-        DistanceCell cell;
+        DistanceCell cell(AppSingleton::shared().defaults);
         EXPECT_EQ(cell.radiusControl->selectedSegmentIndex(), segment) << stored;
     }
 }

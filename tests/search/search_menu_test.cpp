@@ -41,6 +41,7 @@ class SearchMenuTest : public testing::WithPlaceSearch<SearchTest> {
   protected:
     void SetUp() override {
         WithPlaceSearch::SetUp();
+        catalogsearch::registerScenes();
         ASSERT_TRUE(testing::serveBackendFrom(simulator));
         store = RiridodoriSingleton::create("world.json", false, "any");
         list = GenericEventListController::create<ShownList>();

@@ -12,6 +12,7 @@
 #include "platform/ui/interface_orientation.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/storyboard.hpp"
+#include "tablet/bubbles/tablet_bubble_scenes.hpp"
 #include "tablet/quake_ipad_annotation_view.hpp"
 #include "tests/tablet/detail_fixture.hpp"
 
@@ -139,22 +140,19 @@ TEST_F(TabletMapTest, SelectingAnEventOpensItsBubbleUntilDeselectedOrPanned) {
     EXPECT_TRUE(shownMap.selectedAnnotations().empty());
 }
 
-TEST_F(TabletMapTest, WithoutTheBubbleSceneOrOnAPhoneSelectionOpensNothing) {
-    const auto annotation = showOneEventSelected();
-    EXPECT_EQ(detail_->mapView->selectedAnnotations().size(), 1u);
-    EXPECT_FALSE(detail_->presentedViewController());
-
+TEST_F(TabletMapTest, OnAPhoneSelectionOpensNothing) {
     registerBubbleScene();
     auto settings = core::PlatformSettings::current();
     settings.idiom = core::DeviceIdiom::phone;
     core::PlatformSettings::set(settings);
-    detail_->mapView->deselectAnnotation(annotation, false);
-    detail_->mapView->selectAnnotation(annotation, false);
+    showOneEventSelected();
+    EXPECT_EQ(detail_->mapView->selectedAnnotations().size(), 1u);
     EXPECT_FALSE(detail_->presentedViewController());
     EXPECT_EQ(bubblesMade, 0);
 }
 
 TEST_F(TabletMapTest, ABulletinReplacesTheLastAndLeavesWhenDeselected) {
+    registerTabletBubbleScenes();
     auto screen = showDetail(makeStore());
     auto& shownMap = *screen->mapView;
     const auto first = bulletinAt(35.0);
@@ -205,10 +203,8 @@ TEST_F(TabletMapTest, BubbleLinksOpenOnlyWebAddresses) {
 
 TEST_F(TabletMapTest, ToolbarPopoversNeedTheirSegues) {
     auto screen = showDetail(makeStore());
-    // Not registered: the buttons do nothing.
-    EXPECT_TRUE(screen->settingsBarButton->tap());
-    EXPECT_TRUE(screen->infoBarButton->tap());
-    EXPECT_FALSE(screen->presentedViewController());
+    // Not registered: a fault of the build, which ends the process naming the segue.
+    EXPECT_DEATH(screen->settingsBarButton->tap(), "has no segue \"settingsPopoverSegue\"");
 
     std::vector<std::string> made;
     for (const char* segue : {"settingsPopoverSegue", "infoPopoverSegue"}) {

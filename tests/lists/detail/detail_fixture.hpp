@@ -41,7 +41,6 @@ class DetailTest : public AppUiTest {
         clock().set(platform::core::Date{1'700'000'000.0});
         UrlCacheSingleton::resetSharedInstancesForTesting();
         AppSingleton::resetSharedForTesting();
-        DetailScreens::reset();
         platform::components::Analytics::shared().reset();
         platform::ui::SideEffects::shared().clear();
         registerEventDetailScreens();
@@ -49,7 +48,6 @@ class DetailTest : public AppUiTest {
     void TearDown() override {
         runUntilIdle();
         window_.reset();
-        DetailScreens::reset();
         platform::ui::Application::shared().reset();
         AppSingleton::resetSharedForTesting();
         UrlCacheSingleton::resetSharedInstancesForTesting();

@@ -191,8 +191,7 @@ TEST_F(EventDetailScreenTest, WithoutHistoryTheBarIsHiddenUntilThePreviewIsCommi
     request.showsButtons = true;
     request.events = std::make_shared<const RiridodoriSingleton::EventList>(
         RiridodoriSingleton::EventList{request.event});
-    auto committed =
-        std::dynamic_pointer_cast<EventDetailController>(DetailScreens::eventDetail(request));
+    auto committed = std::dynamic_pointer_cast<EventDetailController>(openEventDetail(request));
     ASSERT_TRUE(committed) << "the lists open the real screen";
     EXPECT_FALSE(testing::live(committed->hoverbar).isHidden());
     EXPECT_EQ(testing::live(committed->mapView).annotationCount(), 1u);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "maps/screens/events_map_controller.hpp"
+#include "maps/screens/map_screens.hpp"
 #include "platform/components/banner_view.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -15,8 +16,12 @@ namespace riri::testing {
 /// The list fixture's scripted store behind an events map shown in a navigation stack.
 class MapTest : public ListTest {
   protected:
+    void SetUp() override {
+        ListTest::SetUp();
+        // The scenes the map opens: its legend sheet and the catalogue's pickers.
+        registerMapScreens();
+    }
     void TearDown() override {
-        EventsMapController::setSearchMenu({});
         map_.reset();
         ListTest::TearDown();
     }

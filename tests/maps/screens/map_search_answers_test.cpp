@@ -125,19 +125,11 @@ TEST_F(MapSearchAnswersTest, DismissedDatePickerEndsDateAndRegionCriteria) {
     EXPECT_EQ(requestCount(), before + 1);
 }
 
-TEST_F(MapSearchAnswersTest, SearchButtonOpensTheInstalledMenu) {
-    std::shared_ptr<EventsMapController> opened;
-    EventsMapController::setSearchMenu([&](const auto& map) { opened = map; });
+TEST_F(MapSearchAnswersTest, SearchButtonOpensTheCatalogueMenuOverTheMap) {
     ASSERT_TRUE(screen->searchFilterBtn->tap());
-    EXPECT_EQ(opened, screen);
-
-    // Without an installed menu, the search screens' menu scene, as the lists open it.
-    EventsMapController::setSearchMenu({});
-    platform::ui::Storyboard::registerScene("Storyboard7", "SearchMenu", [] {
-        return std::make_shared<platform::ui::ViewController>();
-    });
-    ASSERT_TRUE(screen->searchFilterBtn->tap());
-    EXPECT_TRUE(screen->presentedViewController());
+    auto menu = std::dynamic_pointer_cast<QuakeActionController>(screen->presentedViewController());
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->item({0, 4})->title, "by region shown on map");
 }
 
 }  // namespace
@@ -149,7 +141,6 @@ namespace {
 using MapSearchMenuTest = MapSearchAnswersTest;
 
 TEST_F(MapSearchMenuTest, TheMapMenuOffersTheAreaShownAndSearchesIt) {
-    installEventsMapSearchMenu();
     screen->searchEvents({});
     auto menu = std::dynamic_pointer_cast<QuakeActionController>(screen->presentedViewController());
     ASSERT_TRUE(menu);

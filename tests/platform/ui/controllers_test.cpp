@@ -418,10 +418,10 @@ TEST_F(ControllersTest, StoryboardScenesAndSeguesRunPrepareBeforeShowing) {
     EXPECT_EQ(list->preparedSender, 42);
     EXPECT_EQ(nav->topViewController()->title(), "Detail");
 
-    // A user-triggered segue asks first; an unknown one does nothing.
+    // A user-triggered segue asks first; an unknown one ends the process naming it.
     list->allowSegues = false;
     EXPECT_FALSE(list->triggerSegue("detailViewSegue"));
-    EXPECT_FALSE(list->performSegue("noSuchSegue"));
+    EXPECT_DEATH(list->performSegue("noSuchSegue"), "has no segue \"noSuchSegue\"");
     // Segues of one controller only.
     list->registerSegue("settingsPopoverSegue", SegueKind::popover,
                         [this] { return make("Settings"); });

@@ -93,7 +93,6 @@ class EventBubbleTest : public testing::AppUiTest {
         runUntilIdle();
         iPadEventDetailBubble::historyAnnotations().reset();
         platform::location::Gazetteer::setSharedDirectoryForTesting(std::nullopt);
-        DetailScreens::reset();
         UrlCacheSingleton::resetSharedInstancesForTesting();
         AppUiTest::TearDown();
     }
@@ -120,9 +119,7 @@ class EventBubbleTest : public testing::AppUiTest {
     /// The bubble of the scene, presented by the detail map as a popover on the marker, as
     /// the marker view does.
     std::shared_ptr<iPadEventDetailBubble> present(std::shared_ptr<const INGVEvent> shown) {
-        auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(
-            ui::Storyboard(iPadEventDetailBubble::kStoryboard)
-                .instantiateViewController(iPadEventDetailBubble::kIdentifier));
+        auto navigation = ui::openScene(iPadEventDetailBubble::kScene);
         auto bubble = std::dynamic_pointer_cast<iPadEventDetailBubble>(
             navigation ? navigation->topViewController() : nullptr);
         if (!bubble) {

@@ -1,5 +1,6 @@
 #include "tests/tablet/master/master_fixture.hpp"
 
+#include "lists/detail/event_detail_registration.hpp"
 #include "lists/list_defaults.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "tablet/tablet_scenes.hpp"
@@ -13,6 +14,8 @@ void MasterTest::SetUp() {
     useIdiom(platform::core::DeviceIdiom::tablet);
     registerTabletScenes();
     registerMasterScenes();
+    // The bubbles embed the event's fact pages.
+    registerEventDetailScreens();
 }
 
 void MasterTest::TearDown() {

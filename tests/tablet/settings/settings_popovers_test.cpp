@@ -58,7 +58,7 @@ class PopoverTest : public AlertsTest {
     }
 
     /// The popover that the detail's segue presents from a toolbar item.
-    std::shared_ptr<ui::NavigationController> present(const char* segue) {
+    std::shared_ptr<ui::NavigationController> present(ui::Segue<> segue) {
         detail_ = std::make_shared<DetailStandIn>();
         window_ = showWindow(detail_);
         item_ = std::make_shared<ui::BarButtonItem>("item");
