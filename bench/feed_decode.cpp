@@ -45,7 +45,7 @@ struct Feed {
 /// The first `events` events of copies of the real week, then {"total": N}, as the backend
 /// client holds such a feed at the end of a download: in a buffer that keeps the parser's
 /// padding spare (the client reserves it as the body arrives), so it is parsed in place.
-const Feed& feed(std::size_t events) {
+Feed& feed(std::size_t events) {
     static std::map<std::size_t, Feed> made;
     auto found = made.find(events);
     if (found != made.end()) {
@@ -100,7 +100,7 @@ void count(benchmark::State& state, const Feed& input) {
 }
 
 /// The same through one parse of the whole text, as the client did before it read in parts.
-std::optional<riri::BackendResponse> decodeWhole(const std::string& buffer) {
+std::optional<riri::BackendResponse> decodeWhole(std::string& buffer) {
     const auto array = platform::core::JsonValue::parseBuffer(buffer);
     if (!array || !array->isArray()) {
         return std::nullopt;
@@ -110,7 +110,7 @@ std::optional<riri::BackendResponse> decodeWhole(const std::string& buffer) {
 
 /// Bytes to records as the backend client does it (RiridodoriService: fromListText on its
 /// download buffer, which reads a long feed in parts).
-std::optional<riri::BackendResponse> decodeAsClient(const std::string& buffer) {
+std::optional<riri::BackendResponse> decodeAsClient(std::string& buffer) {
     return riri::BackendResponse::fromListText(buffer);
 }
 
@@ -119,7 +119,7 @@ bool complete(const std::optional<riri::BackendResponse>& response, const Feed& 
 }
 
 void BM_BareSimdjsonParse(benchmark::State& state) {
-    const Feed& input = feed(kBusyFeed);
+    Feed& input = feed(kBusyFeed);
     if (!ready(state, input)) {
         return;
     }
@@ -139,7 +139,7 @@ BENCHMARK(BM_BareSimdjsonParse)->Unit(benchmark::kMillisecond);
 // Everything the client does per feed, including the release of the previous reply (each
 // iteration's reply is released before the next decode starts), on a warm heap.
 void BM_FullDecode(benchmark::State& state) {
-    const Feed& input = feed(kBusyFeed);
+    Feed& input = feed(kBusyFeed);
     if (!ready(state, input)) {
         return;
     }
@@ -158,7 +158,7 @@ BENCHMARK(BM_FullDecode)->Unit(benchmark::kMillisecond);
 // The same with the heap shrunk before every reply (malloc_trim, outside the timed part): the
 // state a process is in when little else runs between two feeds.
 void BM_FullDecodeFreshHeap(benchmark::State& state) {
-    const Feed& input = feed(kBusyFeed);
+    Feed& input = feed(kBusyFeed);
     if (!ready(state, input)) {
         return;
     }
@@ -183,7 +183,7 @@ BENCHMARK(BM_FullDecodeFreshHeap)->Unit(benchmark::kMillisecond);
 // decode and release on that thread are timed (its CPU time, which the other benchmarks' CPU
 // column compares with).
 void BM_FullDecodeFreshThread(benchmark::State& state) {
-    const Feed& input = feed(kBusyFeed);
+    Feed& input = feed(kBusyFeed);
     if (!ready(state, input)) {
         return;
     }
@@ -217,7 +217,7 @@ struct Turns {
 /// Each iteration times one bare parse and one decode (with the release of the previous reply)
 /// in turn, so that both see the same machine. False when either failed (the state says why).
 template <class Decode>
-bool timeInTurns(benchmark::State& state, const Feed& input, Decode decode, Turns& turns) {
+bool timeInTurns(benchmark::State& state, Feed& input, Decode decode, Turns& turns) {
     simdjson::dom::parser parser;
     std::optional<riri::BackendResponse> previous;
     for (auto _ : state) {
@@ -258,7 +258,7 @@ void reportTurns(benchmark::State& state, const Feed& input, const Turns& turns)
 // The decode against the bare parse at feed sizes from 1,000 to 50,000 events: the counters
 // give the two times (CPU time of the thread) and their ratio.
 void BM_DecodeAgainstParse(benchmark::State& state) {
-    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
+    Feed& input = feed(static_cast<std::size_t>(state.range(0)));
     if (!ready(state, input)) {
         return;
     }
@@ -279,7 +279,7 @@ BENCHMARK(BM_DecodeAgainstParse)
 
 // The same through one parse of the whole text: what reading in parts saves.
 void BM_DecodeWholeAgainstParse(benchmark::State& state) {
-    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
+    Feed& input = feed(static_cast<std::size_t>(state.range(0)));
     if (!ready(state, input)) {
         return;
     }
@@ -296,7 +296,7 @@ BENCHMARK(BM_DecodeWholeAgainstParse)
 
 // The same from bytes without spare room (BackendResponse::fromData): one copy of the feed more.
 void BM_FullDecodeFromBytes(benchmark::State& state) {
-    const Feed& input = feed(kBusyFeed);
+    Feed& input = feed(kBusyFeed);
     if (!ready(state, input)) {
         return;
     }
@@ -315,7 +315,7 @@ BENCHMARK(BM_FullDecodeFromBytes)->Unit(benchmark::kMillisecond);
 
 // The decode alone: the previous reply is released outside the timed part.
 void BM_FullDecodeWithoutRelease(benchmark::State& state) {
-    const Feed& input = feed(kBusyFeed);
+    Feed& input = feed(kBusyFeed);
     if (!ready(state, input)) {
         return;
     }
@@ -334,7 +334,7 @@ BENCHMARK(BM_FullDecodeWithoutRelease)->Unit(benchmark::kMillisecond);
 
 // The records alone, from an already parsed document: where the decode spends beyond parsing.
 void BM_RecordsFromParsedList(benchmark::State& state) {
-    const Feed& input = feed(kBusyFeed);
+    Feed& input = feed(kBusyFeed);
     if (!ready(state, input)) {
         return;
     }
@@ -352,7 +352,7 @@ BENCHMARK(BM_RecordsFromParsedList)->Unit(benchmark::kMillisecond);
 // process's resident memory (/proc/self/statm) and of glibc's heap in use (mallinfo2), per
 // held event; beside the feed's own bytes per event.
 void BM_HeldEventMemory(benchmark::State& state) {
-    const Feed& input = feed(kBusyFeed);
+    Feed& input = feed(kBusyFeed);
     if (!ready(state, input)) {
         return;
     }
@@ -392,17 +392,22 @@ BENCHMARK(BM_HeldEventMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 // Memory of one held reply, as the world list holds one: for each feed size a child process
 // is forked (no earlier reply's buffers in it), its heap shrunk (malloc_trim), then the reply
 // is decoded on a new thread as the client does and held, its JSON released; the figure is
-// the growth of the child's resident memory (/proc/self/statm) per event, beside the limit
-// (500 bytes) and the feed's own JSON. Run it apart from the other benchmarks of this file
-// (--benchmark_filter=OneHeldReply; BM_DecodeGoal does so), so that the parent holds no warm
-// parser to pass on.
+// the growth of the child's anonymous resident memory (RssAnon: heap, mapped blocks, stacks,
+// the parser pool's kept buffers) per event, beside the limit (500 bytes) and the feed's own
+// JSON. The child also faults in the pages of program and library code that the decode runs
+// (a forked child maps file pages anew): they are not memory that the reply holds, and are
+// shared with every process running that code, so they count apart, as
+// `code_bytes_per_event` (the whole growth of /proc/self/statm is `all_bytes_per_event`). Run
+// it apart from the other benchmarks of this file (--benchmark_filter=OneHeldReply;
+// BM_DecodeGoal does so), so that the parent holds no warm parser to pass on.
 void BM_OneHeldReplyMemory(benchmark::State& state) {
-    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
+    Feed& input = feed(static_cast<std::size_t>(state.range(0)));
     if (!ready(state, input)) {
         return;
     }
     constexpr double kLimitBytesPerEvent = 500;
-    double perEvent = -1;
+    // Per event: anonymous growth, then the whole resident growth.
+    std::array<double, 2> perEvent{-1, -1};
     for (auto _ : state) {
         int ends[2];
         if (::pipe(ends) != 0) {
@@ -413,33 +418,40 @@ void BM_OneHeldReplyMemory(benchmark::State& state) {
         if (child == 0) {
             ::close(ends[0]);
             ::malloc_trim(0);
-            double measured = -1;
+            std::array<double, 2> measured{-1, -1};
             std::optional<riri::BackendResponse> held;
+            const std::size_t anonymousBefore = riri::test::anonymousResidentBytes();
             const std::size_t before = riri::test::residentBytes();
             std::thread([&] { held = decodeAsClient(input.bytes); }).join();
+            const std::size_t anonymousAfter = riri::test::anonymousResidentBytes();
             const std::size_t after = riri::test::residentBytes();
             if (complete(held, input)) {
-                measured = (static_cast<double>(after) - static_cast<double>(before)) /
-                           static_cast<double>(input.events);
+                const auto events = static_cast<double>(input.events);
+                measured[0] =
+                    (static_cast<double>(anonymousAfter) - static_cast<double>(anonymousBefore)) /
+                    events;
+                measured[1] = (static_cast<double>(after) - static_cast<double>(before)) / events;
             }
-            const bool sent = ::write(ends[1], &measured, sizeof measured) == sizeof measured;
+            const bool sent = ::write(ends[1], measured.data(), sizeof measured) == sizeof measured;
             ::_exit(sent ? 0 : 1);
         }
         ::close(ends[1]);
-        if (child < 0 || ::read(ends[0], &perEvent, sizeof perEvent) != sizeof perEvent) {
-            perEvent = -1;
+        if (child < 0 || ::read(ends[0], perEvent.data(), sizeof perEvent) != sizeof perEvent) {
+            perEvent = {-1, -1};
         }
         ::close(ends[0]);
         if (child > 0) {
             ::waitpid(child, nullptr, 0);
         }
     }
-    if (perEvent < 0) {
+    if (perEvent[0] < 0) {
         state.SkipWithError("the child did not decode the feed");
         return;
     }
     state.counters["events"] = static_cast<double>(input.events);
-    state.counters["resident_bytes_per_event"] = perEvent;
+    state.counters["resident_bytes_per_event"] = perEvent[0];
+    state.counters["all_bytes_per_event"] = perEvent[1];
+    state.counters["code_bytes_per_event"] = perEvent[1] - perEvent[0];
     state.counters["limit_bytes_per_event"] = kLimitBytesPerEvent;
     state.counters["json_bytes_per_event"] =
         static_cast<double>(input.bytes.size()) / static_cast<double>(input.events);
@@ -450,20 +462,26 @@ BENCHMARK(BM_OneHeldReplyMemory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+/// What BM_OneHeldReplyMemory measured of one held reply: bytes per event.
+struct HeldReply {
+    double anonymous = -1;  ///< anonymous resident growth: what the reply holds
+    double all = -1;        ///< the whole resident growth, code pages included
+};
+
 /// BM_OneHeldReplyMemory for `events` in a process of its own, started from this program, so
-/// that nothing this process has warmed is counted out: its bytes per event; -1 on failure.
-double heldReplyBytesPerEventApart(std::size_t events) {
+/// that nothing this process has warmed is counted out; negative figures on failure.
+HeldReply heldReplyBytesPerEventApart(std::size_t events) {
     std::array<char, 4096> self{};
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (length <= 0) {
-        return -1;
+        return {};
     }
     const std::string command = "'" + std::string(self.data(), static_cast<std::size_t>(length)) +
                                 "' --benchmark_filter='^BM_OneHeldReplyMemory/" +
                                 std::to_string(events) + "/' --benchmark_format=json 2>/dev/null";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
-        return -1;
+        return {};
     }
     std::string output;
     std::array<char, 4096> chunk{};
@@ -471,27 +489,29 @@ double heldReplyBytesPerEventApart(std::size_t events) {
         output.append(chunk.data(), read);
     }
     if (::pclose(pipe) != 0) {
-        return -1;
+        return {};
     }
     const auto report = nlohmann::json::parse(output, nullptr, false);
     if (report.is_discarded() || !report.contains("benchmarks") || report["benchmarks"].empty()) {
-        return -1;
+        return {};
     }
-    return report["benchmarks"][0].value("resident_bytes_per_event", -1.0);
+    const auto& figures = report["benchmarks"][0];
+    return {figures.value("resident_bytes_per_event", -1.0),
+            figures.value("all_bytes_per_event", -1.0)};
 }
 
 // The goal in one run, per feed size: the client's decode against the bare parse (timed in
 // turns, as BM_DecodeAgainstParse) beside the resident memory of one held reply (as
 // BM_OneHeldReplyMemory, in a fresh process), each beside its limit.
 void BM_DecodeGoal(benchmark::State& state) {
-    const Feed& input = feed(static_cast<std::size_t>(state.range(0)));
+    Feed& input = feed(static_cast<std::size_t>(state.range(0)));
     if (!ready(state, input)) {
         return;
     }
     constexpr double kLimitRatio = 2.2;
     constexpr double kLimitBytesPerEvent = 500;
-    const double bytesPerEvent = heldReplyBytesPerEventApart(input.events);
-    if (bytesPerEvent < 0) {
+    const HeldReply held = heldReplyBytesPerEventApart(input.events);
+    if (held.anonymous < 0) {
         state.SkipWithError("the held reply was not measured");
         return;
     }
@@ -501,10 +521,11 @@ void BM_DecodeGoal(benchmark::State& state) {
     }
     reportTurns(state, input, turns);
     state.counters["limit_ratio"] = kLimitRatio;
-    state.counters["resident_bytes_per_event"] = bytesPerEvent;
+    state.counters["resident_bytes_per_event"] = held.anonymous;
+    state.counters["all_bytes_per_event"] = held.all;
     state.counters["limit_bytes_per_event"] = kLimitBytesPerEvent;
     state.counters["goal_met"] =
-        turns.ratio() <= kLimitRatio && bytesPerEvent <= kLimitBytesPerEvent ? 1.0 : 0.0;
+        turns.ratio() <= kLimitRatio && held.anonymous <= kLimitBytesPerEvent ? 1.0 : 0.0;
 }
 BENCHMARK(BM_DecodeGoal)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 

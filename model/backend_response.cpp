@@ -1,5 +1,7 @@
 #include "model/backend_response.hpp"
 
+#include <algorithm>
+
 #include "model/json_number.hpp"
 
 namespace riri {
@@ -64,15 +66,28 @@ namespace {
 /// nothing, so the directives met on the way wait for the end.
 class ListDecoder {
   public:
-    void addPart(const JsonValue& part) {
+    /// `readShare`: the share of the list's text that the parts so far cover, 1 once the part
+    /// is the last or the whole list.
+    void addPart(const JsonValue& part, double readShare) {
         if (!allObjects_) {
             return;
         }
         const std::size_t size = part.size();
-        if (events_) {
-            events_->ensureRoom(size);
+        const std::size_t before = seen_;
+        seen_ += size;
+        // Room for the elements the whole list likely holds, judged from the share read: one
+        // block then holds every record, and its size follows the list's. A little over,
+        // since an estimate short of the list costs a further block; untouched room costs no
+        // memory.
+        expectedLeft_ = size;
+        if (readShare < 1.0) {
+            const double expected = static_cast<double>(seen_) / readShare * 1.05 + 16.0;
+            expectedLeft_ = std::max(size, static_cast<std::size_t>(expected) - before);
         }
-        part.visitElements([&](const JsonValue& element) { add(element, size); });
+        if (events_) {
+            events_->ensureRoom(size, expectedLeft_);
+        }
+        part.visitElements([&](const JsonValue& element) { add(element); });
     }
 
     BackendResponse finish() {
@@ -92,7 +107,7 @@ class ListDecoder {
     }
 
   private:
-    void add(const JsonValue& element, std::size_t partSize) {
+    void add(const JsonValue& element) {
         if (!allObjects_) {
             return;
         }
@@ -103,7 +118,7 @@ class ListDecoder {
         if (!firstSeen_) {
             firstSeen_ = true;
             if (element.contains("ma") || element.contains("ma_low")) {
-                events_.emplace(partSize);
+                events_.emplace(expectedLeft_);
             }
             tsunamiList_ = element.contains("eval");
         }
@@ -129,6 +144,8 @@ class ListDecoder {
         }
     }
 
+    std::size_t seen_ = 0;
+    std::size_t expectedLeft_ = 0;
     bool firstSeen_ = false;
     bool allObjects_ = true;
     bool tsunamiList_ = false;
@@ -149,15 +166,18 @@ std::optional<BackendResponse> BackendResponse::fromList(const std::optional<Jso
         return std::nullopt;
     }
     ListDecoder decoder;
-    decoder.addPart(*list);
+    decoder.addPart(*list, 1.0);
     return decoder.finish();
 }
 
-std::optional<BackendResponse> BackendResponse::fromListText(const std::string& buffer) {
+std::optional<BackendResponse> BackendResponse::fromListText(std::string& buffer) {
     if (buffer.size() > kListPartBytes) {
         ListDecoder decoder;
-        if (JsonValue::readArrayInParts(buffer, kListPartBytes,
-                                        [&](const JsonValue& part) { decoder.addPart(part); })) {
+        const auto total = static_cast<double>(buffer.size());
+        if (JsonValue::readArrayInParts(
+                buffer, kListPartBytes, [&](const JsonValue& part, std::size_t readBytes) {
+                    decoder.addPart(part, static_cast<double>(readBytes) / total);
+                })) {
             return decoder.finish();
         }
     }

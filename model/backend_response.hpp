@@ -41,8 +41,9 @@ struct BackendResponse {
 
     /// `fromList` of a list reply's text, as a download holds it (see JsonValue::parseBuffer):
     /// a long one is read in parts, so that decoding it needs no buffers the size of the whole
-    /// text. None when the text is not a JSON array.
-    static std::optional<BackendResponse> fromListText(const std::string& buffer);
+    /// text, and in place (the buffer's bytes change while a part is read, then are put back;
+    /// see JsonValue::readArrayInParts). None when the text is not a JSON array.
+    static std::optional<BackendResponse> fromListText(std::string& buffer);
 
     /// Reply bytes as the backend sends them: a top-level array is a list reply, anything else
     /// the envelope. None when the bytes are not JSON or neither an array nor an object.

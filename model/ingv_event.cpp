@@ -254,6 +254,13 @@ class CompactScan {
             field = maker.text(*view);
         }
     }
+    /// The same for a field whose values recur across a list.
+    template <class Maker>
+    void copyRecurringText(CompactKey key, OptionalText& field, Maker& maker) const {
+        if (auto view = text(key)) {
+            field = maker.recurringText(*view);
+        }
+    }
     /// Any number; a flag counts as 0 or 1.
     std::optional<double> number(CompactKey key) const {
         double value = 0.0;
@@ -581,6 +588,10 @@ class INGVEvent::Maker {
     RecordText text(std::string_view view) {
         return block_ != nullptr ? block_->texts.text(view) : RecordText(view);
     }
+    /// `text` for a field whose values recur across a list (agencies, codes, regions).
+    RecordText recurringText(std::string_view view) {
+        return block_ != nullptr ? block_->texts.recurringText(view) : RecordText(view);
+    }
 
     std::shared_ptr<INGVEvent> single;  ///< the record made without a block
 
@@ -589,21 +600,13 @@ class INGVEvent::Maker {
 };
 
 bool INGVEvent::holdsHeapMemory() const {
-    if (relatedEvents) {
-        return true;
-    }
-    for (const RecordText* text : {&eventID, &mt, &distretto, &agency}) {
-        if (text->isOwned()) {
-            return true;
-        }
-    }
-    for (const OptionalText* text : {&tweetId, &geocode, &geocode_cc, &state, &cnt, &link, &fe,
-                                     &launchMap, &otherReviewMode_, &otherReviewStatus_}) {
-        if ((*text)->isOwned()) {
-            return true;
-        }
-    }
-    return false;
+    // One test of all the flags together: this runs for every record of a feed.
+    const bool ownedText = eventID.isOwned() | mt.isOwned() | distretto.isOwned() |
+                           agency.isOwned() | tweetId->isOwned() | geocode->isOwned() |
+                           geocode_cc->isOwned() | state->isOwned() | cnt->isOwned() |
+                           link->isOwned() | fe->isOwned() | launchMap->isOwned() |
+                           otherReviewMode_->isOwned() | otherReviewStatus_->isOwned();
+    return ownedText || relatedEvents.has_value();
 }
 
 INGVEventList::INGVEventList(std::size_t elements) : block_(std::make_shared<Block>(elements)) {
@@ -612,13 +615,13 @@ INGVEventList::INGVEventList(std::size_t elements) : block_(std::make_shared<Blo
 
 INGVEventList::~INGVEventList() = default;
 
-void INGVEventList::ensureRoom(std::size_t elements) {
+void INGVEventList::ensureRoom(std::size_t elements, std::size_t expected) {
     if (block_->room() >= elements) {
         return;
     }
-    // At least as large as every block so far together: a list read in parts takes few blocks.
-    block_ = std::make_shared<Block>(std::max(elements, records_.size()));
-    records_.reserve(records_.size() + std::max(elements, records_.size()));
+    const std::size_t capacity = std::max(elements, expected);
+    block_ = std::make_shared<Block>(capacity);
+    records_.reserve(records_.size() + capacity);
 }
 
 void INGVEventList::add(const JsonValue& dict, INGVEvent::ListCount& count) {
@@ -710,7 +713,7 @@ INGVEvent* INGVEvent::decodeCompact(const JsonValue& dict, ListCount& count, Mak
             const auto parts = platform::core::splitText(*related, ',');
             event->relatedEvents = std::vector<std::string>(parts.begin(), parts.end());
         }
-        scan.copyText(kFe, event->fe, maker);
+        scan.copyRecurringText(kFe, event->fe, maker);
         scan.setFloat(kMerr, event->merr);
         scan.setInteger(kDerr, event->derr);
         scan.setInteger(kHerr, event->herr);
@@ -718,16 +721,16 @@ INGVEvent* INGVEvent::decodeCompact(const JsonValue& dict, ListCount& count, Mak
         scan.setInteger(kStc, event->stc);
     }
 
-    event->agency = maker.text(*agency);
+    event->agency = maker.recurringText(*agency);
     event->distretto = maker.text(*place);
     event->timestamp = Date::fromSecondsSince1970(*originTime);
     if (const auto magnitudeType = scan.text(kMt)) {
-        event->mt = maker.text(*magnitudeType);
+        event->mt = maker.recurringText(*magnitudeType);
     }
-    scan.copyText(kGeocode, event->geocode, maker);
-    scan.copyText(kCc, event->geocode_cc, maker);
-    scan.copyText(kSt, event->state, maker);
-    scan.copyText(kCnt, event->cnt, maker);
+    scan.copyRecurringText(kGeocode, event->geocode, maker);
+    scan.copyRecurringText(kCc, event->geocode_cc, maker);
+    scan.copyRecurringText(kSt, event->state, maker);
+    scan.copyRecurringText(kCnt, event->cnt, maker);
     scan.copyText(kLink, event->link, maker);
     scan.copyText(kLaunchmap, event->launchMap, maker);
     scan.setInteger(kPop100, event->pop100);

@@ -27,18 +27,22 @@ class INGVEvent {
     INGVEvent(const INGVEvent&) = delete;
     INGVEvent& operator=(const INGVEvent&) = delete;
 
-    // Stored fields, in declaration order. An optional field may be absent. Texts are
-    // RecordText / OptionalText: they read like std::string / std::optional<std::string> and
-    // take one pointer each, since a feed holds tens of thousands of records.
+    // Stored fields. An optional field may be absent. Texts are RecordText / OptionalText:
+    // they read like std::string / std::optional<std::string> and take one pointer each, since
+    // a feed holds tens of thousands of records. The narrow fields sit together, so that the
+    // record has no padding between them.
     platform::location::Coordinate coordinate;  ///< epicentre; (0, 0) for a provisional event
     RecordText eventID;
     platform::core::Date timestamp;  ///< origin time
     float magnitude = 0.0f;
     std::optional<float> ma_low;   ///< provisional events: lower bound of the magnitude range
     std::optional<float> ma_high;  ///< provisional events: upper bound of the magnitude range
-    OptionalText tweetId;          ///< only provisional events; no detail screen then
-    RecordText mt;                 ///< magnitude type; "" when unknown
-    RecordText distretto;          ///< place description, first part of the title
+    std::optional<float> merr;
+    std::optional<bool> rev;  ///< false marks the event as not reviewed
+    std::optional<bool> onWater;
+    OptionalText tweetId;  ///< only provisional events; no detail screen then
+    RecordText mt;         ///< magnitude type; "" when unknown
+    RecordText distretto;  ///< place description, first part of the title
     OptionalText geocode;
     OptionalText geocode_cc;
     OptionalText state;
@@ -49,14 +53,11 @@ class INGVEvent {
     std::optional<std::int64_t> herr;
     std::optional<std::int64_t> phc;
     std::optional<std::int64_t> stc;
-    std::optional<float> merr;
-    OptionalText fe;          ///< Flinn-Engdahl region name
-    std::optional<bool> rev;  ///< false marks the event as not reviewed
-    RecordText agency;        ///< lower case in the backend's data ("ingv", "emsc", ...)
+    OptionalText fe;    ///< Flinn-Engdahl region name
+    RecordText agency;  ///< lower case in the backend's data ("ingv", "emsc", ...)
     std::optional<std::vector<std::string>> relatedEvents;
     std::optional<double> depth;  ///< kilometres
     OptionalText launchMap;
-    std::optional<bool> onWater;
 
     /// Review mode and status ("evaluationMode", "evaluationStatus"): the known names are held
     /// as these values; a name of another spelling is kept as `other` with its text.
@@ -207,8 +208,9 @@ class INGVEventList {
     INGVEventList& operator=(const INGVEventList&) = delete;
 
     /// Makes room for `elements` more records (a list read in parts learns its length part by
-    /// part): records beyond the first block's go to further blocks.
-    void ensureRoom(std::size_t elements);
+    /// part): records beyond the first block's go to a further block, made for `expected`
+    /// records when that is more.
+    void ensureRoom(std::size_t elements, std::size_t expected);
     /// Decodes one element as `INGVEvent::fromDict(dict, count)` does; its record, if it
     /// yields one, joins the list; at most as many as there is room for.
     void add(const platform::core::JsonValue& dict, INGVEvent::ListCount& count);

@@ -133,4 +133,13 @@ RecordText TextArena::textInNewBlock(std::string_view text) {
     return this->text(text);
 }
 
+RecordText TextArena::newRecurringText(std::string_view text) {
+    RecordText made = this->text(text);
+    if (!text.empty() && text.size() <= kLongestRecurring) {
+        // Texts of the arena are never owned: the field is the entry's address.
+        recurring_[recurringSlot(text)] = reinterpret_cast<const std::byte*>(made.bits_);
+    }
+    return made;
+}
+
 }  // namespace riri

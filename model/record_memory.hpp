@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -45,9 +48,49 @@ class TextArena {
         return RecordText::viewing(entry);
     }
 
+    /// `text` for a field whose few values recur from record to record (an agency, a country
+    /// code): a text met lately is shared instead of copied again.
+    RecordText recurringText(std::string_view text) {
+        // Empty texts wrap around to the largest size and are copied as they are.
+        if (text.size() - 1 < kLongestRecurring) {
+            const std::byte* seen = recurring_[recurringSlot(text)];
+            if (seen != nullptr && isStored(seen, text)) {
+                return RecordText::viewing(seen);
+            }
+        }
+        return newRecurringText(text);
+    }
+
   private:
     static constexpr std::size_t kLongestText = std::size_t{1} << 30;
+    static constexpr std::size_t kLongestRecurring = 32;
+    static constexpr std::size_t kRecurringSlots = 64;
+    static std::size_t recurringSlot(std::string_view text) {
+        const auto first = static_cast<unsigned char>(text.front());
+        const auto last = static_cast<unsigned char>(text.back());
+        return (text.size() * 29 + first * 7 + last) % kRecurringSlots;
+    }
     RecordText textInNewBlock(std::string_view text);
+    RecordText newRecurringText(std::string_view text);
+    /// Whether the stored text at `entry` is `text`. The texts are short: a plain loop beats
+    /// a call of memcmp.
+    static bool isStored(const std::byte* entry, std::string_view text) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, entry, sizeof(size));
+        if (size != text.size()) {
+            return false;
+        }
+        const std::byte* bytes = entry + sizeof(size);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (bytes[i] != static_cast<std::byte>(text[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The last text stored per slot by recurringText.
+    std::array<const std::byte*, kRecurringSlots> recurring_{};
 
     std::vector<MemoryBlock> blocks_;
     std::byte* next_ = nullptr;

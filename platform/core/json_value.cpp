@@ -222,37 +222,67 @@ std::size_t partEnd(std::string_view text, std::size_t from) {
 
 }  // namespace
 
-bool JsonValue::readArrayInParts(std::string_view json, std::size_t partBytes,
-                                 const std::function<void(const JsonValue& part)>& visit) {
+namespace {
+
+/// Two bytes of a buffer changed for one part's parse, put back when it ends: the part is
+/// read in place, bracketed by the "," (or "[") before it and the "," or space after it.
+class PartBrackets {
+  public:
+    PartBrackets(std::string& buffer, std::size_t open, std::size_t close)
+        : buffer_(buffer), open_(open), close_(close), opening_(buffer[open]) {
+        buffer_[open_] = '[';
+        if (close_ != std::string::npos) {
+            closing_ = buffer_[close_];
+            buffer_[close_] = ']';
+        }
+    }
+    ~PartBrackets() {
+        buffer_[open_] = opening_;
+        if (close_ != std::string::npos) {
+            buffer_[close_] = closing_;
+        }
+    }
+    PartBrackets(const PartBrackets&) = delete;
+    PartBrackets& operator=(const PartBrackets&) = delete;
+
+  private:
+    std::string& buffer_;
+    std::size_t open_;
+    std::size_t close_;
+    char opening_;
+    char closing_ = 0;
+};
+
+}  // namespace
+
+bool JsonValue::readArrayInParts(
+    std::string& buffer, std::size_t partBytes,
+    const std::function<void(const JsonValue& part, std::size_t readBytes)>& visit) {
+    if (buffer.capacity() - buffer.size() < kParsePadding) {
+        buffer.reserve(buffer.size() + kParsePadding);
+    }
+    const std::string_view json(buffer);
     std::size_t at = skipJsonSpace(json, 0);
     if (at == json.size() || json[at] != '[') {
         return false;
     }
     ++at;
-    // One part's text, bracketed and padded for the parser; kept for every part.
-    std::string part;
-    part.reserve(2 * partBytes + kParsePadding);
     bool afterComma = false;
     while (true) {
         const std::size_t end = partEnd(json, std::min(json.size(), at + partBytes));
         const bool last = end == std::string_view::npos;
-        part.assign(1, '[');
-        if (last) {
-            part.append(json.substr(at));  // with the array's own "]"
-        } else {
-            part.append(json.substr(at, end + 1 - at));
-            part.push_back(']');
-        }
-        if (part.capacity() - part.size() < kParsePadding) {
-            part.reserve(part.size() + kParsePadding);
-        }
+        // From the "[" or "," before the part's first element to the "]" put after its last
+        // one (the array's own "]" for the last part). The parser reads at most
+        // kParsePadding bytes past it: the rest of the text, then the buffer's spare room.
+        const std::size_t open = at - 1;
+        const std::size_t close = last ? std::string::npos : end + 1;
+        const std::size_t size = (last ? json.size() : close + 1) - open;
         Parsed parsed{pooledDocument(), {}};
         {
             ParserLease parser;
             // Sized once for parts of this size, so that a part a little longer than the last
             // does not make the parser and document reallocate.
-            const std::size_t capacity =
-                std::max(part.size(), std::min(2 * partBytes, kPooledCapacity));
+            const std::size_t capacity = std::max(size, std::min(2 * partBytes, kPooledCapacity));
             if (parser->capacity() < capacity && parser->allocate(capacity)) {
                 return false;
             }
@@ -260,10 +290,12 @@ bool JsonValue::readArrayInParts(std::string_view json, std::size_t partBytes,
                 parsed.document->document.allocate(capacity)) {
                 return false;
             }
+            // The document keeps copies of the texts, so the bytes go back before the visit.
+            const PartBrackets brackets(buffer, open, close);
             if (parser
                     ->parse_into_document(parsed.document->document,
-                                          reinterpret_cast<const std::uint8_t*>(part.data()),
-                                          part.size(), false)
+                                          reinterpret_cast<const std::uint8_t*>(json.data() + open),
+                                          size, false)
                     .get(parsed.root)) {
                 return false;
             }
@@ -273,7 +305,7 @@ bool JsonValue::readArrayInParts(std::string_view json, std::size_t partBytes,
         if (!value.isArray() || (afterComma && value.size() == 0)) {
             return false;
         }
-        visit(value);
+        visit(value, open + size);
         if (last) {
             return true;
         }

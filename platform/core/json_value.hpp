@@ -42,8 +42,15 @@ class JsonValue {
     /// to be read whole. The parts are cut after an object's "}" and a ","; a cut that proves
     /// to lie inside a text leaves a part that does not parse, so every part parsing means
     /// that they hold the whole array's elements.
-    static bool readArrayInParts(std::string_view json, std::size_t partBytes,
-                                 const std::function<void(const JsonValue& part)>& visit);
+    ///
+    /// Parts are read in place, without a copy of the text: for each part's parse the bytes
+    /// just before and after it become "[" and "]", and they are put back before `visit` is
+    /// called, so nothing else may read the buffer meanwhile. A buffer without kParsePadding
+    /// spare capacity is given it first.
+    /// `visit` also gets how many bytes of the text the parts so far cover.
+    static bool readArrayInParts(
+        std::string& buffer, std::size_t partBytes,
+        const std::function<void(const JsonValue& part, std::size_t readBytes)>& visit);
     /// Parsers and documents are reused between parses while their buffers are sized for texts
     /// of at most this many bytes (the world list's 4,000 events are about 1 MB); the buffers
     /// of a larger text are freed, and their pages handed back to the system, once it is

@@ -225,7 +225,9 @@ TEST(BackendResponseList, LongTextReadsAsTheWholeList) {
     text += R"({"total":6000}])";
     ASSERT_GT(text.size(), std::size_t{256} << 10) << "long enough to be read in parts";
     const auto whole = list(text);
+    const std::string read = text;
     const auto parts = BackendResponse::fromListText(text);
+    EXPECT_EQ(text, read) << "the text is read in place and left as it was";
     ASSERT_TRUE(whole && parts && parts->events);
     ASSERT_EQ(parts->events->size(), 6000u);
     EXPECT_EQ(parts->events->size(), whole->events->size());
@@ -235,6 +237,8 @@ TEST(BackendResponseList, LongTextReadsAsTheWholeList) {
 
     // Malformed at the end, after parts that read well: nothing, as for the whole text.
     text.back() = ',';
-    EXPECT_FALSE(BackendResponse::fromListText(text + "]"));
-    EXPECT_FALSE(BackendResponse::fromListText(text + "{"));
+    for (const char* ending : {"]", "{"}) {
+        std::string malformed = text + ending;
+        EXPECT_FALSE(BackendResponse::fromListText(malformed));
+    }
 }

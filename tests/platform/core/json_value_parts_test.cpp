@@ -19,11 +19,17 @@ struct PartsRead {
 
 std::optional<PartsRead> readInParts(const std::string& text, std::size_t partBytes) {
     PartsRead read;
-    const bool whole = JsonValue::readArrayInParts(text, partBytes, [&](const JsonValue& part) {
-        ++read.parts;
-        part.forEachElement(
-            [&](const JsonValue& element) { read.elements.push_back(element.toJsonString()); });
-    });
+    std::string buffer = text;
+    const bool whole = JsonValue::readArrayInParts(
+        buffer, partBytes, [&](const JsonValue& part, std::size_t readBytes) {
+            ++read.parts;
+            // Read in place: the text around the part is whole again by now.
+            EXPECT_EQ(buffer, text);
+            EXPECT_LE(readBytes, text.size());
+            part.forEachElement(
+                [&](const JsonValue& element) { read.elements.push_back(element.toJsonString()); });
+        });
+    EXPECT_EQ(buffer, text);
     if (!whole) {
         return std::nullopt;
     }
