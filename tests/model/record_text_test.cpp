@@ -90,6 +90,39 @@ TEST(INGVEventList, RecordsOutliveTheirReplyAndDocument) {
     EXPECT_EQ(kept->title(), "3.0 - A place with a long name 37");
 }
 
+// Texts that recur across a list (agency, codes, regions) are stored once per reply; many
+// distinct short values, some of which meet in the arena's table of recent texts, must each
+// read back as their own record's value.
+TEST(INGVEventList, RecurringTextsKeepEachRecordsValue) {
+    const auto code = [](int i) {
+        return std::string{static_cast<char>('A' + i % 26), static_cast<char>('a' + i / 26 % 26)};
+    };
+    constexpr int kRecords = 400;
+    std::string text = "[";
+    for (int i = 0; i < kRecords; ++i) {
+        text += R"({"e_id":"id)" + std::to_string(i) + R"(","agency":")" + code(i % 3) +
+                R"(","p":"place","lat":1,"lon":2,"ma":3,"ot_epoch":4,"cc":")" + code(i % 150) +
+                R"(","st":")" + code(i * 7 % 300) + R"(","cnt":"|)" + code(i % 5) + "x" +
+                std::string(static_cast<std::size_t>(i % 4), 'y') + R"(","mt":""},)";
+    }
+    text.back() = ']';
+    const auto response = BackendResponse::fromList(JsonValue::parse(text));
+    ASSERT_TRUE(response && response->events);
+    ASSERT_EQ(response->events->size(), std::size_t{kRecords});
+    for (int i = 0; i < kRecords; ++i) {
+        const INGVEvent& event = *(*response->events)[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(event.agency, code(i % 3));
+        EXPECT_EQ(event.geocode_cc, code(i % 150));
+        EXPECT_EQ(event.state, code(i * 7 % 300));
+        EXPECT_EQ(event.cnt,
+                  "|" + code(i % 5) + "x" + std::string(static_cast<std::size_t>(i % 4), 'y'));
+        EXPECT_EQ(event.mt, "");
+    }
+    // The same agency of two records is one stored text.
+    EXPECT_EQ((*response->events)[3]->agency.c_str(), (*response->events)[6]->agency.c_str());
+}
+
 TEST(INGVEvent, ReviewNamesOfOtherSpellingsAreKept) {
     auto event = INGVEvent::fromDict(*JsonValue::parse(
         R"({"e_id":"1","agency":"ingv","p":"x","lat":1,"lon":2,"ma":3,"ot_epoch":4})"));
