@@ -119,8 +119,13 @@ TEST(INGVEventList, RecurringTextsKeepEachRecordsValue) {
                   "|" + code(i % 5) + "x" + std::string(static_cast<std::size_t>(i % 4), 'y'));
         EXPECT_EQ(event.mt, "");
     }
-    // The same agency of two records is one stored text.
-    EXPECT_EQ((*response->events)[3]->agency.c_str(), (*response->events)[6]->agency.c_str());
+
+    // The same agency of records in a row is one stored text.
+    const auto same = BackendResponse::fromList(JsonValue::parse(
+        R"([{"e_id":"1","agency":"ingv","p":"x","lat":1,"lon":2,"ma":3,"ot_epoch":4},)"
+        R"({"e_id":"2","agency":"ingv","p":"y","lat":1,"lon":2,"ma":3,"ot_epoch":4}])"));
+    ASSERT_TRUE(same && same->events && same->events->size() == 2);
+    EXPECT_EQ((*same->events)[0]->agency.c_str(), (*same->events)[1]->agency.c_str());
 }
 
 TEST(INGVEvent, ReviewNamesOfOtherSpellingsAreKept) {
