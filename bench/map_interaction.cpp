@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_times.hpp"
 #include "bench/shared_catalogue.hpp"
 #include "maps/annotations/event_annotation.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
@@ -146,44 +147,7 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
     return scene;
 }
 
-/// Frame times of a replay, in wall-clock time (what a person waits for), summarised as the
-/// 95th percentile and the worst frame beside the mean.
-class FrameTimes {
-  public:
-    template <typename Draw>
-    void time(const Draw& draw) {
-        const auto begin = std::chrono::steady_clock::now();
-        draw();
-        frames_.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-                .count());
-    }
-    void report(benchmark::State& state) {
-        if (frames_.empty()) {
-            return;
-        }
-        std::vector<double> sorted = frames_;
-        std::sort(sorted.begin(), sorted.end());
-        const auto at = [&](double share) {
-            return sorted[std::min(
-                sorted.size() - 1,
-                static_cast<std::size_t>(share * static_cast<double>(sorted.size())))];
-        };
-        double total = 0;
-        for (const double frame : frames_) {
-            total += frame;
-        }
-        state.counters["frames"] = static_cast<double>(frames_.size());
-        state.counters["mean_ms"] = total / static_cast<double>(frames_.size());
-        state.counters["p95_ms"] = at(0.95);
-        state.counters["worst_ms"] = sorted.back();
-        state.counters["over_16ms"] = static_cast<double>(std::count_if(
-            sorted.begin(), sorted.end(), [](double ms) { return ms > 1000.0 / 60; }));
-    }
-
-  private:
-    std::vector<double> frames_;
-};
+using riri::bench::FrameTimes;
 
 /// One recorded input step of a frame: what the person's hand did since the last frame.
 using Step = std::function<void(map::MapView&)>;

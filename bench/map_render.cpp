@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/frame_times.hpp"
 #include "bench/shared_catalogue.hpp"
 #include "maps/annotations/event_annotation.hpp"
 #include "maps/annotations/event_icon_artwork.hpp"
@@ -118,11 +119,15 @@ void BM_MapFrame(benchmark::State& state) {
         return;
     }
     const auto scene = makeScene(static_cast<std::size_t>(state.range(0)));
+    riri::bench::FrameTimes times;
     for (auto _ : state) {
-        scene.view->setNeedsLayout();
-        auto image = platform::ui::Renderer::render(*scene.view, kScale);
-        benchmark::DoNotOptimize(image);
+        times.time([&] {
+            scene.view->setNeedsLayout();
+            auto image = platform::ui::Renderer::render(*scene.view, kScale);
+            benchmark::DoNotOptimize(image);
+        });
     }
+    times.report(state);
     state.counters["markers"] = static_cast<double>(scene.view->annotationViews().size());
     if (const char* out = std::getenv("RIRI_BENCH_PNG")) {
         platform::ui::Renderer::writePNG(*scene.view, out, kScale);
@@ -175,15 +180,19 @@ void BM_MapFrameLimit(benchmark::State& state) {
     const pixman_color_t ocean{0x9000, 0xc000, 0xe000, 0xffff};
     const pixman_box32_t whole{0, 0, width, height};
     pixman_image_fill_boxes(PIXMAN_OP_SRC, background, &ocean, 1, &whole);
+    riri::bench::FrameTimes times;
     for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, frame, 0, 0, 0, 0, 0, 0, width,
-                                 height);
-        for (const Sprite& sprite : sprites) {
-            pixman_image_composite32(PIXMAN_OP_OVER, sprite.image, nullptr, frame, 0, 0, 0, 0,
-                                     sprite.x, sprite.y, sprite.width, sprite.height);
-        }
-        benchmark::DoNotOptimize(pixman_image_get_data(frame));
+        times.time([&] {
+            pixman_image_composite32(PIXMAN_OP_SRC, background, nullptr, frame, 0, 0, 0, 0, 0, 0,
+                                     width, height);
+            for (const Sprite& sprite : sprites) {
+                pixman_image_composite32(PIXMAN_OP_OVER, sprite.image, nullptr, frame, 0, 0, 0, 0,
+                                         sprite.x, sprite.y, sprite.width, sprite.height);
+            }
+            benchmark::DoNotOptimize(pixman_image_get_data(frame));
+        });
     }
+    times.report(state);
     state.counters["markers"] = static_cast<double>(sprites.size());
     pixman_image_unref(frame);
     pixman_image_unref(background);

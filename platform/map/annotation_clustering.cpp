@@ -77,6 +77,8 @@ bool AnnotationLayout::updateClusters(std::vector<std::shared_ptr<AnnotationView
     }
     std::vector<bool> reused(clusters_.size(), false);
     std::vector<Cluster> kept;
+    // Members that join a cluster leave the container together afterwards.
+    std::vector<AnnotationView*> joined;
     bool optional = false;
     for (std::uint32_t group = 0; group < groupCount; ++group) {
         const auto first = groupMembers_.begin() + groupStart_[group];
@@ -88,9 +90,8 @@ bool AnnotationLayout::updateClusters(std::vector<std::shared_ptr<AnnotationView
                 container_->addSubview((*member)->view);
                 drawOrderStale_ = true;
             } else if (!alone && view.superview() != nullptr) {
-                view.removeFromSuperview();
+                joined.push_back(&view);
                 view.hiddenByCollision_ = false;
-                drawOrderStale_ = true;
             }
         }
         if (alone) {
@@ -137,11 +138,14 @@ bool AnnotationLayout::updateClusters(std::vector<std::shared_ptr<AnnotationView
                                 !view.selected_);
         kept.push_back(std::move(cluster));
     }
+    removeFromContainer(joined);
+    std::vector<std::shared_ptr<AnnotationView>> gone;
     for (std::size_t i = 0; i < clusters_.size(); ++i) {
         if (!reused[i]) {
-            recycle(clusters_[i].view);
+            gone.push_back(clusters_[i].view);
         }
     }
+    recycle(gone);
     clusters_ = std::move(kept);
     return optional;
 }

@@ -35,18 +35,31 @@ const std::vector<AnnotationView*>& AnnotationLayout::drawOrder() const {
     constexpr std::size_t kAhead = 16;
     orderKeys_.clear();
     orderKeys_.reserve(drawOrder_.size());
-    bool sorted = true;
+    // Views in order with those kept before them stay where they are; the others (views
+    // that came since the last frame, or whose place a zoom changed) are sorted apart and
+    // merged in, rather than sorting thousands of views that a pan leaves in their order.
+    displacedKeys_.clear();
     for (std::size_t i = 0; i < drawOrder_.size(); ++i) {
         if (i + kAhead < drawOrder_.size()) {
             prefetchAnnotationView(drawOrder_[i + kAhead]);
         }
         const OrderKey key = orderKey(drawOrder_[i], static_cast<std::uint32_t>(i));
-        sorted = sorted && (i == 0 || !key.below(orderKeys_.back()));
-        orderKeys_.push_back(key);
+        if (!orderKeys_.empty() && key.below(orderKeys_.back())) {
+            displacedKeys_.push_back(key);
+        } else {
+            orderKeys_.push_back(key);
+        }
     }
-    if (!sorted) {
-        std::stable_sort(orderKeys_.begin(), orderKeys_.end(),
-                         [](const OrderKey& a, const OrderKey& b) { return a.below(b); });
+    if (!displacedKeys_.empty()) {
+        // Equal keys keep the views' order, as a stable sort of all of them would.
+        const auto before = [](const OrderKey& a, const OrderKey& b) {
+            return a.below(b) || (!b.below(a) && a.index < b.index);
+        };
+        std::sort(displacedKeys_.begin(), displacedKeys_.end(), before);
+        const auto middle = orderKeys_.end() - orderKeys_.begin();
+        orderKeys_.insert(orderKeys_.end(), displacedKeys_.begin(), displacedKeys_.end());
+        std::inplace_merge(orderKeys_.begin(), orderKeys_.begin() + middle, orderKeys_.end(),
+                           before);
         orderedViews_.resize(drawOrder_.size());
         for (std::size_t i = 0; i < orderKeys_.size(); ++i) {
             orderedViews_[i] = drawOrder_[orderKeys_[i].index];

@@ -1,6 +1,8 @@
 #include "platform/map/annotation_layout.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <unordered_set>
 #include <utility>
@@ -50,13 +52,15 @@ bool AnnotationLayout::remove(const std::vector<std::shared_ptr<Annotation>>& an
         return false;
     }
     bool selectedGone = false;
+    std::vector<std::shared_ptr<AnnotationView>> views;
     for (auto& entry : entries_) {
         if (gone.contains(entry.annotation.get()) && entry.view) {
             selectedGone = selectedGone || entry.selected;
-            recycle(entry.view);
+            views.push_back(std::move(entry.view));
             entry.view.reset();
         }
     }
+    recycle(views);
     std::erase_if(entries_,
                   [&](const Entry& entry) { return gone.contains(entry.annotation.get()); });
     index_.clear();
@@ -188,17 +192,57 @@ void AnnotationLayout::recycle(const std::shared_ptr<AnnotationView>& view) {
     if (!view) {
         return;
     }
-    view->removeFromSuperview();
+    std::vector<std::shared_ptr<AnnotationView>> one{view};
+    recycle(one);
+}
+
+void AnnotationLayout::removeFromContainer(const std::vector<AnnotationView*>& views) {
+    if (views.empty()) {
+        return;
+    }
+    container_->removeSubviews(std::vector<ui::View*>(views.begin(), views.end()));
     drawOrderStale_ = true;
-    view->changes_.reset();
+}
+
+void AnnotationLayout::recycle(std::vector<std::shared_ptr<AnnotationView>>& views) {
+    std::erase(views, nullptr);
+    if (views.empty()) {
+        return;
+    }
+    std::vector<AnnotationView*> gone;
+    gone.reserve(views.size());
+    for (const auto& view : views) {
+        gone.push_back(view.get());
+    }
+    removeFromContainer(gone);
+    for (const auto& view : views) {
+        view->changes_.reset();
+        view->hiddenByCollision_ = false;
+        if (view->isSelected()) {
+            view->setSelected(false, false);
+        }
+        if (view->reuseIdentifier() && !view->reuseIdentifier()->empty()) {
+            reusable_[*view->reuseIdentifier()].push_back(view);
+        }
+    }
     markersChanged();
-    view->hiddenByCollision_ = false;
-    if (view->isSelected()) {
-        view->setSelected(false, false);
+    views.clear();
+}
+
+bool AnnotationLayout::placeShown(Entry& entry, const MapRect& shown, double mapPointsPerPoint) {
+    AnnotationView& view = *entry.view;
+    placeView(view, entry.point, shown, mapPointsPerPoint);
+    if (view.needsLayout()) {
+        view.layoutIfNeeded();  // the container leaves its views to the map
     }
-    if (view->reuseIdentifier() && !view->reuseIdentifier()->empty()) {
-        reusable_[*view->reuseIdentifier()].push_back(view);
+    // Written only when set, so that views left as they were stay clean in the cache.
+    if (view.hiddenByCollision_) {
+        view.hiddenByCollision_ = false;
     }
+    if (view.clusteringIdentifier_ && !entry.selected) {
+        clusterCandidates_.push_back(&entry);
+    }
+    return view.displayPriority_ < AnnotationView::displayPriorityRequired && !view.selected_;
 }
 
 std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
@@ -229,8 +273,12 @@ std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
     ++layouts_;
     std::vector<std::shared_ptr<AnnotationView>> added;
     // One pass over the annotations places their views and notes what clustering and
-    // collisions need, so that each view is fetched from memory once per layout.
+    // collisions need, so that each view is fetched from memory once per layout. Views that
+    // leave go after the pass, all at once, and then the views that come are made (reusing
+    // those that left).
     clusterCandidates_.clear();
+    leaving_.clear();
+    entering_.clear();
     bool optional = false;
     constexpr std::size_t kAhead = 8;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -255,28 +303,29 @@ std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
         const bool shown = entry.selected || inArea(entry.point);
         if (!shown) {
             if (entry.view) {
-                recycle(entry.view);
+                leaving_.push_back(std::move(entry.view));
                 entry.view.reset();
             }
             continue;
         }
         if (!entry.view) {
-            attachView(entry, makeView(entry.annotation), added);
+            entering_.push_back(&entry);
+            continue;
         }
-        AnnotationView& view = *entry.view;
-        placeView(view, entry.point, shownRect, scale);
-        if (view.needsLayout()) {
-            view.layoutIfNeeded();  // the container leaves its views to the map
+        optional = placeShown(entry, shownRect, scale) || optional;
+    }
+    recycle(leaving_);
+    if (!entering_.empty()) {
+        const std::size_t placedCandidates = clusterCandidates_.size();
+        for (Entry* entry : entering_) {
+            attachView(*entry, makeView(entry->annotation), added);
+            optional = placeShown(*entry, shownRect, scale) || optional;
         }
-        // Written only when set, so that views left as they were stay clean in the cache.
-        if (view.hiddenByCollision_) {
-            view.hiddenByCollision_ = false;
-        }
-        optional = optional || (view.displayPriority_ < AnnotationView::displayPriorityRequired &&
-                                !view.selected_);
-        if (view.clusteringIdentifier_ && !entry.selected) {
-            clusterCandidates_.push_back(&entry);
-        }
+        // Clusters are made in the annotations' order (entries lie in it in memory).
+        std::inplace_merge(
+            clusterCandidates_.begin(),
+            clusterCandidates_.begin() + static_cast<std::ptrdiff_t>(placedCandidates),
+            clusterCandidates_.end(), std::less<>());
     }
     optional = updateClusters(added) || optional;
     // Cluster views count their changes into the map's count too.

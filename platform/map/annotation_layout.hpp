@@ -137,6 +137,14 @@ class AnnotationLayout {
     void attachView(Entry& entry, std::shared_ptr<AnnotationView> view,
                     std::vector<std::shared_ptr<AnnotationView>>& added);
     void recycle(const std::shared_ptr<AnnotationView>& view);
+    /// Recycles the views taken out of entries (or clusters), leaving the container in one
+    /// pass; empties `views`.
+    void recycle(std::vector<std::shared_ptr<AnnotationView>>& views);
+    /// Takes views out of the container in one pass.
+    void removeFromContainer(const std::vector<AnnotationView*>& views);
+    /// Places a shown entry's view and notes what clustering and collisions need of it;
+    /// whether it may give way to another.
+    bool placeShown(Entry& entry, const MapRect& shown, double mapPointsPerPoint);
     void placeView(AnnotationView& view, location::Coordinate coordinate) const;
     void placeView(AnnotationView& view, MapPoint point, const MapRect& shown,
                    double mapPointsPerPoint) const;
@@ -167,6 +175,8 @@ class AnnotationLayout {
     std::vector<Cluster> clusters_;
     std::shared_ptr<AnnotationView> selectedClusterView_;
     // Working storage of a layout, kept from one to the next.
+    std::vector<std::shared_ptr<AnnotationView>> leaving_;
+    std::vector<Entry*> entering_;
     std::vector<Entry*> clusterCandidates_;
     std::vector<std::uint32_t> groupOf_;
     std::vector<std::uint32_t> groupStart_;
@@ -181,6 +191,7 @@ class AnnotationLayout {
     mutable bool drawOrderStale_ = true;
     // Working storage of drawOrder(), kept from one frame to the next.
     mutable std::vector<OrderKey> orderKeys_;
+    mutable std::vector<OrderKey> displacedKeys_;
     mutable std::vector<AnnotationView*> orderedViews_;
 };
 

@@ -177,6 +177,45 @@ void View::removeFromSuperview() {
     }
 }
 
+void View::removeSubviews(const std::vector<View*>& views) {
+    RIRI_CHECK_MAIN_QUEUE();
+    // Marked by their cleared back pointer, then taken out together: one at a time, each
+    // would search and shift the whole list (a map lets hundreds of its thousands of markers
+    // go at once).
+    bool any = false;
+    for (View* view : views) {
+        if (view != nullptr && view->superview_ == this) {
+            view->superview_ = nullptr;
+            any = true;
+        }
+    }
+    if (!any) {
+        return;
+    }
+    // Held until told, since this list may have held their last reference.
+    std::vector<std::shared_ptr<View>> gone;
+    auto kept = subviews_.begin();
+    for (auto& sub : subviews_) {
+        if (sub->superview_ == nullptr) {
+            gone.push_back(std::move(sub));
+        } else {
+            if (&*kept != &sub) {
+                *kept = std::move(sub);
+            }
+            ++kept;
+        }
+    }
+    subviews_.erase(kept, subviews_.end());
+    const bool inWindow = window() != nullptr;
+    setNeedsLayout();
+    for (const auto& view : gone) {
+        view->didMoveToSuperview();
+        if (inWindow) {
+            view->notifyMovedToWindow();
+        }
+    }
+}
+
 void View::notifyMovedToWindow() {
     didMoveToWindow();
     for (const auto& sub : std::vector(subviews_)) {

@@ -99,6 +99,9 @@ class View : public std::enable_shared_from_this<View> {
     void insertSubviewAbove(const std::shared_ptr<View>& view,
                             const std::shared_ptr<View>& sibling);
     void removeFromSuperview();
+    /// Removes those of `views` that are subviews of this one, in one pass over the list
+    /// (as each one's removeFromSuperview would, without searching the list for each).
+    void removeSubviews(const std::vector<View*>& views);
     void bringSubviewToFront(const std::shared_ptr<View>& view);
     void sendSubviewToBack(const std::shared_ptr<View>& view);
     bool isDescendant(const View& ancestor) const;
