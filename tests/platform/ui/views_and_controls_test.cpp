@@ -1,6 +1,7 @@
 // The view tree and controls: hierarchy, layout, hit testing, and the rule that values
 // set in code never send actions while simulated user actions do.
 #include <memory>
+#include <vector>
 
 #include "platform/ui/activity_indicator.hpp"
 #include "platform/ui/button.hpp"
@@ -41,6 +42,43 @@ TEST_F(ViewsTest, HierarchyTagsAndRemoval) {
     b->removeFromSuperview();
     EXPECT_FALSE(b->superview());
     EXPECT_EQ(root->viewWithTag(7), nullptr);
+}
+
+TEST_F(ViewsTest, SubviewsRemovedTogetherLeaveAsEachWouldAlone) {
+    // Each removed view is told it left the window, even when the list held its last
+    // reference; others, and views of another superview, stay in their order.
+    class Watched : public View {
+      public:
+        explicit Watched(int* left) : left_(left) {}
+        void didMoveToWindow() override { *left_ += window() ? 0 : 1; }
+
+      private:
+        int* left_;
+    };
+    int left = 0;
+    auto window = std::make_shared<Window>();
+    auto elsewhere = std::make_shared<View>();
+    std::vector<View*> removed;
+    for (int i = 0; i < 6; ++i) {
+        auto view = std::make_shared<Watched>(&left);
+        view->setTag(i);
+        window->addSubview(view);
+        if (i % 2 == 0) {
+            removed.push_back(view.get());
+        }
+    }
+    removed.push_back(removed.front());  // twice: removed once
+    removed.push_back(elsewhere.get());  // not a subview: left alone
+    window->addSubview(std::make_shared<View>());
+    auto other = std::make_shared<View>();
+    elsewhere->addSubview(other);
+    window->removeSubviews(removed);
+    EXPECT_EQ(left, 3);
+    ASSERT_EQ(window->subviews().size(), 4u);
+    EXPECT_EQ(window->subviews()[0]->tag(), 1);
+    EXPECT_EQ(window->subviews()[1]->tag(), 3);
+    EXPECT_EQ(window->subviews()[2]->tag(), 5);
+    EXPECT_EQ(other->superview(), elsewhere);
 }
 
 TEST_F(ViewsTest, SubviewsAddedWhileAViewIsMadeBelongToIt) {
