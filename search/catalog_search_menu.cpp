@@ -7,6 +7,7 @@
 #include "platform/core/string_table.hpp"
 #include "platform/core/text_case.hpp"
 #include "platform/ui/navigation_controller.hpp"
+#include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/scene.hpp"
 #include "search/orange_accent_color.hpp"
 #include "search/picker_styling.hpp"
@@ -124,6 +125,12 @@ void presentDatePicker(const std::shared_ptr<SearchMenuHost>& host) {
     picker->initialRange.reset();
     picker->calendarIdentifier = core::PlatformSettings::current().calendarIdentifier;
     picker->setDelegate(host->dateReceiver());
+    if (auto anchor = host->datePickerAnchor()) {
+        if (auto popover = picker->popoverPresentationController()) {
+            popover->setSourceView(anchor);
+            popover->setSourceRect(anchor->bounds());
+        }
+    }
     presenter->present(picker, true);
     picker->keepWhilePresented(host);
 }

@@ -31,6 +31,9 @@ class SearchMenuHost : public SupportsSearch {
     virtual void runDateSearch() { searchByDate(); }
     /// Hook run before a picker opens (the tablet's master list leaves its tsunami view).
     virtual void prepareForCatalogSearch() {}
+    /// The view whose middle the date-range picker stands over when it shows as a popover;
+    /// none: the middle of the screen.
+    virtual std::shared_ptr<platform::ui::View> datePickerAnchor() { return nullptr; }
     /// Whether the menu offers the search of the visible map area.
     virtual bool offersMapAreaSearch() const { return false; }
     /// The visible map's corners, when the host knows them.

@@ -38,7 +38,12 @@ void EventDetailController::toggleFeltMap(const std::shared_ptr<ui::View>& sende
         return;
     }
 
-    // The information popover, every time the layer goes on.
+    // The information popover, every time the layer goes on. It hangs under the bar where
+    // the open facts panel is: the panel goes up, so the popover lies over the map it
+    // explains instead of over half of the facts.
+    if (pullDownView && pullDownView->isOpened()) {
+        pullDownView->setOpened(false, true);
+    }
     if (auto info = ui::openScene(LaunchMapInfoController::kScene)) {
         info->theTitle = core::localized("Felt Map Overlay");
         info->theDescription = core::localized(

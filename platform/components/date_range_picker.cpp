@@ -134,7 +134,7 @@ void DateRangePicker::loadView() {
     root->setBackgroundColor(graphics::Color::systemBackground());
     // Made here, not while constructing: the presentation keeps a weak reference to this.
     if (auto popover = popoverPresentationController()) {
-        // No source: in the middle of the screen, without an arrow.
+        // Without an arrow: over the middle of its anchor, or of the screen without one.
         popover->setPermittedArrowDirections(0);
     }
     std::weak_ptr<ui::ViewController> weak = weak_from_this();

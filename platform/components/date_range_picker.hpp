@@ -51,7 +51,8 @@ struct DateRangePickerTheme {
 /// months before and after, and the month's days as buttons. The first day touched is the
 /// start, a later one the end; one earlier than the start starts again. The arrow keys move
 /// a focus over the days, Return chooses the focused day, Escape cancels. A phone theme
-/// (`fullScreen`) shows it over the whole screen, any other in a popover in the middle.
+/// (`fullScreen`) shows it over the whole screen, any other in a popover without an arrow,
+/// over the middle of the view its popover is anchored to, or of the screen.
 ///
 /// Done and Cancel close the picker, then tell the delegate (held weakly); a dismissal by
 /// the user some other way (a touch outside, Escape) is a cancel, told once.

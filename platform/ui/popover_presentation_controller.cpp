@@ -124,15 +124,16 @@ graphics::Rect PopoverPresentationController::frameInWindow(graphics::Size conte
         }
     }
     arrowDirection_ = chosen ? chosen->arrow : 0;
-    if (chosen == nullptr) {
-        arrowTip_.reset();
-        return graphics::Rect(std::max(usable.minX(), windowBounds.midX() - width / 2),
-                              std::max(usable.minY(), windowBounds.midY() - height / 2), width,
-                              height);
-    }
     const auto across = [](double centre, double size, double low, double high) {
         return std::clamp(centre - size / 2, low, std::max(low, high - size));
     };
+    if (chosen == nullptr) {
+        // Without an arrow it stands over the middle of its anchor, or of the screen.
+        arrowTip_.reset();
+        return graphics::Rect(across(anchor.midX(), width, usable.minX(), usable.maxX()),
+                              across(anchor.midY(), height, usable.minY(), usable.maxY()), width,
+                              height);
+    }
     graphics::Rect frame;
     switch (chosen->arrow) {
         case popoverArrowUp: {

@@ -51,7 +51,8 @@ class PopoverPresentationController : public PresentationController {
     unsigned arrowDirection() const { return arrowDirection_; }
 
     /// Where the popover shows in window coordinates for a content size, next to the
-    /// source; also chooses the arrow.
+    /// source; also chooses the arrow. With no arrow permitted it stands over the middle of
+    /// the source (of the screen without one), kept on the screen.
     graphics::Rect frameInWindow(graphics::Size contentSize, const graphics::Rect& windowBounds);
     /// The point of the anchor the arrow touches (window coordinates), as last placed; none
     /// for a popover without an anchor or arrow.

@@ -48,6 +48,15 @@ void iPadBaseMasterVC::setDetailSearchButtonSelected(bool selected) {
     }
 }
 
+std::shared_ptr<ui::View> iPadBaseMasterVC::datePickerAnchor() {
+    auto detail = detailViewController.lock();
+    if (!detail) {
+        return nullptr;
+    }
+    return detail->mapView ? std::static_pointer_cast<ui::View>(detail->mapView)
+                           : detail->viewIfLoaded();
+}
+
 void iPadBaseMasterVC::clearSearch() {
     setDetailSearchButtonSelected(false);
     GenericEventListController::clearSearch();

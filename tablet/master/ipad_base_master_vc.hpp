@@ -32,6 +32,8 @@ class iPadBaseMasterVC : public GenericEventListController, public SearchPopover
     void countryFilterAction(const std::any& sender) override;
     void magnitudeFilterValueChanged(const platform::core::Notification& notification);
     void searchPopover(iPadSearchPopover& popover, SearchPopoverChoice choice) override;
+    /// The detail map: the date picker stands over it, clear of the list's rows.
+    std::shared_ptr<platform::ui::View> datePickerAnchor() override;
 
     // View controller ------------------------------------------------------------------
     void viewDidLoad() override;

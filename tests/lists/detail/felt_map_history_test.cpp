@@ -94,7 +94,10 @@ TEST_F(FeltMapHistoryTest, AFeltMapLoadsOnceAndComesBackWithItsPopover) {
         {"coordinates":[13.5]}]})");
     auto anchor = screen->launchBarBtn->customView();
     ASSERT_TRUE(anchor);
+    screen->pullDownView->setOpened(true, false);
     std::static_pointer_cast<platform::ui::Button>(anchor)->tap();
+    EXPECT_FALSE(screen->pullDownView->isOpened())
+        << "the facts make way for the popover, which would lie over them";
     EXPECT_FALSE(screen->launchBarBtn->isEnabled()) << "while the request runs";
     EXPECT_TRUE(screen->launchLayerEnabled);
     auto info = screen->feltMapInfo.lock();

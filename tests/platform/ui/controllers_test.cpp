@@ -2,6 +2,7 @@
 // storyboards and segues, traits, alerts.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,43 @@ TEST_F(ControllersTest, APopoverStandsBesideItsAnchorOnTheSideWithRoom) {
         ASSERT_TRUE(popover->arrowTip()) << c.what;
         EXPECT_TRUE(c.anchor.insetBy(-1, -1).contains(*popover->arrowTip())) << c.what;
         EXPECT_TRUE(shown->view()->backgroundColor()) << c.what << ": drawn as one box";
+        shown->dismiss(false);
+    }
+}
+
+TEST_F(ControllersTest, APopoverWithoutArrowStandsOverTheMiddleOfItsAnchor) {
+    // The screen is 390 x 844; the popover 300 x 400 is kept 8 points inside it.
+    struct Case {
+        const char* what;
+        std::optional<graphics::Rect> anchor;
+        graphics::Point expectedOrigin;
+    };
+    const Case cases[] = {
+        {"no anchor: the middle of the screen", std::nullopt, {45, 222}},
+        {"a wide pane low on the screen", graphics::Rect{0, 400, 390, 400}, {45, 400}},
+        {"a button in a corner: kept on the screen", graphics::Rect{340, 790, 40, 40}, {82, 436}},
+    };
+    for (const auto& c : cases) {
+        auto a = make("A");
+        auto window = show(a);
+        auto shown = make("Shown");
+        shown->setModalPresentationStyle(ModalPresentationStyle::popover);
+        shown->setPreferredContentSize({300, 400});
+        auto popover = shown->popoverPresentationController();
+        popover->setPermittedArrowDirections(0);
+        const auto keepsPopover = std::make_shared<PopoverDelegate>();
+        popover->setDelegate(keepsPopover);
+        if (c.anchor) {
+            auto source = std::make_shared<View>(*c.anchor);
+            a->view()->addSubview(source);
+            popover->setSourceView(source);
+            popover->setSourceRect(source->bounds());
+        }
+        a->present(shown, false);
+        EXPECT_EQ(shown->view()->frame(),
+                  graphics::Rect(c.expectedOrigin.x, c.expectedOrigin.y, 300, 400))
+            << c.what;
+        EXPECT_FALSE(popover->arrowTip()) << c.what;
         shown->dismiss(false);
     }
 }

@@ -223,10 +223,16 @@ TEST_F(MasterTest, SwitchesToTsunamisAndBackForACatalogueSearch) {
     master_->searchPopover(popover, SearchPopoverChoice::byDate);
     EXPECT_EQ(master_->eqs(), world_);
     EXPECT_EQ(master_->title(), "");
-    EXPECT_TRUE(std::dynamic_pointer_cast<platform::components::DateRangePicker>(
-        master_->presentedViewController()));
+    auto picker = std::dynamic_pointer_cast<platform::components::DateRangePicker>(
+        master_->presentedViewController());
+    ASSERT_TRUE(picker);
     EXPECT_TRUE(detail_->searchFilterBtn->isSelected()) << "selected once the picker opens";
     runUntilIdle();
+    // The picker stands over the map, clear of the rows it would hide.
+    const auto inWindow = [](const ui::View& view) { return view.convert(view.bounds(), nullptr); };
+    const auto pickerFrame = inWindow(*picker->view());
+    EXPECT_FALSE(pickerFrame.intersects(inWindow(*master_->view())));
+    EXPECT_EQ(inWindow(*detail_->mapView).intersection(pickerFrame), pickerFrame);
     EXPECT_EQ(control->selectedSegmentIndex(), 0);
 }
 
