@@ -133,6 +133,10 @@ void PullPanel::settle() {
 void PullPanel::describe(ui::ViewDescription& out) const {
     View::describe(out);
     out.set("opened", opened_);
+    if (!opened_) {
+        // Closed, it rests past its superview's edge with what it holds, but for its handle.
+        out.set("restsOutsideDeliberately", true);
+    }
 }
 
 }  // namespace platform::components

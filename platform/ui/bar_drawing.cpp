@@ -7,9 +7,8 @@
 
 namespace platform::ui::bar_drawing {
 
-void drawBackground(graphics::GraphicsContext& context, const graphics::Rect& bounds,
-                    const BarAppearance& appearance, const std::optional<graphics::Color>& fallback,
-                    bool shadowAtBottom) {
+std::optional<graphics::Color> backgroundFill(const BarAppearance& appearance,
+                                              const std::optional<graphics::Color>& fallback) {
     std::optional<graphics::Color> fill = appearance.backgroundColor;
     if (!fill) {
         fill = fallback;
@@ -17,6 +16,13 @@ void drawBackground(graphics::GraphicsContext& context, const graphics::Rect& bo
     if (!fill && appearance.background != BarBackground::transparent) {
         fill = graphics::Color::secondarySystemBackground();
     }
+    return fill;
+}
+
+void drawBackground(graphics::GraphicsContext& context, const graphics::Rect& bounds,
+                    const BarAppearance& appearance, const std::optional<graphics::Color>& fallback,
+                    bool shadowAtBottom) {
+    const std::optional<graphics::Color> fill = backgroundFill(appearance, fallback);
     if (fill) {
         context.setFillColor(*fill);
         context.fillRect(bounds);

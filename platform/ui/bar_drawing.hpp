@@ -10,6 +10,11 @@
 
 namespace platform::ui::bar_drawing {
 
+/// The colour a bar's background is filled with: its appearance's, else `fallback`, else
+/// the system's unless the bar is transparent.
+std::optional<graphics::Color> backgroundFill(const BarAppearance& appearance,
+                                              const std::optional<graphics::Color>& fallback);
+
 /// Fills the bar with its appearance's background (or `fallback`) and draws the shadow line.
 void drawBackground(graphics::GraphicsContext& context, const graphics::Rect& bounds,
                     const BarAppearance& appearance, const std::optional<graphics::Color>& fallback,

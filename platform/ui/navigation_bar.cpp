@@ -312,12 +312,7 @@ void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rec
     // Items may have changed since the last layout; the subviews are drawn after this.
     placeCustomViews();
     const NavigationBarAppearance look = effectiveAppearance();
-    // A bar at the top of the screen also colours the status bar area above it.
-    const double above = std::max(0.0, frame().minY());
-    graphics::Rect background = bounds();
-    background.origin.y -= above;
-    background.size.height += above;
-    bar_drawing::drawBackground(context, background, look, barTintColor_, true);
+    bar_drawing::drawBackground(context, backgroundArea(), look, barTintColor_, true);
     const NavigationItem* item = topItem();
     if (item == nullptr) {
         return;
@@ -341,6 +336,15 @@ void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rec
         context.drawText(graphics::AttributedString(*item->title),
                          titleFrame(textWidth(*item->title, o), left, right), o, true);
     }
+}
+
+graphics::Rect NavigationBar::backgroundArea() const {
+    // A bar at the top of the screen also colours the status bar area above it.
+    const double above = std::max(0.0, frame().minY());
+    graphics::Rect background = bounds();
+    background.origin.y -= above;
+    background.size.height += above;
+    return background;
 }
 
 graphics::Rect NavigationBar::titleFrame(double titleWidth, double left, double right) const {
@@ -375,6 +379,11 @@ void NavigationBar::describe(ViewDescription& out) const {
         out.set("titleColor", *look.titleTextAttributes.foregroundColor);
     }
     out.set("translucent", translucent_);
+    // What the bar hides of the views under it, the status bar area above it included.
+    if (const auto fill = bar_drawing::backgroundFill(look, barTintColor_);
+        fill && fill->resolved().alpha >= 0.99 && alpha() >= 0.99 && window() != nullptr) {
+        out.set("opaqueFrame", convert(backgroundArea(), nullptr));
+    }
     if (const NavigationItem* item = topItem()) {
         if (item->title) {
             out.set("title", *item->title);

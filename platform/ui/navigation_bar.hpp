@@ -129,6 +129,8 @@ class NavigationBar : public View {
     /// The back button's and the title's texts, which the bar draws itself, for dumps.
     void describeDrawnTexts(const NavigationItem& item, const NavigationBarAppearance& look,
                             ViewDescription& out) const;
+    /// What the bar's background fills, in its own coordinates.
+    graphics::Rect backgroundArea() const;
     /// Where a title of this width is drawn between the items ending at left and right.
     graphics::Rect titleFrame(double titleWidth, double left, double right) const;
     void placeCustomViews();

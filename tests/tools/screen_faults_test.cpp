@@ -148,6 +148,13 @@ TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
     const json title = label({10, 10, 200, 20}, "Tsunami", {60, 20});
     const json toast = view("View", {0, 15, 390, 40}, {{"opaqueBackground", true}});
     const json sheet = view("View", {0, 0, 390, 844}, {{"opaqueBackground", true}});
+    // A bar below the status bar paints its background up to the top of the screen.
+    const json underStatusBar = label({10, 10, 200, 20}, "COORDINATES", {80, 20});
+    const json halfUnderBar = label({10, 80, 200, 20}, "COORDINATES", {80, 20});
+    const json topBar = view("NavigationBar", {0, 47, 390, 44}, {{"opaqueFrame", {0, 0, 390, 91}}});
+    json drawer = view("PullPanel", {0, -73, 390, 190}, {{"restsOutsideDeliberately", true}});
+    drawer["subviews"] = {label({12, -67, 110, 14}, "MAGNITUDE", {61, 12}),
+                          label({12, -11, 70, 16}, "MWW", {36, 15})};
     json bar = view("NavigationBar", {0, 0, 390, 44});
     bar["drawnTexts"] = {
         {{"text", "Tsunami (North"}, {"windowFrame", {100, 10, 190, 20}}, {"fits", false}}};
@@ -158,6 +165,9 @@ TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
         {"a text half under a toast", window({title, toast}), {K::covered}},
         {"a text wholly under a sheet", window({title, sheet}), {}},
         {"a toast under the text", window({toast, title}), {}},
+        {"a text under a bar's background above it", window({underStatusBar, topBar}), {}},
+        {"a text half under a bar", window({halfUnderBar, topBar}), {K::covered}},
+        {"a closed drawer resting past the top, under the bar", window({drawer, topBar}), {}},
         {"a bar title cut short", window({bar}), {K::titleCut}},
         {"a toggle that looks the same selected",
          window({view("Button", {0, 0, 44, 44}, {{"selectedLooksDifferent", false}})}),

@@ -156,6 +156,9 @@ class Walk {
                 around.sheet = paintIndex;
             }
             const Box drawn = around.clip ? frame->intersect(*around.clip) : *frame;
+            if (flag(node, "restsOutsideDeliberately")) {
+                around.outsideReported = true;  // a closed drawer, with all it holds
+            }
             // Below a view that is out, its subviews are out with it: one report says it.
             if (!around.outsideReported && !drawn.empty() && !drawn.inside(around.holder) &&
                 !flag(node, "overhangsDeliberately")) {
@@ -178,6 +181,11 @@ class Walk {
             }
             if (flag(node, "opaqueBackground") || shades(node)) {
                 covers_.push_back({drawn, paintIndex, around.sheet, shades(node)});
+            }
+            // A background painted past the view's frame (a bar's, over the status bar).
+            if (const auto painted = box(node, "opaqueFrame")) {
+                covers_.push_back({around.clip ? painted->intersect(*around.clip) : *painted,
+                                   paintIndex, around.sheet, false});
             }
             if (flag(node, "clipsToBounds")) {
                 around.clip = around.clip ? around.clip->intersect(*frame) : *frame;
@@ -224,8 +232,18 @@ class Walk {
 
     /// Texts partly under an opaque view drawn after them, and texts or pictures too faint
     /// against what is drawn behind them.
-    void look(const ScreenPixels* pixels) {
-        for (const auto& part : seen_) {
+    void look(const Box& screen, const ScreenPixels* pixels) {
+        for (auto part : seen_) {
+            // What lies past the screen's edge is not seen at all (its own fault, if any),
+            // and too little of a text cut by the edge shows to judge its contrast.
+            const Box whole = part.region;
+            part.region = part.region.intersect(screen);
+            if (part.region.w <= 1 || part.region.h <= 1) {
+                continue;
+            }
+            if (!whole.inside(part.region)) {
+                part.contrast = false;
+            }
             bool hidden = false;
             for (const auto& cover : covers_) {
                 if (cover.paintIndex <= part.paintIndex || cover.paintIndex < part.subtreeEnd) {
@@ -483,7 +501,7 @@ std::vector<ScreenFault> findScreenFaults(const json& dump, const StringTable& e
     around.holder = window ? *window : frame ? *frame : Box{};
     Walk walk(english, faults);
     walk.view(dump, "", around);
-    walk.look(pixels);
+    walk.look(around.holder, pixels);
     return faults;
 }
 

@@ -44,7 +44,8 @@ using StringTable = std::map<std::string, std::string>;
 bool looksLikeKey(const std::string& text);
 
 /// Every fault of one screen's dump (the visible tree of a window, or of a host's view):
-/// a view drawn outside its window or outside the popover or sheet that holds it; two
+/// a view drawn outside its window or outside the popover or sheet that holds it (but for
+/// a backdrop that overhangs, or a closed drawer resting past the edge with all it holds); two
 /// sibling texts that overlap; a label whose text does not fit, unless it is a one-line
 /// label marked as deliberately truncating; a segment title that does not fit; a raw key;
 /// a character that no face draws; a label or control cut by a view that holds it (not by a
