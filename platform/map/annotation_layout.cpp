@@ -35,6 +35,7 @@ void AnnotationLayout::add(const std::vector<std::shared_ptr<Annotation>>& annot
                             false,
                             false,
                             annotation->hasFixedCoordinate(),
+                            false,
                             {},
                             {}});
     }
@@ -54,6 +55,9 @@ bool AnnotationLayout::remove(const std::vector<std::shared_ptr<Annotation>>& an
     bool selectedGone = false;
     std::vector<std::shared_ptr<AnnotationView>> views;
     for (auto& entry : entries_) {
+        if (gone.contains(entry.annotation.get()) && entry.writesName) {
+            forgetWrittenName(entry.annotation.get());
+        }
         if (gone.contains(entry.annotation.get()) && entry.view) {
             selectedGone = selectedGone || entry.selected;
             views.push_back(std::move(entry.view));
@@ -232,6 +236,9 @@ void AnnotationLayout::recycle(std::vector<std::shared_ptr<AnnotationView>>& vie
 bool AnnotationLayout::placeShown(Entry& entry, const MapRect& shown, double mapPointsPerPoint) {
     AnnotationView& view = *entry.view;
     placeView(view, entry.point, shown, mapPointsPerPoint);
+    if (view.writesNames_ || entry.writesName) {
+        noteWrittenName(entry, view);
+    }
     if (view.needsLayout()) {
         view.layoutIfNeeded();  // the container leaves its views to the map
     }
@@ -336,6 +343,40 @@ std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
     }
     updateCollisions(optional);
     return added;
+}
+
+void AnnotationLayout::noteWrittenName(Entry& entry, AnnotationView& view) {
+    const auto box = view.writesNames_ ? view.writtenNameBox() : std::nullopt;
+    if (!box) {
+        if (entry.writesName) {
+            entry.writesName = false;
+            forgetWrittenName(entry.annotation.get());
+        }
+        return;
+    }
+    const graphics::Point offset = view.centerOffset();
+    const WrittenName name{entry.point, box->offsetBy(offset.x, offset.y)};
+    const auto [at, added] = writtenNames_.try_emplace(entry.annotation.get(), name);
+    entry.writesName = true;
+    if (!added && at->second == name) {
+        return;
+    }
+    at->second = name;
+    listWrittenNames();
+}
+
+void AnnotationLayout::forgetWrittenName(const Annotation* annotation) {
+    if (writtenNames_.erase(annotation) != 0) {
+        listWrittenNames();
+    }
+}
+
+void AnnotationLayout::listWrittenNames() {
+    writtenNameList_.clear();
+    for (const auto& [annotation, written] : writtenNames_) {
+        writtenNameList_.push_back(written);
+    }
+    ++writtenNameChanges_;
 }
 
 bool AnnotationLayout::canSelect(const std::shared_ptr<Annotation>& annotation) const {

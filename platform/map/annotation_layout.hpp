@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/map/cluster_annotation.hpp"
 #include "platform/map/frame_grid.hpp"
 #include "platform/map/map_geometry.hpp"
+#include "platform/map/written_name.hpp"
 
 namespace platform::map {
 
@@ -91,6 +93,13 @@ class AnnotationLayout {
     /// Full layouts done (they set flags of the views without counting them as changes).
     std::uint64_t layouts() const { return layouts_; }
 
+    /// The names the markers write, for the base map to keep clear of. A marker's stays
+    /// while its annotation is on the map, also once its view has gone with the visible
+    /// area: the base map's kept tiles need not be drawn again as the map pans.
+    std::span<const WrittenName> writtenNames() const { return writtenNameList_; }
+    /// Counts changes to writtenNames().
+    std::uint64_t writtenNameChanges() const { return writtenNameChanges_; }
+
   private:
     struct Entry {
         std::shared_ptr<Annotation> annotation;
@@ -101,6 +110,8 @@ class AnnotationLayout {
         bool placed = false;
         /// The annotation's coordinate never changes (read once).
         bool fixed = false;
+        /// Its view writes a name, noted in writtenNames_.
+        bool writesName = false;
         location::Coordinate coordinate;
         MapPoint point;
     };
@@ -153,6 +164,10 @@ class AnnotationLayout {
     /// display priority.
     bool updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
     void collectClusterCandidates();
+    /// Notes the name the entry's view writes, or that it writes none any more.
+    void noteWrittenName(Entry& entry, AnnotationView& view);
+    void forgetWrittenName(const Annotation* annotation);
+    void listWrittenNames();
     /// Hides views that give way to others (only needed once some view may: `optional`).
     void updateCollisions(bool optional);
     /// Something a layout or a frame reads of the markers changed (the views count their
@@ -171,6 +186,9 @@ class AnnotationLayout {
     std::uint64_t layouts_ = 0;
     std::uint64_t nextOrder_ = 0;
     std::map<std::string, ViewFactory> factories_;
+    std::map<const Annotation*, WrittenName> writtenNames_;
+    std::vector<WrittenName> writtenNameList_;
+    std::uint64_t writtenNameChanges_ = 0;
     std::map<std::string, std::vector<std::shared_ptr<AnnotationView>>> reusable_;
     std::vector<Cluster> clusters_;
     std::shared_ptr<AnnotationView> selectedClusterView_;

@@ -104,6 +104,10 @@ class AnnotationView : public ui::View {
         cachedMarker_.reset();
         drawnStateChanged();
     }
+    /// Where the view writes a name on the map (its annotation's title), around its centre;
+    /// none when it writes none. The base map's own names keep clear of it. Asked only of
+    /// views that setWritesNames(true).
+    virtual std::optional<graphics::Rect> writtenNameBox() { return std::nullopt; }
     /// Draws rootLayer()'s sublayers as they are at `time`, in the view's own space.
     void drawLayers(graphics::GraphicsContext& context, core::Date time) const;
 
@@ -118,6 +122,8 @@ class AnnotationView : public ui::View {
     }
     /// The kept rendering of markerImage() for subclasses.
     std::optional<graphics::Image> cachedMarker_;
+    /// A view that may write a name says so once: the map asks only those where it is.
+    void setWritesNames(bool writes) { writesNames_ = writes; }
 
   private:
     friend class AnnotationLayout;
@@ -132,6 +138,7 @@ class AnnotationView : public ui::View {
     /// Set by the map showing it: the view gives way to one of a higher display priority
     /// (a flag beside the view's other fields rather than a set the map looks up per frame).
     bool hiddenByCollision_ = false;
+    bool writesNames_ = false;
     /// Whether rootLayer_ had sublayers when the layer trees' change count was
     /// `layersReadAt_`: the map reads the layer (elsewhere on the heap) only once it moves.
     bool hasSublayers_ = false;

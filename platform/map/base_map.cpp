@@ -160,7 +160,8 @@ void BaseMap::keepImageryDecodedIn(std::optional<std::string> folder) {
 }
 
 void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& projection,
-                   MapType type, graphics::UserInterfaceStyle style) const {
+                   MapType type, graphics::UserInterfaceStyle style,
+                   std::span<const WrittenName> markerNames) const {
     const Palette palette = paletteFor(type, style);
     const auto& picture = showsImagery(type) ? imagery() : std::nullopt;
     cairo_t* cr = context.cairo();
@@ -188,7 +189,7 @@ void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& proj
     }
     if (BaseMapPlaces::rankLimit(projection.mapPointsPerPoint) >= 0) {
         for (const double offset : projection.worldOffsets()) {
-            places().draw(context, projection.shifted(offset), type, style);
+            places().draw(context, projection.shifted(offset), type, style, markerNames);
         }
     }
     cairo_restore(cr);

@@ -60,9 +60,11 @@ class BaseMap {
     /// most maps never show it.
     const std::optional<graphics::Image>& imagery() const;
 
-    /// Fills the frame with the ocean and draws the land and borders of every world copy.
+    /// Fills the frame with the ocean and draws the land and borders of every world copy,
+    /// and the places' names that keep clear of the names markers write.
     void draw(graphics::GraphicsContext& context, const MapProjection& projection, MapType type,
-              graphics::UserInterfaceStyle style) const;
+              graphics::UserInterfaceStyle style,
+              std::span<const WrittenName> markerNames = {}) const;
 
   private:
     /// One detail's files, read on first use.

@@ -364,7 +364,8 @@ std::vector<BaseMapPlaces::Label> BaseMapPlaces::placeLabels(double mapPointsPer
 }
 
 void BaseMapPlaces::draw(graphics::GraphicsContext& context, const MapProjection& projection,
-                         MapType type, graphics::UserInterfaceStyle style) const {
+                         MapType type, graphics::UserInterfaceStyle style,
+                         std::span<const WrittenName> markerNames) const {
     cairo_t* cr = context.cairo();
     const auto labels = labelsAt(projection.mapPointsPerPoint);
     if (labels->empty()) {
@@ -391,6 +392,13 @@ void BaseMapPlaces::draw(graphics::GraphicsContext& context, const MapProjection
             at.x + std::min(label.box.origin.x, -kDotRadius), at.y + label.box.origin.y,
             label.box.size.width + kNameGap + kDotRadius, label.box.size.height);
         if (!box.insetBy(-kNamePadding, -kNamePadding).intersects(view)) {
+            continue;
+        }
+        const auto runsInto = [&](const WrittenName& name) {
+            const graphics::Point mark = projection.point(name.point);
+            return box.intersects(name.box.offsetBy(mark.x, mark.y));
+        };
+        if (std::any_of(markerNames.begin(), markerNames.end(), runsInto)) {
             continue;
         }
         if (layout == nullptr) {

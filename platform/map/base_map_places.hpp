@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/map/map_geometry.hpp"
 #include "platform/map/map_projection.hpp"
 #include "platform/map/map_type.hpp"
+#include "platform/map/written_name.hpp"
 
 namespace platform::graphics {
 class GraphicsContext;
@@ -59,9 +61,11 @@ class BaseMapPlaces {
     /// The names shown at a zoom, most important first (kept for the last few zooms).
     std::shared_ptr<const std::vector<Label>> labelsAt(double mapPointsPerPoint) const;
 
-    /// Writes the names whose boxes meet the projection's visible area.
+    /// Writes the names whose boxes meet the projection's visible area, but for those that
+    /// would run into a name a marker writes: the marker's stays readable.
     void draw(graphics::GraphicsContext& context, const MapProjection& projection, MapType type,
-              graphics::UserInterfaceStyle style) const;
+              graphics::UserInterfaceStyle style,
+              std::span<const WrittenName> markerNames = {}) const;
 
     BaseMapPlaces() = default;
     BaseMapPlaces(BaseMapPlaces&& other) noexcept : places_(std::move(other.places_)) {}

@@ -246,6 +246,8 @@ class MapView : public ui::View {
     std::optional<RenderingReport> lastReport_;
 
     std::uint64_t contentVersion_ = 0;
+    /// The markers' written names the background was last drawn around.
+    std::uint64_t writtenNamesDrawn_ = 0;
     MapRenderer renderer_;
     core::DelayedCall motionRest_;
     /// The touch on the map has panned it since it began (so its end is no tap).

@@ -65,6 +65,12 @@ void MapView::updateAnnotationViews() {
         camera_.fitTo(bounds().size);
     }
     const auto added = annotations_.layOut();
+    if (annotations_.writtenNameChanges() != writtenNamesDrawn_) {
+        // The base map's names make way for the markers' around them: its tiles go.
+        writtenNamesDrawn_ = annotations_.writtenNameChanges();
+        invalidateRendering();
+        setNeedsDisplay();
+    }
     presentCallout();
     if (!added.empty()) {
         if (auto owner = delegate()) {

@@ -102,7 +102,7 @@ void MapView::drawBackground(graphics::GraphicsContext& context, const MapProjec
         replaced = replaced || entry.overlay->canReplaceMapContent();
     }
     if (!replaced && layers != MapRenderer::Layers::overTiles) {
-        BaseMap::shared()->draw(context, frame, mapType_, style);
+        BaseMap::shared()->draw(context, frame, mapType_, style, annotations_.writtenNames());
     }
     bool whole = false;
     // Tile layers first (they cover areas), then shapes, road level below label level.

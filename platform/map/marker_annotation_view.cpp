@@ -45,6 +45,7 @@ MarkerAnnotationView::MarkerAnnotationView(std::shared_ptr<Annotation> annotatio
                                            std::optional<std::string> reuseIdentifier)
     : AnnotationView(std::move(annotation), std::move(reuseIdentifier)) {
     setFrame({0, 0, kBadgeSize, kBadgeSize});
+    setWritesNames(true);
 }
 
 void MarkerAnnotationView::setGlyphText(std::optional<std::string> text) {
@@ -94,6 +95,17 @@ const std::optional<graphics::Image>& MarkerAnnotationView::markerImage() {
         drawnTitle_ = std::move(title);
     }
     return cachedMarker_;
+}
+
+std::optional<graphics::Rect> MarkerAnnotationView::writtenNameBox() {
+    const auto& picture = markerImage();
+    if (!picture || !drawnTitle_) {
+        return std::nullopt;
+    }
+    // The picture is centred on the badge, with room above it as high as the title below.
+    const graphics::Size size = picture->size();
+    return graphics::Rect(-size.width / 2, -kBadgeSize / 2, size.width,
+                          (size.height + kBadgeSize) / 2);
 }
 
 void MarkerAnnotationView::describe(ui::ViewDescription& out) const {

@@ -44,6 +44,8 @@ class MarkerAnnotationView : public AnnotationView {
     }
 
     const std::optional<graphics::Image>& markerImage() override;
+    /// The badge and the title under it.
+    std::optional<graphics::Rect> writtenNameBox() override;
     void describe(ui::ViewDescription& out) const override;
 
   private:

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "platform/graphics/bitmap.hpp"
 #include "platform/graphics/image_context.hpp"
 #include "platform/map/map_snapshotter.hpp"
+#include "platform/map/marker_annotation_view.hpp"
 #include "platform/map/polyline.hpp"
 #include "platform/ui/renderer.hpp"
 #include "tests/platform/map/map_test_fixture.hpp"
@@ -45,6 +48,53 @@ TEST_F(MapViewRenderTest, TheBaseMapShowsLandAndOceanAndOnlyOceanWithoutData) {
     const auto oceanOnly = ui::Renderer::render(*map, 1);
     ASSERT_TRUE(oceanOnly);
     EXPECT_EQ(distinctColours(*oceanOnly), 1u);
+}
+
+TEST_F(MapViewRenderTest, APlaceNameMakesWayForTheNameAMarkerWritesBesideIt) {
+    // Only one place on the map, over the ocean: its dot and its name east of it.
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "riri-marker-names";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / (std::string(BaseMap::kPlacesFile) + ".geojson")) << R"({
+      "type":"FeatureCollection","features":[{"type":"Feature",
+      "properties":{"name":"Reykjavik","scalerank":1,"pop_max":200000,
+        "featurecla":"Admin-0 capital"},"geometry":{"type":"Point","coordinates":[-21.9,64.1]}}]})";
+    BaseMap::setDataDirectory(folder.string());
+    const location::Coordinate place{64.1, -21.9};
+    auto map = makeMap(300, 200);
+    map->setRegion({place, {0.5, 1.5}});
+    map->setCenterCoordinate(place);
+    // Pixels other than the ocean's where the place's name is written, beside the marker.
+    const auto nameInk = [&] {
+        map->updateAnnotationViews();
+        const auto image = ui::Renderer::render(*map, 1);
+        const graphics::Bitmap bitmap = graphics::Bitmap::fromImage(*image);
+        const graphics::Point at = map->convertCoordinate(place);
+        const auto ocean = bitmap.pixel(5, 5);
+        int ink = 0;
+        for (int y = static_cast<int>(at.y) - 6; y <= static_cast<int>(at.y) + 6; ++y) {
+            for (int x = static_cast<int>(at.x) + 24; x <= static_cast<int>(at.x) + 60; ++x) {
+                ink += bitmap.pixel(x, y) != ocean ? 1 : 0;
+            }
+        }
+        return ink;
+    };
+    ASSERT_GT(nameInk(), 20) << "the place's name alone";
+
+    const auto pin = std::make_shared<PointAnnotation>(place, "Reykjavik");
+    map->addAnnotation(pin);
+    EXPECT_EQ(nameInk(), 0) << "the marker's own title reads alone";
+    map->setCenterCoordinate({64.1, 10});  // the marker's view goes with the visible area
+    map->updateAnnotationViews();
+    EXPECT_FALSE(map->viewForAnnotation(pin));
+    map->setCenterCoordinate(place);
+    EXPECT_EQ(nameInk(), 0) << "and stays so when the map comes back";
+
+    pin->setTitle(std::nullopt);  // a marker without a title writes nothing
+    map->viewForAnnotation(pin)->invalidateMarkerImage();
+    EXPECT_GT(nameInk(), 20);
+    map->removeAnnotation(pin);
+    EXPECT_GT(nameInk(), 20) << "the place's name back once the marker has gone";
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(MapViewRenderTest, AcrossTheDateLineBothSidesOfTheWorldAreDrawn) {
