@@ -49,6 +49,7 @@ int ApplicationRun::run() {
         return 1;
     }
     awaitFirstRefresh();
+    watchRefreshes();
     lifecycle_->launch(options_.launchOptions);
     if (options_.landscape) {
         if (auto window = ui::Application::shared().window()) {
@@ -113,6 +114,27 @@ void ApplicationRun::awaitFirstRefresh() {
     });
 }
 
+void ApplicationRun::watchRefreshes() {
+    auto& centre = core::NotificationCenter::defaultCenter();
+    for (const char* start : {LOADSTART_NOTIFICATION, TSUNLOADSTART_NOTIFICATION}) {
+        refreshWatch_.push_back(
+            centre.addObserver(start, [this](const core::Notification&) { ++refreshesUnderWay_; }));
+    }
+    for (const char* end : {LOADEND_NOTIFICATION, TSUNLOADEND_NOTIFICATION}) {
+        refreshWatch_.push_back(
+            centre.addObserver(end, [this](const core::Notification&) { refreshEnded(); }));
+    }
+}
+
+void ApplicationRun::refreshEnded() {
+    // Every refresh posts its end, also one that could not be sent and posted no start.
+    refreshesUnderWay_ = std::max(0, refreshesUnderWay_ - 1);
+    if (refreshesUnderWay_ == 0 && stepAwaitingRefresh_) {
+        stepAwaitingRefresh_.reset();
+        nextStep();
+    }
+}
+
 void ApplicationRun::storesRefreshed(bool worldFailed) {
     if (refreshed_) {
         return;
@@ -138,6 +160,32 @@ void ApplicationRun::nextStep() {
         // A window stays open for the person until they close it, unless asked otherwise.
         if (!screen_ || options_.exitAfterSteps) {
             finish(status_);
+        }
+        return;
+    }
+    auto& queue = core::MainQueue::shared();
+    // What the last step set going (a screen that appears, a refresh it starts) runs first,
+    // for a few turns at most, as blocks may enqueue blocks.
+    if (settlingTurns_ < kSettlingTurns && queue.secondsUntilWork() == 0.0) {
+        ++settlingTurns_;
+        queue.async([this] { nextStep(); });
+        return;
+    }
+    settlingTurns_ = 0;
+    if (refreshesUnderWay_ > 0 && options_.steps[next_].kind != ScriptStep::Kind::wait) {
+        // Time waited is no promise that a reply came: on a busy machine a tab's rows can
+        // come later than any fixed wait, and the step would touch an empty list.
+        if (!stepAwaitingRefresh_) {
+            stepAwaitingRefresh_ = next_;
+            (void)queue.asyncAfter(options_.refreshTimeout, [this, step = next_] {
+                if (stepAwaitingRefresh_ == step) {
+                    std::fprintf(stderr, "riridodori: a refresh did not end within %.0f s\n",
+                                 options_.refreshTimeout);
+                    stepAwaitingRefresh_.reset();
+                    refreshesUnderWay_ = 0;
+                    nextStep();
+                }
+            });
         }
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "hosts/riridodori/screen_window.hpp"
@@ -15,12 +16,13 @@ namespace riri::host {
 
 /// Runs the application: launches it, waits for the world store's first refresh (which the
 /// screens start), then plays the script through
-/// the platform's input (or, headless without one, writes the root screen and reports what
-/// the world store holds), and ends the application's life as the system would. Headless,
-/// the run ends after its steps, and a failed first refresh or a step that reached nothing
-/// makes its status 1. In a window, the run ends when the person closes the window (or
-/// after the steps, when asked to). Drives the main queue on the calling thread. Returns the
-/// process exit status.
+/// the platform's input, each step but a wait once the stores' refreshes under way have
+/// ended (a tab that starts a refresh shows its rows to the step after) (or, headless without one,
+/// writes the root screen and reports what the world store holds), and ends the application's life
+/// as the system would. Headless, the run ends after its steps, and a failed first refresh or a
+/// step that reached nothing makes its status 1. In a window, the run ends when the person closes
+/// the window (or after the steps, when asked to). Drives the main queue on the calling thread.
+/// Returns the process exit status.
 class ApplicationRun {
   public:
     struct Options {
@@ -43,6 +45,8 @@ class ApplicationRun {
 
   private:
     void awaitFirstRefresh();
+    void watchRefreshes();
+    void refreshEnded();
     void storesRefreshed(bool worldFailed);
     void nextStep();
     bool perform(const ScriptStep& step);
@@ -60,6 +64,13 @@ class ApplicationRun {
     int status_ = 0;
     bool refreshed_ = false;
     platform::core::ObservationToken firstRefreshEnd_;
+    std::vector<platform::core::ObservationToken> refreshWatch_;
+    int refreshesUnderWay_ = 0;
+    static constexpr int kSettlingTurns = 20;
+    int settlingTurns_ = 0;
+    /// The next step waits for the refreshes under way; a number, so that a late timer of an
+    /// earlier wait lets no later step go early.
+    std::optional<std::size_t> stepAwaitingRefresh_;
 };
 
 }  // namespace riri::host

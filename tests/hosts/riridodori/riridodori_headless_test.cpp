@@ -226,11 +226,11 @@ TEST_F(RiridodoriHeadlessTest, TheFirstTabListsTheStandInsEventsByDay) {
 TEST_F(RiridodoriHeadlessTest, TheTsunamiTabListsTheStandInsBulletinsAndOpensOne) {
     const auto out = folder_ / "out";
     launchOnce();
-    // The tab's list downloads the bulletins as it appears; the wait leaves room for that on a
-    // busy machine. The first row sits under the status bar, the navigation bar and the first
-    // section header.
+    // The tab's list downloads the bulletins as it appears; the next step waits for them, with
+    // no wait of its own. The first row sits under the status bar, the navigation bar and the
+    // first section header.
     auto run = runApplication(environment(), {"--headless", "--out", out.string(), "--steps",
-                                              "tab Tsunami; wait 3; shot tsunami; click 200 150; "
+                                              "tab Tsunami; shot tsunami; click 200 150; "
                                               "wait 1; shot bulletin"});
     ASSERT_EQ(run.status, 0) << run.output;
     auto screen = [&](const char* name) {
