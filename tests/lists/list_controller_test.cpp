@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lists/event_cell.hpp"
 #include "lists/list_cells.hpp"
 #include "lists/list_defaults.hpp"
@@ -434,9 +436,11 @@ TEST_F(PlaceAnswersTest, LocalSearchSuggestionsSearchAtLeastFiftyKilometres) {
     EXPECT_EQ(started, false);
     EXPECT_FALSE(store->search_byCircularRegion());
     settle();
-    ASSERT_FALSE(platform::components::BannerView::history().empty());
-    EXPECT_EQ(platform::components::BannerView::history().back().title,
-              core::localized("cannot determine coordinates"));
+    // The Tokyo search's own reply may still put up a banner after this one, on a slow run.
+    const auto banners = platform::components::BannerView::history();
+    EXPECT_TRUE(std::any_of(banners.begin(), banners.end(), [](const auto& banner) {
+        return banner.title == core::localized("cannot determine coordinates");
+    }));
 }
 
 TEST_F(PlaceAnswersTest, PlacesPredictionsAndTheirFailures) {
