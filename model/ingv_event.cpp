@@ -600,12 +600,11 @@ class INGVEvent::Maker {
 };
 
 bool INGVEvent::holdsHeapMemory() const {
-    // One test of all the flags together: this runs for every record of a feed.
-    const bool ownedText = eventID.isOwned() | mt.isOwned() | distretto.isOwned() |
-                           agency.isOwned() | tweetId->isOwned() | geocode->isOwned() |
-                           geocode_cc->isOwned() | state->isOwned() | cnt->isOwned() |
-                           link->isOwned() | fe->isOwned() | launchMap->isOwned() |
-                           otherReviewMode_->isOwned() | otherReviewStatus_->isOwned();
+    const bool ownedText = eventID.isOwned() || mt.isOwned() || distretto.isOwned() ||
+                           agency.isOwned() || tweetId->isOwned() || geocode->isOwned() ||
+                           geocode_cc->isOwned() || state->isOwned() || cnt->isOwned() ||
+                           link->isOwned() || fe->isOwned() || launchMap->isOwned() ||
+                           otherReviewMode_->isOwned() || otherReviewStatus_->isOwned();
     return ownedText || relatedEvents.has_value();
 }
 
