@@ -7,8 +7,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,6 +24,7 @@
 #include "platform/ui/renderer.hpp"
 #include "platform/widgetkit/view_rendering.hpp"
 #include "platform/widgetkit/widget_service.hpp"
+#include "tests/hosts/host_runner.hpp"
 #include "widget/lumenfold_bundle.hpp"
 #include "widget/quakes_timeline_provider.hpp"
 #include "widget/quakes_widget_entry_view.hpp"
@@ -212,28 +213,7 @@ std::filesystem::path hostHome() {
 /// The widget processes that the host keeps between its runs (plug-in workers started with
 /// this program's home): not the host's waited children, so their CPU is read from /proc.
 std::vector<pid_t> keptWorkers() {
-    std::vector<pid_t> found;
-    const std::string home = std::string("RIRIDODORI_HOME=") + std::getenv("RIRIDODORI_HOME");
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        auto read = [&](const char* file) {
-            std::ifstream in(entry.path() / file, std::ios::binary);
-            std::ostringstream text;
-            text << in.rdbuf();
-            return text.str();
-        };
-        const std::string command = read("cmdline");
-        const std::string environment = read("environ");
-        if (command.find("--riri-plugin-worker") != std::string::npos &&
-            environment.find(home + '\0') != std::string::npos) {
-            found.push_back(static_cast<pid_t>(std::stol(name)));
-        }
-    }
-    return found;
+    return riri::testing::keptPluginProcesses(std::getenv("RIRIDODORI_HOME"));
 }
 
 /// CPU seconds of the kept widget processes so far.
