@@ -184,9 +184,9 @@ void iPhoneWorldListController::awakeFromNib() {
         {LOADSTART_NOTIFICATION, &iPhoneWorldListController::showProgressView},
         {LOADEND_NOTIFICATION, &iPhoneWorldListController::hideProgressView},
     };
-    for (const auto& [name, handler] : observed) {
+    for (const auto& [name, method] : observed) {
         progressObservers_.push_back(
-            nc.addObserver(name, [weak, handler](const core::Notification& notification) {
+            nc.addObserver(name, [weak, handler = method](const core::Notification& notification) {
                 if (auto list = weak.lock()) {
                     ((*list).*handler)(notification);
                 }

@@ -93,7 +93,7 @@ class Pulsator : public platform::graphics::ReplicatorLayer,
     double pulseInterval_ = 0;
     std::optional<platform::graphics::TimingFunction> timingFunction_ =
         platform::graphics::TimingFunction::defaultTiming();
-    double repeatCount_ = std::numeric_limits<float>::max();
+    double repeatCount_ = static_cast<double>(std::numeric_limits<float>::max());
 };
 
 }  // namespace riri

@@ -48,7 +48,8 @@ std::vector<std::shared_ptr<const INGVEvent>> eventsFrom(const std::vector<float
     nlohmann::json list = nlohmann::json::array();
     double age = 60;
     for (float magnitude : magnitudes) {
-        list.push_back(nestedEvent("e" + std::to_string(list.size()), magnitude, age, now));
+        list.push_back(nestedEvent("e" + std::to_string(list.size()),
+                                   static_cast<double>(magnitude), age, now));
         age += 600;
     }
     auto response = BackendResponse::fromJson(platform::core::JsonValue::parse(

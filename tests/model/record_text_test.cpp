@@ -30,7 +30,8 @@ TEST(RecordText, OwnedTextsCopyAndMoveLikeStrings) {
     copy = "short";
     EXPECT_EQ(copy, "short");
     EXPECT_EQ(copy.c_str()[copy.size()], '\0');
-    copy = copy;  // NOLINT: self-assignment keeps the text
+    const RecordText& same = copy;
+    copy = same;  // self-assignment keeps the text
     EXPECT_EQ(copy, "short");
     EXPECT_EQ(std::string(copy) + "!", "short!");
 }

@@ -63,15 +63,15 @@ TEST(ScreenFaults, EachFaultIsFound) {
         std::vector<K> expected;
     };
     json popover = view("View", {100, 100, 200, 300}, {{"presentation", "popover"}});
-    popover["subviews"] = {view("SearchBar", {90, 100, 230, 44})};
+    popover["subviews"] = json::array({view("SearchBar", {90, 100, 230, 44})});
     json clipper = view("ScrollView", {0, 0, 390, 400}, {{"clipsToBounds", true}});
-    clipper["subviews"] = {view("View", {0, 300, 390, 900})};
+    clipper["subviews"] = json::array({view("View", {0, 300, 390, 900})});
     json missing = label({0, 0, 100, 20}, "A\u30FBB", {40, 20});
     missing["missingGlyphs"] = 1;
     json deliberate = label({0, 0, 40, 20}, "NORCIA AND FAR BEYOND", {160, 20}, false);
     deliberate["truncatesDeliberately"] = true;
     json cover = view("View", {0, 541, 390, 769}, {{"overhangsDeliberately", true}});
-    cover["subviews"] = {view("View", {0, 900, 390, 40})};
+    cover["subviews"] = json::array({view("View", {0, 900, 390, 40})});
     json wrapped = deliberate;
     wrapped["numberOfLines"] = 0;
     const Case cases[] = {
@@ -112,7 +112,7 @@ TEST(ScreenFaults, EachFaultIsFound) {
 
 TEST(ScreenFaults, HiddenViewsAreNotLookedAt) {
     json hidden = view("View", {500, 0, 100, 50}, {{"hidden", true}});
-    hidden["subviews"] = {label({500, 0, 10, 10}, "cancelMessage", {90, 20}, false)};
+    hidden["subviews"] = json::array({label({500, 0, 10, 10}, "cancelMessage", {90, 20}, false)});
     EXPECT_TRUE(kinds(window({hidden})).empty());
 }
 
@@ -139,12 +139,12 @@ TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
     };
     const json toggle = view("Button", {300, 10, 51, 31}, {{"isControl", true}});
     json cell = view("TableViewCell", {0, 0, 320, 44}, {{"clipsToBounds", true}});
-    cell["subviews"] = {toggle};
+    cell["subviews"] = json::array({toggle});
     json roomyCell = cell;
     roomyCell["frame"] = roomyCell["windowFrame"] = {0, 0, 390, 44};
     json table =
         view("TableView", {0, 0, 390, 300}, {{"clipsToBounds", true}, {"contentSize", {390, 900}}});
-    table["subviews"] = {view("Switch", {0, 280, 51, 31}, {{"isControl", true}})};
+    table["subviews"] = json::array({view("Switch", {0, 280, 51, 31}, {{"isControl", true}})});
     const json title = label({10, 10, 200, 20}, "Tsunami", {60, 20});
     const json toast = view("View", {0, 15, 390, 40}, {{"opaqueBackground", true}});
     const json sheet = view("View", {0, 0, 390, 844}, {{"opaqueBackground", true}});
@@ -153,8 +153,8 @@ TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
     const json halfUnderBar = label({10, 80, 200, 20}, "COORDINATES", {80, 20});
     const json topBar = view("NavigationBar", {0, 47, 390, 44}, {{"opaqueFrame", {0, 0, 390, 91}}});
     json drawer = view("PullPanel", {0, -73, 390, 190}, {{"restsOutsideDeliberately", true}});
-    drawer["subviews"] = {label({12, -67, 110, 14}, "MAGNITUDE", {61, 12}),
-                          label({12, -11, 70, 16}, "MWW", {36, 15})};
+    drawer["subviews"] = json::array({label({12, -67, 110, 14}, "MAGNITUDE", {61, 12}),
+                                      label({12, -11, 70, 16}, "MWW", {36, 15})});
     json bar = view("NavigationBar", {0, 0, 390, 44});
     bar["drawnTexts"] = {
         {{"text", "Tsunami (North"}, {"windowFrame", {100, 10, 190, 20}}, {"fits", false}}};

@@ -64,7 +64,7 @@ TEST(ScreenPixels, TextsAndPicturesTooCloseToWhatIsBehindThemAreFaint) {
         ScreenPixels pixels(400, 200, 2, c.behind);
         pixels.fill(25, 14, 10, 3, c.drawn);  // a stroke inside the text or the picture
         json root = node("Window", {0, 0, 200, 100});
-        root["subviews"] = {c.view};
+        root["subviews"] = json::array({c.view});
         EXPECT_EQ(faintFound(root, pixels), c.faint) << c.name;
     }
 }
@@ -75,19 +75,19 @@ TEST(ScreenPixels, ATextHalfBelowTheScreensEdgeIsNotJudged) {
     const json text =
         node("Label", {20, 90, 100, 20}, {{"text", "South America"}, {"textSize", {90, 20}}});
     json root = node("Window", {0, 0, 200, 100});
-    root["subviews"] = {text};
+    root["subviews"] = json::array({text});
     EXPECT_FALSE(faintFound(root, pixels));
     pixels.fill(25, 70, 10, 3, {225, 225, 225});
-    root["subviews"] = {
-        node("Label", {20, 66, 100, 20}, {{"text", "South America"}, {"textSize", {90, 20}}})};
+    root["subviews"] = json::array(
+        {node("Label", {20, 66, 100, 20}, {{"text", "South America"}, {"textSize", {90, 20}}})});
     EXPECT_TRUE(faintFound(root, pixels)) << "a faint text wholly on screen is still found";
 
     // The same text half out of a list's visible part, inside the screen.
     json list =
         node("TableView", {0, 0, 200, 75}, {{"clipsToBounds", true}, {"contentSize", {200, 400}}});
-    list["subviews"] = {
-        node("Label", {20, 66, 100, 20}, {{"text", "South America"}, {"textSize", {90, 20}}})};
-    root["subviews"] = {list};
+    list["subviews"] = json::array(
+        {node("Label", {20, 66, 100, 20}, {{"text", "South America"}, {"textSize", {90, 20}}})});
+    root["subviews"] = json::array({list});
     EXPECT_FALSE(faintFound(root, pixels));
 }
 
@@ -98,9 +98,9 @@ TEST(ScreenPixels, APicturePartlyUnderAPopoverIsNotJudged) {
     const json picture = node("Button", {20, 10, 30, 30}, {{"isControl", true}, {"image", "mag"}});
     const json popover = node("View", {0, 25, 200, 40}, {{"opaqueBackground", true}});
     json root = node("Window", {0, 0, 200, 100});
-    root["subviews"] = {picture};
+    root["subviews"] = json::array({picture});
     EXPECT_TRUE(faintFound(root, pixels));
-    root["subviews"] = {picture, popover};
+    root["subviews"] = json::array({picture, popover});
     EXPECT_FALSE(faintFound(root, pixels));
 }
 
@@ -108,10 +108,10 @@ TEST(ScreenPixels, AFaintDisabledControlIsMeant) {
     ScreenPixels pixels(400, 200, 2);
     pixels.fill(25, 14, 10, 3, {235, 235, 235});
     json button = node("Button", {20, 10, 30, 30}, {{"isControl", true}, {"enabled", false}});
-    button["subviews"] = {
-        node("Label", {20, 10, 30, 30}, {{"text", "Done"}, {"textSize", {30, 20}}})};
+    button["subviews"] =
+        json::array({node("Label", {20, 10, 30, 30}, {{"text", "Done"}, {"textSize", {30, 20}}})});
     json root = node("Window", {0, 0, 200, 100});
-    root["subviews"] = {button};
+    root["subviews"] = json::array({button});
     EXPECT_FALSE(faintFound(root, pixels));
 }
 

@@ -141,7 +141,7 @@ TEST_F(MapSnapshotTest, TheLargePictureMarksEveryEventAndTheMediumHasNone) {
             continue;
         }
         ASSERT_TRUE(picture);
-        EXPECT_EQ(picture->size(), platform::graphics::Size(329, 345));
+        EXPECT_EQ(picture->size(), (platform::graphics::Size{329, 345}));
         // The same snapshot without markers tells where the events lie.
         const auto region = QuakesTimelineProvider::mapRegion(
             events, family, Country("IT", "IT", std::nullopt), subject.currentCountry());

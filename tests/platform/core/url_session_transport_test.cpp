@@ -156,7 +156,8 @@ TEST(URLSessionReplies, AReplyWithTooManyHeaderLinesIsABadServerResponse) {
     };
     for (const auto& [fields, accepted] : {Case{900, true}, Case{23000, false}}) {
         SCOPED_TRACE(fields);
-        RawHTTPServer server([&](const std::string&) { return replyWithFields(fields); });
+        RawHTTPServer server(
+            [&, count = fields](const std::string&) { return replyWithFields(count); });
         core::URLSession session;
         CompletionProbe probe;
         session.dataTask(core::URLRequest(server.url("/")), probe.handler(session))->resume();
@@ -274,8 +275,8 @@ TEST(URLSessionRedirects, ARequestWithCredentialsFollowsNoRedirectionToAnotherHo
     for (const auto& [location, followsOtherHosts, reachesTarget] : cases) {
         SCOPED_TRACE(location);
         const std::size_t before = target.requests().size();
-        RawHTTPServer redirecting([&](const std::string&) {
-            return "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + std::string(location) + port +
+        RawHTTPServer redirecting([&, to = std::string(location)](const std::string&) {
+            return "HTTP/1.1 307 Temporary Redirect\r\nLocation: " + to + port +
                    "/token\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         });
         core::URLRequest request(redirecting.url("/register"));

@@ -115,7 +115,7 @@ TEST(GazetteerFilesTest, MissingOrBrokenFilesGiveNoResults) {
 TEST(GeodesyTest, DistancesOnTheEllipsoid) {
     EXPECT_NEAR(distanceMeters({41.9, 12.5}, {45.46, 9.19}), 477'000.0, 3'000.0);
     EXPECT_EQ(distanceMeters({10, 10}, {10, 10}), 0.0);
-    EXPECT_TRUE(std::isnan(distanceMeters({NAN, 0}, {0, 0})));
+    EXPECT_TRUE(std::isnan(distanceMeters({std::nan(""), 0}, {0, 0})));
     EXPECT_TRUE(std::isnan(distanceMeters({91, 0}, {0, 0})));
 }
 

@@ -210,7 +210,7 @@ TEST_F(InputDispatcherTest, ControlsFollowTheFinger) {
     segments->setAccessibilityLabel("waves", 2);
     input.tap({150, 770}, time += 1);
     EXPECT_EQ(segments->selectedSegmentIndex(), 0) << "still inside the wide first segment";
-    ASSERT_EQ(input.locate("waves"), graphics::Point(275, 776));
+    ASSERT_EQ(input.locate("waves"), (graphics::Point{275, 776}));
     input.tap(*input.locate("waves"), time += 1);
     EXPECT_EQ(segments->selectedSegmentIndex(), 2);
 }
@@ -223,10 +223,10 @@ TEST_F(InputDispatcherTest, TapLabelFindsTheFrontmostUncoveredViewByItsName) {
     label->setText("Read me");
     window->addSubview(below);
     window->addSubview(label);
-    EXPECT_EQ(input.locate("Go"), graphics::Point(50, 622));
+    EXPECT_EQ(input.locate("Go"), (graphics::Point{50, 622}));
     window->addSubview(cover);
     EXPECT_FALSE(input.locate("Go")) << "covered";
-    EXPECT_EQ(input.locate("Read me"), graphics::Point(50, 710));
+    EXPECT_EQ(input.locate("Read me"), (graphics::Point{50, 710}));
     label->setHidden(true);
     EXPECT_FALSE(input.locate("Read me"));
     EXPECT_FALSE(input.locate("Nowhere"));

@@ -59,7 +59,7 @@ TEST(WidgetViewLayoutTest, FramesAlignAndUnboundedFramesTakeTheWidthOffered) {
     EXPECT_EQ(left.frame.width(), 200);
     EXPECT_EQ(content(left).frame.x(), 0);
     const PlacedView& padded = child(placed, 1);
-    EXPECT_EQ(padded.frame.size, Size(140, 50));
+    EXPECT_EQ(padded.frame.size, (Size{140, 50}));
     const PlacedView& fixed = child(padded, 0);
     EXPECT_EQ(fixed.frame, Rect(10, padded.frame.y() + 10, 120, 30));
     EXPECT_NEAR(child(fixed, 0).frame.maxX(), 130, 0.5);
