@@ -77,10 +77,15 @@ function(riri_library name)
   riri_warnings(${name})
 endfunction()
 
-# riri_test(<name> DEPS <targets...>)
-# One GoogleTest executable of every *.cpp in the current folder, registered with ctest.
+# riri_test(<name> [EACH_TEST_ALONE] DEPS <targets...>)
+# One GoogleTest executable of every *.cpp in the current folder, registered with ctest as one
+# test that runs them all in one process: under the sanitizers a test process's start (loading,
+# relocating, the first font and data look-ups, the leak check at exit) costs more than most
+# tests, and one process per test took six times the processor time of the whole suite.
+# EACH_TEST_ALONE registers every test on its own, for programs whose tests each need a fresh
+# process (the application's process-wide state).
 function(riri_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "EACH_TEST_ALONE" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -93,7 +98,13 @@ function(riri_test name)
     RIRI_RESOURCES="${RIRI_RESOURCES}"
     RIRI_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   riri_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  target_compile_options(${name} PRIVATE ${RIRI_TEST_PROGRAM_FLAGS})
+  if(ARG_EACH_TEST_ALONE)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+  endif()
 endfunction()
 
 # riri_plugin(<Name> DEPS <targets...>)
