@@ -436,11 +436,20 @@ TEST_F(PlaceAnswersTest, LocalSearchSuggestionsSearchAtLeastFiftyKilometres) {
     EXPECT_EQ(started, false);
     EXPECT_FALSE(store->search_byCircularRegion());
     settle();
-    // The Tokyo search's own reply may still put up a banner after this one, on a slow run.
-    const auto banners = platform::components::BannerView::history();
-    EXPECT_TRUE(std::any_of(banners.begin(), banners.end(), [](const auto& banner) {
-        return banner.title == core::localized("cannot determine coordinates");
-    }));
+    // On a slow run the Tokyo search's own reply puts up its banner first, and this one waits
+    // for it to go: let the banners before it go by.
+    using platform::components::BannerView;
+    const auto shown = [] {
+        const auto banners = BannerView::history();
+        return std::any_of(banners.begin(), banners.end(), [](const auto& banner) {
+            return banner.title == core::localized("cannot determine coordinates");
+        });
+    };
+    for (int wait = 0; wait < 4 && !shown(); ++wait) {
+        advance(BannerView::defaultDuration);
+        settle();
+    }
+    EXPECT_TRUE(shown());
 }
 
 TEST_F(PlaceAnswersTest, PlacesPredictionsAndTheirFailures) {
