@@ -1,5 +1,6 @@
 #include "app/riridodori_singleton.hpp"
 
+#include <atomic>
 #include <cstdlib>
 #include <string_view>
 #include <utility>
@@ -26,6 +27,10 @@ namespace core = platform::core;
 using platform::components::KMLParser;
 
 namespace {
+
+/// Replies of every store from the queueing of their end notification until their caller's
+/// completion has returned.
+std::atomic<int> repliesBeingHandedOver{0};
 
 /// The request of the population-density layer, without the host and its bounding box.
 constexpr std::string_view kPopulationRequest =
@@ -202,10 +207,12 @@ void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number, 
         }
     }
     auto self = shared_from_this();
+    ++repliesBeingHandedOver;
     core::MainQueue::shared().async([self, endName] { self->nc().post(endName); });
     if (completion) {
         completion(std::move(error));
     }
+    --repliesBeingHandedOver;
 }
 
 std::optional<std::string> RiridodoriSingleton::kmlForEvents() const {
@@ -286,6 +293,10 @@ bool RiridodoriSingleton::usesMetric() {
 bool RiridodoriSingleton::isRefreshing() const {
     std::lock_guard lock(mutex_);
     return refreshesInFlight_ > 0;
+}
+
+bool RiridodoriSingleton::isAnyStoreHandingOverAReply() {
+    return repliesBeingHandedOver > 0;
 }
 
 std::optional<core::Date> RiridodoriSingleton::lastRefresh() const {

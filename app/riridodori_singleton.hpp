@@ -90,6 +90,10 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     bool isTsunami() const { return isTsunami_; }
     /// True while a refresh of this store is in flight.
     bool isRefreshing() const;
+    /// True while some store hands a reply to its caller: the end notification is queued
+    /// already, the caller's completion has not yet returned (what it queues on the main
+    /// queue is there once this turns false).
+    static bool isAnyStoreHandingOverAReply();
     /// When the list now kept arrived; none before the first successful refresh.
     std::optional<platform::core::Date> lastRefresh() const;
     /// The world list of the last kept reply, in the reply's order; null when absent.

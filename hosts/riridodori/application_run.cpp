@@ -189,6 +189,16 @@ void ApplicationRun::nextStep() {
         }
         return;
     }
+    if (options_.steps[next_].kind != ScriptStep::Kind::wait &&
+        RiridodoriSingleton::isAnyStoreHandingOverAReply() &&
+        handoverPolls_ < static_cast<int>(options_.refreshTimeout / kHandoverPollSeconds)) {
+        // A store queues a refresh's end before its caller hears of the reply, and what the
+        // caller queues then (a list's rows) must reach the screen before the step.
+        ++handoverPolls_;
+        (void)queue.asyncAfter(kHandoverPollSeconds, [this] { nextStep(); });
+        return;
+    }
+    handoverPolls_ = 0;
     const ScriptStep step = options_.steps[next_++];
     if (step.kind == ScriptStep::Kind::wait) {
         (void)core::MainQueue::shared().asyncAfter(step.seconds, [this] { nextStep(); });

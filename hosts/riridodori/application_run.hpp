@@ -71,6 +71,9 @@ class ApplicationRun {
     /// The next step waits for the refreshes under way; a number, so that a late timer of an
     /// earlier wait lets no later step go early.
     std::optional<std::size_t> stepAwaitingRefresh_;
+    /// Looks, a few milliseconds apart, for the stores to finish handing over a reply.
+    static constexpr double kHandoverPollSeconds = 0.005;
+    int handoverPolls_ = 0;
 };
 
 }  // namespace riri::host

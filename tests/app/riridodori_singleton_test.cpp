@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/wms_tile_overlay.hpp"
@@ -189,11 +190,14 @@ TEST_F(StoreTest, NotificationsComeInOrderOnTheMainQueue) {
     });
 
     bool listSeenByCompletion = false;
+    bool handingOverAtCompletion = false;
     std::size_t pendingAtCompletion = 0;
     std::promise<void> done;
+    EXPECT_FALSE(Store::isAnyStoreHandingOverAReply());
     store->refresh([&](Outcome error) {
         EXPECT_FALSE(error);
         listSeenByCompletion = store->events() != nullptr;
+        handingOverAtCompletion = Store::isAnyStoreHandingOverAReply();
         pendingAtCompletion = core::MainQueue::shared().pendingCount();
         done.set_value();
     });
@@ -218,6 +222,14 @@ TEST_F(StoreTest, NotificationsComeInOrderOnTheMainQueue) {
     EXPECT_FALSE(recorder.records().back().object.has_value());
     EXPECT_TRUE(listSeenAtEnd);
     EXPECT_EQ(backend.requests().size(), 1u);
+    // Whoever waits for the end notice knows from this when the completion's own work (a
+    // list's rows, queued from the completion) is on the main queue too.
+    EXPECT_TRUE(handingOverAtCompletion);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Store::isAnyStoreHandingOverAReply() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(Store::isAnyStoreHandingOverAReply());
 }
 
 TEST_F(StoreTest, TsunamiStoreUsesTheTsunamiNotificationsAndList) {
