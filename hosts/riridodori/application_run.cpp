@@ -163,42 +163,10 @@ void ApplicationRun::nextStep() {
         }
         return;
     }
-    auto& queue = core::MainQueue::shared();
-    // What the last step set going (a screen that appears, a refresh it starts) runs first,
-    // for a few turns at most, as blocks may enqueue blocks.
-    if (settlingTurns_ < kSettlingTurns && queue.secondsUntilWork() == 0.0) {
-        ++settlingTurns_;
-        queue.async([this] { nextStep(); });
+    if (settlesFirst() || (options_.steps[next_].kind != ScriptStep::Kind::wait &&
+                           (awaitsRefreshes() || awaitsHandover()))) {
         return;
     }
-    settlingTurns_ = 0;
-    if (refreshesUnderWay_ > 0 && options_.steps[next_].kind != ScriptStep::Kind::wait) {
-        // Time waited is no promise that a reply came: on a busy machine a tab's rows can
-        // come later than any fixed wait, and the step would touch an empty list.
-        if (!stepAwaitingRefresh_) {
-            stepAwaitingRefresh_ = next_;
-            (void)queue.asyncAfter(options_.refreshTimeout, [this, step = next_] {
-                if (stepAwaitingRefresh_ == step) {
-                    std::fprintf(stderr, "riridodori: a refresh did not end within %.0f s\n",
-                                 options_.refreshTimeout);
-                    stepAwaitingRefresh_.reset();
-                    refreshesUnderWay_ = 0;
-                    nextStep();
-                }
-            });
-        }
-        return;
-    }
-    if (options_.steps[next_].kind != ScriptStep::Kind::wait &&
-        RiridodoriSingleton::isAnyStoreHandingOverAReply() &&
-        handoverPolls_ < static_cast<int>(options_.refreshTimeout / kHandoverPollSeconds)) {
-        // A store queues a refresh's end before its caller hears of the reply, and what the
-        // caller queues then (a list's rows) must reach the screen before the step.
-        ++handoverPolls_;
-        (void)queue.asyncAfter(kHandoverPollSeconds, [this] { nextStep(); });
-        return;
-    }
-    handoverPolls_ = 0;
     const ScriptStep step = options_.steps[next_++];
     if (step.kind == ScriptStep::Kind::wait) {
         (void)core::MainQueue::shared().asyncAfter(step.seconds, [this] { nextStep(); });
@@ -209,6 +177,55 @@ void ApplicationRun::nextStep() {
     }
     // Let what the step started (presentations, hand-overs) settle before the next one.
     core::MainQueue::shared().async([this] { nextStep(); });
+}
+
+bool ApplicationRun::settlesFirst() {
+    // What the last step set going (a screen that appears, a refresh it starts) runs first,
+    // for a few turns at most, as blocks may enqueue blocks.
+    auto& queue = core::MainQueue::shared();
+    if (settlingTurns_ < kSettlingTurns && queue.secondsUntilWork() == 0.0) {
+        ++settlingTurns_;
+        queue.async([this] { nextStep(); });
+        return true;
+    }
+    settlingTurns_ = 0;
+    return false;
+}
+
+bool ApplicationRun::awaitsRefreshes() {
+    // Time waited is no promise that a reply came: on a busy machine a tab's rows can come
+    // later than any fixed wait, and the step would touch an empty list. The refresh's end
+    // calls nextStep again.
+    if (refreshesUnderWay_ == 0) {
+        return false;
+    }
+    if (!stepAwaitingRefresh_) {
+        stepAwaitingRefresh_ = next_;
+        (void)core::MainQueue::shared().asyncAfter(options_.refreshTimeout, [this, step = next_] {
+            if (stepAwaitingRefresh_ == step) {
+                std::fprintf(stderr, "riridodori: a refresh did not end within %.0f s\n",
+                             options_.refreshTimeout);
+                stepAwaitingRefresh_.reset();
+                refreshesUnderWay_ = 0;
+                nextStep();
+            }
+        });
+    }
+    return true;
+}
+
+bool ApplicationRun::awaitsHandover() {
+    // A store queues a refresh's end before its caller hears of the reply, and what the caller
+    // queues then (a list's rows) must reach the screen before the step. No notice marks the
+    // hand-over's end, so it is looked for a few milliseconds apart.
+    const int mostPolls = static_cast<int>(options_.refreshTimeout / kHandoverPollSeconds);
+    if (!RiridodoriSingleton::isAnyStoreHandingOverAReply() || handoverPolls_ >= mostPolls) {
+        handoverPolls_ = 0;
+        return false;
+    }
+    ++handoverPolls_;
+    (void)core::MainQueue::shared().asyncAfter(kHandoverPollSeconds, [this] { nextStep(); });
+    return true;
 }
 
 bool ApplicationRun::perform(const ScriptStep& step) {

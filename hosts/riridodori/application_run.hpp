@@ -15,14 +15,14 @@
 namespace riri::host {
 
 /// Runs the application: launches it, waits for the world store's first refresh (which the
-/// screens start), then plays the script through
-/// the platform's input, each step but a wait once the stores' refreshes under way have
-/// ended (a tab that starts a refresh shows its rows to the step after) (or, headless without one,
-/// writes the root screen and reports what the world store holds), and ends the application's life
-/// as the system would. Headless, the run ends after its steps, and a failed first refresh or a
-/// step that reached nothing makes its status 1. In a window, the run ends when the person closes
-/// the window (or after the steps, when asked to). Drives the main queue on the calling thread.
-/// Returns the process exit status.
+/// screens start), then plays the script through the platform's input (or, headless without
+/// one, writes the root screen and reports what the world store holds), and ends the
+/// application's life as the system would. Each step but a wait goes once the stores'
+/// refreshes under way have ended and their replies reached the screens, so a tab that starts
+/// a refresh shows its rows to the step after. Headless, the run ends after its steps, and a
+/// failed first refresh or a step that reached nothing makes its status 1. In a window, the
+/// run ends when the person closes the window (or after the steps, when asked to). Drives the
+/// main queue on the calling thread. Returns the process exit status.
 class ApplicationRun {
   public:
     struct Options {
@@ -49,6 +49,11 @@ class ApplicationRun {
     void refreshEnded();
     void storesRefreshed(bool worldFailed);
     void nextStep();
+    /// Each of these, when the next step must wait, arranges for nextStep to run again and
+    /// says so.
+    bool settlesFirst();
+    bool awaitsRefreshes();
+    bool awaitsHandover();
     bool perform(const ScriptStep& step);
     bool writeScreenshot(const std::string& name);
     void report() const;
