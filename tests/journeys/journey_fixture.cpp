@@ -120,6 +120,14 @@ void JourneyTest::launch() {
     RiridodoriSingleton::worldStore()->refresh([pending](auto) { --*pending; });
     RiridodoriSingleton::tsunamiStore()->refresh([pending](auto) { --*pending; });
     ASSERT_TRUE(waitUntil([pending] { return *pending == 0; }, "the stores' first refresh"));
+    // The screens' own refreshes, started as they appeared, and their rows too.
+    ASSERT_TRUE(waitUntil(
+        [] {
+            return !RiridodoriSingleton::worldStore()->isRefreshing() &&
+                   !RiridodoriSingleton::tsunamiStore()->isRefreshing() &&
+                   !RiridodoriSingleton::isAnyStoreHandingOverAReply();
+        },
+        "the screens' refreshes"));
     wait(0.5);
 }
 

@@ -133,15 +133,19 @@ TEST_F(TabletJourney, TheEventBubbleOpensFromARowAndAMarkerAndShowsThePastEvents
     // more, within 50 km, older than three days.
     const auto catalogue = backend.catalogue();
     const double threeDaysAgo = platform::core::now().secondsSince1970 - 3 * 86'400;
-    const auto [row, at] = reachableRow([&](const INGVEvent& shown) {
+    const auto hasHistory = [&](const INGVEvent& shown) {
         return std::any_of(catalogue.events().begin(), catalogue.events().end(),
                            [&](const sim::CatalogueEvent& past) {
                                return past.magnitude >= 3.5 && past.time < threeDaysAgo &&
                                       distanceMeters(shown.coordinate,
                                                      {past.latitude, past.longitude}) < 50'000;
                            });
-    });
-    ASSERT_TRUE(row) << "an event row with a history on show";
+    };
+    // As a person would, wait for such a row to be there and uncovered.
+    ASSERT_TRUE(waitUntil([&] { return reachableRow(hasHistory).first != nullptr; },
+                          "an event row with a history on show"));
+    const auto [row, at] = reachableRow(hasHistory);
+    ASSERT_TRUE(row);
     const auto event = row->event;
     click(at.x, at.y);
     wait(1);
