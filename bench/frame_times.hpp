@@ -35,6 +35,9 @@ class FrameTimes {
         summarise(state, cpu_, "cpu_");
     }
 
+    /// Each frame's CPU time, in the order timed.
+    const std::vector<double>& cpuMilliseconds() const { return cpu_; }
+
   private:
     static double threadCpuMilliseconds() {
         timespec now{};

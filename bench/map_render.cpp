@@ -86,6 +86,9 @@ class EventsMapDelegate : public map::MapViewDelegate {
 struct Scene {
     std::shared_ptr<map::MapView> view;
     std::shared_ptr<EventsMapDelegate> delegate;
+    /// The CPU time of the map's second frame, which composes the background of the map at
+    /// rest once (kept for the frames after it).
+    double composingMilliseconds = 0;
 };
 
 Scene makeScene(std::size_t count) {
@@ -102,6 +105,10 @@ Scene makeScene(std::size_t count) {
     scene.view->addAnnotations(annotations);
     scene.view->addOverlays(plateBoundaries()->overlays());
     platform::ui::Renderer::render(*scene.view, kScale);  // views made, icons loaded
+    // The map at rest, as the timed frames and their limit assume: its background composed.
+    riri::bench::FrameTimes composing;
+    composing.time([&] { platform::ui::Renderer::render(*scene.view, kScale); });
+    scene.composingMilliseconds = composing.cpuMilliseconds().front();
     return scene;
 }
 
@@ -129,6 +136,7 @@ void BM_MapFrame(benchmark::State& state) {
     }
     times.report(state);
     state.counters["markers"] = static_cast<double>(scene.view->annotationViews().size());
+    state.counters["composing_cpu_ms"] = scene.composingMilliseconds;
     if (const char* out = std::getenv("RIRI_BENCH_PNG")) {
         platform::ui::Renderer::writePNG(*scene.view, out, kScale);
     }
