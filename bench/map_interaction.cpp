@@ -32,6 +32,7 @@
 #include "platform/map/map_view.hpp"
 #include "platform/map/marker_annotation_view.hpp"
 #include "platform/ui/renderer.hpp"
+#include "platform/ui/window.hpp"
 
 namespace {
 
@@ -83,6 +84,7 @@ class Delegate : public map::MapViewDelegate {
 };
 
 struct Scene {
+    std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<map::MapView> view;
     std::shared_ptr<riri::OverlayLayers> layers;
     std::shared_ptr<Delegate> delegate;
@@ -109,6 +111,10 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
     auto scene = std::make_unique<Scene>();
     scene->scale = size.scale;
     scene->view = std::make_shared<map::MapView>(graphics::Rect(0, 0, size.width, size.height));
+    // In a window, as on the screen: a map at rest there prepares for the next move.
+    scene->window =
+        std::make_shared<platform::ui::Window>(graphics::Rect(0, 0, size.width, size.height));
+    scene->window->addSubview(scene->view);
     scene->layers =
         riri::OverlayLayers::make(scene->view, nullptr, platform::core::UserDefaults::standard());
     scene->delegate = std::make_shared<Delegate>(scene->layers);

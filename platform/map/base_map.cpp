@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/core/bundle.hpp"
+#include "platform/core/serial_queue.hpp"
 #include "platform/graphics/decoded_image_cache.hpp"
 #include "platform/graphics/graphics_context.hpp"
 
@@ -106,6 +107,26 @@ const BaseMap::Level& BaseMap::level(BaseMapDetail detail) const {
         level.countries = BaseMapShapes::fromFile(level.countriesPath);
     });
     return level;
+}
+
+void BaseMap::readAhead(const std::shared_ptr<const BaseMap>& map, double mapPointsPerPoint) {
+    if (!map) {
+        return;
+    }
+    const auto around = static_cast<int>(detailForZoom(mapPointsPerPoint));
+    for (const int detail : {around, around + 1, around - 1}) {
+        if (detail < 0 || detail >= static_cast<int>(map->levels_.size())) {
+            continue;
+        }
+        const Level& level = map->levels_[static_cast<std::size_t>(detail)];
+        if (!level.readAhead.exchange(true)) {
+            core::ConcurrentQueue::global().async(
+                [map, detail] { map->level(static_cast<BaseMapDetail>(detail)); });
+        }
+    }
+    if (!map->placesReadAhead_.exchange(true)) {
+        core::ConcurrentQueue::global().async([map] { map->places(); });
+    }
 }
 
 BaseMapDetail BaseMap::detailDrawn(double mapPointsPerPoint) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,6 +52,10 @@ class BaseMap {
     /// The detail a zoom (map points per view point) calls for: about a point of the view
     /// per point of the outline at the scale drawn.
     static BaseMapDetail detailForZoom(double mapPointsPerPoint);
+    /// Reads on a worker what a zoom from `mapPointsPerPoint` soon needs (the details next
+    /// to the one drawn, and the places' names), so that a frame does not stop for files of
+    /// tens of megabytes when the zoom reaches them.
+    static void readAhead(const std::shared_ptr<const BaseMap>& map, double mapPointsPerPoint);
     /// The detail drawn at a zoom: the one it calls for, or the next coarser one with files.
     BaseMapDetail detailDrawn(double mapPointsPerPoint) const;
     const BaseMapShapes& land(BaseMapDetail detail) const;
@@ -74,12 +79,15 @@ class BaseMap {
         mutable std::once_flag once;
         mutable BaseMapShapes land;
         mutable BaseMapShapes countries;
+        /// A worker was asked to read it.
+        mutable std::atomic<bool> readAhead{false};
     };
     const Level& level(BaseMapDetail detail) const;
 
     std::array<Level, 3> levels_;
     std::string placesPath_;
     mutable std::once_flag placesOnce_;
+    mutable std::atomic<bool> placesReadAhead_{false};
     mutable BaseMapPlaces places_;
     std::string imageryPath_;
     mutable std::once_flag imageryOnce_;

@@ -52,6 +52,7 @@ bool MapRenderer::drawBackground(graphics::GraphicsContext& context, const MapPr
     double scale = 1;
     double ignored = 0;
     cairo_user_to_device_distance(context.cairo(), &scale, &ignored);
+    deviceScale_ = scale;
     // The base map and the overlays change only with the zoom and the content: they are kept
     // as tiles of device pixels, which a moved map copies from their new places. Room for a
     // few zoom levels around the view's, which a wheel zoom goes through.
@@ -112,6 +113,28 @@ bool MapRenderer::drawLayers(graphics::GraphicsContext& context, const MapProjec
         motion_.sharpening = false;
     }
     return false;
+}
+
+bool MapRenderer::drawStandInAhead(const MapProjection& frame, const Look& look,
+                                   const LayerPainter& paint) {
+    if (motion_.zooming || motion_.panning || motion_.sharpening || !(deviceScale_ > 0)) {
+        return false;
+    }
+    const MapTileCache::Look tileLook{deviceScale_, look.type,    look.style,
+                                      look.version, look.baseMap, look.opaque};
+    // Half a view around it, at the stand-in levels of the frame's own resolution and of
+    // the zoom level a zoom starts from (mostly the same).
+    const MapRect area =
+        frame.visible.insetBy(-frame.visible.size.width / 2, -frame.visible.size.height / 2);
+    const auto painter = [&](graphics::GraphicsContext& drawing, const MapProjection& part) {
+        paint(drawing, part, Layers::kept);
+    };
+    const double own =
+        MapTileCache::parentResolution(MapTileCache::frameResolution(frame, deviceScale_));
+    const double level =
+        MapTileCache::parentResolution(MapTileCache::levelResolution(frame, deviceScale_));
+    return tiles_.drawAhead(area, own, tileLook, painter) ||
+           (level != own && tiles_.drawAhead(area, level, tileLook, painter));
 }
 
 void MapRenderer::noteDrawnViews(const AnnotationLayout& layout, const graphics::Rect& visible,

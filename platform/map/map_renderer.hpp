@@ -54,6 +54,11 @@ class MapRenderer {
     /// stand in scaled for some still to be drawn: another frame should follow.
     bool drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
                         graphics::Size size, const Look& look, const LayerPainter& paint);
+    /// For a map at rest, draws one of the coarser tiles that stand in for missing ones
+    /// when a pan or a zoom leaves from here (a moving frame without them draws them
+    /// itself: a tile at world zoom takes tens of milliseconds). False when none is left
+    /// to draw, or the map moves.
+    bool drawStandInAhead(const MapProjection& frame, const Look& look, const LayerPainter& paint);
     /// Draws the annotation views shown in `visible`.
     void drawAnnotations(graphics::GraphicsContext& context, const AnnotationLayout& layout,
                          const graphics::Rect& visible);
@@ -114,6 +119,8 @@ class MapRenderer {
     ComposedBackground composed_;
     std::optional<ComposedBackground::Key> lastRestingKey_;
     Motion motion_;
+    /// Device pixels per point of the last frame drawn.
+    double deviceScale_ = 0;
     std::vector<Drawn> toDraw_;
     std::optional<NotesInputs> noted_;
     /// The images of the notes' sprites, by sprite number, for the next frame's compositor.

@@ -370,6 +370,30 @@ bool MapTileCache::draw(graphics::GraphicsContext& context, const MapProjection&
     return true;
 }
 
+bool MapTileCache::drawAhead(const MapRect& area, double resolution, const Look& look,
+                             const Painter& paint) {
+    if (!(look == look_)) {
+        return false;
+    }
+    // Rows of the world only; columns of one world at most (its copies share their tiles).
+    const double worldTiles = std::ceil(resolution * kMapWorldSize / kTileSize - 1e-9);
+    const double tileMapPoints = kTileSize / resolution;
+    const std::int64_t x0 = floorIndex(area.minX() / tileMapPoints);
+    const std::int64_t x1 = std::min(floorIndex(area.maxX() / tileMapPoints - 1e-9),
+                                     x0 + static_cast<std::int64_t>(worldTiles) - 1);
+    const std::int64_t y0 = std::max<std::int64_t>(0, floorIndex(area.minY() / tileMapPoints));
+    const std::int64_t y1 = std::min(floorIndex(area.maxY() / tileMapPoints - 1e-9),
+                                     static_cast<std::int64_t>(worldTiles) - 1);
+    for (std::int64_t y = y0; y <= y1; ++y) {
+        for (std::int64_t x = x0; x <= x1; ++x) {
+            if (!tiles_.contains(keyOf(resolution, x, y))) {
+                return drawRun(resolution, x, y, 1, paint);
+            }
+        }
+    }
+    return false;
+}
+
 void MapTileCache::keepLastFrameOnly() {
     std::erase_if(tiles_, [&](const auto& entry) { return entry.second.usedInFrame != frame_; });
 }

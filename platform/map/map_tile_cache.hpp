@@ -69,6 +69,10 @@ class MapTileCache {
     /// not be made.
     bool draw(graphics::GraphicsContext& context, const MapProjection& frame, double resolution,
               const Look& look, const Painter& paint, std::optional<Motion> motion = std::nullopt);
+    /// Draws one tile of `resolution` over `area` (map points) that is not kept yet, for the
+    /// frames to come; false when none is missing, or the look is not the last frame's
+    /// (tiles of an old look would go with the next frame).
+    bool drawAhead(const MapRect& area, double resolution, const Look& look, const Painter& paint);
     /// Drops every tile but those the last frame showed (the map left the screen: its other
     /// zoom levels are not worth their memory, its view may well come back).
     void keepLastFrameOnly();

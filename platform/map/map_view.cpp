@@ -180,10 +180,14 @@ void MapView::didMoveToWindow() {
     }
 }
 
+MapRenderer::Look MapView::renderingLook() const {
+    return {mapType_, traitCollection().userInterfaceStyle, contentVersion_, BaseMap::shared(),
+            drawsOpaqueBounds()};
+}
+
 void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
-    const graphics::UserInterfaceStyle style = traitCollection().userInterfaceStyle;
-    const MapRenderer::Look look{mapType_, style, contentVersion_, BaseMap::shared(),
-                                 drawsOpaqueBounds()};
+    const MapRenderer::Look look = renderingLook();
+    const graphics::UserInterfaceStyle style = look.style;
     const bool another = renderer_.drawBackground(
         context, projection(), bounds().size, look,
         [&](graphics::GraphicsContext& drawing, const MapProjection& area,
@@ -195,8 +199,35 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
                 self->setNeedsDisplay();
             }
         });
+    } else {
+        scheduleTilesAhead();
     }
     scheduleRenderingReport();
+}
+
+void MapView::scheduleTilesAhead() {
+    if (*tilesAheadPending_ || !window()) {
+        return;
+    }
+    *tilesAheadPending_ = true;
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    core::MainQueue::shared().async([weakSelf, pending = tilesAheadPending_] {
+        *pending = false;
+        auto self = std::static_pointer_cast<MapView>(weakSelf.lock());
+        if (!self || !self->window()) {
+            return;
+        }
+        const MapRenderer::Look look = self->renderingLook();
+        const bool more = self->renderer_.drawStandInAhead(
+            self->projection(), look,
+            [&](graphics::GraphicsContext& drawing, const MapProjection& area,
+                MapRenderer::Layers layers) {
+                self->drawBackground(drawing, area, look.style, layers);
+            });
+        if (more) {
+            self->scheduleTilesAhead();
+        }
+    });
 }
 
 void MapView::drawAnnotations(graphics::GraphicsContext& context) {

@@ -210,6 +210,11 @@ class MapView : public ui::View {
     void presentCallout();
     void hideCallout();
     void scheduleRenderingReport();
+    /// What the background looks like besides its region.
+    MapRenderer::Look renderingLook() const;
+    /// While the map rests in a window, draws the tiles that stand in when it moves, one
+    /// per turn of the main queue.
+    void scheduleTilesAhead();
     /// Draws the given layers of the background (see MapRenderer::Layers).
     void drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
                         graphics::UserInterfaceStyle style, MapRenderer::Layers layers);
@@ -234,6 +239,7 @@ class MapView : public ui::View {
     std::vector<OverlayEntry> overlays_;
     std::shared_ptr<CalloutView> callout_;
     std::shared_ptr<bool> reportPending_ = std::make_shared<bool>(false);
+    std::shared_ptr<bool> tilesAheadPending_ = std::make_shared<bool>(false);
     /// What the last rendering report was about.
     struct RenderingReport {
         MapRect visible;

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "platform/core/thread_check.hpp"
+#include "platform/map/base_map.hpp"
 #include "platform/map/callout_view.hpp"
 #include "platform/map/map_view.hpp"
 #include "platform/ui/control.hpp"
@@ -72,6 +73,7 @@ void MapView::userZoom(double factor, graphics::Point anchor) {
     }
     changeRegion(camera_.zoomed(factor, anchor, bounds().size), false);
     renderer_.zoomStarted();
+    BaseMap::readAhead(BaseMap::shared(), mapPointsPerPoint());
     movedByUser();
 }
 

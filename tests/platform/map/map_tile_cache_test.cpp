@@ -321,5 +321,47 @@ TEST_F(MapTileCacheTest, OutOfBudgetTilesAreShownFromAnotherLevelUntilALaterFram
     EXPECT_LE(compare(farDirect, sharpFar).largest, 4);
 }
 
+TEST_F(MapTileCacheTest, TilesDrawnAheadStandInForAMoveThatReachesNewPlaces) {
+    const double scale = 2;
+    const double width = 300;
+    const double height = 200;
+    const double resolution = 1.0 / 2048;
+    MapTileCache cache(std::size_t{64} << 20);
+    const MapProjection here = frameAt(40000, 30000, resolution, width, height, scale);
+    drawnFromTiles(cache, here, resolution, width, height, scale);
+    MapTileCache::Look look;
+    look.deviceScale = scale;
+
+    // Another look's tiles would all go with the next frame: none is drawn for it.
+    MapTileCache::Look other = look;
+    other.version = 1;
+    const MapRect around = here.visible.insetBy(-here.visible.size.width * 4, 0);
+    const double parent = MapTileCache::parentResolution(resolution);
+    EXPECT_FALSE(cache.drawAhead(around, parent, other, paintBackground));
+
+    // One tile a call, until the area is covered.
+    const std::uint64_t before = cache.tilesDrawn();
+    int calls = 0;
+    while (cache.drawAhead(around, parent, look, paintBackground) && calls < 100) {
+        ++calls;
+        EXPECT_EQ(cache.tilesDrawn(), before + static_cast<std::uint64_t>(calls));
+    }
+    EXPECT_GE(calls, 1);
+    EXPECT_LT(calls, 10);
+
+    // A pan four views away shows them scaled and draws nothing in its frame.
+    const MapProjection away =
+        frameAt(40000 + width * scale * 4, 30000, resolution, width, height, scale);
+    const std::uint64_t drawn = cache.tilesDrawn();
+    Canvas moving =
+        drawnFromTiles(cache, away, resolution, width, height, scale, MapTileCache::Motion{0});
+    EXPECT_EQ(cache.tilesDrawn(), drawn);
+    EXPECT_FALSE(cache.complete());
+    Canvas direct = drawnDirectly(away, width, height, scale);
+    const Difference rough = compare(direct, moving);
+    EXPECT_EQ(rough.magenta, 0);
+    EXPECT_LT(rough.mean, 6);
+}
+
 }  // namespace
 }  // namespace platform::map
