@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/frame_times.hpp"
@@ -148,6 +149,16 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
     scene->view->setVisibleMapRect(map::MapRect::world());
     scene->view->setCenterCoordinate({20, -110});
     scene->frame();  // views made, icons loaded, background kept
+    // The map rests a moment before the hand moves: what it does at rest is done by then.
+    auto& queue = platform::core::MainQueue::shared();
+    for (int turn = 0; turn < 1000; ++turn) {
+        const auto due = queue.secondsUntilWork();
+        if (!due || *due > 0.5) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(*due));
+        queue.runUntilIdle();
+    }
     state.counters["annotations"] = static_cast<double>(scene->view->annotationCount());
     state.counters["overlays"] = static_cast<double>(scene->view->overlays().size());
     return scene;

@@ -52,7 +52,6 @@ bool MapRenderer::drawBackground(graphics::GraphicsContext& context, const MapPr
     double scale = 1;
     double ignored = 0;
     cairo_user_to_device_distance(context.cairo(), &scale, &ignored);
-    deviceScale_ = scale;
     // The base map and the overlays change only with the zoom and the content: they are kept
     // as tiles of device pixels, which a moved map copies from their new places. Room for a
     // few zoom levels around the view's, which a wheel zoom goes through.
@@ -61,6 +60,7 @@ bool MapRenderer::drawBackground(graphics::GraphicsContext& context, const MapPr
         kMinimumTileBytes, static_cast<std::size_t>(std::max(0.0, screenBytes * kTileScreens))));
     const MapTileCache::Look tileLook{scale,        look.type,    look.style,
                                       look.version, look.baseMap, look.opaque};
+    tileLook_ = tileLook;
     // A map at rest is drawn again for its markers while its background stays the same: the
     // background is composed once, on the second frame of the same region (a region passed
     // through on the way elsewhere is not worth the extra copy), and copied from then on.
@@ -115,13 +115,17 @@ bool MapRenderer::drawLayers(graphics::GraphicsContext& context, const MapProjec
     return false;
 }
 
-bool MapRenderer::drawStandInAhead(const MapProjection& frame, const Look& look,
-                                   const LayerPainter& paint) {
-    if (motion_.zooming || motion_.panning || motion_.sharpening || !(deviceScale_ > 0)) {
+bool MapRenderer::mayDrawStandInsAhead(const MapProjection& frame) const {
+    return !motion_.zooming && !motion_.panning && !motion_.sharpening && tileLook_ &&
+           !(aheadDone_ == AheadKey{frame.visible, frame.mapPointsPerPoint, *tileLook_});
+}
+
+bool MapRenderer::drawStandInAhead(const MapProjection& frame, const LayerPainter& paint) {
+    if (!mayDrawStandInsAhead(frame)) {
         return false;
     }
-    const MapTileCache::Look tileLook{deviceScale_, look.type,    look.style,
-                                      look.version, look.baseMap, look.opaque};
+    const MapTileCache::Look& tileLook = *tileLook_;
+    const double scale = tileLook.deviceScale;
     // Half a view around it, at the stand-in levels of the frame's own resolution and of
     // the zoom level a zoom starts from (mostly the same).
     const MapRect area =
@@ -129,12 +133,15 @@ bool MapRenderer::drawStandInAhead(const MapProjection& frame, const Look& look,
     const auto painter = [&](graphics::GraphicsContext& drawing, const MapProjection& part) {
         paint(drawing, part, Layers::kept);
     };
-    const double own =
-        MapTileCache::parentResolution(MapTileCache::frameResolution(frame, deviceScale_));
+    const double own = MapTileCache::parentResolution(MapTileCache::frameResolution(frame, scale));
     const double level =
-        MapTileCache::parentResolution(MapTileCache::levelResolution(frame, deviceScale_));
-    return tiles_.drawAhead(area, own, tileLook, painter) ||
-           (level != own && tiles_.drawAhead(area, level, tileLook, painter));
+        MapTileCache::parentResolution(MapTileCache::levelResolution(frame, scale));
+    if (tiles_.drawAhead(area, own, tileLook, painter) ||
+        (level != own && tiles_.drawAhead(area, level, tileLook, painter))) {
+        return true;
+    }
+    aheadDone_ = AheadKey{frame.visible, frame.mapPointsPerPoint, tileLook};
+    return false;
 }
 
 void MapRenderer::noteDrawnViews(const AnnotationLayout& layout, const graphics::Rect& visible,

@@ -58,7 +58,9 @@ class MapRenderer {
     /// when a pan or a zoom leaves from here (a moving frame without them draws them
     /// itself: a tile at world zoom takes tens of milliseconds). False when none is left
     /// to draw, or the map moves.
-    bool drawStandInAhead(const MapProjection& frame, const Look& look, const LayerPainter& paint);
+    bool drawStandInAhead(const MapProjection& frame, const LayerPainter& paint);
+    /// Whether the map rests where drawStandInAhead() may have tiles to draw.
+    bool mayDrawStandInsAhead(const MapProjection& frame) const;
     /// Draws the annotation views shown in `visible`.
     void drawAnnotations(graphics::GraphicsContext& context, const AnnotationLayout& layout,
                          const graphics::Rect& visible);
@@ -119,8 +121,16 @@ class MapRenderer {
     ComposedBackground composed_;
     std::optional<ComposedBackground::Key> lastRestingKey_;
     Motion motion_;
-    /// Device pixels per point of the last frame drawn.
-    double deviceScale_ = 0;
+    /// The tiles' look of the last frame drawn.
+    std::optional<MapTileCache::Look> tileLook_;
+    /// Where the stand-ins were all drawn ahead last.
+    struct AheadKey {
+        MapRect visible;
+        double mapPointsPerPoint = 1;
+        MapTileCache::Look look;
+        friend bool operator==(const AheadKey&, const AheadKey&) = default;
+    };
+    std::optional<AheadKey> aheadDone_;
     std::vector<Drawn> toDraw_;
     std::optional<NotesInputs> noted_;
     /// The images of the notes' sprites, by sprite number, for the next frame's compositor.

@@ -12,6 +12,9 @@ namespace platform::map {
 
 namespace {
 
+/// Stand-in tiles drawn ahead at rest go one per turn of the main queue, this far apart.
+constexpr double kTilesAheadSeconds = 1.0 / 60;
+
 /// Holds the annotation views and draws them all at once (from their kept images), so the
 /// renderer of the view tree does not walk thousands of views.
 class AnnotationContainerView : public ui::View {
@@ -180,14 +183,10 @@ void MapView::didMoveToWindow() {
     }
 }
 
-MapRenderer::Look MapView::renderingLook() const {
-    return {mapType_, traitCollection().userInterfaceStyle, contentVersion_, BaseMap::shared(),
-            drawsOpaqueBounds()};
-}
-
 void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
-    const MapRenderer::Look look = renderingLook();
-    const graphics::UserInterfaceStyle style = look.style;
+    const graphics::UserInterfaceStyle style = traitCollection().userInterfaceStyle;
+    const MapRenderer::Look look{mapType_, style, contentVersion_, BaseMap::shared(),
+                                 drawsOpaqueBounds()};
     const bool another = renderer_.drawBackground(
         context, projection(), bounds().size, look,
         [&](graphics::GraphicsContext& drawing, const MapProjection& area,
@@ -206,28 +205,29 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
 }
 
 void MapView::scheduleTilesAhead() {
-    if (*tilesAheadPending_ || !window()) {
+    if (*tilesAheadPending_ || !window() || !renderer_.mayDrawStandInsAhead(projection())) {
         return;
     }
     *tilesAheadPending_ = true;
     std::weak_ptr<View> weakSelf = weak_from_this();
-    core::MainQueue::shared().async([weakSelf, pending = tilesAheadPending_] {
-        *pending = false;
-        auto self = std::static_pointer_cast<MapView>(weakSelf.lock());
-        if (!self || !self->window()) {
-            return;
-        }
-        const MapRenderer::Look look = self->renderingLook();
-        const bool more = self->renderer_.drawStandInAhead(
-            self->projection(), look,
-            [&](graphics::GraphicsContext& drawing, const MapProjection& area,
-                MapRenderer::Layers layers) {
-                self->drawBackground(drawing, area, look.style, layers);
-            });
-        if (more) {
-            self->scheduleTilesAhead();
-        }
-    });
+    // A turn of the main queue each, a display refresh apart: input and frames go first.
+    core::MainQueue::shared().asyncAfter(
+        kTilesAheadSeconds, [weakSelf, pending = tilesAheadPending_] {
+            *pending = false;
+            auto self = std::static_pointer_cast<MapView>(weakSelf.lock());
+            if (!self || !self->window()) {
+                return;
+            }
+            const graphics::UserInterfaceStyle style = self->traitCollection().userInterfaceStyle;
+            const bool more = self->renderer_.drawStandInAhead(
+                self->projection(), [&](graphics::GraphicsContext& drawing,
+                                        const MapProjection& area, MapRenderer::Layers layers) {
+                    self->drawBackground(drawing, area, style, layers);
+                });
+            if (more) {
+                self->scheduleTilesAhead();
+            }
+        });
 }
 
 void MapView::drawAnnotations(graphics::GraphicsContext& context) {

@@ -210,8 +210,6 @@ class MapView : public ui::View {
     void presentCallout();
     void hideCallout();
     void scheduleRenderingReport();
-    /// What the background looks like besides its region.
-    MapRenderer::Look renderingLook() const;
     /// While the map rests in a window, draws the tiles that stand in when it moves, one
     /// per turn of the main queue.
     void scheduleTilesAhead();
