@@ -13,6 +13,14 @@
 
 namespace riri::bench {
 
+/// Points both backend hosts at a stand-in listening on `port` of the loopback.
+inline void pointBackendAt(int port) {
+    const std::string host = "127.0.0.1:" + std::to_string(port);
+    ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
+    ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
+    resetBackendRootsForTesting();
+}
+
 /// Starts `simulator` on a free loopback port with the shared week `copies` times over (a
 /// week apart), its newest event a minute old and feeds capped at `maxEvents`, and points
 /// both backend hosts at it. False, with the reason in `error`, when the catalogue or the
@@ -36,10 +44,7 @@ inline bool serveSharedWeek(sim::BackendSimulator& simulator, std::size_t maxEve
     if (!simulator.start(0, "127.0.0.1", &error)) {
         return false;
     }
-    const std::string host = "127.0.0.1:" + std::to_string(simulator.port());
-    ::setenv("RIRIDODORI_CDN_HOST", host.c_str(), 1);
-    ::setenv("RIRIDODORI_PRODUCT_HOST", host.c_str(), 1);
-    resetBackendRootsForTesting();
+    pointBackendAt(simulator.port());
     return true;
 }
 

@@ -7,10 +7,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -55,16 +59,95 @@ double cpuSeconds(int who) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-/// The stand-in with the shared week, started once for the program.
+/// CPU seconds of process `pid` so far, from /proc (10 ms ticks); 0 when it is gone.
+double processCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int index = 3; fields >> field && index <= 15; ++index) {
+        if (index == 14 || index == 15) {  // utime, stime
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+/// The stand-in with the shared week, started once for the program in a child process
+/// forked while this program has no thread but its main one: the CPU of this process
+/// (RUSAGE_SELF) is then the widget's own work, the stand-in's serving being apart
+/// (standInCpuSeconds), and it is not a waited child, so RUSAGE_CHILDREN leaves it out too.
+/// Its process id, or 0 when it failed.
+pid_t standInProcess(std::string& error) {
+    std::array<int, 2> ends{};
+    if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+        error = "no pipe for the stand-in";
+        return 0;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(1);
+        }
+        riri::sim::BackendSimulator simulator;
+        std::string reason;
+        const std::string said = riri::bench::serveSharedWeek(simulator, 4000, reason)
+                                     ? std::to_string(simulator.port())
+                                     : "!" + reason;
+        if (::write(ends[1], said.data(), said.size()) < 0) {
+            ::_exit(1);
+        }
+        ::close(ends[1]);
+        for (;;) {
+            ::pause();  // the simulator serves on its own threads
+        }
+    }
+    ::close(ends[1]);
+    std::string said;
+    std::array<char, 512> buffer{};
+    for (ssize_t count = 0;
+         child > 0 && (count = ::read(ends[0], buffer.data(), buffer.size())) != 0;) {
+        if (count < 0 && errno != EINTR) {
+            break;
+        }
+        said.append(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    }
+    ::close(ends[0]);
+    if (child <= 0 || said.empty() || said.front() == '!') {
+        error = said.empty() ? "the stand-in did not start" : said.substr(1);
+        return 0;
+    }
+    riri::bench::pointBackendAt(std::stoi(said));
+    return child;
+}
+
+pid_t& standInPid() {
+    static pid_t pid = 0;
+    return pid;
+}
+
+double standInCpuSeconds() {
+    return processCpuSeconds(standInPid());
+}
+
+/// Starts the stand-in once for the program.
 bool standIn(benchmark::State& state) {
-    static riri::sim::BackendSimulator simulator;
     static std::string error;
     static const bool started = [] {
         platform::core::PlatformSettings settings;
         settings.localeIdentifier = "en_US";
         settings.regionCode = "US";
         platform::core::PlatformSettings::set(settings);
-        return riri::bench::serveSharedWeek(simulator, 4000, error);
+        standInPid() = standInProcess(error);
+        return standInPid() != 0;
     }();
     if (!started) {
         state.SkipWithError(error.c_str());
@@ -167,8 +250,9 @@ BENCHMARK(BM_LargeWidgetViewDrawn)->Unit(benchmark::kMillisecond);
 /// snapshot with a marker per event) and the entry's view drawn and encoded as PNG the way the
 /// system encodes it. Argument 0 the medium family, 1 the large; the large entry's limit is
 /// 1.5 x the medium one of the same feed. The CPU column is this thread's; the feed's transfer
-/// and decoding run on the session's threads, so process_cpu_ms adds every thread's, the
-/// stand-in's serving of the feed included (an upper bound beside the host's figure).
+/// and decoding run on the session's threads, so process_cpu_ms is every thread's of this
+/// process: the widget's whole work, the figure to set beside the host's (the stand-in serves
+/// from its own process, standin_cpu_ms).
 void BM_WidgetEntry(benchmark::State& state) {
     if (!standIn(state)) {
         return;
@@ -177,6 +261,7 @@ void BM_WidgetEntry(benchmark::State& state) {
     const auto subject = provider();
     std::size_t events = 0;
     const double before = cpuSeconds(RUSAGE_SELF);
+    const double standInBefore = standInCpuSeconds();
     for (auto _ : state) {
         const auto entry = timelineEntry(subject, context);
         if (entry.error) {
@@ -187,8 +272,9 @@ void BM_WidgetEntry(benchmark::State& state) {
         benchmark::DoNotOptimize(drawnEntry(entry, context));
     }
     state.counters["events"] = static_cast<double>(events);
-    state.counters["process_cpu_ms"] =
-        (cpuSeconds(RUSAGE_SELF) - before) / static_cast<double>(state.iterations()) * 1e3;
+    const auto iterations = static_cast<double>(state.iterations());
+    state.counters["process_cpu_ms"] = (cpuSeconds(RUSAGE_SELF) - before) / iterations * 1e3;
+    state.counters["standin_cpu_ms"] = (standInCpuSeconds() - standInBefore) / iterations * 1e3;
 }
 BENCHMARK(BM_WidgetEntry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -220,22 +306,7 @@ std::vector<pid_t> keptWorkers() {
 double keptWorkersCpuSeconds() {
     double seconds = 0;
     for (const pid_t pid : keptWorkers()) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string text;
-        std::getline(stat, text);
-        const auto close = text.rfind(')');
-        if (close == std::string::npos) {
-            continue;
-        }
-        std::istringstream fields(text.substr(close + 2));
-        std::string field;
-        double ticks = 0;
-        for (int index = 3; fields >> field && index <= 15; ++index) {
-            if (index == 14 || index == 15) {  // utime, stime
-                ticks += std::stod(field);
-            }
-        }
-        seconds += ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        seconds += processCpuSeconds(pid);
     }
     return seconds;
 }
@@ -282,7 +353,7 @@ void measureHost(benchmark::State& state, const std::string& arguments) {
     }
     double seconds = 0;
     double keptSeconds = 0;
-    const double ownBefore = cpuSeconds(RUSAGE_SELF);
+    const double standInBefore = standInCpuSeconds();
     for (auto _ : state) {
         const double before = cpuSeconds(RUSAGE_CHILDREN);
         const double keptBefore = keptWorkersCpuSeconds();
@@ -297,8 +368,7 @@ void measureHost(benchmark::State& state, const std::string& arguments) {
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["host_cpu_ms"] = (seconds + keptSeconds) / iterations * 1e3;
     state.counters["kept_cpu_ms"] = keptSeconds / iterations * 1e3;
-    // This process only waits for the host meanwhile: its CPU is the stand-in's serving.
-    state.counters["standin_cpu_ms"] = (cpuSeconds(RUSAGE_SELF) - ownBefore) / iterations * 1e3;
+    state.counters["standin_cpu_ms"] = (standInCpuSeconds() - standInBefore) / iterations * 1e3;
 }
 
 /// The same entry through the widget host (riri-widget-host --family F, which asks the
