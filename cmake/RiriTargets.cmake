@@ -126,6 +126,29 @@ function(riri_plugin name)
   riri_warnings(${name})
 endfunction()
 
+# riri_static_host(<name> LIBS <static libraries it links>)
+# Links a host statically, unless a sanitizer is on: its process then starts without the
+# dynamic loader and shared libraries, 4 to 5 ms of CPU less a run here. The host and its
+# libraries are compiled with a section per function, so that the link keeps only what the
+# host uses; the rest (the JSON reader, with simdjson, which has no static library) is left
+# out. Such a host cannot load plug-ins: their calls run in riri-plugin-worker beside it.
+function(riri_static_host name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_dependencies(${name} riri-plugin-worker)
+  if(RIRI_SANITIZE OR RIRI_FUZZ)
+    return()
+  endif()
+  foreach(target ${name} ${ARG_LIBS})
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endforeach()
+  set_target_properties(${name} PROPERTIES RIRI_STATIC_HOST ON)
+  target_compile_definitions(${name} PRIVATE RIRI_STATIC_HOST)
+  # ld warns of two calls that need glibc's shared objects at run time: getpwuid_r (the home
+  # folder's look-up when HOME is unset, which loads the system's NSS modules, of the same
+  # glibc) and dlopen (the plug-in loader, which such a host never runs). Both are known.
+  target_link_options(${name} PRIVATE -static -Wl,--gc-sections -Wl,--no-warnings)
+endfunction()
+
 # riri_host(<name> DEPS <targets...>)
 # A host executable of every *.cpp of the current folder, in <build>/bin beside the plug-ins'
 # folder <build>/plugins, where it finds them.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/notify/local_push_channel.hpp"
 #include "platform/plugin/host_arguments.hpp"
 #include "platform/plugin/host_support.hpp"
+#include "platform/plugin/plugin_process.hpp"
 #include "platform/widgetkit/home_screen_state.hpp"
 #include "platform/widgetkit/widget_family.hpp"
 
@@ -428,5 +430,13 @@ int run(HostArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef RIRI_STATIC_HOST
+    // Linked statically, this host cannot load a plug-in: its worker beside it does.
+    std::error_code error;
+    platform::plugin::PluginProcess::useWorkerExecutable(
+        (std::filesystem::read_symlink("/proc/self/exe", error).parent_path() /
+         "riri-plugin-worker")
+            .string());
+#endif
     return platform::plugin::runHostMain(argc, argv, "riri-widget-host", kUsage, run);
 }

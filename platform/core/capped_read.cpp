@@ -13,7 +13,8 @@ FileRead readDescriptorUpTo(int fd, std::size_t maxBytes, std::size_t expectedBy
     FileRead result;
     std::string contents;
     contents.reserve(std::min(expectedBytes, maxBytes));
-    std::array<char, 65536> buffer{};
+    // Left uncleared: reads fill what is used, and clearing would touch all 16 pages.
+    std::array<char, 65536> buffer;
     while (true) {
         const ssize_t count = ::read(fd, buffer.data(), buffer.size());
         if (count < 0) {

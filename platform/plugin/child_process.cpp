@@ -82,6 +82,23 @@ std::string executablePath() {
     return error ? std::string() : path.string();
 }
 
+namespace {
+
+std::string& chosenWorkerExecutable() {
+    static std::string path;
+    return path;
+}
+
+}  // namespace
+
+void chooseWorkerExecutable(std::string path) {
+    chosenWorkerExecutable() = std::move(path);
+}
+
+std::string workerExecutablePath() {
+    return chosenWorkerExecutable().empty() ? executablePath() : chosenWorkerExecutable();
+}
+
 bool limitsAddressSpace() {
     return !kSanitized;
 }
@@ -91,8 +108,8 @@ bool makeChildPipes(ChildPipes& pipes, ChildEnds& ends) {
            makePipe(pipes.diagnostics, ends.diagnostics);
 }
 
-pid_t startSelf(const std::vector<std::string>& arguments, std::uint64_t addressSpace,
-                ChildPipes& pipes, std::string& error, bool detached) {
+pid_t startWorker(const std::vector<std::string>& arguments, std::uint64_t addressSpace,
+                  ChildPipes& pipes, std::string& error, bool detached) {
     ChildEnds ends;
     if (!makeChildPipes(pipes, ends)) {
         error = "cannot make pipes for the plug-in's process";
@@ -108,7 +125,7 @@ pid_t startSelf(const std::vector<std::string>& arguments, std::uint64_t address
         posix_spawn_file_actions_addclosefrom_np(&actions, kReplyDescriptor + 1);
     }
 
-    std::vector<std::string> texts{executablePath()};
+    std::vector<std::string> texts{workerExecutablePath()};
     texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& text : texts) {

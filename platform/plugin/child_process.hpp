@@ -66,16 +66,23 @@ struct ChildEnds {
 /// Makes the pipes between a host and a child; false when the system has none to give.
 bool makeChildPipes(ChildPipes& pipes, ChildEnds& ends);
 
-/// Starts the running executable again with `arguments` (after argv[0]), its stdin, stdout
-/// and stderr and kReplyDescriptor on pipes, and limits its address space to `addressSpace`
-/// bytes (0: none). A child that may outlive the host (`detached`) inherits none of the
-/// host's other descriptors, so that it holds no pipe of whoever started the host. The
+/// Starts the worker executable (workerExecutablePath()) with `arguments` (after argv[0]),
+/// its stdin, stdout and stderr and kReplyDescriptor on pipes, and limits its address space
+/// to `addressSpace` bytes (0: none). A child that may outlive the host (`detached`) inherits none
+/// of the host's other descriptors, so that it holds no pipe of whoever started the host. The
 /// child's id, or -1 with the reason in `error`.
-pid_t startSelf(const std::vector<std::string>& arguments, std::uint64_t addressSpace,
-                ChildPipes& pipes, std::string& error, bool detached = false);
+pid_t startWorker(const std::vector<std::string>& arguments, std::uint64_t addressSpace,
+                  ChildPipes& pipes, std::string& error, bool detached = false);
 
 /// The running executable's path; empty when it cannot be read.
 std::string executablePath();
+
+/// Makes `path` the worker executable of this process's calls.
+void chooseWorkerExecutable(std::string path);
+
+/// The executable that runs plug-ins' calls: the one a host chose
+/// (PluginProcess::useWorkerExecutable), else the running one.
+std::string workerExecutablePath();
 
 bool writeAll(int fd, const char* data, std::size_t size);
 

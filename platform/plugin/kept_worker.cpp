@@ -157,7 +157,7 @@ bool receiveEnds(int connection, ChildEnds& ends) {
 
 std::string keptWorkerName(const std::string& libraryPath, std::uint64_t addressSpace) {
     NameHash hash;
-    hash.addFile(executablePath());
+    hash.addFile(workerExecutablePath());
     hash.addFile(libraryPath);
     hash.add(&addressSpace, sizeof addressSpace);
     // Relative paths of a request and the modes of new files are the first host's.

@@ -44,7 +44,8 @@ ExchangeEnd exchange(Descriptor& input, const std::string& request, Descriptor& 
     } else {
         ::fcntl(input.get(), F_SETFL, ::fcntl(input.get(), F_GETFL) | O_NONBLOCK);
     }
-    std::array<char, 65536> buffer{};
+    // Left uncleared: reads fill what is used, and clearing would touch all 16 pages.
+    std::array<char, 65536> buffer;
     while (reply.valid() || diagnostics.valid()) {
         std::vector<pollfd> watched;
         if (input.valid()) {
@@ -108,6 +109,10 @@ ExchangeEnd exchange(Descriptor& input, const std::string& request, Descriptor& 
 }
 
 }  // namespace
+
+void PluginProcess::useWorkerExecutable(std::string executable) {
+    detail::chooseWorkerExecutable(std::move(executable));
+}
 
 bool PluginProcess::limitsAddressSpace() {
     return detail::limitsAddressSpace();
@@ -208,8 +213,8 @@ PluginCallResult PluginProcess::call(const std::string& libraryPath, const std::
     PluginCallResult result;
     detail::ChildPipes pipes;
     std::string error;
-    const pid_t child = detail::startSelf({kChildArgument, libraryPath, operation},
-                                          options.addressSpaceLimit, pipes, error);
+    const pid_t child = detail::startWorker({kChildArgument, libraryPath, operation},
+                                            options.addressSpaceLimit, pipes, error);
     if (child < 0) {
         result.diagnostics = error + "\n";
         return result;

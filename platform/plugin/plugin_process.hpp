@@ -74,6 +74,11 @@ class PluginProcess {
     /// Loads the library and runs the call in this process (the child's part).
     static int runCall(const std::string& libraryPath, const std::string& operation);
 
+    /// Runs the children from `executable` (which must answer runChildIfAsked) rather than
+    /// from the running executable: for a host linked statically, which starts quickly but
+    /// cannot load a plug-in. Call before the first call.
+    static void useWorkerExecutable(std::string executable);
+
     /// Whether this build limits a child's address space (not under sanitizers).
     static bool limitsAddressSpace();
 };

@@ -35,7 +35,8 @@ constexpr int kKeptHeapTop = 256 << 20;
 
 /// Reads what is waiting on a non-blocking descriptor into the diagnostics.
 void drainDiagnostics(detail::Descriptor& diagnostics, PluginCallResult& result) {
-    std::array<char, 65536> buffer{};
+    // Left uncleared: reads fill what is used, and clearing would touch all 16 pages.
+    std::array<char, 65536> buffer;
     while (diagnostics.valid()) {
         const ssize_t count = ::read(diagnostics.get(), buffer.data(), buffer.size());
         if (count > 0) {
@@ -93,8 +94,8 @@ bool PluginWorker::start(PluginCallResult& result) {
             arguments.push_back(name);
         }
         std::string error;
-        const pid_t child = detail::startSelf(arguments, options_.addressSpaceLimit, channel->pipes,
-                                              error, keeping);
+        const pid_t child = detail::startWorker(arguments, options_.addressSpaceLimit,
+                                                channel->pipes, error, keeping);
         if (child < 0) {
             result.diagnostics = error + "\n";
             return false;
@@ -148,7 +149,8 @@ PluginCallResult PluginWorker::call(const std::string& operation, const std::str
     struct sigaction previous {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, &previous);
-    std::array<char, 65536> buffer{};
+    // Left uncleared: reads fill what is used, and clearing would touch all 16 pages.
+    std::array<char, 65536> buffer;
     // Until the call ends, or, once the child has gone, until its outputs end.
     while (state == ReplyRecords::State::reading &&
            (pipes.reply.valid() || pipes.diagnostics.valid())) {
