@@ -158,22 +158,9 @@ void removeStaleTemporaries(const std::string& directory, const std::string& nam
     }
 }
 
-}  // namespace
-
-std::optional<FileIdentity> fileIdentity(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return std::nullopt;
-    }
-    return identityOf(info);
-}
-
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-    return writeFileAtomically(path, bytes, FileAttributes{});
-}
-
-bool writeFileAtomically(const std::string& path, std::string_view bytes,
-                         const FileAttributes& attributes) {
+/// The temporary, written part after part, flushed and renamed over `path`.
+bool writePartsAtomically(const std::string& path, std::span<const std::string_view> parts,
+                          const FileAttributes& attributes) {
     if (path.empty()) {
         return false;
     }
@@ -191,7 +178,10 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes,
     if (fd.get() < 0) {
         return false;
     }
-    bool ok = writeAll(fd.get(), bytes);
+    bool ok = true;
+    for (const auto part : parts) {
+        ok = ok && writeAll(fd.get(), part);
+    }
     for (const auto& [attribute, value] : attributes) {
         const std::string key = "user." + attribute;
         ok = ok && ::fsetxattr(fd.get(), key.c_str(), value.data(), value.size(), 0) == 0;
@@ -204,6 +194,29 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes,
     }
     syncDirectory(directory);
     return true;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> fileIdentity(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return identityOf(info);
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+    return writeFileAtomically(path, bytes, FileAttributes{});
+}
+
+bool writeFileAtomically(const std::string& path, std::span<const std::string_view> parts) {
+    return writePartsAtomically(path, parts, FileAttributes{});
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                         const FileAttributes& attributes) {
+    return writePartsAtomically(path, std::span(&bytes, 1), attributes);
 }
 
 std::string_view fileReadFailureText(FileReadFailure failure) {

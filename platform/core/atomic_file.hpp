@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ using FileAttributes = std::map<std::string, std::string>;
 /// the old file, where the file system keeps no extended attributes.
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          const FileAttributes& attributes);
+
+/// As the first, of `parts` written one after the other: a large file made of a header and
+/// a buffer held elsewhere needs no joined copy.
+bool writeFileAtomically(const std::string& path, std::span<const std::string_view> parts);
 
 /// What tells one version of a file from another: a file replaced by a rename has a new
 /// inode, one rewritten in place a new size or new times.

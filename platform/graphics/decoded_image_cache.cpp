@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/core/atomic_file.hpp"
@@ -114,13 +115,17 @@ void writeCopy(const Image& image, const std::filesystem::path& path,
     header.stride = static_cast<std::uint32_t>(cairo_image_surface_get_stride(surface));
     header.sourceSize = source.size;
     header.sourceModified = source.modifiedNanoseconds;
-    const std::size_t pixels = std::size_t{header.stride} * header.height;
-    std::string bytes(kPixelsOffset + pixels, '\0');
-    std::memcpy(bytes.data(), &header, sizeof header);
-    std::memcpy(bytes.data() + kPixelsOffset, cairo_image_surface_get_data(surface), pixels);
+    std::array<char, kPixelsOffset> head{};
+    std::memcpy(head.data(), &header, sizeof header);
+    // The pixels are written from the surface itself: a joined copy would be as large again,
+    // every page of it a fault.
+    const std::array<std::string_view, 2> parts{
+        std::string_view(head.data(), head.size()),
+        std::string_view(reinterpret_cast<const char*>(cairo_image_surface_get_data(surface)),
+                         std::size_t{header.stride} * header.height)};
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    core::writeFileAtomically(path.string(), bytes);
+    core::writeFileAtomically(path.string(), parts);
 }
 
 }  // namespace

@@ -103,6 +103,36 @@ std::optional<Image> loadNamed(std::string_view name) {
     return std::nullopt;
 }
 
+/// An RGB24 surface as ARGB32 over the same pixels: the unused byte of each made opaque, and
+/// the surface kept alive by the new one. A decoded opaque picture (the world's satellite
+/// picture is 16 MB) is not copied, nor its copy's every page faulted in. Null when Cairo
+/// refuses, both surfaces then destroyed.
+cairo_surface_t* opaqueAsArgb(cairo_surface_t* opaque) {
+    cairo_surface_flush(opaque);
+    unsigned char* data = cairo_image_surface_get_data(opaque);
+    const int width = cairo_image_surface_get_width(opaque);
+    const int height = cairo_image_surface_get_height(opaque);
+    const int stride = cairo_image_surface_get_stride(opaque);
+    for (int y = 0; y < height; ++y) {
+        auto* row =
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < width; ++x) {
+            row[x] |= 0xff000000U;
+        }
+    }
+    cairo_surface_t* argb =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, width, height, stride);
+    static const cairo_user_data_key_t kPixelsOwner{};
+    if (cairo_surface_set_user_data(argb, &kPixelsOwner, opaque, [](void* owner) {
+            cairo_surface_destroy(static_cast<cairo_surface_t*>(owner));
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(argb);
+        cairo_surface_destroy(opaque);
+        return nullptr;
+    }
+    return argb;
+}
+
 }  // namespace
 
 std::optional<Image> Image::named(std::string_view name) {
@@ -166,7 +196,12 @@ std::optional<Image> Image::fromSurface(cairo_surface_t* surface, double scale) 
         cairo_surface_destroy(surface);
         return std::nullopt;
     }
-    if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+    if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24) {
+        surface = opaqueAsArgb(surface);
+        if (surface == nullptr) {
+            return std::nullopt;
+        }
+    } else if (cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
         const int w = cairo_image_surface_get_width(surface);
         const int h = cairo_image_surface_get_height(surface);
         cairo_surface_t* converted = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
