@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -93,6 +94,25 @@ TEST(DecodedImageCache, WhatCannotBeDecodedIsNeitherShownNorCached) {
     std::ofstream(garbage) << "not a picture";
     EXPECT_FALSE(decodedImageCached(garbage, cache));
     EXPECT_FALSE(fs::exists(cache) && !fs::is_empty(cache));
+}
+
+TEST(DecodedImageCache, AnOpaqueDecodedPictureIsShownOpaqueOverItsOwnPixels) {
+    // Opaque pictures decode as RGB24, whose fourth byte means nothing: 0 here.
+    cairo_surface_t* opaque = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 4, 2);
+    cairo_surface_flush(opaque);
+    unsigned char* pixels = cairo_image_surface_get_data(opaque);
+    const std::uint32_t unmarked = 0x00336699u;
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(pixels + i * 4, &unmarked, sizeof unmarked);
+    }
+    cairo_surface_mark_dirty(opaque);
+
+    const auto image = Image::fromSurface(opaque, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(cairo_image_surface_get_format(image->surface()), CAIRO_FORMAT_ARGB32);
+    EXPECT_EQ(firstPixel(*image), 0xff336699u);
+    // Not a copy: a decoded world picture is 16 MB.
+    EXPECT_EQ(cairo_image_surface_get_data(image->surface()), pixels);
 }
 
 }  // namespace
