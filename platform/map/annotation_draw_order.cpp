@@ -64,6 +64,20 @@ const std::vector<AnnotationView*>& AnnotationLayout::drawOrder() const {
         for (std::size_t i = 0; i < orderKeys_.size(); ++i) {
             orderedViews_[i] = drawOrder_[orderKeys_[i].index];
         }
+        // The container takes the same order, so that the order rebuilt from it after views
+        // come or go is this one, and only those that came are out of place (rather than
+        // every view, in the order they arrived).
+        const auto& subviews = container_->subviews();
+        if (std::equal(drawOrder_.begin(), drawOrder_.end(), subviews.begin(), subviews.end(),
+                       [](const AnnotationView* view, const std::shared_ptr<ui::View>& sub) {
+                           return view == sub.get();
+                       })) {
+            containerOrder_.resize(orderKeys_.size());
+            for (std::size_t i = 0; i < orderKeys_.size(); ++i) {
+                containerOrder_[i] = orderKeys_[i].index;
+            }
+            container_->reorderSubviews(containerOrder_);
+        }
         drawOrder_.swap(orderedViews_);
     }
     return drawOrder_;

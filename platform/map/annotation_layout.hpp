@@ -211,6 +211,7 @@ class AnnotationLayout {
     mutable std::vector<OrderKey> orderKeys_;
     mutable std::vector<OrderKey> displacedKeys_;
     mutable std::vector<AnnotationView*> orderedViews_;
+    mutable std::vector<std::uint32_t> containerOrder_;
 };
 
 }  // namespace platform::map

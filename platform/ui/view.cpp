@@ -223,6 +223,25 @@ void View::notifyMovedToWindow() {
     }
 }
 
+void View::reorderSubviews(std::span<const std::uint32_t> order) {
+    if (order.size() != subviews_.size()) {
+        return;
+    }
+    std::vector<bool> placed(subviews_.size(), false);
+    for (const std::uint32_t place : order) {
+        if (place >= placed.size() || placed[place]) {
+            return;
+        }
+        placed[place] = true;
+    }
+    std::vector<std::shared_ptr<View>> reordered;
+    reordered.reserve(subviews_.size());
+    for (const std::uint32_t place : order) {
+        reordered.push_back(subviews_[place]);
+    }
+    subviews_ = std::move(reordered);
+}
+
 void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it != subviews_.end()) {

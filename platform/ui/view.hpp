@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,9 @@ class View : public std::enable_shared_from_this<View> {
     /// (as each one's removeFromSuperview would, without searching the list for each).
     void removeSubviews(const std::vector<View*>& views);
     void bringSubviewToFront(const std::shared_ptr<View>& view);
+    /// Puts the subviews in another order: the one at `order[i]` goes to place i (`order`
+    /// holds each place once; a list of another size is ignored).
+    void reorderSubviews(std::span<const std::uint32_t> order);
     void sendSubviewToBack(const std::shared_ptr<View>& view);
     bool isDescendant(const View& ancestor) const;
     /// This view or the first descendant (depth first, in subview order) with the tag.

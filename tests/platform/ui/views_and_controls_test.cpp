@@ -81,6 +81,34 @@ TEST_F(ViewsTest, SubviewsRemovedTogetherLeaveAsEachWouldAlone) {
     EXPECT_EQ(other->superview(), elsewhere);
 }
 
+TEST_F(ViewsTest, SubviewsAreReorderedOnlyByAWholeOrder) {
+    struct Case {
+        std::vector<std::uint32_t> order;
+        std::vector<int> tags;  // afterwards
+    };
+    const std::vector<Case> cases = {
+        {{2, 0, 1}, {2, 0, 1}}, {{0, 1, 2}, {0, 1, 2}},
+        {{0, 1}, {0, 1, 2}},     // too short: left as it was
+        {{0, 0, 1}, {0, 1, 2}},  // a place twice: left as it was
+        {{0, 1, 3}, {0, 1, 2}},  // no such place: left as it was
+    };
+    for (const Case& c : cases) {
+        auto parent = std::make_shared<View>();
+        for (int i = 0; i < 3; ++i) {
+            auto view = std::make_shared<View>();
+            view->setTag(i);
+            parent->addSubview(view);
+        }
+        parent->reorderSubviews(c.order);
+        std::vector<int> tags;
+        for (const auto& view : parent->subviews()) {
+            tags.push_back(view->tag());
+            EXPECT_EQ(view->superview(), parent);
+        }
+        EXPECT_EQ(tags, c.tags);
+    }
+}
+
 TEST_F(ViewsTest, SubviewsAddedWhileAViewIsMadeBelongToIt) {
     // Composite views add their parts in their constructors, before a shared pointer to
     // them exists.
