@@ -24,6 +24,7 @@
 
 #include "bench/catalogue_backend.hpp"
 #include "platform/core/platform_settings.hpp"
+#include "platform/graphics/quick_png.hpp"
 #include "platform/map/map_view.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/widgetkit/view_rendering.hpp"
@@ -179,7 +180,8 @@ std::vector<std::uint8_t> drawnEntry(const QuakesSetEntry& entry,
     const auto view = riri::QuakesWidgetEntryView(entry, context.family).body();
     const auto rendering = widgetkit::renderView(view, context.displaySize, kScale,
                                                  platform::graphics::UserInterfaceStyle::dark);
-    return rendering ? rendering->image.pngData() : std::vector<std::uint8_t>{};
+    return rendering ? platform::graphics::quickPNGData(rendering->image)
+                     : std::vector<std::uint8_t>{};
 }
 
 void BM_LargeWidgetTimeline(benchmark::State& state) {
@@ -292,7 +294,9 @@ std::filesystem::path hostHome() {
     const char* plugins = std::getenv("RIRI_BENCH_WIDGET_PLUGINS");
     ::setenv("RIRIDODORI_HOME", home.c_str(), 1);
     ::setenv("RIRIDODORI_PLUGINS", plugins != nullptr ? plugins : RIRI_PLUGIN_DIR, 1);
-    ::setenv("RIRIDODORI_RESOURCES", RIRI_RESOURCES, 1);
+    // The application's folder, which the host uses by default: it holds the decoded
+    // satellite picture the build prepares.
+    ::setenv("RIRIDODORI_RESOURCES", RIRI_APP_RESOURCES, 1);
     return home;
 }
 

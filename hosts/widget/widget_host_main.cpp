@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -51,7 +52,8 @@ const char* kUsage =
     "         medium|large|all (all), --size FAMILY=WxH (points), --scale N (2), --style\n"
     "         light|dark (dark), --min-interval SECONDS (900), --state DIR (<data>/HomeScreen),\n"
     "         --keep-alive SECONDS (1800: how long the widget's process waits, warm, for the\n"
-    "         next render; 0 ends it with the run)\n";
+    "         next render; 0 ends it with the run)\n"
+    "Settings: RIRIDODORI_RESOURCES (resource folder; default: the application's).\n";
 
 enum class Command { render, reload, configure, configureDefault, countries, tap };
 
@@ -427,9 +429,24 @@ int run(HostArguments& arguments) {
     return 0;
 }
 
+/// The application's resource folder, which its widget ships in, unless the setting names
+/// one: the build adds to it what the sources' folder lacks, the finer base map and the
+/// decoded satellite picture. The plug-ins' children inherit it.
+void useApplicationResources() {
+#ifdef RIRI_APP_RESOURCES
+    const char* configured = std::getenv("RIRIDODORI_RESOURCES");
+    std::error_code error;
+    if ((configured == nullptr || *configured == '\0') &&
+        std::filesystem::is_directory(RIRI_APP_RESOURCES, error)) {
+        ::setenv("RIRIDODORI_RESOURCES", RIRI_APP_RESOURCES, 1);
+    }
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    useApplicationResources();
 #ifdef RIRI_STATIC_HOST
     // Linked statically, this host cannot load a plug-in: its worker beside it does.
     std::error_code error;

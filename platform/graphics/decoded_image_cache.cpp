@@ -21,7 +21,9 @@ namespace platform::graphics {
 namespace {
 
 /// What a cached file starts with; the pixels follow at kPixelsOffset, rows of `stride`
-/// bytes, in Cairo's ARGB32.
+/// bytes, in Cairo's ARGB32. The source is named by its size and modification time, which a
+/// cache kept beside it checks, and by a digest of its bytes, which a copy shipped with it
+/// checks (an installation keeps the bytes, not the times).
 struct Header {
     std::array<char, 8> magic;
     std::uint32_t width;
@@ -30,8 +32,9 @@ struct Header {
     std::uint32_t reserved;
     std::int64_t sourceSize;
     std::int64_t sourceModified;
+    std::uint64_t sourceDigest;
 };
-constexpr std::array<char, 8> kMagic{'R', 'I', 'R', 'I', 'A', 'R', 'G', '1'};
+constexpr std::array<char, 8> kMagic{'R', 'I', 'R', 'I', 'A', 'R', 'G', '2'};
 constexpr std::size_t kPixelsOffset = 64;
 static_assert(sizeof(Header) <= kPixelsOffset);
 
@@ -47,6 +50,50 @@ std::filesystem::path cachedPath(const std::filesystem::path& source,
     return folder / (source.stem().string() + "-" + hex.data() + ".argb");
 }
 
+/// FNV-1a over the file's 64-bit words, then its last bytes: a 2 MB picture in about a
+/// millisecond. None when the file cannot be read.
+std::optional<std::uint64_t> contentDigest(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    const auto length = static_cast<std::size_t>(status.st_size);
+    std::uint64_t hash = 14695981039346656037ULL;
+    if (length == 0) {
+        ::close(fd);
+        return hash;
+    }
+    void* address = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (address == MAP_FAILED) {
+        return std::nullopt;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(address);
+    std::size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + at, 8);
+        hash = (hash ^ word) * 1099511628211ULL;
+    }
+    for (; at < length; ++at) {
+        hash = (hash ^ bytes[at]) * 1099511628211ULL;
+    }
+    ::munmap(address, length);
+    return hash;
+}
+
+/// What a copy must have been made from: the source's identity, and its digest where the
+/// copy is checked by contents.
+struct SourceVersion {
+    core::FileIdentity identity;
+    std::optional<std::uint64_t> digest;
+};
+
 const cairo_user_data_key_t kMappingKey{};
 
 struct Mapping {
@@ -60,8 +107,9 @@ void unmap(void* data) {
     ::munmap(mapping->address, mapping->length);
 }
 
-/// The cached pixels of this version of the source, mapped copy-on-write.
-std::optional<Image> mappedCopy(const std::filesystem::path& path, const core::FileIdentity& source,
+/// The pixels of a copy made from this version of the source, mapped copy-on-write. A copy
+/// is checked by the source's digest when one is given, else by its modification time.
+std::optional<Image> mappedCopy(const std::filesystem::path& path, const SourceVersion& source,
                                 double scale) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -74,9 +122,10 @@ std::optional<Image> mappedCopy(const std::filesystem::path& path, const core::F
         ::pread(fd, &header, sizeof header, 0) == static_cast<ssize_t>(sizeof header);
     const auto length = static_cast<std::size_t>(status.st_size);
     const bool current =
-        readable && header.magic == kMagic && header.sourceSize == source.size &&
-        header.sourceModified == source.modifiedNanoseconds && header.width > 0 &&
-        header.height > 0 && header.width <= 32767 && header.height <= 32767 &&
+        readable && header.magic == kMagic && header.sourceSize == source.identity.size &&
+        (source.digest ? header.sourceDigest == *source.digest
+                       : header.sourceModified == source.identity.modifiedNanoseconds) &&
+        header.width > 0 && header.height > 0 && header.width <= 32767 && header.height <= 32767 &&
         header.stride == static_cast<std::uint32_t>(cairo_format_stride_for_width(
                              CAIRO_FORMAT_ARGB32, static_cast<int>(header.width))) &&
         length == kPixelsOffset + std::size_t{header.stride} * header.height;
@@ -101,11 +150,11 @@ std::optional<Image> mappedCopy(const std::filesystem::path& path, const core::F
     return Image::fromSurface(surface, scale);
 }
 
-void writeCopy(const Image& image, const std::filesystem::path& path,
-               const core::FileIdentity& source) {
+bool writeCopy(const Image& image, const std::filesystem::path& path,
+               const core::FileIdentity& source, std::uint64_t digest) {
     cairo_surface_t* surface = image.surface();
     if (surface == nullptr || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
-        return;
+        return false;
     }
     cairo_surface_flush(surface);
     Header header{};
@@ -115,6 +164,7 @@ void writeCopy(const Image& image, const std::filesystem::path& path,
     header.stride = static_cast<std::uint32_t>(cairo_image_surface_get_stride(surface));
     header.sourceSize = source.size;
     header.sourceModified = source.modifiedNanoseconds;
+    header.sourceDigest = digest;
     std::array<char, kPixelsOffset> head{};
     std::memcpy(head.data(), &header, sizeof header);
     // The pixels are written from the surface itself: a joined copy would be as large again,
@@ -125,7 +175,12 @@ void writeCopy(const Image& image, const std::filesystem::path& path,
                          std::size_t{header.stride} * header.height)};
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);
-    core::writeFileAtomically(path.string(), parts);
+    return core::writeFileAtomically(path.string(), parts);
+}
+
+/// The copy a resource folder ships beside its source: "satellite.argb" for "satellite.png".
+std::filesystem::path shippedPath(const std::filesystem::path& source) {
+    return std::filesystem::path(source).replace_extension(".argb");
 }
 
 }  // namespace
@@ -137,15 +192,38 @@ std::optional<Image> decodedImageCached(const std::filesystem::path& source,
         return std::nullopt;
     }
     const auto path = cachedPath(std::filesystem::absolute(source), cacheFolder);
-    if (auto cached = mappedCopy(path, *identity, scale)) {
+    if (auto cached = mappedCopy(path, {*identity, std::nullopt}, scale)) {
         return cached;
+    }
+    const auto digest = contentDigest(source);
+    if (!digest) {
+        return std::nullopt;
+    }
+    if (auto shipped = mappedCopy(shippedPath(source), {*identity, digest}, scale)) {
+        return shipped;
     }
     auto decoded = Image::fromFile(source, scale);
     // Only a source that stayed the same while it was read is cached as that version.
     if (decoded && core::fileIdentity(source.string()) == identity) {
-        writeCopy(*decoded, path, *identity);
+        writeCopy(*decoded, path, *identity, *digest);
     }
     return decoded;
+}
+
+std::filesystem::path shippedDecodedImagePath(const std::filesystem::path& source) {
+    return shippedPath(source);
+}
+
+bool writeShippedDecodedImage(const std::filesystem::path& source,
+                              const std::filesystem::path& destination) {
+    const auto identity = core::fileIdentity(source.string());
+    const auto digest = contentDigest(source);
+    if (!identity || !digest) {
+        return false;
+    }
+    const auto decoded = Image::fromFile(source);
+    return decoded && core::fileIdentity(source.string()) == identity &&
+           writeCopy(*decoded, destination, *identity, *digest);
 }
 
 }  // namespace platform::graphics

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/graphics/quick_png.hpp"
 #include "platform/widgetkit/view_rendering.hpp"
 
 namespace platform::widgetkit {
@@ -53,7 +54,9 @@ nlohmann::json renderEntry(const View& view, core::Date date, nlohmann::json sum
     std::filesystem::create_directories(request.outputDirectory);
     const auto png = (std::filesystem::path(request.outputDirectory) / (stem + ".png")).string();
     const auto dump = (std::filesystem::path(request.outputDirectory) / (stem + ".json")).string();
-    if (!rendering->image.writePNG(png)) {
+    // Entries are written at every reload and read once by the home screen: compressed for
+    // speed, not size.
+    if (!graphics::writeQuickPNG(rendering->image, png)) {
         throw std::runtime_error("could not write " + png);
     }
     std::ofstream out(dump, std::ios::binary | std::ios::trunc);

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -41,6 +42,13 @@ std::vector<fs::path> cachedFiles(const fs::path& folder) {
     return files;
 }
 
+/// Marks the first pixel of a decoded copy, so that a test sees which copy was mapped.
+void markCopy(const fs::path& copy, std::uint32_t pixel) {
+    std::fstream file(copy, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(64);
+    file.write(reinterpret_cast<const char*>(&pixel), sizeof pixel);
+}
+
 TEST(DecodedImageCache, AVersionOfTheSourceIsDecodedOnceAndAnyOtherAnew) {
     core::testing::TemporaryFolder home;
     const fs::path source = fs::path(home.path()) / "world.png";
@@ -56,12 +64,7 @@ TEST(DecodedImageCache, AVersionOfTheSourceIsDecodedOnceAndAnyOtherAnew) {
     ASSERT_EQ(files.size(), 1u);
 
     // The next process takes the cached pixels: marked here, they show.
-    {
-        std::fstream copy(files[0], std::ios::in | std::ios::out | std::ios::binary);
-        copy.seekp(64);
-        const std::uint32_t marked = 0xff00ff00u;
-        copy.write(reinterpret_cast<const char*>(&marked), sizeof marked);
-    }
+    markCopy(files[0], 0xff00ff00u);
     const auto mapped = decodedImageCached(source, cache);
     ASSERT_TRUE(mapped);
     EXPECT_EQ(firstPixel(*mapped), 0xff00ff00u);
@@ -84,6 +87,44 @@ TEST(DecodedImageCache, AVersionOfTheSourceIsDecodedOnceAndAnyOtherAnew) {
     ASSERT_TRUE(cut);
     EXPECT_EQ(firstPixel(*cut), 0xff993300u);
     EXPECT_GT(fs::file_size(cachedFiles(cache)[0]), 70u);
+}
+
+TEST(DecodedImageCache, ACopyShippedBesideTheSourceIsMappedOnlyWhenMadeFromItsBytes) {
+    core::testing::TemporaryFolder home;
+    const fs::path made = fs::path(home.path()) / "made" / "world.png";
+    fs::create_directories(made.parent_path());
+    writePicture(made, 0x336699, 5);
+    // Made from the build's picture, shipped beside a copy of it with another time.
+    const fs::path shipped = fs::path(home.path()) / "resources" / "world.png";
+    fs::create_directories(shipped.parent_path());
+    fs::copy_file(made, shipped);
+    fs::last_write_time(shipped, fs::last_write_time(made) + std::chrono::hours(3));
+    ASSERT_EQ(shippedDecodedImagePath(shipped), shipped.parent_path() / "world.argb");
+    ASSERT_TRUE(writeShippedDecodedImage(made, shippedDecodedImagePath(shipped)));
+    markCopy(shippedDecodedImagePath(shipped), 0xff00ff00u);
+
+    const fs::path cache = fs::path(home.path()) / "cache";
+    const auto mapped = decodedImageCached(shipped, cache);
+    ASSERT_TRUE(mapped);
+    EXPECT_EQ(firstPixel(*mapped), 0xff00ff00u);
+    EXPECT_EQ(mapped->pixelWidth(), 5);
+    EXPECT_FALSE(fs::exists(cache) && !fs::is_empty(cache));
+
+    // Another picture of the same file size in its place (padded after its end, which a
+    // reader ignores): the shipped copy is not its decoding.
+    writePicture(shipped, 0x993300, 5);
+    const auto size = std::max(fs::file_size(shipped), fs::file_size(made));
+    fs::resize_file(shipped, size);
+    fs::resize_file(made, size);
+    ASSERT_TRUE(writeShippedDecodedImage(made, shippedDecodedImagePath(shipped)));
+    const auto decoded = decodedImageCached(shipped, cache);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(firstPixel(*decoded), 0xff993300u);
+    EXPECT_EQ(cachedFiles(cache).size(), 1u);
+
+    EXPECT_FALSE(writeShippedDecodedImage(fs::path(home.path()) / "missing.png",
+                                          fs::path(home.path()) / "missing.argb"));
+    EXPECT_FALSE(fs::exists(fs::path(home.path()) / "missing.argb"));
 }
 
 TEST(DecodedImageCache, WhatCannotBeDecodedIsNeitherShownNorCached) {
