@@ -210,6 +210,18 @@ std::optional<Image> decodedImageCached(const std::filesystem::path& source,
     return decoded;
 }
 
+std::optional<Image> shippedOrDecodedImage(const std::filesystem::path& source, double scale) {
+    const auto identity = core::fileIdentity(source.string());
+    const auto digest = identity ? contentDigest(source) : std::nullopt;
+    if (!digest) {
+        return std::nullopt;
+    }
+    if (auto shipped = mappedCopy(shippedPath(source), {*identity, digest}, scale)) {
+        return shipped;
+    }
+    return Image::fromFile(source, scale);
+}
+
 std::filesystem::path shippedDecodedImagePath(const std::filesystem::path& source) {
     return shippedPath(source);
 }

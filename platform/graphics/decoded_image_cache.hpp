@@ -20,6 +20,11 @@ std::optional<Image> decodedImageCached(const std::filesystem::path& source,
                                         const std::filesystem::path& cacheFolder,
                                         double scale = 1.0);
 
+/// The copy shipped beside `source` when it was made from the source's bytes, mapped, else
+/// the source decoded; nothing is cached. For a process that shows a large picture once in a
+/// while: its first look costs a mapping instead of a decoding on the thread that draws.
+std::optional<Image> shippedOrDecodedImage(const std::filesystem::path& source, double scale = 1.0);
+
 /// Where a resource folder ships the decoded copy of `source`: "satellite.argb" beside
 /// "satellite.png".
 std::filesystem::path shippedDecodedImagePath(const std::filesystem::path& source);

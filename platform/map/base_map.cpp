@@ -155,7 +155,7 @@ const std::optional<graphics::Image>& BaseMap::imagery() const {
         if (!imageryPath_.empty()) {
             const auto folder = imageryFolder();
             imagery_ = folder ? graphics::decodedImageCached(imageryPath_, *folder)
-                              : graphics::Image::fromFile(imageryPath_);
+                              : graphics::shippedOrDecodedImage(imageryPath_);
         }
     });
     return imagery_;

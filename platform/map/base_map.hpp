@@ -61,8 +61,8 @@ class BaseMap {
     const BaseMapShapes& land(BaseMapDetail detail) const;
     const BaseMapShapes& countries(BaseMapDetail detail) const;
     const BaseMapPlaces& places() const;
-    /// The earth picture of the imagery map types, if there is one; decoded on first use, as
-    /// most maps never show it.
+    /// The earth picture of the imagery map types, if there is one; mapped from the decoded
+    /// copy shipped beside it, or else decoded, on first use, as most maps never show it.
     const std::optional<graphics::Image>& imagery() const;
 
     /// Fills the frame with the ocean and draws the land and borders of every world copy,

@@ -122,6 +122,15 @@ TEST(DecodedImageCache, ACopyShippedBesideTheSourceIsMappedOnlyWhenMadeFromItsBy
     EXPECT_EQ(firstPixel(*decoded), 0xff993300u);
     EXPECT_EQ(cachedFiles(cache).size(), 1u);
 
+    // Without a cache, the same choice.
+    EXPECT_EQ(firstPixel(*shippedOrDecodedImage(shipped)), 0xff993300u);
+    writePicture(made, 0x993300, 5);
+    fs::resize_file(made, size);
+    ASSERT_TRUE(writeShippedDecodedImage(made, shippedDecodedImagePath(shipped)));
+    markCopy(shippedDecodedImagePath(shipped), 0xff0000ffu);
+    EXPECT_EQ(firstPixel(*shippedOrDecodedImage(shipped)), 0xff0000ffu);
+    EXPECT_FALSE(shippedOrDecodedImage(fs::path(home.path()) / "missing.png"));
+
     EXPECT_FALSE(writeShippedDecodedImage(fs::path(home.path()) / "missing.png",
                                           fs::path(home.path()) / "missing.argb"));
     EXPECT_FALSE(fs::exists(fs::path(home.path()) / "missing.argb"));
