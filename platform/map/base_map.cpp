@@ -91,9 +91,10 @@ std::shared_ptr<const BaseMap> BaseMap::load(const std::string& folder) {
     return map;
 }
 
-BaseMapDetail BaseMap::detailForZoom(double mapPointsPerPoint) {
-    // Zoom level z: the world 256 x 2^z points wide.
-    const double zoom = std::log2(kMapWorldSize / mapPointsPerPoint / 256);
+BaseMapDetail BaseMap::detailForZoom(double mapPointsPerPoint, double pixelsPerPoint) {
+    // Zoom level z: the world 256 x 2^z points wide, counted at the reference's pixels.
+    const double zoom = std::log2(kMapWorldSize / mapPointsPerPoint / 256) +
+                        std::log2(pixelsPerPoint / kReferencePixelsPerPoint);
     if (zoom >= 4) {
         return BaseMapDetail::fine;
     }
@@ -129,8 +130,8 @@ void BaseMap::readAhead(const std::shared_ptr<const BaseMap>& map, double mapPoi
     }
 }
 
-BaseMapDetail BaseMap::detailDrawn(double mapPointsPerPoint) const {
-    auto detail = static_cast<int>(detailForZoom(mapPointsPerPoint));
+BaseMapDetail BaseMap::detailDrawn(double mapPointsPerPoint, double pixelsPerPoint) const {
+    auto detail = static_cast<int>(detailForZoom(mapPointsPerPoint, pixelsPerPoint));
     while (detail > 0 && level(static_cast<BaseMapDetail>(detail)).land.empty()) {
         --detail;
     }
@@ -190,7 +191,11 @@ void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& proj
     cairo_set_source_rgba(cr, palette.ocean.red, palette.ocean.green, palette.ocean.blue, 1);
     cairo_paint(cr);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    const BaseMapDetail detail = detailDrawn(projection.mapPointsPerPoint);
+    double pixelsPerPoint = 1;
+    double unused = 0;
+    cairo_user_to_device_distance(cr, &pixelsPerPoint, &unused);
+    const BaseMapDetail detail =
+        detailDrawn(projection.mapPointsPerPoint, std::abs(pixelsPerPoint));
     const Level& shapes = level(detail);
     for (const double offset : projection.worldOffsets()) {
         const MapProjection copy = projection.shifted(offset);

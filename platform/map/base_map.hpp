@@ -49,15 +49,22 @@ class BaseMap {
     /// file gives no shapes of its kind.
     static std::shared_ptr<const BaseMap> load(const std::string& folder);
 
-    /// The detail a zoom (map points per view point) calls for: about a point of the view
-    /// per point of the outline at the scale drawn.
-    static BaseMapDetail detailForZoom(double mapPointsPerPoint);
+    /// The device pixels per view point at which the details change at zooms 2 and 4: a
+    /// phone's.
+    static constexpr double kReferencePixelsPerPoint = 3;
+    /// The detail a zoom (map points per view point) calls for on a screen of
+    /// `pixelsPerPoint`: about a device pixel per point of the outline at the scale drawn. A
+    /// screen of fewer pixels keeps the coarser details longer, as it could not show more
+    /// (and a tile of its pixels covers more of the world).
+    static BaseMapDetail detailForZoom(double mapPointsPerPoint,
+                                       double pixelsPerPoint = kReferencePixelsPerPoint);
     /// Reads on a worker what a zoom from `mapPointsPerPoint` soon needs (the details next
     /// to the one drawn, and the places' names), so that a frame does not stop for files of
     /// tens of megabytes when the zoom reaches them.
     static void readAhead(const std::shared_ptr<const BaseMap>& map, double mapPointsPerPoint);
     /// The detail drawn at a zoom: the one it calls for, or the next coarser one with files.
-    BaseMapDetail detailDrawn(double mapPointsPerPoint) const;
+    BaseMapDetail detailDrawn(double mapPointsPerPoint,
+                              double pixelsPerPoint = kReferencePixelsPerPoint) const;
     const BaseMapShapes& land(BaseMapDetail detail) const;
     const BaseMapShapes& countries(BaseMapDetail detail) const;
     const BaseMapPlaces& places() const;

@@ -63,6 +63,13 @@ TEST(BaseMapDetail, EachZoomDrawsTheScaleItNeedsOrTheNextCoarserThatExists) {
                          Case{18, BaseMapDetail::fine}}) {
         EXPECT_EQ(BaseMap::detailForZoom(zoomLevel(c.zoom)), c.wanted) << "zoom " << c.zoom;
     }
+    // A screen of one pixel a point shows a third of a phone's pixels at the same zoom: it
+    // changes detail where a phone's pixels would, log2(3) levels later.
+    EXPECT_EQ(BaseMap::detailForZoom(zoomLevel(2.57), 1), BaseMapDetail::coarse);
+    EXPECT_EQ(BaseMap::detailForZoom(zoomLevel(3.6), 1), BaseMapDetail::medium);
+    EXPECT_EQ(BaseMap::detailForZoom(zoomLevel(5.5), 1), BaseMapDetail::medium);
+    EXPECT_EQ(BaseMap::detailForZoom(zoomLevel(5.6), 1), BaseMapDetail::fine);
+    EXPECT_EQ(BaseMap::detailForZoom(zoomLevel(2.57), 3), BaseMapDetail::medium);
     // The repository's own folder holds only the world's files: zoomed in, they are drawn.
     const auto coarseOnly = BaseMap::load(std::string(RIRI_RESOURCES) + "/basemap");
     EXPECT_EQ(coarseOnly->detailDrawn(zoomLevel(10)), BaseMapDetail::coarse);
