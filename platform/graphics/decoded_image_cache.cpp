@@ -22,8 +22,8 @@ namespace {
 
 /// What a cached file starts with; the pixels follow at kPixelsOffset, rows of `stride`
 /// bytes, in Cairo's ARGB32. The source is named by its size and modification time, which a
-/// cache kept beside it checks, and by a digest of its bytes, which a copy shipped with it
-/// checks (an installation keeps the bytes, not the times).
+/// cached copy is checked by, and in a copy shipped with it by a digest of its bytes (an
+/// installation keeps the bytes, not the times); a cached copy's digest is 0.
 struct Header {
     std::array<char, 8> magic;
     std::uint32_t width;
@@ -151,7 +151,7 @@ std::optional<Image> mappedCopy(const std::filesystem::path& path, const SourceV
 }
 
 bool writeCopy(const Image& image, const std::filesystem::path& path,
-               const core::FileIdentity& source, std::uint64_t digest) {
+               const core::FileIdentity& source, std::uint64_t digest = 0) {
     cairo_surface_t* surface = image.surface();
     if (surface == nullptr || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
         return false;
@@ -178,12 +178,24 @@ bool writeCopy(const Image& image, const std::filesystem::path& path,
     return core::writeFileAtomically(path.string(), parts);
 }
 
-/// The copy a resource folder ships beside its source: "satellite.argb" for "satellite.png".
-std::filesystem::path shippedPath(const std::filesystem::path& source) {
-    return std::filesystem::path(source).replace_extension(".argb");
+/// The copy shipped beside this version of the source, mapped, when it was made from the
+/// source's bytes. The source is read for its digest only when there is such a copy.
+std::optional<Image> mappedShippedCopy(const std::filesystem::path& source,
+                                       const core::FileIdentity& identity, double scale) {
+    const auto shipped = shippedDecodedImagePath(source);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(shipped, error)) {
+        return std::nullopt;
+    }
+    const auto digest = contentDigest(source);
+    return digest ? mappedCopy(shipped, {identity, digest}, scale) : std::nullopt;
 }
 
 }  // namespace
+
+std::filesystem::path shippedDecodedImagePath(const std::filesystem::path& source) {
+    return std::filesystem::path(source).replace_extension(".argb");
+}
 
 std::optional<Image> decodedImageCached(const std::filesystem::path& source,
                                         const std::filesystem::path& cacheFolder, double scale) {
@@ -195,35 +207,26 @@ std::optional<Image> decodedImageCached(const std::filesystem::path& source,
     if (auto cached = mappedCopy(path, {*identity, std::nullopt}, scale)) {
         return cached;
     }
-    const auto digest = contentDigest(source);
-    if (!digest) {
-        return std::nullopt;
-    }
-    if (auto shipped = mappedCopy(shippedPath(source), {*identity, digest}, scale)) {
+    if (auto shipped = mappedShippedCopy(source, *identity, scale)) {
         return shipped;
     }
     auto decoded = Image::fromFile(source, scale);
     // Only a source that stayed the same while it was read is cached as that version.
     if (decoded && core::fileIdentity(source.string()) == identity) {
-        writeCopy(*decoded, path, *identity, *digest);
+        writeCopy(*decoded, path, *identity);
     }
     return decoded;
 }
 
 std::optional<Image> shippedOrDecodedImage(const std::filesystem::path& source, double scale) {
     const auto identity = core::fileIdentity(source.string());
-    const auto digest = identity ? contentDigest(source) : std::nullopt;
-    if (!digest) {
+    if (!identity) {
         return std::nullopt;
     }
-    if (auto shipped = mappedCopy(shippedPath(source), {*identity, digest}, scale)) {
+    if (auto shipped = mappedShippedCopy(source, *identity, scale)) {
         return shipped;
     }
     return Image::fromFile(source, scale);
-}
-
-std::filesystem::path shippedDecodedImagePath(const std::filesystem::path& source) {
-    return shippedPath(source);
 }
 
 bool writeShippedDecodedImage(const std::filesystem::path& source,
