@@ -110,11 +110,12 @@ const BaseMap::Level& BaseMap::level(BaseMapDetail detail) const {
     return level;
 }
 
-void BaseMap::readAhead(const std::shared_ptr<const BaseMap>& map, double mapPointsPerPoint) {
+void BaseMap::readAhead(const std::shared_ptr<const BaseMap>& map, double mapPointsPerPoint,
+                        double pixelsPerPoint) {
     if (!map) {
         return;
     }
-    const auto around = static_cast<int>(detailForZoom(mapPointsPerPoint));
+    const auto around = static_cast<int>(detailForZoom(mapPointsPerPoint, pixelsPerPoint));
     for (const int detail : {around, around + 1, around - 1}) {
         if (detail < 0 || detail >= static_cast<int>(map->levels_.size())) {
             continue;

@@ -58,10 +58,11 @@ class BaseMap {
     /// (and a tile of its pixels covers more of the world).
     static BaseMapDetail detailForZoom(double mapPointsPerPoint,
                                        double pixelsPerPoint = kReferencePixelsPerPoint);
-    /// Reads on a worker what a zoom from `mapPointsPerPoint` soon needs (the details next
-    /// to the one drawn, and the places' names), so that a frame does not stop for files of
-    /// tens of megabytes when the zoom reaches them.
-    static void readAhead(const std::shared_ptr<const BaseMap>& map, double mapPointsPerPoint);
+    /// Reads on a worker what a zoom from `mapPointsPerPoint` on a screen of `pixelsPerPoint`
+    /// soon needs (the details next to the one drawn, and the places' names), so that a frame
+    /// does not stop for files of tens of megabytes when the zoom reaches them.
+    static void readAhead(const std::shared_ptr<const BaseMap>& map, double mapPointsPerPoint,
+                          double pixelsPerPoint = kReferencePixelsPerPoint);
     /// The detail drawn at a zoom: the one it calls for, or the next coarser one with files.
     BaseMapDetail detailDrawn(double mapPointsPerPoint,
                               double pixelsPerPoint = kReferencePixelsPerPoint) const;

@@ -81,6 +81,10 @@ class MapRenderer {
         bool sharpening = false;
     };
     Motion motion() const { return motion_; }
+    /// Device pixels per point of the last frame drawn, if one was.
+    std::optional<double> deviceScale() const {
+        return tileLook_ ? std::optional(tileLook_->deviceScale) : std::nullopt;
+    }
     void setMotion(Motion motion) { motion_ = motion; }
 
     /// Off the screen the map keeps only the tiles it showed last.

@@ -73,7 +73,8 @@ void MapView::userZoom(double factor, graphics::Point anchor) {
     }
     changeRegion(camera_.zoomed(factor, anchor, bounds().size), false);
     renderer_.zoomStarted();
-    BaseMap::readAhead(BaseMap::shared(), mapPointsPerPoint());
+    BaseMap::readAhead(BaseMap::shared(), mapPointsPerPoint(),
+                       renderer_.deviceScale().value_or(BaseMap::kReferencePixelsPerPoint));
     movedByUser();
 }
 

@@ -76,6 +76,19 @@ TEST_F(WidgetHostTest, AChosenCountryIsKeptAndBothFamiliesAreDrawnFromItsFeed) {
         << forced.output;
 }
 
+TEST_F(WidgetHostTest, WithoutAFolderNamedTheApplicationsResourcesServeTheWidget) {
+    // The application's folder holds the satellite picture decoded by the build: the large
+    // entry maps it, and nothing is decoded into the caches.
+    auto environment = testing::standInEnvironment(home_.path(), backend_.port());
+    environment["RIRIDODORI_RESOURCES"] = "";
+    const auto shown = testing::runHost("riri-widget-host",
+                                        {"--out", out(), "--family", "large", "--keep-alive", "0"},
+                                        environment, home_.path() + "/stderr.txt");
+    ASSERT_EQ(shown.status, 0) << shown.errors;
+    EXPECT_GT(std::filesystem::file_size(out() + "/large.png"), 1000u);
+    EXPECT_FALSE(std::filesystem::exists(home_.path() + "/cache/decoded-images"));
+}
+
 TEST_F(WidgetHostTest, TheWidgetsProcessWaitsForTheNextRender) {
     ASSERT_EQ(run({"--out", out(), "--family", "medium"}).status, 0);
     const auto kept = testing::keptPluginProcesses(home_.path());
