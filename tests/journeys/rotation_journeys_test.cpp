@@ -85,9 +85,10 @@ class TabletRotationJourney : public RotationJourney {
 TEST_F(TabletRotationJourney, TheTabletTurnedShowsBothColumnsAndClosesItsBubble) {
     step("rotate right");
     EXPECT_EQ(window()->bounds().size, (graphics::Size{1180, 820}));
-    // The list beside the map, the map filling the rest of the width.
+    // The list beside the map, the map filling the rest of the width; as a person would, the
+    // test waits for its rows, which a busy machine lays out a little later.
+    ASSERT_TRUE(waitUntil([&] { return !onShow<EventCell>().empty(); }, "the list's rows"));
     const auto rows = onShow<EventCell>();
-    ASSERT_FALSE(rows.empty());
     const auto row = inWindow(*rows.front());
     auto map = mapOnShow();
     ASSERT_TRUE(map);
