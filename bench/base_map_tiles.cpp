@@ -2,7 +2,9 @@
 // and borders, at a region's zoom (level 6) and a city's (level 10), from the world's outlines
 // alone (the repository's 1:110m files) and from the application's resources (1:50m and
 // 1:10m, packed by the build, with the names of places). A pan draws a column or a row of such
-// tiles per frame. Beside them, the first use of the 1:10m level: reading its packed files.
+// tiles per frame. Beside them, the first use of the 1:10m level: reading its packed files, and
+// the satellite map's tiles at the world's zoom and a region's, at one and three pixels a point
+// (a change of look draws a screenful of them at once).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -35,19 +37,20 @@ const std::vector<platform::location::Coordinate> kPlaces = {
     {1.3, 103.8},    // Singapore, three borders
 };
 
-void drawTiles(benchmark::State& state, const std::string& folder) {
+void drawTiles(benchmark::State& state, const std::string& folder,
+               map::MapType type = map::MapType::standard, double scale = kScale) {
     const auto baseMap = map::BaseMap::load(folder);
     const double zoom = static_cast<double>(state.range(0));
+    const double tilePoints = 256 / scale;
     const double perPoint = map::kMapWorldSize / (256 * std::exp2(zoom));
-    graphics::ImageContext image({kTilePoints, kTilePoints}, true, kScale);
+    graphics::ImageContext image({tilePoints, tilePoints}, true, scale);
     std::size_t next = 0;
     auto drawOne = [&] {
         const map::MapPoint centre = map::mapPointForCoordinate(kPlaces[next++ % kPlaces.size()]);
-        const double half = kTilePoints / 2 * perPoint;
+        const double half = tilePoints / 2 * perPoint;
         const map::MapProjection projection{
             {{centre.x - half, centre.y - half}, {2 * half, 2 * half}}, perPoint};
-        baseMap->draw(image.context(), projection, map::MapType::standard,
-                      graphics::UserInterfaceStyle::light);
+        baseMap->draw(image.context(), projection, type, graphics::UserInterfaceStyle::light);
     };
     for (std::size_t i = 0; i < kPlaces.size(); ++i) {
         drawOne();  // files read, names placed
@@ -67,6 +70,19 @@ void BM_TileDetailedMap(benchmark::State& state) {
     drawTiles(state, kApplication);
 }
 BENCHMARK(BM_TileDetailedMap)->Arg(6)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+/// Arguments: the zoom level, and the device's pixels per point.
+void BM_TileSatellite(benchmark::State& state) {
+    drawTiles(state, kApplication, map::MapType::satellite, static_cast<double>(state.range(1)));
+}
+BENCHMARK(BM_TileSatellite)
+    ->Args({1, 1})
+    ->Args({1, 3})
+    ->Args({2, 1})
+    ->Args({3, 1})
+    ->Args({3, 3})
+    ->Args({6, 3})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_ReadFineLevel(benchmark::State& state) {
     for (auto _ : state) {

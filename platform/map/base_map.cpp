@@ -63,10 +63,13 @@ std::optional<std::string> imageryFolder() {
     return decodedImageryFolder;
 }
 
-/// Paints the whole-world Mercator picture over the frame of one world copy.
-void paintImagery(cairo_t* cr, const graphics::Image& imagery, const MapProjection& projection) {
+/// Paints the whole-world Mercator picture over the frame of one world copy, from its copy
+/// nearest above the device pixels it covers.
+void paintImagery(cairo_t* cr, const graphics::ImagePyramid& pyramid,
+                  const MapProjection& projection, double pixelsPerPoint) {
     const graphics::Point origin = projection.point({0, 0});
     const double pointsPerWorld = projection.points(kMapWorldSize);
+    const graphics::Image imagery = pyramid.forWidth(pointsPerWorld * pixelsPerPoint);
     cairo_save(cr);
     cairo_translate(cr, origin.x, origin.y);
     cairo_scale(cr, pointsPerWorld / imagery.pixelWidth(), pointsPerWorld / imagery.pixelHeight());
@@ -152,15 +155,19 @@ const BaseMapPlaces& BaseMap::places() const {
     return places_;
 }
 
-const std::optional<graphics::Image>& BaseMap::imagery() const {
+const graphics::ImagePyramid* BaseMap::imagery() const {
     std::call_once(imageryOnce_, [this] {
-        if (!imageryPath_.empty()) {
-            const auto folder = imageryFolder();
-            imagery_ = folder ? graphics::decodedImageCached(imageryPath_, *folder)
+        if (imageryPath_.empty()) {
+            return;
+        }
+        const auto folder = imageryFolder();
+        auto picture = folder ? graphics::decodedImageCached(imageryPath_, *folder)
                               : graphics::shippedOrDecodedImage(imageryPath_);
+        if (picture) {
+            imagery_.emplace(std::move(*picture));
         }
     });
-    return imagery_;
+    return imagery_ ? &*imagery_ : nullptr;
 }
 
 std::shared_ptr<const BaseMap> BaseMap::shared() {
@@ -186,7 +193,7 @@ void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& proj
                    MapType type, graphics::UserInterfaceStyle style,
                    std::span<const WrittenName> markerNames) const {
     const Palette palette = paletteFor(type, style);
-    const auto& picture = showsImagery(type) ? imagery() : std::nullopt;
+    const graphics::ImagePyramid* picture = showsImagery(type) ? imagery() : nullptr;
     cairo_t* cr = context.cairo();
     cairo_save(cr);
     cairo_set_source_rgba(cr, palette.ocean.red, palette.ocean.green, palette.ocean.blue, 1);
@@ -202,7 +209,7 @@ void BaseMap::draw(graphics::GraphicsContext& context, const MapProjection& proj
         const MapProjection copy = projection.shifted(offset);
         cairo_new_path(cr);
         if (picture) {
-            paintImagery(cr, *picture, copy);
+            paintImagery(cr, *picture, copy, std::abs(pixelsPerPoint));
         } else {
             shapes.land.addAreas(context, copy, kOutlineMargin, kSimplifyTolerance);
             cairo_set_source_rgba(cr, palette.land.red, palette.land.green, palette.land.blue, 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/graphics/image.hpp"
+#include "platform/graphics/image_pyramid.hpp"
 #include "platform/graphics/user_interface_style.hpp"
 #include "platform/map/base_map_places.hpp"
 #include "platform/map/base_map_shapes.hpp"
@@ -69,9 +70,10 @@ class BaseMap {
     const BaseMapShapes& land(BaseMapDetail detail) const;
     const BaseMapShapes& countries(BaseMapDetail detail) const;
     const BaseMapPlaces& places() const;
-    /// The earth picture of the imagery map types, if there is one; mapped from the decoded
-    /// copy shipped beside it, or else decoded, on first use, as most maps never show it.
-    const std::optional<graphics::Image>& imagery() const;
+    /// The earth picture of the imagery map types, if there is one (null otherwise); mapped
+    /// from the decoded copy shipped beside it, or else decoded, on first use, as most maps
+    /// never show it. Zoomed out, it is drawn from its smaller copies.
+    const graphics::ImagePyramid* imagery() const;
 
     /// Fills the frame with the ocean and draws the land and borders of every world copy,
     /// and the places' names that keep clear of the names markers write.
@@ -99,7 +101,7 @@ class BaseMap {
     mutable BaseMapPlaces places_;
     std::string imageryPath_;
     mutable std::once_flag imageryOnce_;
-    mutable std::optional<graphics::Image> imagery_;
+    mutable std::optional<graphics::ImagePyramid> imagery_;
 };
 
 }  // namespace platform::map
