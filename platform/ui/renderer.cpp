@@ -89,14 +89,13 @@ graphics::Rect joined(const graphics::Rect& a, const graphics::Rect& b) {
     return {x0, y0, std::max(a.maxX(), b.maxX()) - x0, std::max(a.maxY(), b.maxY()) - y0};
 }
 
-/// Where a view and its subviews may draw, in its superview's bounds space; none when a
-/// transform makes it hard to say.
-std::optional<graphics::Rect> drawnExtent(const View& view) {
-    if (!view.transform().isIdentity()) {
-        return std::nullopt;
-    }
+std::optional<graphics::Rect> drawnExtent(const View& view);
+
+/// Where a view and its subviews may draw, in the view's own space before its transform (its
+/// frame's top left at the origin); none when a subview's transform makes it hard to say.
+std::optional<graphics::Rect> extentInside(const View& view) {
     const graphics::Rect frame = view.frame();
-    graphics::Rect extent = frame;
+    graphics::Rect extent{0, 0, frame.width(), frame.height()};
     if (!view.clipsToBounds() && !view.drawsOwnSubviews()) {
         const graphics::Rect bounds = view.bounds();
         for (const auto& sub : view.subviews()) {
@@ -107,11 +106,21 @@ std::optional<graphics::Rect> drawnExtent(const View& view) {
             if (!inner) {
                 return std::nullopt;
             }
-            extent =
-                joined(extent, inner->offsetBy(frame.x() - bounds.x(), frame.y() - bounds.y()));
+            extent = joined(extent, inner->offsetBy(-bounds.x(), -bounds.y()));
         }
     }
     return extent.insetBy(-kSpillMargin, -kSpillMargin);
+}
+
+/// Where a view and its subviews may draw, in its superview's bounds space; none when a
+/// transform makes it hard to say.
+std::optional<graphics::Rect> drawnExtent(const View& view) {
+    if (!view.transform().isIdentity()) {
+        return std::nullopt;
+    }
+    const auto inside = extentInside(view);
+    return inside ? std::optional(inside->offsetBy(view.frame().x(), view.frame().y()))
+                  : std::nullopt;
 }
 
 }  // namespace
@@ -214,6 +223,13 @@ void Renderer::drawView(graphics::GraphicsContext& context, View& view, bool isR
     }
     const bool grouped = view.alpha() < 1.0;
     if (grouped) {
+        // The group's bitmap spans only where the view draws, not the whole frame being drawn:
+        // it is cleared and blended in full.
+        if (const auto extent = extentInside(view)) {
+            context.beginPath();
+            context.addRect(*extent);
+            context.clip();
+        }
         cairo_push_group(cr);
     }
     const graphics::Rect local(0, 0, bounds.width(), bounds.height());

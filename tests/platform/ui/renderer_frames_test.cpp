@@ -2,6 +2,7 @@
 // again starts clear.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "platform/graphics/bitmap.hpp"
@@ -55,6 +56,47 @@ TEST(RendererFramesTest, FramesDrawnOneAfterAnotherShareOneBitmap) {
         }
         EXPECT_EQ(static_cast<const void*>(image->surface()), first);
     }
+}
+
+TEST(RendererFramesTest, ATranslucentViewBlendsAllItsSubviewsDrawAndNothingElse) {
+    auto window = std::make_shared<View>(graphics::Rect(0, 0, 100, 100));
+    window->setBackgroundColor(graphics::Color::white());
+    // Its subviews reach out of it: one to the right, one inside a scaled child.
+    auto translucent = std::make_shared<View>(graphics::Rect(10, 10, 20, 20));
+    translucent->setBackgroundColor(graphics::Color::red());
+    translucent->setAlpha(0.5);
+    auto outside = std::make_shared<View>(graphics::Rect(30, 0, 30, 10));
+    outside->setBackgroundColor(graphics::Color::red());
+    translucent->addSubview(outside);
+    auto scaled = std::make_shared<View>(graphics::Rect(0, 40, 20, 20));
+    scaled->setBackgroundColor(graphics::Color::blue());
+    scaled->setAlpha(0.5);
+    scaled->setTransform(graphics::AffineTransform::scale(2, 2));
+    window->addSubview(translucent);
+    window->addSubview(scaled);
+
+    const auto image = Renderer::render(*window, 1);
+    ASSERT_TRUE(image);
+    const auto bitmap = graphics::Bitmap::fromImage(*image);
+    const graphics::Bitmap::Pixel pink{255, 127, 127, 255};
+    const graphics::Bitmap::Pixel lilac{127, 127, 255, 255};
+    const graphics::Bitmap::Pixel white{255, 255, 255, 255};
+    auto near = [](graphics::Bitmap::Pixel a, graphics::Bitmap::Pixel b) {
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            if (std::abs(int(a[i]) - int(b[i])) > 1) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(near(bitmap.pixel(15, 15), pink));  // the view itself
+    EXPECT_TRUE(near(bitmap.pixel(55, 15), pink));  // its subview, well outside it
+    EXPECT_TRUE(near(bitmap.pixel(15, 25), pink));
+    EXPECT_TRUE(near(bitmap.pixel(55, 25), white));  // below the subview: untouched
+    // Scaled about its centre to 40 x 40 points from (-10, 30).
+    EXPECT_TRUE(near(bitmap.pixel(1, 31), lilac));
+    EXPECT_TRUE(near(bitmap.pixel(28, 68), lilac));
+    EXPECT_TRUE(near(bitmap.pixel(32, 50), white));
 }
 
 }  // namespace
