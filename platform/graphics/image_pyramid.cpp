@@ -59,17 +59,17 @@ Image halvedImage(const Image& picture) {
 Image ImagePyramid::forWidth(double pixelWidth) const {
     std::lock_guard lock(mutex_);
     for (std::size_t level = 0;; ++level) {
-        const Image& current = levels_[level];
+        const Image& current = level == 0 ? full_ : halves_[level - 1];
         const int nextWidth = (current.pixelWidth() + 1) / 2;
         if (current.pixelWidth() <= 1 || nextWidth < pixelWidth) {
             return current;
         }
-        if (level + 1 == levels_.size()) {
+        if (level == halves_.size()) {
             Image half = halvedImage(current);
             if (half == current) {
                 return current;  // no memory for a copy
             }
-            levels_.push_back(std::move(half));
+            halves_.push_back(std::move(half));
         }
     }
 }

@@ -17,19 +17,20 @@ Image halvedImage(const Image& picture);
 /// many times more, and gives almost the same pixels.
 class ImagePyramid {
   public:
-    explicit ImagePyramid(Image picture) : levels_{std::move(picture)} {}
+    explicit ImagePyramid(Image picture) : full_(std::move(picture)) {}
     ImagePyramid(const ImagePyramid&) = delete;
     ImagePyramid& operator=(const ImagePyramid&) = delete;
 
-    const Image& full() const { return levels_.front(); }
+    const Image& full() const { return full_; }
     /// The smallest copy at least `pixelWidth` pixels wide, or the picture itself when it is no
     /// wider. Safe to call from several threads.
     Image forWidth(double pixelWidth) const;
 
   private:
+    const Image full_;
     mutable std::mutex mutex_;
-    /// The picture first, then each copy half the one before.
-    mutable std::vector<Image> levels_;
+    /// Each copy half the one before, the first half the picture.
+    mutable std::vector<Image> halves_;
 };
 
 }  // namespace platform::graphics
