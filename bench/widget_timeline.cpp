@@ -24,6 +24,7 @@
 
 #include "bench/catalogue_backend.hpp"
 #include "platform/core/platform_settings.hpp"
+#include "platform/core/warm_heap.hpp"
 #include "platform/graphics/quick_png.hpp"
 #include "platform/map/map_view.hpp"
 #include "platform/ui/renderer.hpp"
@@ -254,11 +255,15 @@ BENCHMARK(BM_LargeWidgetViewDrawn)->Unit(benchmark::kMillisecond);
 /// 1.5 x the medium one of the same feed. The CPU column is this thread's; the feed's transfer
 /// and decoding run on the session's threads, so process_cpu_ms is every thread's of this
 /// process: the widget's whole work, the figure to set beside the host's (the stand-in serves
-/// from its own process, standin_cpu_ms).
+/// from its own process, standin_cpu_ms). The heap is kept as the kept widget process keeps
+/// it: with glibc's sliding thresholds, whether the drawing's large buffers are faulted in
+/// afresh at every entry depends on the order of earlier frees, and the figure flipped between
+/// two values (14 and 33 ms) from one run to the next.
 void BM_WidgetEntry(benchmark::State& state) {
     if (!standIn(state)) {
         return;
     }
+    platform::core::keepTouchedMemory();
     const widgetkit::TimelineContext context = state.range(0) == 1 ? kContext : kMediumContext;
     const auto subject = provider();
     std::size_t events = 0;

@@ -160,7 +160,8 @@ void removeStaleTemporaries(const std::string& directory, const std::string& nam
 
 /// The temporary, written part after part, flushed and renamed over `path`.
 bool writePartsAtomically(const std::string& path, std::span<const std::string_view> parts,
-                          const FileAttributes& attributes) {
+                          const FileAttributes& attributes,
+                          Durability durability = Durability::renamed) {
     if (path.empty()) {
         return false;
     }
@@ -192,7 +193,9 @@ bool writePartsAtomically(const std::string& path, std::span<const std::string_v
         ::unlink(temporary.c_str());
         return false;
     }
-    syncDirectory(directory);
+    if (durability == Durability::renamed) {
+        syncDirectory(directory);
+    }
     return true;
 }
 
@@ -208,6 +211,10 @@ std::optional<FileIdentity> fileIdentity(const std::string& path) {
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
     return writeFileAtomically(path, bytes, FileAttributes{});
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
+    return writePartsAtomically(path, std::span(&bytes, 1), FileAttributes{}, durability);
 }
 
 bool writeFileAtomically(const std::string& path, std::span<const std::string_view> parts) {

@@ -20,6 +20,15 @@ namespace platform::core {
 /// and any older than an hour (a reused process id, or a name without one).
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
+/// How much of a replacement is on disk when the write returns. The new contents always are,
+/// before the rename, so a crash leaves the old file or the new one whole. `renamed` also
+/// flushes the folder, so that the new file is the one a crash leaves; `contents` spares that
+/// flush where losing the latest version to a crash is harmless.
+enum class Durability { contents, renamed };
+
+/// As above, with the folder flushed only when `durability` asks for it.
+bool writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability);
+
 /// Extended attributes kept with a file, by name without the "user." namespace.
 using FileAttributes = std::map<std::string, std::string>;
 

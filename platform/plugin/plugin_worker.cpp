@@ -1,7 +1,6 @@
 #include "platform/plugin/plugin_worker.hpp"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -17,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/warm_heap.hpp"
 #include "platform/plugin/child_process.hpp"
 #include "platform/plugin/kept_worker.hpp"
 #include "platform/plugin/worker_protocol.hpp"
@@ -27,11 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace detail::worker;
-
-/// Blocks up to this size come from the heap (glibc's largest threshold), and so are reused.
-constexpr int kLargestHeapBlock = 32 << 20;
-/// Free memory at the heap's top up to this size stays with the process.
-constexpr int kKeptHeapTop = 256 << 20;
 
 /// Reads what is waiting on a non-blocking descriptor into the diagnostics.
 void drainDiagnostics(detail::Descriptor& diagnostics, PluginCallResult& result) {
@@ -270,8 +265,7 @@ int PluginWorker::serve(const std::string& libraryPath, const std::optional<Keep
         // instead of handing it back at each large free and faulting it in again for the next
         // host, which cost more than the drawing itself. The first host's calls, the cold
         // start, run as a one-off child's do, with its lower peak.
-        ::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
-        ::mallopt(M_TRIM_THRESHOLD, kKeptHeapTop);
+        core::keepTouchedMemory();
         detail::keepWorker(*listener, keeping->idleSeconds,
                            [&] { serveHost(libraryPath, interface); });
     }

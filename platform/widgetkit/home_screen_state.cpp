@@ -63,6 +63,7 @@ HomeScreenState HomeScreenState::load(const std::string& kind,
     std::string reason = core::describeReadFailure(read.failure, kLargestFile);
     if (read.contents) {
         if (state.takeIn(*read.contents, &reason)) {
+            state.savedConfiguration_ = state.configuration_;
             return state;
         }
     }
@@ -118,7 +119,7 @@ bool HomeScreenState::takeIn(std::string_view text, std::string* error) {
     return true;
 }
 
-bool HomeScreenState::save() const {
+bool HomeScreenState::save() {
     nlohmann::json families = nlohmann::json::object();
     for (const auto& [family, record] : records_) {
         families[std::string(widgetFamilyName(family))] = {
@@ -135,7 +136,13 @@ bool HomeScreenState::save() const {
         {"families", families}};
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
-    return core::writeFileAtomically(path_, json.dump(1));
+    const auto durability = configuration_ == savedConfiguration_ ? core::Durability::contents
+                                                                  : core::Durability::renamed;
+    if (!core::writeFileAtomically(path_, json.dump(1), durability)) {
+        return false;
+    }
+    savedConfiguration_ = configuration_;
+    return true;
 }
 
 std::optional<HomeScreenState::FamilyRecord> HomeScreenState::record(WidgetFamily family) const {

@@ -38,8 +38,10 @@ class HomeScreenState {
     /// Takes in the text of a state file, replacing what this state held; false (the reason in
     /// `error`) when it is not one, leaving the state as it was.
     bool takeIn(std::string_view text, std::string* error = nullptr);
-    /// False when the file could not be written.
-    bool save() const;
+    /// False when the file could not be written. A new configuration is flushed to disk
+    /// with the folder; records alone are not, as losing the latest to a crash only makes a
+    /// reload due sooner.
+    bool save();
 
     const std::string& path() const { return path_; }
     /// The chosen configuration intent ({"class", "parameters"}); none before a choice.
@@ -57,6 +59,8 @@ class HomeScreenState {
   private:
     std::string path_;
     std::optional<nlohmann::json> configuration_;
+    /// The configuration the file on disk holds, as far as this state knows.
+    std::optional<nlohmann::json> savedConfiguration_;
     std::map<WidgetFamily, FamilyRecord> records_;
 };
 
