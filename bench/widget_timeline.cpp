@@ -16,8 +16,10 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,24 +63,16 @@ double cpuSeconds(int who) {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-/// CPU seconds of process `pid` so far, from /proc (10 ms ticks); 0 when it is gone.
+/// CPU seconds of process `pid` so far, from its CPU clock (the scheduler's nanoseconds, as
+/// CLOCK_PROCESS_CPUTIME_ID reads its own); 0 when it is gone. The figures /proc shows are
+/// 10 ms ticks, rescaled as they are read, and ran about 1 ms an entry above this clock.
 double processCpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
+    clockid_t clock{};
+    timespec time{};
+    if (::clock_getcpuclockid(pid, &clock) != 0 || ::clock_gettime(clock, &time) != 0) {
         return 0;
     }
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double ticks = 0;
-    for (int index = 3; fields >> field && index <= 15; ++index) {
-        if (index == 14 || index == 15) {  // utime, stime
-            ticks += std::stod(field);
-        }
-    }
-    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
 }
 
 /// The stand-in with the shared week, started once for the program in a child process
@@ -353,17 +347,29 @@ bool runHostOnce(const std::string& arguments) {
 
 /// Runs `riri-widget-host ARGUMENTS` once per iteration, after one run that is not counted,
 /// and counts the CPU time of the host, its children and the widget process it keeps, and
-/// that of the stand-in serving them.
-void measureHost(benchmark::State& state, const std::string& arguments) {
+/// that of the stand-in serving them. With `beside`, each iteration first runs it in this
+/// process and counts its CPU time apart (in_process_cpu_ms), so that both figures come from
+/// the same minutes of the machine.
+void measureHost(benchmark::State& state, const std::string& arguments,
+                 const std::function<bool()>& beside = {}) {
     endKeptWorkers();
-    if (!runHostOnce(arguments)) {
-        state.SkipWithError("the widget host failed");
+    if (!runHostOnce(arguments) || (beside && !beside())) {
+        state.SkipWithError("the widget host or the in-process entry failed");
         return;
     }
     double seconds = 0;
     double keptSeconds = 0;
+    double besideSeconds = 0;
     const double standInBefore = standInCpuSeconds();
     for (auto _ : state) {
+        if (beside) {
+            const double besideBefore = cpuSeconds(RUSAGE_SELF);
+            if (!beside()) {
+                state.SkipWithError("the in-process entry failed");
+                return;
+            }
+            besideSeconds += cpuSeconds(RUSAGE_SELF) - besideBefore;
+        }
         const double before = cpuSeconds(RUSAGE_CHILDREN);
         const double keptBefore = keptWorkersCpuSeconds();
         if (!runHostOnce(arguments)) {
@@ -377,7 +383,19 @@ void measureHost(benchmark::State& state, const std::string& arguments) {
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["host_cpu_ms"] = (seconds + keptSeconds) / iterations * 1e3;
     state.counters["kept_cpu_ms"] = keptSeconds / iterations * 1e3;
+    if (beside) {
+        state.counters["in_process_cpu_ms"] = besideSeconds / iterations * 1e3;
+        state.counters["host_per_in_process"] = (seconds + keptSeconds) / besideSeconds;
+    }
     state.counters["standin_cpu_ms"] = (standInCpuSeconds() - standInBefore) / iterations * 1e3;
+}
+
+/// The host's arguments for one family's entry (large or medium, at scale 3), the widget's
+/// process kept warm between renders or not.
+std::string entryArguments(bool large, bool keepWidgetProcess) {
+    return std::string("--scale 3 --family ") + (large ? "large" : "medium") + " --size " +
+           (large ? "large=329x345" : "medium=329x155") + " --out " +
+           (hostHome() / "out").string() + (keepWidgetProcess ? "" : " --keep-alive 0");
 }
 
 /// The same entry through the widget host (riri-widget-host --family F, which asks the
@@ -389,22 +407,47 @@ void BM_WidgetHostEntry(benchmark::State& state) {
     if (!standIn(state)) {
         return;
     }
-    const bool large = state.range(0) == 1;
-    const auto home = hostHome();
+    hostHome();
     if (!runHostOnce("--configure US")) {
         state.SkipWithError("the widget host did not take the country");
         return;
     }
-    measureHost(state, std::string("--scale 3 --family ") + (large ? "large" : "medium") +
-                           " --size " + (large ? "large=329x345" : "medium=329x155") + " --out " +
-                           (home / "out").string() +
-                           (state.range(1) == 0 ? " --keep-alive 0" : ""));
+    measureHost(state, entryArguments(state.range(0) == 1, state.range(1) == 1));
 }
 BENCHMARK(BM_WidgetHostEntry)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Args({0, 0})
     ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+/// The goal's comparison: the entry in this process and through the host with its widget
+/// process kept warm, one after the other in every iteration. This machine's speed drifts by
+/// a third over minutes, which the two benchmarks above, run a few seconds apart, each catch
+/// in a different state. host_per_in_process is the host's CPU time over this process's.
+/// Argument as for BM_WidgetEntry.
+void BM_WidgetHostBesideInProcess(benchmark::State& state) {
+    if (!standIn(state)) {
+        return;
+    }
+    hostHome();
+    if (!runHostOnce("--configure US")) {
+        state.SkipWithError("the widget host did not take the country");
+        return;
+    }
+    platform::core::keepTouchedMemory();
+    const bool large = state.range(0) == 1;
+    const widgetkit::TimelineContext context = large ? kContext : kMediumContext;
+    const auto subject = provider();
+    measureHost(state, entryArguments(large, true), [&] {
+        const auto entry = timelineEntry(subject, context);
+        return !entry.error && !drawnEntry(entry, context).empty();
+    });
+}
+BENCHMARK(BM_WidgetHostBesideInProcess)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
