@@ -5,7 +5,8 @@
 #include <zlib.h>
 
 #include <csetjmp>
-#include <fstream>
+
+#include "platform/core/file_overwrite.hpp"
 
 namespace platform::graphics {
 namespace {
@@ -131,10 +132,8 @@ bool writeQuickPNG(const Image& image, const std::filesystem::path& path) {
     if (bytes.empty()) {
         return false;
     }
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(file);
+    return core::overwriteFile(
+        path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace platform::graphics

@@ -1,9 +1,9 @@
 #include "platform/widgetkit/widget_service.hpp"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
+#include "platform/core/file_overwrite.hpp"
 #include "platform/graphics/quick_png.hpp"
 #include "platform/widgetkit/view_rendering.hpp"
 
@@ -59,9 +59,7 @@ nlohmann::json renderEntry(const View& view, core::Date date, nlohmann::json sum
     if (!graphics::writeQuickPNG(rendering->image, png)) {
         throw std::runtime_error("could not write " + png);
     }
-    std::ofstream out(dump, std::ios::binary | std::ios::trunc);
-    out << rendering->tree.dump(1);
-    if (!out) {
+    if (!core::overwriteFile(dump, rendering->tree.dump(1))) {
         throw std::runtime_error("could not write " + dump);
     }
     return {{"date", date.secondsSince1970},
