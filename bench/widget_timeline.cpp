@@ -398,18 +398,27 @@ std::string entryArguments(bool large, bool keepWidgetProcess) {
            (hostHome() / "out").string() + (keepWidgetProcess ? "" : " --keep-alive 0");
 }
 
+/// The stand-in started and the host's home set, with the United States chosen for the
+/// widget; false (the benchmark skipped) when the host did not take it.
+bool hostConfiguredForUS(benchmark::State& state) {
+    if (!standIn(state)) {
+        return false;
+    }
+    hostHome();
+    if (!runHostOnce("--configure US")) {
+        state.SkipWithError("the widget host did not take the country");
+        return false;
+    }
+    return true;
+}
+
 /// The same entry through the widget host (riri-widget-host --family F, which asks the
 /// widget's plug-in in a child process): the CPU time of the host, its children and the widget
 /// process it keeps, beside BM_WidgetEntry's in-process figure. First argument as there; the
 /// second 1 for the host as it runs by default (the widget's process kept warm from the
 /// render before), 0 for a widget process started for each render (--keep-alive 0).
 void BM_WidgetHostEntry(benchmark::State& state) {
-    if (!standIn(state)) {
-        return;
-    }
-    hostHome();
-    if (!runHostOnce("--configure US")) {
-        state.SkipWithError("the widget host did not take the country");
+    if (!hostConfiguredForUS(state)) {
         return;
     }
     measureHost(state, entryArguments(state.range(0) == 1, state.range(1) == 1));
@@ -428,12 +437,7 @@ BENCHMARK(BM_WidgetHostEntry)
 /// in a different state. host_per_in_process is the host's CPU time over this process's.
 /// Argument as for BM_WidgetEntry.
 void BM_WidgetHostBesideInProcess(benchmark::State& state) {
-    if (!standIn(state)) {
-        return;
-    }
-    hostHome();
-    if (!runHostOnce("--configure US")) {
-        state.SkipWithError("the widget host did not take the country");
+    if (!hostConfiguredForUS(state)) {
         return;
     }
     platform::core::keepTouchedMemory();

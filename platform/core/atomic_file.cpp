@@ -226,6 +226,16 @@ bool writeFileAtomically(const std::string& path, std::string_view bytes,
     return writePartsAtomically(path, std::span(&bytes, 1), attributes);
 }
 
+bool overwriteFile(const std::string& path, std::string_view bytes) {
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    if (fd.get() < 0) {
+        return false;
+    }
+    const bool ok =
+        writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0;
+    return fd.close() && ok;
+}
+
 std::string_view fileReadFailureText(FileReadFailure failure) {
     switch (failure) {
         case FileReadFailure::none:

@@ -6,7 +6,7 @@
 
 #include <csetjmp>
 
-#include "platform/core/file_overwrite.hpp"
+#include "platform/core/atomic_file.hpp"
 
 namespace platform::graphics {
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/core/file_overwrite.hpp"
+#include "platform/core/atomic_file.hpp"
 #include "platform/graphics/quick_png.hpp"
 #include "platform/widgetkit/view_rendering.hpp"
 

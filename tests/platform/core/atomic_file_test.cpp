@@ -100,3 +100,23 @@ TEST(AtomicFile, AWriterKilledBeforeItsRenameLeavesNothingAfterTheNextWrite) {
     ASSERT_TRUE(writeFileAtomically(target, "new"));
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"countrydata.json"});
 }
+
+TEST(FileOverwrite, WritesOverTheSameFileAndCutsItToTheNewLength) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/entry.png";
+    ASSERT_TRUE(overwriteFile(path, "a longer first version"));
+    const auto first = fileIdentity(path);
+    ASSERT_TRUE(overwriteFile(path, "short"));
+    EXPECT_EQ(readFileContents(path), "short");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(fileIdentity(path)->inode, first->inode);
+
+    ASSERT_TRUE(overwriteFile(path, ""));
+    EXPECT_EQ(readFileContents(path), "");
+}
+
+TEST(FileOverwrite, FailsWhereNoFileCanBe) {
+    TemporaryFolder folder;
+    EXPECT_FALSE(overwriteFile(folder.path() + "/missing/entry.png", "bytes"));
+    EXPECT_FALSE(overwriteFile(folder.path(), "bytes"));  // a folder
+}
