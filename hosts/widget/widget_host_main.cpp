@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "platform/core/paths.hpp"
 #include "platform/notify/local_push_channel.hpp"
 #include "platform/plugin/host_arguments.hpp"
+#include "platform/plugin/host_output.hpp"
 #include "platform/plugin/host_support.hpp"
 #include "platform/plugin/plugin_process.hpp"
 #include "platform/widgetkit/home_screen_state.hpp"
@@ -32,6 +32,8 @@ using platform::plugin::HostArguments;
 using platform::plugin::HostUsageError;
 using platform::plugin::kHostExitExtensionFailed;
 using platform::plugin::PluginWorker;
+using platform::plugin::printError;
+using platform::plugin::printOut;
 using platform::widgetkit::HomeScreenState;
 using platform::widgetkit::WidgetFamily;
 
@@ -157,7 +159,7 @@ Options parseArguments(HostArguments& arguments) {
         } else if (argument == "--print-link") {
             options.printLinkOnly = true;
         } else if (argument == "--help" || argument == "-h") {
-            std::cout << kUsage;
+            printOut(kUsage);
             std::exit(0);
         } else {
             throw HostUsageError("unknown argument " + argument);
@@ -212,8 +214,7 @@ int listCountries(const Options& options) {
     }
     for (const auto& section : (*reply)["sections"]) {
         for (const auto& item : section["items"]) {
-            std::cout << item.value("identifier", "") << "\t" << item.value("displayString", "")
-                      << "\n";
+            printOut(item.value("identifier", "") + "\t" + item.value("displayString", "") + "\n");
         }
     }
     return 0;
@@ -253,17 +254,17 @@ int configure(const Options& options, HomeScreenState& state) {
     }
     const auto resolution = (*resolved)["resolutions"].value("country", json::object());
     if (resolution.value("kind", "") != "success" || resolution["objects"].empty()) {
-        std::cerr << "riri-widget-host: the configuration did not accept "
-                  << chosen->value("identifier", "") << "\n";
+        printError("riri-widget-host: the configuration did not accept " +
+                   chosen->value("identifier", "") + "\n");
         return kHostExitExtensionFailed;
     }
     state.setConfiguration(selectNationQuery(resolution["objects"][0]));
     if (!state.save()) {
-        std::cerr << "riri-widget-host: could not write " << state.path() << "\n";
+        printError("riri-widget-host: could not write " + state.path() + "\n");
         return kHostExitExtensionFailed;
     }
-    std::cout << "configured: " << chosen->value("identifier", "") << "\t"
-              << chosen->value("displayString", "") << "\n";
+    printOut("configured: " + chosen->value("identifier", "") + "\t" +
+             chosen->value("displayString", "") + "\n");
     return 0;
 }
 
@@ -288,10 +289,9 @@ bool runFamily(const Options& options, HomeScreenState& state, PluginWorker& wid
     }
     const auto entries = reply->value("entries", json::array());
     for (const auto& entry : entries) {
-        std::cout << shortName(family) << ": " << entry.value("png", "") << " "
-                  << entry.value("json", "") << " link "
-                  << (entry["url"].is_string() ? entry["url"].get<std::string>() : "none")
-                  << " entry " << entry.value("entry", json::object()).dump() << "\n";
+        printOut(shortName(family) + ": " + entry.value("png", "") + " " + entry.value("json", "") +
+                 " link " + (entry["url"].is_string() ? entry["url"].get<std::string>() : "none") +
+                 " entry " + entry.value("entry", json::object()).dump() + "\n");
     }
     if (operation != "timeline" || entries.empty()) {
         return true;
@@ -313,8 +313,8 @@ bool runFamily(const Options& options, HomeScreenState& state, PluginWorker& wid
     }
     record.png = last.value("png", "");
     state.setRecord(family, record);
-    std::cout << shortName(family) << ": reload policy "
-              << platform::widgetkit::reloadPolicyName(record.policy.kind) << "\n";
+    printOut(shortName(family) + ": reload policy " +
+             platform::widgetkit::reloadPolicyName(record.policy.kind) + "\n");
     return true;
 }
 
@@ -355,20 +355,20 @@ int renderWith(const Options& options, HomeScreenState& state, PluginWorker& wid
         if (options.command == Command::reload && !options.force) {
             const auto next = state.nextReload(family, now, options.minimumInterval);
             if (!next || next->secondsSince1970 > now.secondsSince1970) {
-                std::cout << shortName(family) << ": not due"
-                          << (next ? " (in " +
-                                         std::to_string(
-                                             static_cast<long long>(next->secondsSince(now))) +
-                                         " s)"
-                                   : std::string(" (policy never)"))
-                          << "\n";
+                printOut(
+                    shortName(family) + ": not due" +
+                    (next ? " (in " +
+                                std::to_string(static_cast<long long>(next->secondsSince(now))) +
+                                " s)"
+                          : std::string(" (policy never)")) +
+                    "\n");
                 continue;
             }
         }
         failed = !runFamily(options, state, widget, *intent, family) || failed;
     }
     if (!state.save()) {
-        std::cerr << "riri-widget-host: could not write " << state.path() << "\n";
+        printError("riri-widget-host: could not write " + state.path() + "\n");
     }
     return failed ? kHostExitExtensionFailed : 0;
 }
@@ -394,19 +394,19 @@ int tap(const Options& options, const HomeScreenState& state) {
         throw HostUsageError("the " + shortName(family) + " widget has shown nothing yet");
     }
     if (!record->url) {
-        std::cout << "tap: no link; the application opens as it is\n";
+        printOut("tap: no link; the application opens as it is\n");
         return 0;
     }
-    std::cout << "tap: " << *record->url << "\n";
+    printOut("tap: " + *record->url + "\n");
     if (options.printLinkOnly) {
         return 0;
     }
     const platform::notify::LocalPushChannel channel;
     if (!channel.prepare() || !channel.post(json{{"link", *record->url}}.dump())) {
-        std::cerr << "riri-widget-host: could not hand the link to " << channel.folder() << "\n";
+        printError("riri-widget-host: could not hand the link to " + channel.folder() + "\n");
         return kHostExitExtensionFailed;
     }
-    std::cout << "handed to the application: " << channel.folder() << "\n";
+    printOut("handed to the application: " + channel.folder() + "\n");
     return 0;
 }
 

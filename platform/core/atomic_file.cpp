@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -35,6 +37,7 @@ class FileDescriptor {
         }
     }
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
     /// Closes now and reports whether the close succeeded (a late write error shows here).
     bool close() {
         int fd = fd_;
@@ -224,6 +227,51 @@ bool writeFileAtomically(const std::string& path, std::span<const std::string_vi
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          const FileAttributes& attributes) {
     return writePartsAtomically(path, std::span(&bytes, 1), attributes);
+}
+
+namespace {
+
+/// Opens the spare at `spare` locked for this writer: a writer that waited for the lock while
+/// another swapped the copy it opened in as the file opens the new spare again.
+std::optional<FileDescriptor> lockedSpare(const std::string& spare) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        FileDescriptor fd(::open(spare.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        struct stat opened {};
+        struct stat named {};
+        if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &opened) != 0 ||
+            !S_ISREG(opened.st_mode)) {
+            return std::nullopt;
+        }
+        if (::lstat(spare.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
+            named.st_dev == opened.st_dev) {
+            return std::optional<FileDescriptor>(std::in_place, fd.release());
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool rewriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
+    const std::filesystem::path target(path);
+    std::string directory = target.parent_path().string();
+    if (directory.empty()) {
+        directory = ".";
+    }
+    const std::string spareName = directory + "/." + target.filename().string() + ".spare";
+    if (auto spare = lockedSpare(spareName)) {
+        const bool written = writeAll(spare->get(), bytes) &&
+                             ::ftruncate(spare->get(), static_cast<off_t>(bytes.size())) == 0 &&
+                             ::fsync(spare->get()) == 0;
+        if (written && ::renameat2(AT_FDCWD, spareName.c_str(), AT_FDCWD, path.c_str(),
+                                   RENAME_EXCHANGE) == 0) {
+            if (durability == Durability::renamed) {
+                syncDirectory(directory);
+            }
+            return true;
+        }
+    }
+    return writeFileAtomically(path, bytes, durability);
 }
 
 bool overwriteFile(const std::string& path, std::string_view bytes) {

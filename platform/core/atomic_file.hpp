@@ -29,6 +29,14 @@ enum class Durability { contents, renamed };
 /// As above, with the folder flushed only when `durability` asks for it.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability);
 
+/// As above, for a file rewritten at every run of a short-lived process (a state of a few
+/// hundred bytes): the contents go over a spare copy kept beside it, ".<name>.spare", which
+/// is flushed and then swapped with the file in one step, so the file system creates and
+/// frees no inode or block per write. A writer holds the spare locked from its open to the
+/// swap. Where the file system cannot swap two names (or the file does not exist yet), it
+/// writes as writeFileAtomically does. The spare holds the previous contents afterwards.
+bool rewriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability);
+
 /// Writes `bytes` over the file at `path` in place, creating it when missing, and cuts it to
 /// their length. An existing file keeps its blocks: the file system neither frees them nor
 /// allocates new ones, nor flushes the file at close as it does one first cut to nothing.

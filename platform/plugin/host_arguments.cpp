@@ -1,8 +1,7 @@
 #include "platform/plugin/host_arguments.hpp"
 
-#include <iostream>
-
 #include "platform/core/bounded_json.hpp"
+#include "platform/plugin/host_output.hpp"
 #include "platform/plugin/host_support.hpp"
 #include "platform/plugin/plugin_process.hpp"
 
@@ -89,10 +88,10 @@ int runHostMain(int argc, char** argv, const char* hostName, const char* usage,
         HostArguments arguments(argc, argv);
         return run(arguments);
     } catch (const HostUsageError& error) {
-        std::cerr << hostName << ": " << error.what() << "\n" << usage;
+        printError(std::string(hostName) + ": " + error.what() + "\n" + usage);
         return kHostExitUsage;
     } catch (const std::exception& error) {
-        std::cerr << hostName << ": " << error.what() << "\n";
+        printError(std::string(hostName) + ": " + error.what() + "\n");
         return kHostExitUsage;
     }
 }
@@ -110,12 +109,12 @@ std::optional<nlohmann::json> jsonObjectReply(const std::string& plugin,
     std::string error;
     auto parsed = platform::core::parseBoundedJson(*reply, &error);
     if (!parsed) {
-        std::cerr << plugin << " (" << operation
-                  << ") replied with text that is not JSON: " << error << "\n";
+        printError(plugin + " (" + operation + ") replied with text that is not JSON: " + error +
+                   "\n");
         return std::nullopt;
     }
     if (!parsed->is_object()) {
-        std::cerr << plugin << " (" << operation << ") replied with JSON that is not an object\n";
+        printError(plugin + " (" + operation + ") replied with JSON that is not an object\n");
         return std::nullopt;
     }
     return parsed;

@@ -1,8 +1,7 @@
 #include "platform/plugin/host_support.hpp"
 
-#include <iostream>
-
 #include "platform/core/capped_read.hpp"
+#include "platform/plugin/host_output.hpp"
 
 namespace platform::plugin {
 
@@ -18,10 +17,10 @@ std::string readHostInput(const std::string& path) {
 std::optional<std::string> reportedReply(const std::string& name, const std::string& operation,
                                          PluginCallResult result) {
     if (!result.diagnostics.empty()) {
-        std::cerr << result.diagnostics;
+        printError(result.diagnostics);
     }
     if (result.outcome != PluginCallOutcome::replied) {
-        std::cerr << name << " (" << operation << ") " << result.summary() << "\n";
+        printError(name + " (" + operation + ") " + result.summary() + "\n");
         return std::nullopt;
     }
     return std::move(result.reply);

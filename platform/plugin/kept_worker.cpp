@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -59,14 +58,13 @@ struct NameHash {
 /// The process's file mode mask as /proc tells it (umask() would change it to read it, under
 /// the feet of other threads).
 std::string umaskLine() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with("Umask:")) {
-            return line;
-        }
+    const std::string status = core::readFileContents("/proc/self/status").value_or("");
+    // From a line's start: the name line before it may hold any text.
+    const std::size_t start = status.find("\nUmask:");
+    if (start == std::string::npos) {
+        return {};
     }
-    return {};
+    return status.substr(start + 1, status.find('\n', start + 1) - start - 1);
 }
 
 /// The abstract socket address of `name` and its length.

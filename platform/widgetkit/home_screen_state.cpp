@@ -138,7 +138,7 @@ bool HomeScreenState::save() {
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
     const auto durability = configuration_ == savedConfiguration_ ? core::Durability::contents
                                                                   : core::Durability::renamed;
-    if (!core::writeFileAtomically(path_, json.dump(1), durability)) {
+    if (!core::rewriteFileAtomically(path_, json.dump(1), durability)) {
         return false;
     }
     savedConfiguration_ = configuration_;

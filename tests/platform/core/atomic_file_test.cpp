@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tests/platform/core/scoped_environment.hpp"
 
@@ -119,4 +120,57 @@ TEST(FileOverwrite, FailsWhereNoFileCanBe) {
     TemporaryFolder folder;
     EXPECT_FALSE(overwriteFile(folder.path() + "/missing/entry.png", "bytes"));
     EXPECT_FALSE(overwriteFile(folder.path(), "bytes"));  // a folder
+}
+
+TEST(FileRewrite, SwapsTheSpareInAndKeepsThePreviousVersionInIt) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/state.json";
+    // No file yet: written as an atomic write writes it.
+    ASSERT_TRUE(rewriteFileAtomically(path, "first", Durability::contents));
+    ASSERT_TRUE(rewriteFileAtomically(path, "second, longer", Durability::contents));
+    ASSERT_TRUE(rewriteFileAtomically(path, "third", Durability::renamed));
+    EXPECT_EQ(readFileContents(path), "third");
+    EXPECT_EQ(readFileContents(folder.path() + "/.state.json.spare"), "second, longer");
+    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"state.json", ".state.json.spare"}));
+    // The two copies take turns: no new file per write.
+    const auto inodeBefore = fileIdentity(path)->inode;
+    ASSERT_TRUE(rewriteFileAtomically(path, "fourth", Durability::contents));
+    ASSERT_TRUE(rewriteFileAtomically(path, "fifth", Durability::contents));
+    EXPECT_EQ(fileIdentity(path)->inode, inodeBefore);
+    EXPECT_EQ(readFileContents(path), "fifth");
+}
+
+TEST(FileRewrite, ConcurrentWritersNeverLeaveAMixedFile) {
+    TemporaryFolder folder;
+    const std::string path = folder.path() + "/state.json";
+    // Versions of different lengths, so that a write over a copy in use would show.
+    const std::string shortVersion(300, 'a');
+    const std::string longVersion(900, 'b');
+    ASSERT_TRUE(rewriteFileAtomically(path, shortVersion, Durability::contents));
+    std::vector<pid_t> writers;
+    for (const auto* version : {&shortVersion, &longVersion}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            bool ok = true;
+            for (int i = 0; i < 300; ++i) {
+                ok = rewriteFileAtomically(path, *version, Durability::contents) && ok;
+            }
+            ::_exit(ok ? 0 : 1);
+        }
+        writers.push_back(child);
+    }
+    std::set<std::string> seen;
+    for (int i = 0; i < 300; ++i) {
+        seen.insert(readFileContents(path).value_or("missing"));
+    }
+    for (const pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    seen.insert(readFileContents(path).value_or("missing"));
+    for (const auto& contents : seen) {
+        EXPECT_TRUE(contents == shortVersion || contents == longVersion)
+            << contents.size() << " bytes: " << contents.substr(0, 40);
+    }
 }
