@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/core/ascii_text.hpp"
+#include "platform/core/atomic_file.hpp"
 
 namespace platform::core {
 
@@ -71,7 +72,7 @@ std::optional<std::string> knownTimeZone(const std::string& name) {
     return name;
 }
 
-std::optional<std::string> hostTimeZone() {
+std::optional<std::string> detectedHostTimeZone() {
     std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
     if (!zone) {
         return std::nullopt;
@@ -84,6 +85,38 @@ std::optional<std::string> hostTimeZone() {
         return std::nullopt;
     }
     return knownTimeZone(name);
+}
+
+/// What the host's zone is detected from: TZ and the versions of the files that name it.
+/// Pointing /etc/localtime elsewhere or rewriting either file gives another key.
+std::string hostTimeZoneKey() {
+    std::string key = environmentValue("TZ").value_or("");
+    for (const char* path : {"/etc/localtime", "/etc/timezone"}) {
+        const auto identity = fileIdentity(path);
+        key += identity
+                   ? "|" + std::to_string(identity->device) + ":" +
+                         std::to_string(identity->inode) + ":" + std::to_string(identity->size) +
+                         ":" + std::to_string(identity->modifiedNanoseconds)
+                   : "|-";
+    }
+    return key;
+}
+
+/// The host's zone, detected again only when what it is detected from has changed: ICU reads
+/// zone data for it, tens of microseconds, and a widget's process asks at every call.
+std::optional<std::string> hostTimeZone() {
+    struct Detected {
+        std::string key;
+        std::optional<std::string> zone;
+    };
+    static std::mutex mutex;
+    static std::optional<Detected> last;
+    std::string key = hostTimeZoneKey();
+    std::lock_guard lock(mutex);
+    if (!last || last->key != key) {
+        last = Detected{std::move(key), detectedHostTimeZone()};
+    }
+    return last->zone;
 }
 
 }  // namespace

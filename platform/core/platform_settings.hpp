@@ -20,6 +20,8 @@ struct PlatformSettings {
     DeviceIdiom idiom = DeviceIdiom::phone;
     std::string osVersion = "14.0";
 
+    bool operator==(const PlatformSettings&) const = default;
+
     /// The current settings of the process (a copy, so readers never race a writer).
     static PlatformSettings current();
     /// Replaces the process settings (tests, and the application at start).
