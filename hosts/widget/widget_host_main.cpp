@@ -5,6 +5,7 @@
 // link to the application. The calls run in child processes: those of a render in one child
 // that keeps Lumenfold loaded from the widget's description to its last timeline, and waits
 // for the next render warm. The description is kept between runs until the plug-in changes.
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -446,6 +447,10 @@ void useApplicationResources() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // One thread so far: the file mode mask can be read by setting it and back.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    platform::plugin::PluginProcess::useFileModeMask(mask);
     useApplicationResources();
 #ifdef RIRI_STATIC_HOST
     // Linked statically, this host cannot load a plug-in: its worker beside it does.

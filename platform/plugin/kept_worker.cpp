@@ -55,9 +55,19 @@ struct NameHash {
     }
 };
 
-/// The process's file mode mask as /proc tells it (umask() would change it to read it, under
-/// the feet of other threads).
+std::optional<mode_t>& notedFileModeMask() {
+    static std::optional<mode_t> mask;
+    return mask;
+}
+
+/// The process's file mode mask as /proc tells it, unless the process gave it (umask() would
+/// change it to read it, under the feet of other threads).
 std::string umaskLine() {
+    if (const auto mask = notedFileModeMask()) {
+        char line[32];
+        std::snprintf(line, sizeof line, "Umask:\t%04o", static_cast<unsigned>(*mask));
+        return line;
+    }
     const std::string status = core::readFileContents("/proc/self/status").value_or("");
     // From a line's start: the name line before it may hold any text.
     const std::size_t start = status.find("\nUmask:");
@@ -152,6 +162,10 @@ bool receiveEnds(int connection, ChildEnds& ends) {
 }
 
 }  // namespace
+
+void noteFileModeMask(mode_t mask) {
+    notedFileModeMask() = mask & 0777;
+}
 
 std::string keptWorkerName(const std::string& libraryPath, std::uint64_t addressSpace) {
     NameHash hash;

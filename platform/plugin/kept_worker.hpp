@@ -22,6 +22,9 @@ namespace platform::plugin::detail {
 /// apart by its owner.
 std::string keptWorkerName(const std::string& libraryPath, std::uint64_t addressSpace);
 
+/// The file mode mask keptWorkerName takes instead of reading it (PluginProcess::useFileModeMask).
+void noteFileModeMask(mode_t mask);
+
 /// Asks the worker kept under `name` to serve this host with the host's ends in `pipes`. The
 /// worker's process id; none when no worker of this user waits there (or it did not take
 /// the pipes at once, busy with another host).

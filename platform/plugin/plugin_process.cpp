@@ -114,6 +114,10 @@ void PluginProcess::useWorkerExecutable(std::string executable) {
     detail::chooseWorkerExecutable(std::move(executable));
 }
 
+void PluginProcess::useFileModeMask(mode_t mask) {
+    detail::noteFileModeMask(mask);
+}
+
 bool PluginProcess::limitsAddressSpace() {
     return detail::limitsAddressSpace();
 }

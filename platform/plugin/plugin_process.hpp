@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -78,6 +80,12 @@ class PluginProcess {
     /// from the running executable: for a host linked statically, which starts quickly but
     /// cannot load a plug-in. Call before the first call.
     static void useWorkerExecutable(std::string executable);
+
+    /// Gives the process's file mode mask, which a host can read at its start, while it has one
+    /// thread, by setting it (umask). A kept worker serves only hosts with its mask; without
+    /// this the mask comes from /proc/self/status, whose first read is the dearest part of
+    /// joining a kept worker.
+    static void useFileModeMask(mode_t mask);
 
     /// Whether this build limits a child's address space (not under sanitizers).
     static bool limitsAddressSpace();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
@@ -173,6 +174,34 @@ TEST(PluginWorker, AKeptProcessServesTheNextHostOfTheSameEnvironment) {
         EXPECT_FALSE(elsewhere.joinedKeptProcess());
         elsewhere.endProcess();
     }
+    endKept(kept);
+}
+
+TEST(PluginWorker, AKeptProcessServesOnlyHostsOfItsFileModeMask) {
+    platform::core::testing::ScopedEnvironment environment;
+    const auto options = keptOptions(environment);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    pid_t kept = 0;
+    {
+        PluginWorker first(RIRI_CALL_PROBE, options);  // the mask read from /proc
+        ASSERT_EQ(first.call("pid", "{}").outcome, PluginCallOutcome::replied);
+        kept = first.processId();
+    }
+    PluginProcess::useFileModeMask(mask);
+    {
+        PluginWorker same(RIRI_CALL_PROBE, options);
+        ASSERT_EQ(same.call("pid", "{}").reply, std::to_string(kept));
+        EXPECT_TRUE(same.joinedKeptProcess());
+    }
+    PluginProcess::useFileModeMask(mask ^ 0077);
+    {
+        PluginWorker other(RIRI_CALL_PROBE, options);
+        ASSERT_EQ(other.call("pid", "{}").outcome, PluginCallOutcome::replied);
+        EXPECT_FALSE(other.joinedKeptProcess());
+        other.endProcess();
+    }
+    PluginProcess::useFileModeMask(mask);
     endKept(kept);
 }
 
