@@ -161,6 +161,12 @@ void removeStaleTemporaries(const std::string& directory, const std::string& nam
     }
 }
 
+/// The folder a file of `target` goes in ("." for a bare name).
+std::string folderOf(const std::filesystem::path& target) {
+    std::string folder = target.parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 /// The temporary, written part after part, flushed and renamed over `path`.
 bool writePartsAtomically(const std::string& path, std::span<const std::string_view> parts,
                           const FileAttributes& attributes,
@@ -169,10 +175,7 @@ bool writePartsAtomically(const std::string& path, std::span<const std::string_v
         return false;
     }
     std::filesystem::path target(path);
-    std::string directory = target.parent_path().string();
-    if (directory.empty()) {
-        directory = ".";
-    }
+    const std::string directory = folderOf(target);
     const std::string name = target.filename().string();
     removeStaleTemporaries(directory, name);
     // The process id lets a later writer tell a dead writer's temporary from a live one's;
@@ -254,10 +257,7 @@ std::optional<FileDescriptor> lockedSpare(const std::string& spare) {
 
 bool rewriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
     const std::filesystem::path target(path);
-    std::string directory = target.parent_path().string();
-    if (directory.empty()) {
-        directory = ".";
-    }
+    const std::string directory = folderOf(target);
     const std::string spareName = directory + "/." + target.filename().string() + ".spare";
     if (auto spare = lockedSpare(spareName)) {
         const bool written = writeAll(spare->get(), bytes) &&

@@ -88,33 +88,27 @@ std::optional<std::string> detectedHostTimeZone() {
 }
 
 /// What the host's zone is detected from: TZ and the versions of the files that name it.
-/// Pointing /etc/localtime elsewhere or rewriting either file gives another key.
-std::string hostTimeZoneKey() {
-    std::string key = environmentValue("TZ").value_or("");
-    for (const char* path : {"/etc/localtime", "/etc/timezone"}) {
-        const auto identity = fileIdentity(path);
-        key += identity
-                   ? "|" + std::to_string(identity->device) + ":" +
-                         std::to_string(identity->inode) + ":" + std::to_string(identity->size) +
-                         ":" + std::to_string(identity->modifiedNanoseconds)
-                   : "|-";
-    }
-    return key;
-}
+/// Pointing /etc/localtime elsewhere or rewriting either file makes it differ.
+struct HostTimeZoneSources {
+    std::optional<std::string> tz = environmentValue("TZ");
+    std::optional<FileIdentity> localtimeFile = fileIdentity("/etc/localtime");
+    std::optional<FileIdentity> timezoneFile = fileIdentity("/etc/timezone");
+    bool operator==(const HostTimeZoneSources&) const = default;
+};
 
 /// The host's zone, detected again only when what it is detected from has changed: ICU reads
 /// zone data for it, tens of microseconds, and a widget's process asks at every call.
 std::optional<std::string> hostTimeZone() {
     struct Detected {
-        std::string key;
+        HostTimeZoneSources sources;
         std::optional<std::string> zone;
     };
     static std::mutex mutex;
     static std::optional<Detected> last;
-    std::string key = hostTimeZoneKey();
+    HostTimeZoneSources sources;
     std::lock_guard lock(mutex);
-    if (!last || last->key != key) {
-        last = Detected{std::move(key), detectedHostTimeZone()};
+    if (!last || last->sources != sources) {
+        last = Detected{std::move(sources), detectedHostTimeZone()};
     }
     return last->zone;
 }
