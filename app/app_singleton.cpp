@@ -117,7 +117,7 @@ AppSingleton::AppSingleton(ConstructionKey, Environment environment)
         []() -> std::optional<std::string> { return AppSingleton::shared().udid; });
     INGVEvent::setTrackUserLocationHook(
         [](bool value) { AppSingleton::shared().setTrackUserLocation(value); });
-    repairUnansweredZoneEdit();
+    repairUnansweredEdits();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -252,15 +252,38 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     void requestAuthorization();
 
   private:
-    /// Set while a zone request is out and removed with its reply.
+    // Marks of backend-first edits, each holding what its request asks for: written before
+    // the request leaves and removed once its reply is stored.
     static constexpr const char* kZoneEditUnanswered = "State.zoneEditUnanswered";
-    /// A zone request left in an earlier run and was never answered: the backend may hold a
-    /// value the keys do not, so the next registration sends the whole profile again.
-    void repairUnansweredZoneEdit();
+    static constexpr const char* kToneEditUnanswered = "State.alertToneEditUnanswered";
+    static constexpr const char* kVolumeEditUnanswered = "State.criticalVolumeEditUnanswered";
+    static constexpr const char* kUnregisterUnanswered = "State.unregisterUnanswered";
+    /// At launch: a mark left by an earlier run means the backend may hold an edit the keys
+    /// lack (the run ended before the reply, or the disk refused the value), so the edit is
+    /// stored from its mark and the next registration sends the whole profile again.
+    void repairUnansweredEdits();
+    /// Writes the mark; false when the disk cannot hold it, and then the request must not
+    /// leave: nothing may reach the backend that this device could not keep.
+    bool markEditSent(const std::string& mark, platform::core::PlistValue chosen);
+    /// After the reply was handled: drops the mark (unless a later request replaced it) and,
+    /// when the backend took the edit but the disk did not, tells the person.
+    void markEditAnswered(const std::string& mark, const platform::core::PlistValue& chosen,
+                          bool accepted);
+    /// The failure a refused mark reports through the error display.
+    static ServiceError editNotStoredError();
+    /// The zone mark: its number and the zone as sent; a removal keeps the place it removed.
+    platform::core::PlistValue zoneEditRecord(std::int64_t zone, const AlertZoneSettings& sent);
+    void storeZoneEditRecord(const platform::core::PlistValue& record);
+    /// Writes every key of a zone, with the defaults of the fields the settings lack.
+    void storeZone(std::int64_t zone, const AlertZoneSettings& settings);
+    void showErrorToastOnMain(std::string message);
     /// True with a device token; without one, asks for authorization and is false.
     bool hasDeviceTokenOrAsk();
+    /// `reply` handles the outcome, then the mark is dropped, then `finished` runs (it may
+    /// send the next zone request, with its own mark).
     void sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,
-                        std::function<void(std::optional<ServiceError>)> reply);
+                        std::function<void(std::optional<ServiceError>)> reply,
+                        std::function<void()> finished);
     /// A zone request through `zoneRequests_`: when the request leaves, `settings` gives the
     /// zone to send for the zone's number then (a removal may have moved it down), and
     /// `reply` handles the outcome for that number.

@@ -134,6 +134,15 @@ void AppSingleton::removeZoneKeys(std::int64_t zone) {
     }
 }
 
+void AppSingleton::storeZone(std::int64_t zone, const AlertZoneSettings& settings) {
+    setZoneName(zone, settings.place);
+    setZoneCoordinate(zone, settings.coordinate);
+    setZoneMinMagnitude(zone, settings.magnitude.value_or(zone == 1 ? kZone1DefaultMagnitude
+                                                                    : kOtherZoneDefaultMagnitude));
+    setZoneRadius(zone, settings.radius.value_or(0));
+    setZoneCritical(zone, settings.isCritical.value_or(false));
+}
+
 void AppSingleton::clearZone(std::int64_t zone) {
     for (std::int64_t lower = zone; lower < kLastZone; ++lower) {
         const std::int64_t upper = lower + 1;
@@ -187,25 +196,27 @@ bool AppSingleton::hasDeviceTokenOrAsk() {
 }
 
 void AppSingleton::sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,
-                                  std::function<void(std::optional<ServiceError>)> reply) {
-    // The keys change only when the reply comes; should the application end before it, the
-    // backend may hold a value the keys never got. Zone requests go one at a time, so one
-    // mark tells the next launch to have the whole profile sent again.
-    defaults->set(kZoneEditUnanswered, true);
+                                  std::function<void(std::optional<ServiceError>)> reply,
+                                  std::function<void()> finished) {
+    // The keys change only when the reply comes; should the application end before it, or
+    // the disk refuse the keys, the backend would hold a value the keys never got. Zone
+    // requests go one at a time, so one mark tells the next launch what to store.
+    auto chosen = zoneEditRecord(zone, sent);
+    if (!markEditSent(kZoneEditUnanswered, chosen)) {
+        reply(editNotStoredError());
+        finished();
+        return;
+    }
     quakews->setFilter(zone, sent.magnitude, sent.isCritical, sent.place, sent.coordinate,
                        sent.radius,
-                       [self = shared_from_this(), reply = std::move(reply)](
+                       [self = shared_from_this(), chosen = std::move(chosen),
+                        reply = std::move(reply), finished = std::move(finished)](
                            std::optional<BackendResponse>, std::optional<ServiceError> error) {
+                           const bool accepted = !error;
                            reply(std::move(error));
-                           self->defaults->remove(kZoneEditUnanswered);
+                           self->markEditAnswered(kZoneEditUnanswered, chosen, accepted);
+                           finished();
                        });
-}
-
-void AppSingleton::repairUnansweredZoneEdit() {
-    if (defaults->boolean(kZoneEditUnanswered)) {
-        defaults->set("State.failureApnsWS", true);
-        defaults->remove(kZoneEditUnanswered);
-    }
 }
 
 void AppSingleton::queueZoneFilter(std::int64_t zone, ZoneChange change,
@@ -216,11 +227,10 @@ void AppSingleton::queueZoneFilter(std::int64_t zone, ZoneChange change,
         zone, change,
         [self = shared_from_this(), settings = std::move(settings), reply = std::move(reply)](
             std::int64_t current, std::function<void()> done) {
-            self->sendZoneFilter(current, settings(current),
-                                 [current, reply, done = std::move(done)](auto error) {
-                                     reply(current, std::move(error));
-                                     done();
-                                 });
+            self->sendZoneFilter(
+                current, settings(current),
+                [current, reply](auto error) { reply(current, std::move(error)); },
+                std::move(done));
         },
         std::move(superseded));
 }
@@ -371,13 +381,7 @@ void AppSingleton::zoneUpdateSaved(std::int64_t zone, const AlertZoneSettings& s
     if (error) {
         pushSettingFailed(*error);
     } else {
-        setZoneName(zone, settings.place);
-        setZoneCoordinate(zone, settings.coordinate);
-        setZoneMinMagnitude(zone,
-                            settings.magnitude.value_or(zone == 1 ? kZone1DefaultMagnitude
-                                                                  : kOtherZoneDefaultMagnitude));
-        setZoneRadius(zone, settings.radius.value_or(0));
-        setZoneCritical(zone, settings.isCritical.value_or(false));
+        storeZone(zone, settings);
         defaults->set("State.failureApnsWS", false);
     }
     nc.post(SETTINGSREFRESH_NOTIFICATION);
@@ -396,10 +400,15 @@ void AppSingleton::saveAlertTone(const std::string& tone) {
     if (!hasDeviceTokenOrAsk()) {
         return;
     }
+    if (!markEditSent(kToneEditUnanswered, tone)) {
+        alertToneSaved(tone, editNotStoredError());
+        return;
+    }
     quakews->setAlertTone(tone,
                           [self = shared_from_this(), tone](std::optional<BackendResponse>,
                                                             std::optional<ServiceError> error) {
                               self->alertToneSaved(tone, error);
+                              self->markEditAnswered(kToneEditUnanswered, tone, !error);
                           });
 }
 
@@ -421,10 +430,16 @@ void AppSingleton::saveCriticalAlertVolume(float volume, std::function<void(bool
         }
         return;
     }
+    const platform::core::PlistValue chosen(static_cast<double>(volume));
+    if (!markEditSent(kVolumeEditUnanswered, chosen)) {
+        criticalVolumeSaved(volume, editNotStoredError(), completion);
+        return;
+    }
     quakews->setCriticalAlertVolume(
-        volume, [self = shared_from_this(), volume, completion = std::move(completion)](
+        volume, [self = shared_from_this(), volume, chosen, completion = std::move(completion)](
                     std::optional<BackendResponse>, std::optional<ServiceError> error) {
             self->criticalVolumeSaved(volume, error, completion);
+            self->markEditAnswered(kVolumeEditUnanswered, chosen, !error);
         });
 }
 
@@ -447,9 +462,14 @@ void AppSingleton::disablePushNotifications() {
     if (!token) {
         return;
     }
+    if (!markEditSent(kUnregisterUnanswered, true)) {
+        unregisterCompleted(editNotStoredError());
+        return;
+    }
     quakews->unregister(token, [self = shared_from_this()](std::optional<BackendResponse>,
                                                            std::optional<ServiceError> error) {
         self->unregisterCompleted(error);
+        self->markEditAnswered(kUnregisterUnanswered, true, !error);
     });
 }
 

@@ -187,8 +187,12 @@ void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number, 
         const std::uint64_t latest =
             kind == ListKind::events ? latestEventsRefresh_ : latestTsunamisRefresh_;
         // A reply to a refresh that a newer one has replaced is not kept.
+        if (error && number == latest) {
+            lastFailedRefresh_ = core::now();
+        }
         if (!error && number == latest) {
             lastRefresh_ = core::now();
+            lastFailedRefresh_.reset();
             if (kind == ListKind::events) {
                 events_ = response && response->events
                               ? std::make_shared<const EventList>(std::move(*response->events))
@@ -318,6 +322,12 @@ bool RiridodoriSingleton::canReuseList(bool force, std::int64_t badgeNumber) con
     const auto refreshed = lastRefresh();
     return refreshed && core::now().secondsSince(*refreshed) <= refreshInterval && !force &&
            badgeNumber == 0;
+}
+
+bool RiridodoriSingleton::failedMomentsAgo(bool force) const {
+    std::lock_guard lock(mutex_);
+    return !force && lastFailedRefresh_ &&
+           core::now().secondsSince(*lastFailedRefresh_) <= kFailedRefreshQuietSeconds;
 }
 
 std::set<std::string> RiridodoriSingleton::countryCodes() const {

@@ -105,6 +105,11 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     /// Whether a list screen may show the kept list instead of refreshing: it arrived at most
     /// `refreshInterval` (60 s) ago, the load is not forced and the icon badge is 0.
     bool canReuseList(bool force, std::int64_t badgeNumber) const;
+    /// Whether the latest refresh failed less than kFailedRefreshQuietSeconds ago and the load
+    /// is not forced: asking again would only repeat the failure, so a failing feed is asked
+    /// once when several screens come on show together (at launch), not once per screen.
+    bool failedMomentsAgo(bool force) const;
+    static constexpr double kFailedRefreshQuietSeconds = 10.0;
     /// The description of the last refresh's request.
     std::optional<RiridodoriConfiguration> config() const;
     platform::core::NotificationCenter& nc() const { return *nc_; }
@@ -169,6 +174,7 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     std::shared_ptr<const TsunamiList> tsunamis_;
     std::set<std::string> countryCodes_;
     std::optional<platform::core::Date> lastRefresh_;
+    std::optional<platform::core::Date> lastFailedRefresh_;
     std::size_t refreshesInFlight_ = 0;
     /// Number of the latest refresh started for each list.
     std::uint64_t latestEventsRefresh_ = 0;

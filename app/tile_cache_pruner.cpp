@@ -50,11 +50,11 @@ std::vector<CachedTile> cachedTiles(const std::string& folder, std::uint64_t& to
 
 }  // namespace
 
-std::uint64_t pruneTileCache(const std::string& folder, std::uint64_t limitBytes) {
+TileCachePruning pruneTileCache(const std::string& folder, std::uint64_t limitBytes) {
     std::uint64_t total = 0;
     auto tiles = cachedTiles(folder, total);
     if (total <= limitBytes) {
-        return 0;
+        return {0, total};
     }
     std::sort(tiles.begin(), tiles.end(),
               [](const CachedTile& a, const CachedTile& b) { return a.written < b.written; });
@@ -70,7 +70,7 @@ std::uint64_t pruneTileCache(const std::string& folder, std::uint64_t limitBytes
             ++removed;
         }
     }
-    return removed;
+    return {removed, total};
 }
 
 }  // namespace riri

@@ -1,6 +1,6 @@
 #include "app/wms_tile_overlay.hpp"
 
-#include "app/tile_cache_pruner.hpp"
+#include "app/tile_cache_ledger.hpp"
 
 #include <sys/stat.h>
 
@@ -17,6 +17,7 @@
 #include "platform/core/md5.hpp"
 #include "platform/core/number_text.hpp"
 #include "platform/core/paths.hpp"
+#include "platform/graphics/image.hpp"
 
 namespace riri {
 
@@ -52,15 +53,28 @@ bool isImageReply(const std::optional<core::URLResponse>& response) {
     return status >= 200 && status <= 299 && type && type->starts_with("image/");
 }
 
+/// Whether a reply's body is a tile the map can draw: a damaged one would be kept, and shown
+/// blank, for as long as the cache keeps tiles.
+bool isDrawableTile(const std::string& body) {
+    return body.size() <= WMSTileOverlay::kLargestCachedTile &&
+           platform::graphics::Image::fromData(std::string_view(body), 1.0,
+                                               platform::graphics::ImageLimits::mapTile())
+               .has_value();
+}
+
+std::uint64_t fileSize(const std::string& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    return error ? 0 : static_cast<std::uint64_t>(size);
+}
+
 }  // namespace
 
 /// Loads in flight, by tile address: the results waiting for each.
 struct WMSTileOverlay::Pending {
     std::mutex mutex;
     std::map<std::string, std::vector<TileResult>> waiting;
-    /// Counts down to the next pruning of the cache; zero at first, so the first tile written
-    /// in a process prunes what earlier runs left.
-    std::uint64_t writesUntilPrune = 0;
+    TileCacheLedger cache{kTileCacheByteLimit};
 };
 
 WMSTileOverlay::WMSTileOverlay(std::string url, bool useMercator)
@@ -108,8 +122,7 @@ std::optional<core::Date> WMSTileOverlay::cachedFileDate(const std::string& path
 std::string WMSTileOverlay::tileCacheFolder() {
     const std::filesystem::path folder =
         std::filesystem::path(core::documentsDirectory()) / TILE_CACHE;
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
+    core::makePrivateFolder(folder.string());
     return folder.string();
 }
 
@@ -132,7 +145,10 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
                     return;
                 }
             }
-            std::filesystem::remove(file, error);
+            const std::uint64_t size = fileSize(file);
+            if (std::filesystem::remove(file, error)) {
+                pending_->cache.removed(size);
+            }
         }
     }
 
@@ -150,22 +166,14 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
                                             std::optional<core::URLResponse> response,
                                             std::optional<core::Error> failure) {
             std::optional<std::string> tile;
-            if (!failure && isImageReply(response) && data && !data->empty()) {
-                core::writeFileAtomically(file, *data);  // a tile not kept is fetched again
+            if (!failure && isImageReply(response) && data && isDrawableTile(*data)) {
+                const std::uint64_t replaced = fileSize(file);
+                // A tile not kept is fetched again.
+                if (core::writeFileAtomically(file, *data)) {
+                    pending->cache.written(std::filesystem::path(file).parent_path().string(),
+                                           data->size(), replaced);
+                }
                 tile = std::move(data);
-                bool prune = false;
-                {
-                    std::lock_guard lock(pending->mutex);
-                    if (pending->writesUntilPrune == 0) {
-                        prune = true;
-                        pending->writesUntilPrune = kWritesBetweenPrunings;
-                    }
-                    --pending->writesUntilPrune;
-                }
-                if (prune) {
-                    pruneTileCache(std::filesystem::path(file).parent_path().string(),
-                                   kTileCacheByteLimit);
-                }
             }
             std::vector<TileResult> waiting;
             {

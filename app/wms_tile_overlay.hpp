@@ -15,10 +15,12 @@ namespace riri {
 /// tile's bounding box. Tiles are kept on disk for 30 days in the documents folder's
 /// "TILE_CACHE", one file per tile named by the MD5 digest of its address.
 ///
-/// Only replies with a 2xx status and an image type are cached and given to the map; an error
-/// page or a missing tile gives no tile (and no error). Loads of a tile that is already being
-/// fetched wait for that fetch instead of sending the request again. Tiles may be loaded from
-/// any thread. The cache is kept within `kTileCacheByteLimit`, the oldest tiles going first.
+/// Only replies with a 2xx status and an image type, whose body decodes as a map tile, are
+/// cached and given to the map; an error page, a missing or damaged tile gives no tile (and no
+/// error). A reply longer than `kLargestCachedTile` once decompressed ends with an error.
+/// Loads of a tile that is already being fetched wait for that fetch instead of sending the
+/// request again. Tiles may be loaded from any thread. Every write keeps the cache within
+/// `kTileCacheByteLimit`, the oldest tiles going first.
 class WMSTileOverlay : public platform::map::TileOverlay {
   public:
     static constexpr double TILE_SIZE = 256;
@@ -27,11 +29,9 @@ class WMSTileOverlay : public platform::map::TileOverlay {
     static constexpr const char* TILE_CACHE = "TILE_CACHE";
     static constexpr double TILE_CACHE_TIME_LIMIT = 2592000;  // 30 days
     /// A 256-pixel tile takes tens of kilobytes.
-    static constexpr std::size_t kLargestCachedTile = 8 * 1024 * 1024;
+    static constexpr std::size_t kLargestCachedTile = kLargestTileBody;
     /// What the cache may take on disk; past it the oldest tiles go (thousands of tiles).
     static constexpr std::uint64_t kTileCacheByteLimit = 256ull * 1024 * 1024;
-    /// Tiles written between two prunings of the cache (the first write of a process prunes).
-    static constexpr std::uint64_t kWritesBetweenPrunings = 256;
 
     /// `url` is a GetMap request without its bounding box; the box is given in Web-Mercator
     /// metres when `useMercator` is true, else in degrees.

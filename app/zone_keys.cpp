@@ -2,9 +2,7 @@
 
 namespace riri {
 
-namespace {
-
-const char* fieldName(ZoneField field) {
+const char* zoneFieldName(ZoneField field) {
     switch (field) {
         case ZoneField::zoneName:
             return "zoneName";
@@ -22,15 +20,13 @@ const char* fieldName(ZoneField field) {
     return "";
 }
 
-}  // namespace
-
 std::string zoneKey(std::int64_t zone, ZoneField field) {
     std::string key = "Settings.apns";
     if (zone != 1) {
         key += std::to_string(zone);
     }
     key += '.';
-    key += fieldName(field);
+    key += zoneFieldName(field);
     return key;
 }
 

@@ -16,6 +16,8 @@ inline constexpr const char* kWholeWorldZone = "Mondo";
 inline constexpr float kZone1DefaultMagnitude = 5.8f;
 inline constexpr float kOtherZoneDefaultMagnitude = 3.5f;
 
+/// The name of a zone's field, the last part of its key ("magnMin").
+const char* zoneFieldName(ZoneField field);
 /// The key of one field of a zone (1 to 4).
 std::string zoneKey(std::int64_t zone, ZoneField field);
 

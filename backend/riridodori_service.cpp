@@ -320,6 +320,24 @@ void RiridodoriService::postWithCommonParameters(const std::string& path,
         postRawWithCommonParameters(path, std::move(parameters), std::move(completion));
         return;
     }
+    if (decoding == ReplyDecoding::envelope) {
+        // Read from the reply's text, so that a long list of records is read in parts.
+        postRaw(path, commonParameters(std::move(parameters)),
+                [completion = std::move(completion)](std::optional<std::string> body,
+                                                     std::optional<ServiceError> error) {
+                    if (!body) {
+                        completion(std::nullopt, std::move(error));
+                        return;
+                    }
+                    auto response = BackendResponse::fromEnvelopeText(*body);
+                    if (!response) {
+                        completion(std::nullopt, ServiceError(WebServiceError::parsing()));
+                        return;
+                    }
+                    deliverCodeChecked(std::move(response), completion);
+                });
+        return;
+    }
     post(path, commonParameters(std::move(parameters)),
          [completion = std::move(completion), decoding](std::optional<JsonValue> object,
                                                         std::optional<ServiceError> error) {

@@ -19,6 +19,7 @@
 #include "model/backend_response.hpp"
 #include "platform/core/json_value.hpp"
 #include "tests/support/resident_memory.hpp"
+#include "tools/backend-sim/backend_replies.hpp"
 #include "tools/catalogue/catalogue_converter.hpp"
 
 namespace {
@@ -291,6 +292,65 @@ void BM_DecodeWholeAgainstParse(benchmark::State& state) {
 BENCHMARK(BM_DecodeWholeAgainstParse)
     ->Arg(10000)
     ->Arg(50000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+/// A search's reply of `events` events: the API's envelope around the feed's events in their
+/// nested form, as the POST body arrives (no spare room for the parser's padding).
+Feed& searchReply(std::size_t events) {
+    static std::map<std::size_t, Feed> made;
+    auto found = made.find(events);
+    if (found != made.end()) {
+        return found->second;
+    }
+    Feed& result = made[events];
+    const Feed& list = feed(events);
+    if (list.bytes.empty()) {
+        result.error = list.error;
+        return result;
+    }
+    nlohmann::json results = nlohmann::json::array();
+    for (const auto& compact : nlohmann::json::parse(list.bytes)) {
+        if (compact.contains("e_id")) {
+            results.push_back(riri::sim::nestedEvent(compact));
+        }
+    }
+    const nlohmann::json envelope = {
+        {"error", {{"code", 0}}}, {"result", results}, {"resultsCount", results.size()}};
+    result.bytes = envelope.dump();
+    result.bytes.shrink_to_fit();
+    result.events = results.size();
+    return result;
+}
+
+/// A search reply decoded as the backend client does (RiridodoriService on a POST's body).
+std::optional<riri::BackendResponse> decodeSearchAsClient(std::string& buffer) {
+    return riri::BackendResponse::fromEnvelopeText(buffer);
+}
+
+/// The same through one parse of the whole text, as the client did before.
+std::optional<riri::BackendResponse> decodeSearchWhole(std::string& buffer) {
+    return riri::BackendResponse::fromJson(platform::core::JsonValue::parseBuffer(buffer));
+}
+
+// A search reply's decode against the bare parse, as the client reads it and whole; the goal
+// is the feed's ratio (2.2).
+void BM_SearchReplyAgainstParse(benchmark::State& state) {
+    Feed& input = searchReply(static_cast<std::size_t>(state.range(0)));
+    if (input.bytes.empty()) {
+        state.SkipWithError(input.error.c_str());
+        return;
+    }
+    const bool whole = state.range(1) != 0;
+    Turns turns;
+    if (timeInTurns(state, input, whole ? decodeSearchWhole : decodeSearchAsClient, turns)) {
+        reportTurns(state, input, turns);
+        state.counters["limit_ratio"] = 2.2;
+    }
+}
+BENCHMARK(BM_SearchReplyAgainstParse)
+    ->ArgsProduct({{10000, 50000}, {0, 1}})
+    ->ArgNames({"events", "whole"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 

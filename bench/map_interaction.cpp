@@ -5,8 +5,11 @@
 // after each step: a drag sweeping across the world (reaching tiles never drawn), a pinch in
 // and out, and a wheel zoom of ten notches in and ten out. Each reports its frames' 95th
 // percentile and worst frame; beside them, the limit: the same frame with the base map and
-// the overlays already kept, the markers placed and blended over it.
+// the overlays already kept, the markers placed and blended over it. Then the world-zoom drag
+// again with 50,000 markers, its hand reported several times a frame as a mouse does, with
+// the memory the process keeps once the drag is over.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "bench/frame_times.hpp"
+#include "bench/process_status.hpp"
 #include "bench/shared_catalogue.hpp"
 #include "maps/annotations/event_annotation.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
@@ -41,6 +45,7 @@ namespace graphics = platform::graphics;
 namespace map = platform::map;
 
 constexpr std::size_t kMarkers = 10000;
+constexpr std::size_t kManyMarkers = 50000;
 
 struct MapSize {
     double width;
@@ -49,16 +54,24 @@ struct MapSize {
 };
 constexpr MapSize kPhone{390, 844, 3};
 constexpr MapSize kTablet{820, 1180, 2};
+/// The phone's map as the application's window shows it: between the bars, a pixel a point.
+constexpr MapSize kWindow{390, 670, 1};
 
 using Catalogue = riri::bench::SharedEvents;
 
-/// Six copies of the real week (10,308 events), the newest happening now, so that the markers
-/// show every age class.
-const Catalogue& catalogue() {
-    static const Catalogue made = [] {
+/// Copies of the real week (1,718 events each) enough for `markers`, the newest happening
+/// now, so that the markers show every age class.
+const Catalogue& catalogue(std::size_t markers = kMarkers) {
+    static const Catalogue some = [] {
         return riri::bench::sharedCatalogueEvents(6, platform::core::now().secondsSince1970);
     }();
-    return made;
+    if (markers <= some.events.size()) {
+        return some;
+    }
+    static const Catalogue many = [] {
+        return riri::bench::sharedCatalogueEvents(30, platform::core::now().secondsSince1970);
+    }();
+    return many;
 }
 
 /// The events map's answers: event markers, the overlay points' views and the layers'
@@ -98,10 +111,24 @@ struct Scene {
     }
 };
 
-std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
-    if (catalogue().events.size() < kMarkers) {
-        state.SkipWithError(catalogue().error.empty() ? "too few events"
-                                                      : catalogue().error.c_str());
+/// Runs the main queue's work due within half a second, as a map at rest does.
+void rest() {
+    auto& queue = platform::core::MainQueue::shared();
+    for (int turn = 0; turn < 1000; ++turn) {
+        const auto due = queue.secondsUntilWork();
+        if (!due || *due > 0.5) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(*due));
+        queue.runUntilIdle();
+    }
+}
+
+std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size,
+                                 std::size_t markers = kMarkers) {
+    const Catalogue& events = catalogue(markers);
+    if (events.events.size() < markers) {
+        state.SkipWithError(events.error.empty() ? "too few events" : events.error.c_str());
         return nullptr;
     }
     platform::core::MainQueue::shared().adoptCurrentThread();
@@ -141,8 +168,8 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
         platform::core::MainQueue::shared().runUntilIdle();
     }
     std::vector<std::shared_ptr<map::Annotation>> annotations;
-    for (std::size_t i = 0; i < kMarkers; ++i) {
-        annotations.push_back(std::make_shared<riri::EventAnnotation>(catalogue().events[i]));
+    for (std::size_t i = 0; i < markers; ++i) {
+        annotations.push_back(std::make_shared<riri::EventAnnotation>(events.events[i]));
     }
     scene->view->addAnnotations(annotations);
     // As far out as the map goes, over the Americas and the Pacific's rim.
@@ -150,15 +177,7 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size) {
     scene->view->setCenterCoordinate({20, -110});
     scene->frame();  // views made, icons loaded, background kept
     // The map rests a moment before the hand moves: what it does at rest is done by then.
-    auto& queue = platform::core::MainQueue::shared();
-    for (int turn = 0; turn < 1000; ++turn) {
-        const auto due = queue.secondsUntilWork();
-        if (!due || *due > 0.5) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::duration<double>(*due));
-        queue.runUntilIdle();
-    }
+    rest();
     state.counters["annotations"] = static_cast<double>(scene->view->annotationCount());
     state.counters["overlays"] = static_cast<double>(scene->view->overlays().size());
     return scene;
@@ -189,15 +208,20 @@ void replay(benchmark::State& state, const MapSize& size, const std::vector<Step
 
 /// A drag across the world at world zoom, as recorded from a mouse: it speeds up to about 40
 /// points a frame, slows, turns back, goes on (ten seconds of frames at 60 a second), reaching
-/// places the map never showed.
-std::vector<Step> sweepAcrossTheWorld() {
+/// places the map never showed. The hand's motion of a frame comes in `motionsPerFrame`
+/// reports (a mouse reports several times a display frame).
+std::vector<Step> sweepAcrossTheWorld(int motionsPerFrame = 1) {
     std::vector<Step> steps;
     for (int frame = 0; frame < 600; ++frame) {
         const double phase = static_cast<double>(frame % 200) / 200;
         const double speed = 40 * std::sin(phase * 3.14159265358979);
         const double dx = frame < 400 ? -speed : speed;  // westward, then back east
         const double dy = 6 * std::sin(frame / 30.0);
-        steps.push_back([dx, dy](map::MapView& view) { view.pointerDragged({dx, dy}); });
+        steps.push_back([dx, dy, motionsPerFrame](map::MapView& view) {
+            for (int motion = 0; motion < motionsPerFrame; ++motion) {
+                view.pointerDragged({dx / motionsPerFrame, dy / motionsPerFrame});
+            }
+        });
     }
     return steps;
 }
@@ -250,6 +274,20 @@ void BM_WheelZoom(benchmark::State& state, MapSize size) {
     replay(state, size, wheelTenNotchesInAndOut(size));
 }
 
+/// Frames of a map at rest: laid out and drawn again, its kept background copied and the
+/// markers blended over it.
+template <class Scene>
+void timeFramesAtRest(benchmark::State& state, Scene& scene) {
+    FrameTimes times;
+    for (auto _ : state) {
+        times.time([&] {
+            scene.view->setNeedsLayout();
+            scene.frame();
+        });
+    }
+    times.report(state);
+}
+
 /// The limit of the others: the same frame with the base map and overlays already kept, the
 /// markers placed and blended over it (a frame that only blits).
 void BM_CachedFrame(benchmark::State& state, MapSize size) {
@@ -257,18 +295,71 @@ void BM_CachedFrame(benchmark::State& state, MapSize size) {
     if (!scene) {
         return;
     }
-    FrameTimes times;
-    for (auto _ : state) {
-        times.time([&] {
-            scene->view->setNeedsLayout();
-            scene->frame();
-        });
-    }
-    times.report(state);
+    timeFramesAtRest(state, *scene);
     if (const char* out = std::getenv("RIRI_BENCH_PNG")) {
         const std::string name = size.width == kTablet.width ? "-tablet.png" : "-phone.png";
         platform::ui::Renderer::writePNG(*scene->view, out + name, size.scale);
     }
+}
+
+/// Memory of the process, in mebibytes: resident, and glibc's heap in use (its arenas and
+/// the blocks it maps apart).
+struct Memory {
+    double resident;
+    double heap;
+    static Memory now() {
+        const auto info = ::mallinfo2();
+        return {static_cast<double>(riri::bench::statusKilobytes("VmRSS:")) / 1024,
+                static_cast<double>(info.uordblks + info.hblkhd) / (1 << 20)};
+    }
+};
+
+/// The world-zoom drag over 50,000 markers, four motion reports a frame, and the memory the
+/// process keeps after it once the map rested. The frames are those of the first drag, which
+/// reaches places the map never showed; it also reads the base map's details of those places
+/// and fills the tile cache, which are kept on purpose. So the memory that views kept is that
+/// of the same drag done again: its growth, from the rest after the first drag to the rest
+/// after the second.
+void BM_WorldDrag(benchmark::State& state, MapSize size) {
+    const auto scene = makeScene(state, size, kManyMarkers);
+    if (!scene) {
+        return;
+    }
+    const auto steps = sweepAcrossTheWorld(4);
+    const Memory before = Memory::now();
+    FrameTimes times;
+    for (auto _ : state) {
+        for (const Step& step : steps) {
+            times.time([&] {
+                step(*scene->view);
+                scene->frame();
+            });
+        }
+    }
+    rest();
+    const Memory afterFirst = Memory::now();
+    for (const Step& step : steps) {
+        step(*scene->view);
+        scene->frame();
+    }
+    rest();
+    const Memory afterAgain = Memory::now();
+    times.report(state);
+    state.counters["first_kept_resident_mib"] = afterFirst.resident - before.resident;
+    state.counters["first_kept_heap_mib"] = afterFirst.heap - before.heap;
+    state.counters["again_kept_resident_mib"] = afterAgain.resident - afterFirst.resident;
+    state.counters["again_kept_heap_mib"] = afterAgain.heap - afterFirst.heap;
+    state.counters["views"] = static_cast<double>(scene->view->annotationViews().size());
+}
+
+/// The drag's limit: the same map of 50,000 markers drawn again at rest, its kept background
+/// copied and the markers blended over it.
+void BM_WorldDragLimit(benchmark::State& state, MapSize size) {
+    const auto scene = makeScene(state, size, kManyMarkers);
+    if (!scene) {
+        return;
+    }
+    timeFramesAtRest(state, *scene);
 }
 
 const bool registered = [] {
@@ -285,6 +376,17 @@ const bool registered = [] {
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
         benchmark::RegisterBenchmark(("BM_CachedFrame" + suffix).c_str(), BM_CachedFrame, size)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(200);
+    }
+    // The drag first, its limit after it: each on a map of its own.
+    for (const auto& [name, size] : {std::pair{"phone", kPhone}, std::pair{"window", kWindow}}) {
+        const std::string suffix = std::string("/") + name;
+        benchmark::RegisterBenchmark(("BM_WorldDrag" + suffix).c_str(), BM_WorldDrag, size)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_WorldDragLimit" + suffix).c_str(), BM_WorldDragLimit,
+                                     size)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(200);
     }

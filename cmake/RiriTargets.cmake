@@ -99,11 +99,17 @@ function(riri_test name)
     RIRI_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
   riri_warnings(${name})
   target_compile_options(${name} PRIVATE ${RIRI_TEST_PROGRAM_FLAGS})
+  # No desktop session: nothing a test does can start a real application through the
+  # desktop's opener (tests that want one put a stand-in of their own on the PATH).
+  set(no_desktop "DISPLAY=" "WAYLAND_DISPLAY=")
   if(ARG_EACH_TEST_ALONE)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    # A discovered test's property takes one value only; these programs (the journeys) put
+    # a stand-in opener first on the PATH besides.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 120 ENVIRONMENT "DISPLAY=")
   else()
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 900 ENVIRONMENT "${no_desktop}")
   endif()
 endfunction()
 

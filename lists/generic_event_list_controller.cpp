@@ -171,7 +171,7 @@ void GenericEventListController::hideLoadingIndicator() {
 }
 
 void GenericEventListController::loadEvents(bool force) {
-    if (!eqs_ || eqs_->isRefreshing()) {
+    if (!eqs_ || eqs_->isRefreshing() || eqs_->failedMomentsAgo(force)) {
         return;
     }
     if (eqs_->canReuseList(force, ui::Application::shared().applicationIconBadgeNumber())) {
@@ -215,7 +215,7 @@ void GenericEventListController::eventsFetched(const std::optional<ServiceError>
 }
 
 void GenericEventListController::loadTsunamis(bool force) {
-    if (!eqs_ || eqs_->isRefreshing()) {
+    if (!eqs_ || eqs_->isRefreshing() || eqs_->failedMomentsAgo(force)) {
         return;
     }
     if (eqs_->canReuseList(force, 0)) {

@@ -38,14 +38,9 @@ std::optional<BackendResponse> BackendResponse::fromJson(const std::optional<Jso
         });
     }
     if (resultArrayOfObjects) {
-        std::vector<std::shared_ptr<const INGVEvent>> events;
-        events.reserve(result->size());
-        result->forEachElement([&](const JsonValue& element) {
-            if (auto decoded = INGVEvent::fromJson(element)) {
-                events.push_back(std::move(decoded));
-            }
-        });
-        response.events = std::move(events);
+        INGVEventList events(result->size());
+        result->visitElements([&](const JsonValue& element) { events.addNested(element); });
+        response.events = events.take();
     } else if (result && result->isObject()) {
         response.event = INGVEvent::fromJson(*result);
     } else {
@@ -183,6 +178,66 @@ std::optional<BackendResponse> BackendResponse::fromListText(std::string& buffer
     }
     // Short, or not to be read in parts: read whole.
     return fromList(JsonValue::parseBuffer(buffer));
+}
+
+namespace {
+
+/// An envelope whose "result" list is read in parts; none when it cannot be read so (no such
+/// list, an element that is no object, a text to be read whole).
+std::optional<BackendResponse> envelopeReadInParts(std::string& buffer) {
+    std::optional<INGVEventList> events;
+    std::size_t seen = 0;
+    bool allObjects = true;
+    const auto total = static_cast<double>(buffer.size());
+    const auto rest = JsonValue::readMemberArrayInParts(
+        buffer, "result", kListPartBytes, [&](const JsonValue& part, std::size_t readBytes) {
+            if (!allObjects) {
+                return;
+            }
+            // Room for the records the whole list likely holds, judged from the share read:
+            // one block then holds them all.
+            const std::size_t size = part.size();
+            const double share = static_cast<double>(readBytes) / total;
+            const auto expected = std::max(
+                size,
+                static_cast<std::size_t>(static_cast<double>(seen + size) / share * 1.05 + 16.0) -
+                    seen);
+            seen += size;
+            if (!events) {
+                events.emplace(expected);
+            }
+            events->ensureRoom(size, expected);
+            part.visitElements([&](const JsonValue& element) {
+                if (!allObjects || !element.isObject()) {
+                    allObjects = false;
+                    return;
+                }
+                events->addNested(element);
+            });
+        });
+    if (!rest || !allObjects) {
+        return std::nullopt;
+    }
+    auto response = BackendResponse::fromJson(rest);
+    if (response && events) {
+        response->events = events->take();
+    }
+    return response;
+}
+
+}  // namespace
+
+std::optional<BackendResponse> BackendResponse::fromEnvelopeText(std::string& buffer) {
+    if (buffer.size() > kListPartBytes) {
+        if (auto response = envelopeReadInParts(buffer)) {
+            return response;
+        }
+    }
+    const auto object = JsonValue::parseBuffer(buffer);
+    if (!object || !object->isObject() || object->size() == 0) {
+        return std::nullopt;
+    }
+    return fromJson(object);
 }
 
 std::optional<BackendResponse> BackendResponse::fromData(std::string_view bytes) {

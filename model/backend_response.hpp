@@ -45,6 +45,12 @@ struct BackendResponse {
     /// see JsonValue::readArrayInParts). None when the text is not a JSON array.
     static std::optional<BackendResponse> fromListText(std::string& buffer);
 
+    /// `fromJson` of an envelope's text, as a POST reply holds it; none when the text is not
+    /// a JSON object of at least one member. A long one whose "result" is a list is read in
+    /// parts, as `fromListText` reads a feed, so that its parser's buffers stay warm and the
+    /// size of a part.
+    static std::optional<BackendResponse> fromEnvelopeText(std::string& buffer);
+
     /// Reply bytes as the backend sends them: a top-level array is a list reply, anything else
     /// the envelope. None when the bytes are not JSON or neither an array nor an object.
     static std::optional<BackendResponse> fromData(std::string_view bytes);

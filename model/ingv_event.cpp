@@ -9,17 +9,16 @@
 #include <mutex>
 
 #include "model/json_number.hpp"
-#include "model/json_text.hpp"
 #include "model/record_memory.hpp"
 #include "platform/core/ascii_text.hpp"
 #include "platform/core/date_formatting.hpp"
+#include "platform/core/iso_millis_date.hpp"
 #include "platform/core/platform_settings.hpp"
 
 namespace riri {
 
 using json_number::integerValue;
 using json_number::numberValue;
-using json_text::textOf;
 using platform::core::Date;
 using platform::core::JsonValue;
 
@@ -27,21 +26,6 @@ namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Small readers
-
-std::optional<double> numberOf(const std::optional<JsonValue>& value) {
-    return value ? numberValue(*value) : std::nullopt;
-}
-
-std::optional<float> floatOf(const std::optional<JsonValue>& value) {
-    if (auto number = numberOf(value)) {
-        return static_cast<float>(*number);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::int64_t> integerOf(const std::optional<JsonValue>& value) {
-    return value ? integerValue(*value) : std::nullopt;
-}
 
 bool isAscii(std::string_view text) {
     for (const char c : text) {
@@ -236,6 +220,33 @@ const JsonValue::KeySet& compactKeys() {
     return keys;
 }
 
+/// The integer value of a scalar as `json_number::integerValue` reads it: a decimal cut toward
+/// zero, a flag 0 or 1; none beyond the signed 64-bit range.
+bool scalarInteger(const JsonValue::Scalar& scalar, std::int64_t& value) {
+    using Kind = JsonValue::Kind;
+    switch (scalar.kind) {
+        case Kind::integer:
+            if (!scalar.integer) {
+                return false;
+            }
+            value = *scalar.integer;
+            return true;
+        case Kind::floating: {
+            const auto truncated = json_number::truncatedInteger(scalar.number);
+            if (!truncated) {
+                return false;
+            }
+            value = *truncated;
+            return true;
+        }
+        case Kind::boolean:
+            value = scalar.flag ? 1 : 0;
+            return true;
+        default:
+            return false;
+    }
+}
+
 /// The values of one compact object's keys. Texts are views into the object's document and
 /// stay valid while the scanned object lives.
 class CompactScan {
@@ -307,32 +318,7 @@ class CompactScan {
 
     bool readNumber(CompactKey key, double& value) const { return values_.numberOf(key, value); }
     bool readInteger(CompactKey key, std::int64_t& value) const {
-        if (!has(key)) {
-            return false;
-        }
-        const JsonValue::Scalar scalar = values_[key];
-        switch (scalar.kind) {
-            case Kind::integer:
-                // None beyond the signed range.
-                if (!scalar.integer) {
-                    return false;
-                }
-                value = *scalar.integer;
-                return true;
-            case Kind::floating: {
-                const auto truncated = json_number::truncatedInteger(scalar.number);
-                if (!truncated) {
-                    return false;
-                }
-                value = *truncated;
-                return true;
-            }
-            case Kind::boolean:
-                value = scalar.flag ? 1 : 0;
-                return true;
-            default:
-                return false;
-        }
+        return values_.has(key) && scalarInteger(values_[key], value);
     }
 
     const JsonValue& dict_;
@@ -503,6 +489,10 @@ void INGVEvent::setEvaluationStatus(std::optional<std::string_view> name) {
 }
 
 std::optional<Date> INGVEvent::parseDate(std::string_view text) {
+    // The backend's own form is read without a formatter: a reply holds thousands.
+    if (auto date = platform::core::parseIsoMillisDate(text)) {
+        return date;
+    }
     const std::string zone = platform::core::PlatformSettings::current().timeZoneIdentifier;
     using platform::core::parseMachineDate;
     if (auto date = parseMachineDate(text, "yyyy-MM-dd'T'HH:mm:ss.SSSZ", zone)) {
@@ -625,13 +615,23 @@ void INGVEventList::ensureRoom(std::size_t elements, std::size_t expected) {
 
 void INGVEventList::add(const JsonValue& dict, INGVEvent::ListCount& count) {
     INGVEvent::Maker maker(block_.get());
-    if (INGVEvent* record = INGVEvent::decodeCompact(dict, count, maker)) {
-        if (record->holdsHeapMemory()) {
-            block_->destroyWithBlock(record);
-        }
-        // Each record shares the ownership of the whole block.
-        records_.emplace_back(block_, record);
+    keep(INGVEvent::decodeCompact(dict, count, maker));
+}
+
+void INGVEventList::keep(INGVEvent* record) {
+    if (record == nullptr) {
+        return;
     }
+    if (record->holdsHeapMemory()) {
+        block_->destroyWithBlock(record);
+    }
+    // Each record shares the ownership of the whole block.
+    records_.emplace_back(block_, record);
+}
+
+void INGVEventList::addNested(const JsonValue& json) {
+    INGVEvent::Maker maker(block_.get());
+    keep(INGVEvent::decodeNested(json, maker));
 }
 
 std::vector<std::shared_ptr<const INGVEvent>> INGVEventList::take() {
@@ -744,31 +744,141 @@ INGVEvent* INGVEvent::decodeCompact(const JsonValue& dict, ListCount& count, Mak
 // -------------------------------------------------------------------------------------------------
 // Nested form
 
+namespace {
+
+// The members of the nested form that a record is made of, each object's read in one pass.
+enum NestedKey : std::size_t {
+    kId,
+    kAgencyKey,
+    kIntensity,
+    kLocation,
+    kOt,
+    kLinkKey,
+    kLaunchMapUrl,
+    kInferred
+};
+enum IntensityKey : std::size_t { kMagnitude, kMagnitudeType, kMagnitudeUncertainty };
+enum LocationKey : std::size_t {
+    kPlace,
+    kCoordinates,
+    kDepthKey,
+    kGeocodeKey,
+    kGeocodeCc,
+    kGeocodeState,
+    kGeocodeCnt,
+    kEvaluationMode,
+    kEvaluationStatus,
+    kPop100Key,
+    kOnWaterKey,
+    kFlinnEngdahl,
+    kDepthUncertainty,
+    kHorizontalUncertainty,
+    kUsedPhaseCount,
+    kUsedStationCount,
+};
+
+const JsonValue::KeySet& nestedKeys() {
+    static const JsonValue::KeySet keys{"_id", "agency", "intensity",    "location",
+                                        "ot",  "link",   "launchMapUrl", "inferred"};
+    return keys;
+}
+
+const JsonValue::KeySet& intensityKeys() {
+    static const JsonValue::KeySet keys{"ma", "mt", "maUncertainty"};
+    return keys;
+}
+
+const JsonValue::KeySet& locationKeys() {
+    static const JsonValue::KeySet keys{"p",
+                                        "coordinates",
+                                        "depth",
+                                        "geocode",
+                                        "geocode_cc",
+                                        "geocode_state",
+                                        "geocode_cnt",
+                                        "evaluationMode",
+                                        "evaluationStatus",
+                                        "pop100",
+                                        "onWater",
+                                        "flinnengdahl",
+                                        "depthUncertainty",
+                                        "horizontalUncertainty",
+                                        "usedPhaseCount",
+                                        "usedStationCount"};
+    return keys;
+}
+
+/// The text of an object's member; none when the member is missing or not a text.
+std::optional<std::string_view> textView(const std::optional<JsonValue>& value) {
+    return value ? value->asText() : std::nullopt;
+}
+
+/// One object's members of a key set, read in one pass.
+class NestedScan {
+  public:
+    NestedScan(const JsonValue& object, const JsonValue::KeySet& keys) : object_(object) {
+        object.readKeys(keys, found_);
+    }
+    std::optional<std::string_view> text(std::size_t key) const { return found_.textOf(key); }
+    /// Any number; a flag counts as 0 or 1.
+    std::optional<double> number(std::size_t key) const {
+        double value = 0.0;
+        return found_.numberOf(key, value) ? std::optional(value) : std::nullopt;
+    }
+    std::optional<JsonValue> value(std::size_t key) const {
+        return object_.foundValue(found_, key);
+    }
+    std::optional<std::int64_t> integer(std::size_t key) const {
+        std::int64_t value = 0;
+        return found_.has(key) && scalarInteger(found_[key], value) ? std::optional(value)
+                                                                    : std::nullopt;
+    }
+
+  private:
+    const JsonValue& object_;
+    JsonValue::KeyedScalars found_;
+};
+
+}  // namespace
+
 std::shared_ptr<INGVEvent> INGVEvent::fromJson(const JsonValue& json) {
-    const auto identifier = textOf(json["_id"]);
-    const auto agency = textOf(json["agency"]);
-    const auto intensity = json["intensity"];
-    const auto location = json["location"];
+    Maker maker(nullptr);
+    decodeNested(json, maker);
+    return std::move(maker.single);
+}
+
+INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
+    const NestedScan top(json, nestedKeys());
+    const auto identifier = top.text(kId);
+    const auto agency = top.text(kAgencyKey);
+    const auto intensity = top.value(kIntensity);
+    const auto location = top.value(kLocation);
     if (!identifier || !agency || !intensity || !intensity->isObject() || !location ||
         !location->isObject()) {
         return nullptr;
     }
-    const auto magnitude = floatOf((*intensity)["ma"]);
-    const auto place = textOf((*location)["p"]);
+    const NestedScan strength(*intensity, intensityKeys());
+    const NestedScan at(*location, locationKeys());
+    const auto magnitude = strength.number(kMagnitude);
+    const auto place = at.text(kPlace);
     if (!magnitude || !place) {
         return nullptr;
     }
 
     // "coordinates": [longitude, latitude, ...], numbers only.
-    const auto coordinates = (*location)["coordinates"];
+    const auto coordinates = at.value(kCoordinates);
     if (!coordinates || !coordinates->isArray() || coordinates->size() < 2) {
         return nullptr;
     }
-    std::vector<double> numbers;
+    std::array<double, 2> lonLat{};
+    std::size_t index = 0;
     bool allNumbers = true;
     coordinates->forEachElement([&](const JsonValue& element) {
         if (auto number = numberValue(element)) {
-            numbers.push_back(*number);
+            if (index < lonLat.size()) {
+                lonLat[index] = *number;
+            }
+            ++index;
         } else {
             allNumbers = false;
         }
@@ -777,8 +887,7 @@ std::shared_ptr<INGVEvent> INGVEvent::fromJson(const JsonValue& json) {
         return nullptr;
     }
 
-    const auto originText = json["ot"];
-    const auto origin = originText ? originText->asText() : std::nullopt;
+    const auto origin = top.text(kOt);
     if (!origin) {
         return nullptr;
     }
@@ -787,67 +896,78 @@ std::shared_ptr<INGVEvent> INGVEvent::fromJson(const JsonValue& json) {
         return nullptr;
     }
 
-    auto event = makeEmpty();
-    event->eventID = *identifier;
-    event->agency = *agency;
-    event->magnitude = *magnitude;
-    event->distretto = *place;
-    event->coordinate = {numbers[1], numbers[0]};
+    INGVEvent* event = maker.make();
+    if (event == nullptr) {
+        return nullptr;
+    }
+    event->eventID = maker.text(*identifier);
+    event->agency = maker.recurringText(*agency);
+    event->magnitude = static_cast<float>(*magnitude);
+    event->distretto = maker.text(*place);
+    event->coordinate = {lonLat[1], lonLat[0]};
     event->timestamp = *timestamp;
 
-    if (const auto magnitudeType = textOf((*intensity)["mt"])) {
-        event->mt = *magnitudeType;
+    if (const auto magnitudeType = strength.text(kMagnitudeType)) {
+        event->mt = maker.recurringText(*magnitudeType);
     }
-    if (const auto uncertainty = numberOf((*intensity)["maUncertainty"])) {
+    if (const auto uncertainty = strength.number(kMagnitudeUncertainty)) {
         // One decimal, halves away from zero.
         event->merr = static_cast<float>(std::round(*uncertainty * 10.0) / 10.0);
     }
 
-    const JsonValue& at = *location;
-    event->depth = numberOf(at["depth"]).value_or(0.0);
-    event->geocode = textOf(at["geocode"]);
-    event->geocode_cc = textOf(at["geocode_cc"]);
-    event->state = textOf(at["geocode_state"]);
-    if (const auto continent = textOf(at["geocode_cnt"])) {
-        event->cnt = continentName(*continent);
+    event->depth = at.number(kDepthKey).value_or(0.0);
+    auto copyText = [&](std::size_t key, OptionalText& field) {
+        if (const auto text = at.text(key)) {
+            field = maker.recurringText(*text);
+        }
+    };
+    copyText(kGeocodeKey, event->geocode);
+    copyText(kGeocodeCc, event->geocode_cc);
+    copyText(kGeocodeState, event->state);
+    if (const auto continent = at.text(kGeocodeCnt)) {
+        if (const auto name = continentName(*continent)) {
+            event->cnt = maker.recurringText(*name);
+        }
     }
-    if (const auto mode = textOf(at["evaluationMode"])) {
+    if (const auto mode = at.text(kEvaluationMode)) {
         event->setEvaluationMode(upperCased(*mode));
     }
-    if (const auto status = textOf(at["evaluationStatus"])) {
+    if (const auto status = at.text(kEvaluationStatus)) {
         event->setEvaluationStatus(upperCased(*status));
     }
     event->rev = reviewedFlagFromMode(event->evaluationMode(), event->evaluationStatus());
-    event->pop100 = integerOf(at["pop100"]);
-    if (const auto onWater = at["onWater"]) {
+    event->pop100 = at.integer(kPop100Key);
+    if (const auto onWater = at.value(kOnWaterKey)) {
         if (const auto flag = onWater->asBool()) {
             event->onWater = flag;
         } else if (const auto integer = onWater->asInteger(); integer == 0 || integer == 1) {
             event->onWater = integer == 1;
         }
     }
-    if (const auto region = at["flinnengdahl"]; region && region->isObject()) {
-        if (const auto name = textOf((*region)["name_l"])) {
-            event->fe = upperCased(*name);
+    if (const auto region = at.value(kFlinnEngdahl); region && region->isObject()) {
+        if (const auto name = textView((*region)["name_l"])) {
+            event->fe = maker.recurringText(upperCased(*name));
         }
     }
     // Uncertainties arrive as 32-bit floats and are cut to whole units.
-    for (auto [key, field] : {std::pair{"depthUncertainty", &event->derr},
-                              std::pair{"horizontalUncertainty", &event->herr}}) {
-        if (const auto value = numberOf(at[key])) {
+    for (auto [key, field] : {std::pair{kDepthUncertainty, &event->derr},
+                              std::pair{kHorizontalUncertainty, &event->herr}}) {
+        if (const auto value = at.number(key)) {
             *field = json_number::truncatedInteger(static_cast<double>(static_cast<float>(*value)));
         }
     }
-    event->phc = integerOf(at["usedPhaseCount"]);
-    event->stc = integerOf(at["usedStationCount"]);
+    event->phc = at.integer(kUsedPhaseCount);
+    event->stc = at.integer(kUsedStationCount);
 
-    event->link = textOf(json["link"]);
-    if (auto launchMap = textOf(json["launchMapUrl"]); launchMap && *launchMap != "n/a") {
-        event->launchMap = std::move(launchMap);
+    if (const auto link = top.text(kLinkKey)) {
+        event->link = maker.text(*link);
+    }
+    if (const auto launchMap = top.text(kLaunchMapUrl); launchMap && *launchMap != "n/a") {
+        event->launchMap = maker.text(*launchMap);
     }
 
-    if (const auto inferred = json["inferred"]; inferred && inferred->isObject()) {
-        if (const auto code = textOf((*inferred)["rs"])) {
+    if (const auto inferred = top.value(kInferred); inferred && inferred->isObject()) {
+        if (const auto code = textView((*inferred)["rs"])) {
             event->applyReviewCode(*code);
         }
     }

@@ -184,6 +184,8 @@ class INGVEvent {
     /// comes from `maker` once the required keys have proved present.
     static INGVEvent* decodeCompact(const platform::core::JsonValue& dict, ListCount& count,
                                     Maker& maker);
+    /// The nested form's decoder behind `fromJson` and `INGVEventList::addNested`.
+    static INGVEvent* decodeNested(const platform::core::JsonValue& json, Maker& maker);
 
     /// Whether the record holds memory of its own on the heap (owned texts, related
     /// identifiers), which only its destructor frees.
@@ -214,12 +216,16 @@ class INGVEventList {
     /// Decodes one element as `INGVEvent::fromDict(dict, count)` does; its record, if it
     /// yields one, joins the list; at most as many as there is room for.
     void add(const platform::core::JsonValue& dict, INGVEvent::ListCount& count);
+    /// The same for an element of the nested form, as `INGVEvent::fromJson` decodes it.
+    void addNested(const platform::core::JsonValue& json);
     /// The records made so far, in order; the list is empty afterwards.
     std::vector<std::shared_ptr<const INGVEvent>> take();
 
   private:
     friend class INGVEvent;
     class Block;
+    /// Adds a record made in the block, if any, to the list.
+    void keep(INGVEvent* record);
     std::shared_ptr<Block> block_;
     std::vector<std::shared_ptr<const INGVEvent>> records_;
 };

@@ -53,9 +53,27 @@ void TimelineFilterTerritorySearchVC::viewDidLoad() {
     setTitle(core::localized("latest data, by territory"));
 }
 
+void TimelineFilterTerritorySearchVC::loadView() {
+    BaseTerritorySearchVC::loadView();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    dismissBtn =
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::cancel, [weak](auto&) {
+            if (auto picker =
+                    std::dynamic_pointer_cast<TimelineFilterTerritorySearchVC>(weak.lock())) {
+                picker->cancel();
+            }
+        });
+    navigationItem().setLeftBarButtonItem(dismissBtn);
+}
+
 void TimelineFilterTerritorySearchVC::cancel() {
+    const auto keep = shared_from_this();  // the delegate may dismiss the picker
     if (auto target = delegateIfAny()) {
         target->baseTerritorySearch(*this, std::nullopt, std::nullopt, false);
+    }
+    // A tablet's list keeps its filter picker up after a choice; a Cancel still leaves it.
+    if (presentingViewController()) {
+        dismiss(true);
     }
 }
 

@@ -32,6 +32,7 @@ class TimelineFilterTerritorySearchVC : public BaseTerritorySearchVC, public Dis
     /// The continent keys of the area rows 0 to 5.
     static const char* continentKey(std::size_t row);
 
+    /// The bar's Cancel: tells the delegate no filter was chosen and closes the picker.
     void cancel();
     void distanceCellDidChange(DistanceCell& cell) override;
 
@@ -45,6 +46,7 @@ class TimelineFilterTerritorySearchVC : public BaseTerritorySearchVC, public Dis
     void didSelectRow(platform::ui::TableView&, const platform::ui::IndexPath&) override;
     void prepare(platform::ui::StoryboardSegue& segue, const std::any& sender) override;
 
+    void loadView() override;
     void viewDidLoad() override;
 
   protected:

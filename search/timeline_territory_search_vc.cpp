@@ -30,6 +30,18 @@ const char* TimelineTerritorySearchVC::continentName(std::size_t row) {
     return row < kTerritoryContinents ? kContinentNames[row] : nullptr;
 }
 
+void TimelineTerritorySearchVC::loadView() {
+    BaseTerritorySearchVC::loadView();
+    std::weak_ptr<ui::ViewController> weak = weak_from_this();
+    dismissBtn =
+        std::make_shared<ui::BarButtonItem>(ui::BarButtonSystemItem::cancel, [weak](auto&) {
+            if (auto picker = std::dynamic_pointer_cast<TimelineTerritorySearchVC>(weak.lock())) {
+                picker->dismissButton();
+            }
+        });
+    navigationItem().setLeftBarButtonItem(dismissBtn);
+}
+
 void TimelineTerritorySearchVC::viewDidLoad() {
     BaseTerritorySearchVC::viewDidLoad();
     registerAreaCells();

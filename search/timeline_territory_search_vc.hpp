@@ -26,6 +26,7 @@ class TimelineTerritorySearchVC : public BaseTerritorySearchVC {
     static const char* continentCode(std::size_t row);
     static const char* continentName(std::size_t row);
 
+    /// The bar's Cancel: closes the picker without a choice.
     void dismissButton();
 
     std::size_t numberOfRows(platform::ui::TableView&, std::size_t section) override;
@@ -33,6 +34,7 @@ class TimelineTerritorySearchVC : public BaseTerritorySearchVC {
         platform::ui::TableView&, const platform::ui::IndexPath&) override;
     void didSelectRow(platform::ui::TableView&, const platform::ui::IndexPath&) override;
 
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
 

@@ -235,9 +235,8 @@ void iPadDetailViewController::removeShownEvents() {
 void iPadDetailViewController::addEventAnnotations() {
     actionBtn->setEnabled(true);
     if (displayQuakeEvents) {
-        addShownEventAnnotations(
-            *mapView, *displayQuakeEvents, eventAnnotations_,
-            tabletFilterThreshold(defaults->integer(kFilterKey)));
+        addShownEventAnnotations(*mapView, *displayQuakeEvents, eventAnnotations_,
+                                 tabletFilterThreshold(defaults->integer(kFilterKey)));
     }
 }
 
@@ -371,9 +370,9 @@ void iPadDetailViewController::willChangeTo(ui::SplitViewController&, ui::SplitD
 }
 
 void iPadDetailViewController::hideMasterOverlay() {
-    if (auto split = splitViewController()) {
-        split->setPreferredDisplayMode(ui::SplitDisplayMode::secondaryOnly);
-        split->setPreferredDisplayMode(ui::SplitDisplayMode::automatic);
+    // As if the toggle were tapped: the split view keeps its automatic mode for the next turn.
+    if (toggleDisplayModeButton) {
+        toggleDisplayModeButton->tap();
     }
 }
 
@@ -445,6 +444,13 @@ void iPadDetailViewController::documentInteractionControllerDidEndPreview(
 void iPadDetailViewController::documentInteractionControllerDidDismissOpenInMenu(
     components::DocumentInteractionController&) {
     docController.reset();
+}
+
+void iPadDetailViewController::documentInteractionControllerDidEndOpening(
+    components::DocumentInteractionController& controller, bool opened) {
+    if (!opened) {
+        reportUnopenedExport(controller, *this);
+    }
 }
 
 void iPadDetailViewController::presentWebBrowser(const std::string& urlString) {

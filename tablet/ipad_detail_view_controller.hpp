@@ -131,6 +131,8 @@ class iPadDetailViewController : public BaseMapController,
         platform::components::DocumentInteractionController& controller) override;
     void documentInteractionControllerDidDismissOpenInMenu(
         platform::components::DocumentInteractionController&) override;
+    void documentInteractionControllerDidEndOpening(
+        platform::components::DocumentInteractionController& controller, bool opened) override;
     void webBrowserDidFailToLoad(platform::components::WebBrowser& browser,
                                  const std::optional<platform::core::URL>& url,
                                  const std::optional<platform::core::Error>& error) override;

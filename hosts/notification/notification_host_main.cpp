@@ -25,7 +25,8 @@ const char* kUsage =
     "OUT/notification.png and OUT/notification.json. --delivered takes the N newest\n"
     "notifications (1 by default) of the local push channel, oldest of them first.\n"
     "options: --plugins DIR, --out DIR (default .), --width POINTS (320), --height POINTS\n"
-    "         (290), --timeout SECONDS (60)\n";
+    "         (290), --timeout SECONDS (60)\n"
+    "Settings: RIRIDODORI_RESOURCES (resource folder; default: the application's).\n";
 
 using UsageError = platform::plugin::HostUsageError;
 
@@ -119,5 +120,9 @@ int run(HostArguments& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef RIRI_APP_RESOURCES
+    // The content view draws its map from the application's base map.
+    platform::plugin::useResourceFolderUnlessSet(RIRI_APP_RESOURCES);
+#endif
     return platform::plugin::runHostMain(argc, argv, "riri-notification-host", kUsage, run);
 }

@@ -21,6 +21,7 @@
 #include "hosts/riridodori/running_instance.hpp"
 #include "hosts/riridodori/screens.hpp"
 #include "hosts/riridodori/script.hpp"
+#include "platform/core/paths.hpp"
 #include "platform/core/platform_settings.hpp"
 #include "platform/core/serial_queue.hpp"
 #include "platform/location/location_manager.hpp"
@@ -168,9 +169,8 @@ int main(int argc, char** argv) {
 
     // Held for the whole run, so that a desktop action started meanwhile finds this one.
     platform::notify::LocalPushChannel inbox;
-    std::error_code ignored;  // a folder that cannot be made leaves the inbox unprepared
-    std::filesystem::create_directories(std::filesystem::path(inbox.folder()).parent_path(),
-                                        ignored);
+    // A folder that cannot be made leaves the inbox unprepared.
+    platform::core::makePrivateFolder(std::filesystem::path(inbox.folder()).parent_path().string());
     std::optional<riri::host::RunningInstance> instance;
     if (inbox.prepare()) {
         instance.emplace(inbox.folder());

@@ -142,7 +142,7 @@ class SdlWindow final : public ScreenWindow {
                     pointer_ = at(event.button.x, event.button.y);
                     if (event.button.button == SDL_BUTTON_LEFT) {
                         holding_ = true;
-                        input.touch({TouchPhase::began, pointer_, now()});
+                        input.touch({TouchPhase::began, pointer_, timeOf(event)});
                     } else if (event.button.button == SDL_BUTTON_RIGHT) {
                         // There is no pressure on a mouse: a right click is the long press.
                         input.longPress(pointer_, now());
@@ -151,14 +151,14 @@ class SdlWindow final : public ScreenWindow {
                 case SDL_MOUSEMOTION:
                     pointer_ = at(event.motion.x, event.motion.y);
                     if ((event.motion.state & SDL_BUTTON_LMASK) != 0) {
-                        input.touch({TouchPhase::moved, pointer_, now()});
+                        input.touch({TouchPhase::moved, pointer_, timeOf(event)});
                     }
                     break;
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.button == SDL_BUTTON_LEFT) {
                         holding_ = false;
                         pointer_ = at(event.button.x, event.button.y);
-                        input.touch({TouchPhase::ended, pointer_, now()});
+                        input.touch({TouchPhase::ended, pointer_, timeOf(event)});
                     }
                     break;
                 case SDL_MOUSEWHEEL: {
@@ -327,6 +327,13 @@ class SdlWindow final : public ScreenWindow {
     }
 
     static double now() { return platform::core::now().secondsSince1970; }
+
+    /// When the event happened, on the application's clock: the events of a frame are read
+    /// together, and a drag's speed needs the moves' own times.
+    static double timeOf(const SDL_Event& event) {
+        const Uint32 ago = SDL_GetTicks() - event.common.timestamp;  // wraps as the ticks do
+        return now() - static_cast<double>(ago) / 1000;
+    }
 
     static std::optional<platform::ui::Key> keyOf(SDL_Keycode code) {
         using platform::ui::Key;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/bounded_json.hpp"
+#include "platform/core/paths.hpp"
 
 namespace {
 
@@ -45,8 +46,7 @@ void WidgetDescriptionCache::save(const nlohmann::json& description) const {
     if (!plugin_) {
         return;
     }
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(file_).parent_path(), error);
+    platform::core::makePrivateFolder(std::filesystem::path(file_).parent_path().string());
     // Only a cache: a run that cannot keep it asks again next time.
     platform::core::writeFileAtomically(
         file_,

@@ -430,20 +430,6 @@ int run(HostArguments& arguments) {
     return 0;
 }
 
-/// The application's resource folder, which its widget ships in, unless the setting names
-/// one: the build adds to it what the sources' folder lacks, the finer base map and the
-/// decoded satellite picture. The plug-ins' children inherit it.
-void useApplicationResources() {
-#ifdef RIRI_APP_RESOURCES
-    const char* configured = std::getenv("RIRIDODORI_RESOURCES");
-    std::error_code error;
-    if ((configured == nullptr || *configured == '\0') &&
-        std::filesystem::is_directory(RIRI_APP_RESOURCES, error)) {
-        ::setenv("RIRIDODORI_RESOURCES", RIRI_APP_RESOURCES, 1);
-    }
-#endif
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -451,7 +437,10 @@ int main(int argc, char** argv) {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     platform::plugin::PluginProcess::useFileModeMask(mask);
-    useApplicationResources();
+#ifdef RIRI_APP_RESOURCES
+    // The widget ships in the application's resource folder.
+    platform::plugin::useResourceFolderUnlessSet(RIRI_APP_RESOURCES);
+#endif
 #ifdef RIRI_STATIC_HOST
     // Linked statically, this host cannot load a plug-in: its worker beside it does.
     std::error_code error;

@@ -17,6 +17,7 @@
 #include "platform/ui/application.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/storyboard.hpp"
+#include "platform/ui/window.hpp"
 
 namespace riri {
 
@@ -34,6 +35,14 @@ constexpr double kPanelClosedY = -69;
 constexpr double kPullDelay = 0.2;
 constexpr double kDetailHeight = 150;
 constexpr double kPlaceStripHeight = 64;
+constexpr double kFlagX = 12;
+constexpr double kPlaceTextX = 36;
+constexpr double kPlaceTextRight = 12;
+/// Where the map's buttons stand on an upright phone: their centre, and the spinner's below.
+constexpr double kHoverbarCentreY = 285;
+constexpr double kHoverbarRightInset = 32.5;
+constexpr double kHoverbarRoomBelow = 40;
+constexpr double kSpinnerBelowHoverbar = 40;
 
 std::string localized(const std::string& key) {
     return core::localized(key);
@@ -113,15 +122,17 @@ void EventDetailController::loadView() {
     strip->setBackgroundColor(catalogColor("whiteOrBlack"));
     strip->setAlpha(0.9);
     strip->setAutoresizingMask(ui::flexibleWidth | ui::flexibleTopMargin);
-    auto flagView = std::make_shared<ui::ImageView>(graphics::Rect(12, 12, 16, 11));
+    auto flagView = std::make_shared<ui::ImageView>(graphics::Rect(kFlagX, 12, 16, 11));
     strip->addSubview(flagView);
     flag = flagView;
-    auto place = std::make_shared<ui::Label>(graphics::Rect(36, 6, width - 48, 22));
+    auto place = std::make_shared<ui::Label>(
+        graphics::Rect(kPlaceTextX, 6, width - kPlaceTextX - kPlaceTextRight, 22));
     place->setFont(graphics::Font::systemFont(16, graphics::FontWeight::semibold));
     place->setAutoresizingMask(ui::flexibleWidth);
     strip->addSubview(place);
     distretto = place;
-    auto near = std::make_shared<ui::Label>(graphics::Rect(36, 30, width - 48, 18));
+    auto near = std::make_shared<ui::Label>(
+        graphics::Rect(kPlaceTextX, 30, width - kPlaceTextX - kPlaceTextRight, 18));
     near->setFont(graphics::Font::systemFont(13));
     near->setAutoresizingMask(ui::flexibleWidth);
     strip->addSubview(near);
@@ -323,7 +334,7 @@ void EventDetailController::viewDidLoad() {
     // Under the pages, which take their own drags; the handle has the rest of the panel.
     handle->setFrame(graphics::Rect(0, 0, width, kPanelHeight));
     handle->setAutoresizingMask(ui::flexibleWidth);
-    pullDownView->setAutoresizingMask(ui::flexibleWidth);
+    // Its width and place are set at each layout.
     view()->addSubview(pullDownView);
 
     if (event->geocode_cc) {
@@ -417,8 +428,7 @@ void EventDetailController::applyPlacemark(
     }
     needsWide = true;
     if (auto map = mapView.lock()) {
-        map->setVisibleMapRect(placemarkSquare(map::mapPointForCoordinate(event->coordinate)),
-                               true);
+        showMapRect(placemarkSquare(map::mapPointForCoordinate(event->coordinate)), true);
     }
 }
 
@@ -454,7 +464,28 @@ void EventDetailController::zoomToEvent(const INGVEvent& shown) {
     }
     const map::MapPoint point = map::mapPointForCoordinate(shown.coordinate);
     const bool wide = needsWide || !inCloseZoomArea(shown.coordinate);
-    map->setVisibleMapRect(wide ? wideSquare(point) : closeSquare(point), true);
+    showMapRect(wide ? wideSquare(point) : closeSquare(point), true);
+}
+
+void EventDetailController::showMapRect(const map::MapRect& rect, bool animated) {
+    zoomedRect_ = rect;
+    auto map = mapView.lock();
+    if (!map) {
+        return;
+    }
+    if (panelAside_ && pullDownView) {
+        map->setVisibleMapRect(rect, panelCover(), animated);
+    } else {
+        map->setVisibleMapRect(rect, animated);
+    }
+}
+
+graphics::EdgeInsets EventDetailController::panelCover() const {
+    if (!panelAside_ || !pullDownView) {
+        return {};
+    }
+    // The place strip covers the map's foot, where the zoom rules put the event low.
+    return {0, pullDownView->frame().maxX(), kPlaceStripHeight, 0};
 }
 
 void EventDetailController::addEvents(const std::vector<std::shared_ptr<const INGVEvent>>& shown) {
@@ -463,13 +494,14 @@ void EventDetailController::addEvents(const std::vector<std::shared_ptr<const IN
         return;
     }
     std::vector<std::shared_ptr<map::Annotation>> added;
+    added.reserve(shown.size());
+    shownRecords_.reserve(shownRecords_.size() + shown.size());
     for (const auto& record : shown) {
-        // A record is placed once, as the map keeps one annotation per object.
-        if (!record || std::find(shownRecords_.begin(), shownRecords_.end(), record.get()) !=
-                           shownRecords_.end()) {
+        // A record is placed once, as the map keeps one annotation per object; a set, as a
+        // list of 50,000 checked against itself one by one took half a second.
+        if (!record || !shownRecords_.insert(record.get()).second) {
             continue;
         }
-        shownRecords_.push_back(record.get());
         added.push_back(std::make_shared<EventAnnotation>(record));
     }
     map->addAnnotations(added);
@@ -605,16 +637,67 @@ void EventDetailController::viewWillAppear(bool animated) {
 
 void EventDetailController::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
-    // The panel stands in the middle of the screen's own width, which a preview narrows.
+    layOutOverMap();
+}
+
+void EventDetailController::layOutOverMap() {
     if (!pullDownView) {
         return;
     }
-    const double middle = view()->bounds().width() / 2;
+    const graphics::Rect bounds = view()->bounds();
+    const graphics::EdgeInsets safe = view()->safeAreaInsets();
+    const auto window = view()->window();
+    const graphics::Rect screen = window ? window->bounds() : graphics::Screen::main().bounds;
+    // A phone on its side: the panel keeps an upright phone's width on the leading side, so
+    // that the map beside it stays in sight while it is open. Otherwise it spans the screen's
+    // own width, which a preview narrows.
+    const bool aside = bounds.width() > bounds.height() &&
+                       traitCollection().verticalSizeClass == graphics::SizeClass::compact;
+    const double left = aside ? safe.left : 0;
+    const double width = aside ? std::min(std::min(screen.width(), screen.height()),
+                                          bounds.width() - safe.left - safe.right)
+                               : bounds.width();
+    graphics::Rect frame = pullDownView->frame();
+    frame.origin.x = left;
+    frame.size.width = width;
+    pullDownView->setFrame(frame);
+    const double middle = left + width / 2;
     pullDownView->setOpenedCenter({middle, kPanelOpenY});
     pullDownView->setClosedCenter({middle, kPanelClosedY});
-    auto centre = pullDownView->center();
-    centre.x = middle;
-    pullDownView->setCenter(centre);
+
+    // The buttons over the map stay above the place strip and clear of the device's edges.
+    const double stripTop = bounds.height() - kPlaceStripHeight;
+    if (auto bar = hoverbar.lock()) {
+        const double half = bar->bounds().height() * 0.75 / 2;
+        const double lowest = stripTop - half - kHoverbarRoomBelow;
+        bar->setCenter({bounds.width() - safe.right - kHoverbarRightInset,
+                        std::min(kHoverbarCentreY, lowest)});
+        if (auto spinner = activityIndicator.lock()) {
+            spinner->setCenter({bar->center().x, bar->center().y + kSpinnerBelowHoverbar});
+        }
+    }
+    for (const auto& text : {distretto.lock(), locality.lock()}) {
+        if (text) {
+            graphics::Rect textFrame = text->frame();
+            textFrame.origin.x = kPlaceTextX + safe.left;
+            textFrame.size.width =
+                std::max(0.0, bounds.width() - textFrame.origin.x - kPlaceTextRight - safe.right);
+            text->setFrame(textFrame);
+        }
+    }
+    if (auto flagView = flag.lock()) {
+        graphics::Rect flagFrame = flagView->frame();
+        flagFrame.origin.x = kFlagX + safe.left;
+        flagView->setFrame(flagFrame);
+    }
+
+    if (aside != panelAside_) {
+        panelAside_ = aside;
+        // The event goes where the panel leaves the map free.
+        if (zoomedRect_) {
+            showMapRect(*zoomedRect_, false);
+        }
+    }
 }
 
 void EventDetailController::viewDidAppear(bool animated) {

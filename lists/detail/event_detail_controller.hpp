@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "app/detail_screens.hpp"
@@ -195,8 +196,20 @@ class EventDetailController : public platform::ui::ViewController,
     void lookUpLocality();
 
   private:
+    /// Shows `rect` on the part of the map the open panel leaves free.
+    void showMapRect(const platform::map::MapRect& rect, bool animated);
+    /// What the panel and the place strip cover of the map's edges while the panel stands
+    /// aside; none otherwise.
+    platform::graphics::EdgeInsets panelCover() const;
+    /// The panel, the buttons over the map and the place strip's texts for the view's size.
+    void layOutOverMap();
+
     std::vector<platform::core::ObservationToken> observers_;
-    std::vector<const INGVEvent*> shownRecords_;
+    /// The last rectangle the zoom rules asked for, shown again when the panel moves aside.
+    std::optional<platform::map::MapRect> zoomedRect_;
+    /// Whether the panel stands on the leading side of a screen wider than tall.
+    bool panelAside_ = false;
+    std::unordered_set<const INGVEvent*> shownRecords_;
     std::shared_ptr<platform::ui::BarButtonItem> backItem_;
 };
 

@@ -79,10 +79,7 @@ void EventDetailController::showHistoryEvents(
     addEvents(found);
     stoBtn->setSelected(true);
     if (wideRuleHolds()) {
-        if (auto shownMap = mapView.lock()) {
-            shownMap->setVisibleMapRect(
-                historySquare(map::mapPointForCoordinate(event->coordinate)), true);
-        }
+        showMapRect(historySquare(map::mapPointForCoordinate(event->coordinate)), true);
     }
 }
 

@@ -51,6 +51,28 @@ std::string agencyTag(const INGVEvent& event) {
     return upper(event.agency.view()) + " " + disclaimersFor(event).shortText;
 }
 
+/// Stands for an empty name while a sentence is formatted: a control character that no
+/// translation or place name holds.
+constexpr std::string_view kEmptyName = "\x1F";
+
+/// The sentence without the empty name and the blank beside it: "has hit (Norcia (PG))"
+/// rather than two blanks with nothing between them, whatever the language puts around it.
+std::string withoutEmptyName(std::string sentence) {
+    const auto at = sentence.find(kEmptyName);
+    if (at == std::string::npos) {
+        return sentence;
+    }
+    std::size_t from = at;
+    std::size_t length = kEmptyName.size();
+    if (at + length < sentence.size() && sentence[at + length] == ' ') {
+        ++length;
+    } else if (at > 0 && sentence[at - 1] == ' ') {
+        --from;
+        ++length;
+    }
+    return sentence.erase(from, length);
+}
+
 }  // namespace
 
 MyTextItemSource::MyTextItemSource(std::shared_ptr<const INGVEvent> shared,
@@ -140,15 +162,16 @@ std::string MyTextItemSource::sentence() const {
     const std::string language = languages.empty() ? std::string() : languages.front().substr(0, 2);
     const std::string ago = timeIntervalWithStartDate_long_localized(event->timestamp, core::now());
     const auto magnitude = static_cast<double>(event->magnitude);
+    const std::string place = locality().empty() ? std::string(kEmptyName) : locality();
     std::string text;
     if (language == "tr") {
         text = core::formatText(core::localized("kTurkishTimeAgoQuakeHasHit"),
-                                {ago, locality(), event->distretto.str(), magnitude});
+                                {ago, place, event->distretto.str(), magnitude});
     } else {
         text = core::formatText(core::localized("%@ a %.1f magnitude earthquake has hit %@ (%@)"),
-                                {ago, magnitude, locality(), event->distretto.str()});
+                                {ago, magnitude, place, event->distretto.str()});
     }
-    return text + " " + disclaimersFor(*event).longText;
+    return withoutEmptyName(std::move(text)) + " " + disclaimersFor(*event).longText;
 }
 
 MyUrlItemSource::MyUrlItemSource(std::shared_ptr<const INGVEvent> shared)

@@ -7,11 +7,14 @@
 namespace riri {
 
 /// The detail screen's pull panel: a picture of a pull-down tab while closed (tag 1) and of a
-/// pull-up tab while open (tag 2), sized for the screen's width.
+/// pull-up tab while open (tag 2), sized for the screen's width; a wider or narrower panel
+/// keeps the tab's shape.
 class StyledPullPanel : public platform::components::PullPanel {
   public:
     explicit StyledPullPanel(const platform::graphics::Rect& frame);
     std::string className() const override { return "StyledPullPanel"; }
+
+    void layoutSubviews() override;
 
     /// Shows the pull-down picture.
     void setDown();

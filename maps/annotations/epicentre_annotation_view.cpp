@@ -30,7 +30,8 @@ std::shared_ptr<platform::map::AnnotationView> epicentreAnnotationView(
         if (view && !std::dynamic_pointer_cast<SVPulsingAnnotationView>(view)) {
             view->setAnnotation(annotation);
         } else {
-            view = std::make_shared<QuakeBaseAnnotationView>(annotation);
+            view = std::make_shared<QuakeBaseAnnotationView>(
+                annotation, QuakeBaseAnnotationView::Disclosure::none);
         }
     }
     view->setRightCalloutAccessoryView(nullptr);

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <tuple>
 #include <vector>
 
 #include "platform/graphics/surface_blur.hpp"
@@ -50,13 +53,8 @@ void paintGlow(cairo_t* target, double diameter, double blur, const graphics::Rg
     cairo_restore(target);
 }
 
-}  // namespace
-
-std::optional<graphics::Image> haloRingImage(double diameter, const graphics::Color& glow,
-                                             double scale) {
-    if (!(diameter > 0) || !(scale > 0)) {
-        return std::nullopt;
-    }
+std::optional<graphics::Image> drawHaloRing(double diameter, const graphics::Color& glow,
+                                            double scale) {
     const int pixels = static_cast<int>(std::ceil(diameter * 7 / 6 * scale));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixels, pixels);
     {
@@ -74,6 +72,31 @@ std::optional<graphics::Image> haloRingImage(double diameter, const graphics::Co
     }
     cairo_surface_flush(surface);
     return graphics::Image::fromSurface(surface, scale);
+}
+
+}  // namespace
+
+std::optional<graphics::Image> haloRingImage(double diameter, const graphics::Color& glow,
+                                             double scale) {
+    if (!(diameter > 0) || !(scale > 0)) {
+        return std::nullopt;
+    }
+    // Every detail screen's epicentre pulses with the same few rings, and each takes 18
+    // blurs: they are drawn once and shared (images are immutable).
+    using Key = std::tuple<double, double, double, double, double, double>;
+    static std::mutex guard;
+    static std::map<Key, std::optional<graphics::Image>> drawn;
+    const graphics::Rgba colour = glow.resolved(graphics::UserInterfaceStyle::light);
+    const Key key{diameter, colour.red, colour.green, colour.blue, colour.alpha, scale};
+    std::lock_guard lock(guard);
+    if (const auto found = drawn.find(key); found != drawn.end()) {
+        return found->second;
+    }
+    constexpr std::size_t kMostKept = 64;
+    if (drawn.size() >= kMostKept) {
+        drawn.clear();
+    }
+    return drawn.emplace(key, drawHaloRing(diameter, glow, scale)).first->second;
 }
 
 }  // namespace riri

@@ -11,37 +11,46 @@ namespace riri {
 namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 
-std::string QuakeBaseAnnotationView::reuseIdentifier(const platform::map::Annotation* annotation) {
+QuakeBaseAnnotationView::Look QuakeBaseAnnotationView::lookOf(
+    const platform::map::Annotation* annotation) {
     const auto event = eventOf(annotation);
     if (!event) {
-        return "impossible";
+        return {"impossible", std::nullopt, 0};
     }
-    return eventMarkerReuseIdentifier(eventAgeClass(event->timestamp, platform::core::now()),
-                                      eventMagnitudeClass(event->magnitude));
+    const EventAgeClass age = eventAgeClass(event->timestamp, platform::core::now());
+    const int magnitudeClass = eventMagnitudeClass(event->magnitude);
+    return {eventMarkerReuseIdentifier(age, magnitudeClass), age, magnitudeClass};
+}
+
+std::string QuakeBaseAnnotationView::reuseIdentifier(const platform::map::Annotation* annotation) {
+    return lookOf(annotation).reuseIdentifier;
 }
 
 QuakeBaseAnnotationView::QuakeBaseAnnotationView(
-    std::shared_ptr<platform::map::Annotation> annotation)
-    : AnnotationView(annotation, reuseIdentifier(annotation.get())) {
+    std::shared_ptr<platform::map::Annotation> annotation, Disclosure disclosure)
+    : QuakeBaseAnnotationView(annotation, disclosure, lookOf(annotation.get())) {}
+
+QuakeBaseAnnotationView::QuakeBaseAnnotationView(
+    std::shared_ptr<platform::map::Annotation> annotation, Disclosure disclosure, Look look)
+    : AnnotationView(std::move(annotation), std::move(look.reuseIdentifier)) {
     if (ui::Application::shared().userInterfaceIdiom() != platform::core::DeviceIdiom::tablet) {
         setCanShowCallout(true);
+    }
+    if (canShowCallout() && disclosure == Disclosure::shown) {
         auto button = std::make_shared<ui::Button>(ui::ButtonType::detailDisclosure);
         button->setTag(2);
         setRightCalloutAccessoryView(button);
     }
-    const auto event = eventOf(annotation.get());
-    if (!event) {
+    if (!look.age) {
         return;
     }
-    const EventAgeClass age = eventAgeClass(event->timestamp, platform::core::now());
-    if (age == EventAgeClass::historic) {
+    if (*look.age == EventAgeClass::historic) {
         setZPriority(0);
-    } else if (age == EventAgeClass::recent) {
+    } else if (*look.age == EventAgeClass::recent) {
         setZPriority(1000);
         setSelectedZPriority(1000);
     }
-    setImage(
-        graphics::Image::named(eventMarkerIconName(age, eventMagnitudeClass(event->magnitude))));
+    setImage(graphics::Image::named(eventMarkerIconName(*look.age, look.magnitudeClass)));
 }
 
 }  // namespace riri

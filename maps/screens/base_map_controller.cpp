@@ -239,7 +239,7 @@ void BaseMapController::viewWillAppear(bool animated) {
 // Loading ---------------------------------------------------------------------------------
 
 void BaseMapController::loadEvents(bool force) {
-    if (!eqs || eqs->isRefreshing()) {
+    if (!eqs || eqs->isRefreshing() || eqs->failedMomentsAgo(force)) {
         return;
     }
     const long badge = ui::Application::shared().applicationIconBadgeNumber();

@@ -248,10 +248,10 @@ void BaseMapController::showLegend() {
     legend->presentationController()->setDelegate(
         std::static_pointer_cast<ui::PresentationControllerDelegate>(self()));
     if (auto popover = legend->popoverPresentationController()) {
-        popover->setSourceView(mapView);
-        auto rect = hoverbar->frame();
-        rect.origin.y -= 140;
-        popover->setSourceRect(rect);
+        // Anchored on the legend button itself: a rectangle derived from the bar's frame
+        // points wherever the bar's layout puts it, not at the button.
+        popover->setSourceView(infoBtn);
+        popover->setSourceRect(infoBtn->bounds());
         popover->setPermittedArrowDirections(ui::popoverArrowRight);
     }
     present(legend, true);

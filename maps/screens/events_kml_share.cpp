@@ -53,11 +53,17 @@ std::shared_ptr<components::DocumentInteractionController> shareEventsKml(
     const bool shown = anchorItem ? controller->presentOpenInMenu(anchorItem, true)
                                   : controller->presentOpenInMenu({}, anchor, true);
     if (!shown) {
-        // The file stays; saying where lets the person open it by other means.
-        alerts.showErrorToast(core::localized("cantExportMsg") + " " +
-                              core::formatText(core::localized("exportKeptAtMsg"), {*path}));
+        reportUnopenedExport(*controller, alerts);
     }
     return controller;
+}
+
+void reportUnopenedExport(const components::DocumentInteractionController& controller,
+                          SupportsAlerts& alerts) {
+    // The file stays; saying where lets the person open it by other means.
+    alerts.showErrorToast(
+        core::localized("cantExportMsg") + " " +
+        core::formatText(core::localized("exportKeptAtMsg"), {controller.path()}));
 }
 
 void removeExportedFile(const components::DocumentInteractionController& controller) {

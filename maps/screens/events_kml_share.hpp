@@ -26,6 +26,10 @@ std::shared_ptr<platform::components::DocumentInteractionController> shareEvents
     const std::shared_ptr<platform::ui::BarButtonItem>& anchorItem = nullptr,
     std::shared_ptr<platform::components::DocumentInteractionController> previous = nullptr);
 
+/// Tells the person that no application opened the export, and where the file stays.
+void reportUnopenedExport(const platform::components::DocumentInteractionController& controller,
+                          SupportsAlerts& alerts);
+
 /// Deletes the exported file once its preview has ended.
 void removeExportedFile(const platform::components::DocumentInteractionController& controller);
 

@@ -143,6 +143,8 @@ class EventsMapController : public BaseMapController,
         platform::components::DocumentInteractionController&) override;
     void documentInteractionControllerDidDismissOpenInMenu(
         platform::components::DocumentInteractionController&) override {}
+    void documentInteractionControllerDidEndOpening(
+        platform::components::DocumentInteractionController& controller, bool opened) override;
 
     // View controller ------------------------------------------------------------------------
     void loadView() override;

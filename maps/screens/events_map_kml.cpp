@@ -28,4 +28,11 @@ void EventsMapController::documentInteractionControllerDidEndPreview(
     removeExportedFile(controller);
 }
 
+void EventsMapController::documentInteractionControllerDidEndOpening(
+    components::DocumentInteractionController& controller, bool opened) {
+    if (!opened) {
+        reportUnopenedExport(controller, *this);
+    }
+}
+
 }  // namespace riri

@@ -123,7 +123,12 @@ bool DocumentInteractionController::userOpenWith() {
     menuOnShow_ = false;
     closeMenu(true);
     // The desktop's opener picks the application; the path is one argument, no shell.
-    return ui::DesktopOpener::shared().open(path_);
+    ui::DesktopOpener::shared().open(path_, [self = shared_from_this()](bool opened) {
+        if (auto target = self->delegate()) {
+            target->documentInteractionControllerDidEndOpening(*self, opened);
+        }
+    });
+    return true;
 }
 
 void DocumentInteractionController::userDismissMenu() {

@@ -26,6 +26,10 @@ class DocumentInteractionDelegate {
     virtual void documentInteractionControllerDidEndPreview(DocumentInteractionController&) {}
     virtual void documentInteractionControllerDidDismissOpenInMenu(DocumentInteractionController&) {
     }
+    /// The file chosen to open went to the desktop's opener, which ended: whether an
+    /// application opened it.
+    virtual void documentInteractionControllerDidEndOpening(DocumentInteractionController&,
+                                                            bool /*opened*/) {}
 };
 
 class OpenInMenuController;
@@ -72,7 +76,8 @@ class DocumentInteractionController
     bool isPreviewOnShow() const { return previewOnShow_; }
 
     // The user (simulated) ------------------------------------------------------------------
-    /// Chooses "open with": the file goes to the desktop's opener. False when it could not.
+    /// Chooses "open with": the file goes to the desktop's opener, and the delegate hears how
+    /// that ended (documentInteractionControllerDidEndOpening). False without a menu on show.
     bool userOpenWith();
     /// Closes the menu without a choice.
     void userDismissMenu();

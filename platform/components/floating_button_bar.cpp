@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/view_description.hpp"
 
 namespace platform::components {
@@ -15,7 +14,12 @@ constexpr double kCornerRadius = 10.0;
 
 FloatingButtonBar::FloatingButtonBar() : FloatingButtonBar(graphics::Rect{0, 0, 53, 250}) {}
 
-FloatingButtonBar::FloatingButtonBar(const graphics::Rect& frame) : ui::View(frame) {}
+FloatingButtonBar::FloatingButtonBar(const graphics::Rect& frame) : ui::View(frame) {
+    // The plate is the view's own background, so that what it hides of the screen under it
+    // is known wherever views are looked at, not only where they are drawn.
+    setBackgroundColor(graphics::Color::systemBackground());
+    layer().cornerRadius = kCornerRadius;
+}
 
 void FloatingButtonBar::setItems(std::vector<std::shared_ptr<ui::BarButtonItem>> items) {
     for (const auto& item : items_) {
@@ -53,15 +57,6 @@ void FloatingButtonBar::layoutSubviews() {
             y += size.height + kSpacing;
         }
     }
-}
-
-void FloatingButtonBar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
-    context.saveGState();
-    context.setFillColor(backgroundColor().value_or(graphics::Color::systemBackground()));
-    context.beginPath();
-    context.addRoundedRect(bounds(), kCornerRadius);
-    context.fillPath();
-    context.restoreGState();
 }
 
 void FloatingButtonBar::describe(ui::ViewDescription& out) const {

@@ -22,7 +22,6 @@ class FloatingButtonBar : public ui::View {
 
     void layoutSubviews() override;
     graphics::Size intrinsicContentSize() const override;
-    void draw(graphics::GraphicsContext& context, const graphics::Rect& rect) override;
     void describe(ui::ViewDescription& out) const override;
 
   private:

@@ -1,7 +1,5 @@
 #include "platform/components/keychain.hpp"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <mutex>
 
@@ -42,9 +40,7 @@ bool isUsableName(const std::string& name) {
 /// The folder of the keychain files, made for the user alone.
 std::string keychainFolder() {
     const std::string folder = core::dataDirectory() + "/Keychains";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    ::chmod(folder.c_str(), 0700);
+    core::makePrivateFolder(folder);
     return folder;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/graphics/font.hpp"
 #include "platform/graphics/image.hpp"
@@ -189,7 +190,11 @@ void StoreProductViewController::layoutContainedViews() {
 
 void StoreProductViewController::openStorePage() {
     if (product_) {
-        (void)ui::DesktopOpener::shared().open(product_->address);
+        ui::DesktopOpener::shared().open(product_->address, [](bool opened) {
+            if (!opened) {
+                core::logWarning("store", "the desktop did not open the store page");
+            }
+        });
     }
 }
 

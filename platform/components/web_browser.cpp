@@ -285,7 +285,11 @@ void WebBrowser::setDesktopOpener(DesktopOpener opener) {
 WebBrowser::DesktopOpener WebBrowser::systemDesktopOpener() {
     return [](const core::URL& url) {
         if (isWebAddress(url)) {
-            (void)ui::DesktopOpener::shared().open(url.absoluteString());
+            ui::DesktopOpener::shared().open(url.absoluteString(), [](bool opened) {
+                if (!opened) {
+                    core::logWarning("browser", "the desktop did not open the page");
+                }
+            });
         }
     };
 }

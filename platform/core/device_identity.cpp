@@ -8,7 +8,9 @@
 #include <mutex>
 #include <random>
 
+#include "platform/core/aside_file.hpp"
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/file_lock.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 
@@ -33,19 +35,55 @@ bool isUUIDText(const std::string& text) {
     return true;
 }
 
-std::optional<std::string> readIdentifier(const std::string& path) {
+/// What a file of the identifier holds: the identifier, or why there is none.
+struct StoredIdentifier {
+    std::optional<std::string> identifier;
+    bool missing = false;
+    std::string damage;
+};
+
+StoredIdentifier readIdentifier(const std::string& path) {
     // An identifier is 36 characters; anything much longer is not one.
-    auto stored = readRegularFile(path, 4096).contents;
-    if (!stored) {
-        return std::nullopt;
+    auto read = readRegularFile(path, 4096);
+    if (read.failure == FileReadFailure::missing) {
+        return {std::nullopt, true, {}};
     }
-    while (!stored->empty() && (stored->back() == '\n' || stored->back() == '\r')) {
-        stored->pop_back();
+    if (!read.contents) {
+        return {std::nullopt, false, std::string(fileReadFailureText(read.failure))};
     }
-    if (!isUUIDText(*stored)) {
-        return std::nullopt;
+    std::string& stored = *read.contents;
+    while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) {
+        stored.pop_back();
     }
-    return stored;
+    if (!isUUIDText(stored)) {
+        return {std::nullopt, false, "not an identifier"};
+    }
+    return {std::move(stored), false, {}};
+}
+
+/// Puts `identifier` at `path`. With `replace` false an identifier another process linked
+/// there first stays (link() never replaces a file).
+void placeIdentifier(const std::string& path, const std::string& identifier, bool replace) {
+    const std::string aside = path + "." + makeUUIDString();
+    if (!writeFileAtomically(aside, identifier + "\n")) {
+        return;
+    }
+    if (replace) {
+        ::rename(aside.c_str(), path.c_str());
+    } else {
+        ::link(aside.c_str(), path.c_str());
+    }
+    ::unlink(aside.c_str());
+}
+
+/// The file's identifier; a damaged file is moved aside (with a warning) so that what
+/// replaces it does not hide what it held.
+std::optional<std::string> takeIdentifier(const std::string& path) {
+    auto stored = readIdentifier(path);
+    if (!stored.identifier && !stored.missing) {
+        moveUnreadableAside(path, "device", stored.damage);
+    }
+    return stored.identifier;
 }
 
 }  // namespace
@@ -76,27 +114,31 @@ std::optional<std::string> identifierForVendor() {
     std::lock_guard lock(mutex);
     const std::string folder = dataDirectory() + "/Device";
     const std::string path = folder + "/identifierForVendor";
-    if (auto stored = readIdentifier(path)) {
-        return stored;
+    // The copy beside it keeps the identifier through a damaged file: a new identifier
+    // would leave the backend's registration of the old one behind.
+    const std::string copy = path + ".copy";
+    makePrivateFolder(folder);
+    // Processes starting at once must not move aside the identifier another just placed.
+    FileLock fileLock(path, FileLock::Folder::mustExist);
+    auto identifier = takeIdentifier(path);
+    if (!identifier) {
+        if (auto kept = takeIdentifier(copy)) {
+            logWarning("device", "the installation identifier was restored from ", copy);
+            placeIdentifier(path, *kept, false);
+        } else {
+            placeIdentifier(path, makeUUIDString(), false);
+        }
+        // Another process may have placed its identifier first: the one at the path wins.
+        identifier = readIdentifier(path).identifier;
+        if (!identifier) {
+            logWarning("device", "no installation identifier can be kept in ", folder);
+            return std::nullopt;
+        }
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    const std::string made = makeUUIDString();
-    // Written aside, then linked into place: link() never replaces a file, so when two
-    // processes start at once the first identifier stays and both read it back. A damaged
-    // file is replaced.
-    const std::string aside = path + "." + made;
-    if (!writeFileAtomically(aside, made + "\n")) {
-        logWarning("device", "no installation identifier can be kept in ", folder);
-        return std::nullopt;
+    if (takeIdentifier(copy) != identifier) {
+        placeIdentifier(copy, *identifier, true);
     }
-    if (fileIdentity(path)) {
-        ::rename(aside.c_str(), path.c_str());
-    } else {
-        ::link(aside.c_str(), path.c_str());
-    }
-    ::unlink(aside.c_str());
-    return readIdentifier(path);
+    return identifier;
 }
 
 }  // namespace platform::core

@@ -1,4 +1,5 @@
 #include "platform/core/file_lock.hpp"
+#include "platform/core/paths.hpp"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,8 +16,7 @@ FileLock::FileLock(const std::string& path, Folder folder) {
         (file.parent_path() / ("." + file.filename().string() + ".lock")).string();
     // The first writer of a file may come before its folder: the lock is taken all the same.
     if (folder == Folder::make) {
-        std::error_code ignored;
-        std::filesystem::create_directories(file.parent_path(), ignored);
+        makePrivateFolder(file.parent_path().string());
     }
     fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0) {

@@ -2,7 +2,10 @@
 
 #include <simdjson.h>
 
+#include "platform/core/json_record_pruning.hpp"
+#include "platform/core/json_text_cursor.hpp"
 #include "platform/core/json_text_repair.hpp"
+#include "platform/core/log.hpp"
 
 #include <malloc.h>
 
@@ -133,6 +136,43 @@ dom::element elementOf(const std::array<std::byte, 16>& storage) {
 
 namespace {
 
+/// Errors of one value that the parser cannot hold, in text that is otherwise well formed.
+bool isUnreadableValue(simdjson::error_code error) {
+    return error == simdjson::NUMBER_ERROR || error == simdjson::DEPTH_ERROR;
+}
+
+/// `json` without the records of its lists that cannot be read on their own (a number out of
+/// range, a value nested too deeply), so that one such record costs only itself; none when
+/// there is no such record or the text is not well formed otherwise.
+std::optional<std::string> withoutUnreadableRecords(std::string_view json) {
+    dom::parser parser;
+    // A record is read two levels below the whole text's root (envelope, list): it must fit
+    // the depth it will have there.
+    if (parser.allocate(simdjson::dom::MINIMAL_DOCUMENT_CAPACITY,
+                        simdjson::DEFAULT_MAX_DEPTH - 2)) {
+        return std::nullopt;
+    }
+    std::size_t leftOut = 0;
+    auto pruned = jsonWithoutUnreadableElements(
+        json,
+        [&](std::string_view element) {
+            const auto error = parser.parse(element.data(), element.size(), true).error();
+            if (!error) {
+                return ElementVerdict::keep;
+            }
+            if (isUnreadableValue(error)) {
+                return ElementVerdict::leaveOut;
+            }
+            return ElementVerdict::giveUp;
+        },
+        leftOut);
+    if (pruned) {
+        logWarning("json", "left out ", leftOut, leftOut == 1 ? " record" : " records",
+                   " that could not be read (a number out of range or nesting too deep)");
+    }
+    return pruned;
+}
+
 /// A parse into a pooled document: the document and its root, none for text that is not JSON.
 /// `copyText` unless the bytes past the end may be read as the parser's padding.
 struct Parsed {
@@ -150,11 +190,18 @@ std::optional<Parsed> parseIntoPool(std::string_view json, bool copyText) {
             .get(parsed.root);
     };
     auto error = parseText(json, copyText);
+    std::optional<std::string> repaired;
     if (error == simdjson::UTF8_ERROR || error == simdjson::STRING_ERROR) {
         // One bad character in one text (a byte that is not UTF-8, half of a surrogate pair)
         // must not cost the whole reply: the bad characters become U+FFFD and the rest reads.
-        if (const auto repaired = repairedJsonText(json)) {
+        repaired = repairedJsonText(json);
+        if (repaired) {
             error = parseText(*repaired, true);
+        }
+    }
+    if (isUnreadableValue(error)) {
+        if (const auto pruned = withoutUnreadableRecords(repaired ? *repaired : json)) {
+            error = parseText(*pruned, true);
         }
     }
     if (error) {
@@ -191,10 +238,6 @@ std::optional<JsonValue> JsonValue::parseBuffer(const std::string& buffer) {
 
 namespace {
 
-constexpr bool isJsonSpace(char c) {
-    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
-
 std::size_t skipJsonSpace(std::string_view text, std::size_t at) {
     while (at < text.size() && isJsonSpace(text[at])) {
         ++at;
@@ -202,9 +245,9 @@ std::size_t skipJsonSpace(std::string_view text, std::size_t at) {
     return at;
 }
 
-/// The first "}" at or after `from` that only spaces separate from a following ",": where a
-/// part may end. npos when there is none.
-std::size_t partEnd(std::string_view text, std::size_t from) {
+/// The first "}" at or after `from` that only spaces separate from a following "," (and, when
+/// `objectFollows`, that from a "{"): where a part may end. npos when there is none.
+std::size_t partEnd(std::string_view text, std::size_t from, bool objectFollows = false) {
     while (from < text.size()) {
         const void* found = std::memchr(text.data() + from, '}', text.size() - from);
         if (found == nullptr) {
@@ -213,7 +256,13 @@ std::size_t partEnd(std::string_view text, std::size_t from) {
         const auto brace = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
         const std::size_t next = skipJsonSpace(text, brace + 1);
         if (next < text.size() && text[next] == ',') {
-            return brace;
+            if (!objectFollows) {
+                return brace;
+            }
+            const std::size_t after = skipJsonSpace(text, next + 1);
+            if (after < text.size() && text[after] == '{') {
+                return brace;
+            }
         }
         from = brace + 1;
     }
@@ -261,15 +310,68 @@ bool JsonValue::readArrayInParts(
     if (buffer.capacity() - buffer.size() < kParsePadding) {
         buffer.reserve(buffer.size() + kParsePadding);
     }
-    const std::string_view json(buffer);
-    std::size_t at = skipJsonSpace(json, 0);
+    std::size_t arrayEnd = buffer.size();
+    return readArrayRangeInParts(buffer, 0, arrayEnd, partBytes, visit);
+}
+
+std::optional<JsonValue> JsonValue::readMemberArrayInParts(
+    std::string& buffer, std::string_view key, std::size_t partBytes,
+    const std::function<void(const JsonValue& part, std::size_t readBytes)>& visit) {
+    const auto listStart = topLevelMemberStart(buffer, key);
+    if (!listStart || buffer[*listStart] != '[') {
+        return std::nullopt;
+    }
+    if (buffer.capacity() - buffer.size() < kParsePadding) {
+        buffer.reserve(buffer.size() + kParsePadding);
+    }
+    std::size_t listEnd = std::string::npos;  // found as the list is read
+    if (!readArrayRangeInParts(buffer, *listStart, listEnd, partBytes, visit)) {
+        return std::nullopt;
+    }
+    // The rest of the object is small: read whole, with the list's place kept by "[]".
+    std::string rest;
+    rest.reserve(buffer.size() - (listEnd - *listStart) + 2);
+    rest.append(buffer, 0, *listStart).append("[]").append(buffer, listEnd);
+    auto object = parse(rest);
+    if (!object || !object->isObject()) {
+        return std::nullopt;
+    }
+    return object;
+}
+
+bool JsonValue::readArrayRangeInParts(
+    std::string& buffer, std::size_t first, std::size_t& arrayEnd, std::size_t partBytes,
+    const std::function<void(const JsonValue& part, std::size_t readBytes)>& visit) {
+    // The parser may read past the array up to kParsePadding bytes: the rest of the buffer and
+    // its spare room, which the callers provide.
+    const bool endKnown = arrayEnd != std::string::npos;
+    std::string_view json(buffer.data(), endKnown ? arrayEnd : buffer.size());
+    std::size_t at = skipJsonSpace(json, first);
     if (at == json.size() || json[at] != '[') {
         return false;
     }
     ++at;
     bool afterComma = false;
     while (true) {
-        const std::size_t end = partEnd(json, std::min(json.size(), at + partBytes));
+        std::size_t end = std::string_view::npos;
+        if (endKnown) {
+            end = partEnd(json, std::min(json.size(), at + partBytes));
+        } else {
+            // An array inside a longer text: an envelope's list of records, which nest objects
+            // of their own, so that a "}" and a "," also lie inside records. A record is
+            // followed by the next one: the list is cut only where a "{" follows. A cut that
+            // proves to lie inside a record leaves parts that do not parse.
+            end = partEnd(json, std::min(json.size(), at + partBytes), true);
+            if (end == std::string_view::npos) {
+                // The list's end is found in its last part alone, by its brackets and texts.
+                const std::size_t closed = JsonTextCursor(json).valueEnd(at, 1);
+                if (closed == JsonTextCursor::kMalformed) {
+                    return false;
+                }
+                json = json.substr(0, closed);
+                arrayEnd = closed;
+            }
+        }
         const bool last = end == std::string_view::npos;
         // From the "[" or "," before the part's first element to the "]" put after its last
         // one (the array's own "]" for the last part). The parser reads at most
@@ -278,6 +380,7 @@ bool JsonValue::readArrayInParts(
         const std::size_t close = last ? std::string::npos : end + 1;
         const std::size_t size = (last ? json.size() : close + 1) - open;
         Parsed parsed{pooledDocument(), {}};
+        bool recordsLeftOut = false;
         {
             ParserLease parser;
             // Sized once for parts of this size, so that a part a little longer than the last
@@ -292,17 +395,30 @@ bool JsonValue::readArrayInParts(
             }
             // The document keeps copies of the texts, so the bytes go back before the visit.
             const PartBrackets brackets(buffer, open, close);
-            if (parser
+            auto error =
+                parser
                     ->parse_into_document(parsed.document->document,
                                           reinterpret_cast<const std::uint8_t*>(json.data() + open),
                                           size, false)
-                    .get(parsed.root)) {
+                    .get(parsed.root);
+            if (isUnreadableValue(error)) {
+                if (const auto pruned = withoutUnreadableRecords(json.substr(open, size))) {
+                    recordsLeftOut = true;
+                    error = parser
+                                ->parse_into_document(
+                                    parsed.document->document,
+                                    reinterpret_cast<const std::uint8_t*>(pruned->data()),
+                                    pruned->size(), true)
+                                .get(parsed.root);
+                }
+            }
+            if (error) {
                 return false;
             }
         }
         const JsonValue value(std::move(parsed.document), &parsed.root);
         // A "," followed by no element: the whole array is not well-formed.
-        if (!value.isArray() || (afterComma && value.size() == 0)) {
+        if (!value.isArray() || (afterComma && value.size() == 0 && !recordsLeftOut)) {
             return false;
         }
         visit(value, open + size);

@@ -51,6 +51,15 @@ class JsonValue {
     static bool readArrayInParts(
         std::string& buffer, std::size_t partBytes,
         const std::function<void(const JsonValue& part, std::size_t readBytes)>& visit);
+    /// Reads an object one of whose members, `key`, holds a long array (a reply's envelope
+    /// around its records): the array's elements go to `visit` in parts, as readArrayInParts
+    /// hands them over, and the object comes back with that member read as an empty array.
+    /// None when the text is not read this way (no such member holding an array, a text that
+    /// is not well-formed, a part that does not parse): parts may have been visited then, to
+    /// be discarded, and the text is to be read whole.
+    static std::optional<JsonValue> readMemberArrayInParts(
+        std::string& buffer, std::string_view key, std::size_t partBytes,
+        const std::function<void(const JsonValue& part, std::size_t readBytes)>& visit);
     /// Parsers and documents are reused between parses while their buffers are sized for texts
     /// of at most this many bytes (the world list's 4,000 events are about 1 MB); the buffers
     /// of a larger text are freed, and their pages handed back to the system, once it is
@@ -306,6 +315,12 @@ class JsonValue {
     struct Document;
 
   private:
+    /// readArrayInParts for the array that starts at `first` of the buffer and ends at
+    /// `arrayEnd`; when that is npos, the array is followed by more text, and `arrayEnd` is
+    /// set to where it proves to end.
+    static bool readArrayRangeInParts(
+        std::string& buffer, std::size_t first, std::size_t& arrayEnd, std::size_t partBytes,
+        const std::function<void(const JsonValue& part, std::size_t readBytes)>& visit);
     JsonValue(std::shared_ptr<const Document> document, const void* element);
     template <class Visit>
     static void* addressOf(Visit& visit) {

@@ -1,7 +1,10 @@
 #include "platform/core/paths.hpp"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -59,10 +62,9 @@ fs::path xdgBase(const char* variable, const char* fallbackBelowHome) {
 }
 
 std::string ensured(const fs::path& folder, bool* created = nullptr) {
-    std::error_code error;
-    fs::create_directories(folder, error);
+    const bool made = makePrivateFolder(folder.string());
     if (created != nullptr) {
-        *created = !error && fs::is_directory(folder, error);
+        *created = made;
     }
     return folder.string();
 }
@@ -116,6 +118,7 @@ std::optional<std::string> appGroupContainer(std::string_view groupName) {
         return std::nullopt;
     }
     bool created = false;
+    ensured(dataRoot() / "AppGroups");  // an earlier version left it open to listing
     std::string folder = ensured(dataRoot() / "AppGroups" / std::string(groupName), &created);
     if (!created) {
         return std::nullopt;
@@ -154,6 +157,29 @@ bool isValidAppGroupName(std::string_view name) {
     constexpr std::string_view kPrefix = "group.";
     return name.substr(0, kPrefix.size()) == kPrefix &&
            isValidReverseDnsName(name.substr(kPrefix.size()));
+}
+
+bool makePrivateFolder(const std::string& folder) {
+    if (folder.empty()) {
+        return false;
+    }
+    fs::path partial;
+    for (const auto& part : fs::path(folder)) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0700) == 0) {
+            ::chmod(partial.c_str(), 0700);  // the umask may have taken bits the owner needs
+        } else if (errno != EEXIST) {
+            return false;
+        }
+    }
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    if (info.st_uid == ::geteuid() && (info.st_mode & 077U) != 0) {
+        ::chmod(folder.c_str(), 0700);
+    }
+    return true;
 }
 
 std::string expandTilde(std::string_view path) {

@@ -34,6 +34,12 @@ bool isValidAppGroupName(std::string_view name);
 /// A reverse-DNS name of at least two such labels ("org.orvandi.Other").
 bool isValidReverseDnsName(std::string_view name);
 
+/// Makes `folder` and its missing parents for the user alone (0700 whatever the umask) and
+/// narrows `folder` itself to 0700 when it exists, is the user's own and others may open it
+/// (older versions made the folders 0755, and their file names tell which areas and events
+/// the user looked at). Whether `folder` is a folder now.
+bool makePrivateFolder(const std::string& folder);
+
 /// "~" or "~/..." with the user's home folder put in; other texts unchanged.
 std::string expandTilde(std::string_view path);
 

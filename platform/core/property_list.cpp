@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string_view>
 
@@ -112,14 +113,23 @@ std::optional<PlistValue> fromNode(plist_t node, int depth) {
             plist_get_real_val(node, &real);
             return PlistValue(real);
         }
-        case PLIST_STRING:
+        case PLIST_STRING: {
+            // Read in place: the copying reader asserts (ending the process) on a string that
+            // holds a NUL, which the check of the bytes before the parse does not always see.
+            // Such a list is refused, as that check refuses it.
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            if (text == nullptr) {
+                return PlistValue(std::string());
+            }
+            if (::strnlen(text, length) != length) {
+                return std::nullopt;
+            }
+            return PlistValue(std::string(text, length));
+        }
         case PLIST_KEY: {
             char* raw = nullptr;
-            if (plist_get_node_type(node) == PLIST_STRING) {
-                plist_get_string_val(node, &raw);
-            } else {
-                plist_get_key_val(node, &raw);
-            }
+            plist_get_key_val(node, &raw);
             std::unique_ptr<char, MallocDeleter> text(raw);
             return PlistValue(std::string(text ? text.get() : ""));
         }

@@ -39,9 +39,7 @@ Registry& defaultsRegistry() {
 }
 
 std::optional<std::string> ensuredFolder(const std::filesystem::path& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error)) {
+    if (!makePrivateFolder(folder.string())) {
         return std::nullopt;
     }
     return folder.string();
@@ -129,8 +127,16 @@ struct UserDefaults::Impl {
     bool writeLocked() {
         if (!moveUnreadableAsideLocked() ||
             !writePlistFileAtomically(filePath, PlistValue(values))) {
+            if (!dirty) {
+                // Once per run of failures: every later change fails the same way.
+                logError("defaults", "cannot write ", filePath, ": ", std::strerror(errno),
+                         "; changes are kept in memory until a write succeeds");
+            }
             dirty = true;
             return false;
+        }
+        if (dirty) {
+            logInfo("defaults", "wrote the changes kept in memory to ", filePath);
         }
         dirty = false;
         identity = fileIdentity(filePath);
@@ -138,14 +144,15 @@ struct UserDefaults::Impl {
     }
 
     template <class Change>
-    void change(Change&& apply) {
+    bool change(Change&& apply) {
         std::lock_guard lock(mutex);
         // A suite whose folder is gone fails to write and keeps its change for synchronize().
         FileLock fileLock(filePath, FileLock::Folder::mustExist);
         refreshLocked();
         if (apply(values) || dirty) {
-            writeLocked();
+            return writeLocked();
         }
+        return true;
     }
 
     std::optional<PlistValue> lookup(const std::string& key) {
@@ -186,7 +193,9 @@ std::shared_ptr<UserDefaults> UserDefaults::suite(const std::string& name) {
     std::optional<std::string> folder;
     if (isValidAppGroupName(name)) {
         if (auto container = appGroupContainer(name)) {
-            folder = ensuredFolder(std::filesystem::path(*container) / "Library" / "Preferences");
+            const auto library = std::filesystem::path(*container) / "Library";
+            makePrivateFolder(library.string());  // an earlier version left it open to listing
+            folder = ensuredFolder(library / "Preferences");
         }
     } else if (isValidReverseDnsName(name) && name != kApplicationIdentifier) {
         // The application's own identifier would be a second instance on the standard file.
@@ -328,15 +337,15 @@ PlistDictionary UserDefaults::dictionaryRepresentation() const {
     return impl_->values;
 }
 
-void UserDefaults::set(const std::string& key, PlistValue value) {
-    impl_->change([&](PlistDictionary& values) {
+bool UserDefaults::set(const std::string& key, PlistValue value) {
+    return impl_->change([&](PlistDictionary& values) {
         values.insert_or_assign(key, std::move(value));
         return true;
     });
 }
 
-void UserDefaults::remove(const std::string& key) {
-    impl_->change([&](PlistDictionary& values) { return values.erase(key) > 0; });
+bool UserDefaults::remove(const std::string& key) {
+    return impl_->change([&](PlistDictionary& values) { return values.erase(key) > 0; });
 }
 
 bool UserDefaults::synchronize() {

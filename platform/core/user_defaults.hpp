@@ -60,8 +60,10 @@ class UserDefaults {
     /// Every key and value of the suite.
     PlistDictionary dictionaryRepresentation() const;
 
-    void set(const std::string& key, PlistValue value);
-    void remove(const std::string& key);
+    /// Both return whether the file now holds the change and every earlier one; when not,
+    /// the values are still changed in memory and the next write or `synchronize` retries.
+    bool set(const std::string& key, PlistValue value);
+    bool remove(const std::string& key);
     /// Writes changes that a failed write left in memory; false when the file could not be
     /// written. With nothing pending it only reads the file again if it was replaced.
     bool synchronize();

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/paths.hpp"
 
 namespace platform::graphics {
 
@@ -173,8 +174,7 @@ bool writeCopy(const Image& image, const std::filesystem::path& path,
         std::string_view(head.data(), head.size()),
         std::string_view(reinterpret_cast<const char*>(cairo_image_surface_get_data(surface)),
                          std::size_t{header.stride} * header.height)};
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
+    core::makePrivateFolder(path.parent_path().string());
     return core::writeFileAtomically(path.string(), parts);
 }
 

@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace platform::graphics {
 namespace {
-
-// Limits that keep a hostile file from exhausting memory.
-constexpr long kMaxCanvasSide = Image::kLargestDecodedSide;
-constexpr long long kMaxTotalBytes = 512LL * 1024 * 1024;
 
 struct Reader {
     std::span<const std::uint8_t> bytes;
@@ -65,6 +62,126 @@ std::optional<Image> toImage(const std::vector<std::uint8_t>& rgba, int width, i
     return Image::fromSurface(surface, 1.0);
 }
 
+/// The screen of a GIF as its frames are laid over it: unpremultiplied RGBA.
+struct Canvas {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+
+    std::size_t at(int x, int y) const {
+        return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(x)) *
+               4;
+    }
+};
+
+/// Lays one row of the frame just described over the canvas; what falls outside is dropped.
+void drawRow(Canvas& canvas, const GifImageDesc& desc, const ColorMapObject* map, int transparent,
+             int y, const std::vector<GifPixelType>& row) {
+    const int cy = desc.Top + y;
+    if (map == nullptr || cy < 0 || cy >= canvas.height) {
+        return;
+    }
+    for (int x = 0; x < desc.Width; ++x) {
+        const int cx = desc.Left + x;
+        const int colorIndex = row[static_cast<std::size_t>(x)];
+        if (cx < 0 || cx >= canvas.width || colorIndex == transparent ||
+            colorIndex >= map->ColorCount) {
+            continue;
+        }
+        const GifColorType& c = map->Colors[colorIndex];
+        const std::size_t i = canvas.at(cx, cy);
+        canvas.rgba[i] = c.Red;
+        canvas.rgba[i + 1] = c.Green;
+        canvas.rgba[i + 2] = c.Blue;
+        canvas.rgba[i + 3] = 255;
+    }
+}
+
+/// Decodes the frame just described row by row onto the canvas, in the file's order (four
+/// passes when interlaced): only one row of it is held at a time.
+bool drawFrame(GifFileType* gif, Canvas& canvas, int transparent) {
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* map = desc.ColorMap != nullptr ? desc.ColorMap : gif->SColorMap;
+    std::vector<GifPixelType> row(static_cast<std::size_t>(desc.Width));
+    auto readRow = [&](int y) {
+        if (DGifGetLine(gif, row.data(), desc.Width) != GIF_OK) {
+            return false;
+        }
+        drawRow(canvas, desc, map, transparent, y, row);
+        return true;
+    };
+    if (desc.Interlace) {
+        static constexpr int kFirstRow[4] = {0, 4, 2, 1};
+        static constexpr int kRowStep[4] = {8, 8, 4, 2};
+        for (int pass = 0; pass < 4; ++pass) {
+            for (int y = kFirstRow[pass]; y < desc.Height; y += kRowStep[pass]) {
+                if (!readRow(y)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    for (int y = 0; y < desc.Height; ++y) {
+        if (!readRow(y)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Reads past the pixels of a frame without any: nothing of it is drawn.
+bool skipFrameData(GifFileType* gif) {
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) != GIF_OK) {
+        return false;
+    }
+    while (block != nullptr) {
+        if (DGifGetCodeNext(gif, &block) != GIF_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void dispose(Canvas& canvas, const GifImageDesc& desc) {
+    for (int y = std::max(0, desc.Top); y < std::min(canvas.height, desc.Top + desc.Height); ++y) {
+        for (int x = std::max(0, desc.Left); x < std::min(canvas.width, desc.Left + desc.Width);
+             ++x) {
+            std::fill_n(canvas.rgba.begin() + static_cast<std::ptrdiff_t>(canvas.at(x, y)), 4, 0);
+        }
+    }
+}
+
+/// The control block of the next frame, from a graphic control extension; other extensions
+/// are read past.
+bool readExtension(GifFileType* gif, GraphicsControlBlock& gcb) {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(gif, &code, &block) != GIF_OK) {
+        return false;
+    }
+    if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
+        DGifExtensionToGCB(4, block + 1, &gcb);
+    }
+    while (block != nullptr) {
+        if (DGifGetExtensionNext(gif, &block) != GIF_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+GraphicsControlBlock noControl() {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+    gcb.DelayTime = 0;
+    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    return gcb;
+}
+
 }  // namespace
 
 bool GifDecoder::isGif(std::span<const std::uint8_t> bytes) {
@@ -72,7 +189,9 @@ bool GifDecoder::isGif(std::span<const std::uint8_t> bytes) {
            bytes[3] == '8' && (bytes[4] == '7' || bytes[4] == '9') && bytes[5] == 'a';
 }
 
-std::optional<std::vector<GifFrame>> GifDecoder::decode(std::span<const std::uint8_t> bytes) {
+std::optional<std::vector<GifFrame>> GifDecoder::decode(std::span<const std::uint8_t> bytes,
+                                                        const ImageLimits& limits,
+                                                        std::size_t mostFrames) {
     if (!isGif(bytes)) {
         return std::nullopt;
     }
@@ -83,90 +202,64 @@ std::optional<std::vector<GifFrame>> GifDecoder::decode(std::span<const std::uin
         return std::nullopt;
     }
     // The screen's size is known once the file is open: refused before any frame is read.
-    const long width = gif->SWidth;
-    const long height = gif->SHeight;
-    if (width <= 0 || height <= 0 || width > kMaxCanvasSide || height > kMaxCanvasSide) {
+    if (!limits.admits(gif->SWidth, gif->SHeight)) {
         return std::nullopt;
     }
-    if (DGifSlurp(gif.get()) != GIF_OK) {
-        return std::nullopt;
-    }
-    const long long frameBytes = static_cast<long long>(width) * height * 4;
-    if (frameBytes * std::max(1, gif->ImageCount) > kMaxTotalBytes) {
-        return std::nullopt;
-    }
-    const int w = static_cast<int>(width);
-    const int h = static_cast<int>(height);
-    std::vector<std::uint8_t> canvas(static_cast<std::size_t>(frameBytes), 0);
+    Canvas canvas{gif->SWidth, gif->SHeight, {}};
+    const std::int64_t screenPixels = std::int64_t{canvas.width} * canvas.height;
+    canvas.rgba.assign(static_cast<std::size_t>(screenPixels) * 4, 0);
     std::vector<GifFrame> frames;
-    for (int index = 0; index < gif->ImageCount; ++index) {
-        const SavedImage& saved = gif->SavedImages[index];
-        GraphicsControlBlock gcb{};
-        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
-        gcb.DelayTime = 0;
-        gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-        DGifSavedExtensionToGCB(gif.get(), index, &gcb);
-
-        const ColorMapObject* map =
-            saved.ImageDesc.ColorMap != nullptr ? saved.ImageDesc.ColorMap : gif->SColorMap;
-        const std::vector<std::uint8_t> before =
-            gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas : std::vector<std::uint8_t>();
-
-        const int left = saved.ImageDesc.Left;
-        const int top = saved.ImageDesc.Top;
-        const int fw = saved.ImageDesc.Width;
-        const int fh = saved.ImageDesc.Height;
-        if (map != nullptr && saved.RasterBits != nullptr) {
-            for (int y = 0; y < fh; ++y) {
-                const int cy = top + y;
-                if (cy < 0 || cy >= h) {
-                    continue;
-                }
-                for (int x = 0; x < fw; ++x) {
-                    const int cx = left + x;
-                    if (cx < 0 || cx >= w) {
-                        continue;
-                    }
-                    const int colorIndex =
-                        saved
-                            .RasterBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(fw) +
-                                        static_cast<std::size_t>(x)];
-                    if (colorIndex == gcb.TransparentColor || colorIndex >= map->ColorCount) {
-                        continue;
-                    }
-                    const GifColorType& c = map->Colors[colorIndex];
-                    const std::size_t i =
-                        (static_cast<std::size_t>(cy) * static_cast<std::size_t>(w) +
-                         static_cast<std::size_t>(cx)) *
-                        4;
-                    canvas[i] = c.Red;
-                    canvas[i + 1] = c.Green;
-                    canvas[i + 2] = c.Blue;
-                    canvas[i + 3] = 255;
-                }
-            }
+    GraphicsControlBlock gcb = noControl();
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) != GIF_OK) {
+            return std::nullopt;
         }
-        auto image = toImage(canvas, w, h);
+        if (record == TERMINATE_RECORD_TYPE) {
+            return frames;
+        }
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (!readExtension(gif.get(), gcb)) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        if (record != IMAGE_DESC_RECORD_TYPE) {
+            return std::nullopt;
+        }
+        if (frames.size() >= mostFrames) {
+            return frames;
+        }
+        if (DGifGetImageDesc(gif.get()) != GIF_OK) {
+            return std::nullopt;
+        }
+        // Each frame is held against the limits before any of its pixels is decoded: a frame
+        // may be far larger than the screen it is drawn on, and every frame is kept whole.
+        const GifImageDesc desc = gif->Image;
+        const bool empty = desc.Width <= 0 || desc.Height <= 0;
+        if ((!empty && !limits.admits(desc.Width, desc.Height)) ||
+            static_cast<std::int64_t>(frames.size() + 1) * screenPixels >
+                limits.mostAnimationPixels) {
+            return std::nullopt;
+        }
+        const std::vector<std::uint8_t> before =
+            gcb.DisposalMode == DISPOSE_PREVIOUS ? canvas.rgba : std::vector<std::uint8_t>();
+        if (!(empty ? skipFrameData(gif.get())
+                    : drawFrame(gif.get(), canvas, gcb.TransparentColor))) {
+            return std::nullopt;
+        }
+        auto image = toImage(canvas.rgba, canvas.width, canvas.height);
         if (!image) {
             return std::nullopt;
         }
         frames.push_back({*image, gcb.DelayTime / 100.0});
-
         if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-            for (int y = std::max(0, top); y < std::min(h, top + fh); ++y) {
-                for (int x = std::max(0, left); x < std::min(w, left + fw); ++x) {
-                    const std::size_t i =
-                        (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                         static_cast<std::size_t>(x)) *
-                        4;
-                    std::fill_n(canvas.begin() + static_cast<std::ptrdiff_t>(i), 4, 0);
-                }
-            }
+            dispose(canvas, desc);
         } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-            canvas = before;
+            canvas.rgba = before;
         }
+        gcb = noControl();
     }
-    return frames;
 }
 
 }  // namespace platform::graphics

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -17,11 +19,15 @@ struct GifFrame {
 };
 
 /// Decodes GIF bytes with giflib into composed frames (disposal and transparency applied).
+/// Frames are read one at a time, each held against `limits` before it is decoded.
 class GifDecoder {
   public:
     static bool isGif(std::span<const std::uint8_t> bytes);
-    /// None when the bytes are not a readable GIF, or the canvas is unreasonably large.
-    static std::optional<std::vector<GifFrame>> decode(std::span<const std::uint8_t> bytes);
+    /// The first `mostFrames` frames. None when the bytes are not a readable GIF, or when the
+    /// screen, a frame, or all frames together (each a whole screen) pass `limits`.
+    static std::optional<std::vector<GifFrame>> decode(
+        std::span<const std::uint8_t> bytes, const ImageLimits& limits = ImageLimits::picture(),
+        std::size_t mostFrames = std::numeric_limits<std::size_t>::max());
 };
 
 }  // namespace platform::graphics

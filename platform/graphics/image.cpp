@@ -39,10 +39,10 @@ bool isPng(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 8 && std::equal(bytes.begin(), bytes.begin() + 8, kSignature);
 }
 
-/// Whether the PNG's header announces a size that may be decoded. The header chunk comes
+/// Whether the PNG's header announces a size that `limits` admit. The header chunk comes
 /// first in every PNG: its width and height, big-endian, follow the signature and the chunk's
 /// length and type.
-bool pngSizeIsDecodable(std::span<const std::uint8_t> bytes) {
+bool pngSizeIsDecodable(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
     static constexpr std::uint8_t kHeaderType[4] = {'I', 'H', 'D', 'R'};
     if (bytes.size() < 24 || !std::equal(bytes.begin() + 12, bytes.begin() + 16, kHeaderType)) {
         return false;
@@ -51,10 +51,7 @@ bool pngSizeIsDecodable(std::span<const std::uint8_t> bytes) {
         return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
                (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
     };
-    constexpr auto kLargest = static_cast<std::uint32_t>(Image::kLargestDecodedSide);
-    const std::uint32_t width = bigEndian(16);
-    const std::uint32_t height = bigEndian(20);
-    return width > 0 && height > 0 && width <= kLargest && height <= kLargest;
+    return limits.admits(bigEndian(16), bigEndian(20));
 }
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {
@@ -166,16 +163,18 @@ void Image::clearNamedCache() {
     namedCache().clear();
 }
 
-std::optional<Image> Image::fromData(std::span<const std::uint8_t> bytes, double scale) {
+std::optional<Image> Image::fromData(std::span<const std::uint8_t> bytes, double scale,
+                                     const ImageLimits& limits) {
     if (isPng(bytes)) {
-        if (!pngSizeIsDecodable(bytes)) {
+        if (!pngSizeIsDecodable(bytes, limits)) {
             return std::nullopt;
         }
         ReadState state{bytes, 0};
         return fromSurface(cairo_image_surface_create_from_png_stream(readChunk, &state), scale);
     }
     if (GifDecoder::isGif(bytes)) {
-        auto frames = GifDecoder::decode(bytes);
+        // Only the first frame is shown: the others are not decoded.
+        auto frames = GifDecoder::decode(bytes, limits, 1);
         if (frames && !frames->empty()) {
             return frames->front().image;
         }
@@ -183,9 +182,10 @@ std::optional<Image> Image::fromData(std::span<const std::uint8_t> bytes, double
     return std::nullopt;
 }
 
-std::optional<Image> Image::fromData(std::string_view bytes, double scale) {
+std::optional<Image> Image::fromData(std::string_view bytes, double scale,
+                                     const ImageLimits& limits) {
     return fromData(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
-                    scale);
+                    scale, limits);
 }
 
 std::optional<Image> Image::fromFile(const std::filesystem::path& path, double scale) {

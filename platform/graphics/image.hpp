@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/graphics/geometry.hpp"
+#include "platform/graphics/image_limits.hpp"
 
 namespace platform::graphics {
 
@@ -27,13 +28,12 @@ class Image {
     /// variants), else a country flag by its file name ("it" or "it.png"). None when
     /// neither exists, as the screens expect of a missing asset.
     static std::optional<Image> named(std::string_view name);
-    /// Longest side, in pixels, of an image that is decoded: a small file may announce an
-    /// image of hundreds of megabytes, and is refused before any pixel is decoded.
-    static constexpr int kLargestDecodedSide = 8192;
     /// Decodes PNG or GIF bytes (a GIF gives its first frame); none for anything else and for
-    /// an image with a side longer than kLargestDecodedSide.
-    static std::optional<Image> fromData(std::span<const std::uint8_t> bytes, double scale = 1.0);
-    static std::optional<Image> fromData(std::string_view bytes, double scale = 1.0);
+    /// an image larger than `limits` allow, refused before any pixel is decoded.
+    static std::optional<Image> fromData(std::span<const std::uint8_t> bytes, double scale = 1.0,
+                                         const ImageLimits& limits = ImageLimits::picture());
+    static std::optional<Image> fromData(std::string_view bytes, double scale = 1.0,
+                                         const ImageLimits& limits = ImageLimits::picture());
     static std::optional<Image> fromFile(const std::filesystem::path& path, double scale = 1.0);
     /// Takes over one reference of an image surface; other formats are converted to ARGB32.
     /// None for a null or failed surface.

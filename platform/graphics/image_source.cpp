@@ -4,9 +4,10 @@
 
 namespace platform::graphics {
 
-std::optional<ImageSource> ImageSource::create(std::span<const std::uint8_t> bytes) {
+std::optional<ImageSource> ImageSource::create(std::span<const std::uint8_t> bytes,
+                                               const ImageLimits& limits) {
     if (GifDecoder::isGif(bytes)) {
-        auto decoded = GifDecoder::decode(bytes);
+        auto decoded = GifDecoder::decode(bytes, limits);
         if (!decoded) {
             return std::nullopt;
         }
@@ -23,7 +24,7 @@ std::optional<ImageSource> ImageSource::create(std::span<const std::uint8_t> byt
         }
         return ImageSource("gif", std::move(frames));
     }
-    auto image = Image::fromData(bytes);
+    auto image = Image::fromData(bytes, 1.0, limits);
     if (!image) {
         return std::nullopt;
     }
@@ -33,8 +34,9 @@ std::optional<ImageSource> ImageSource::create(std::span<const std::uint8_t> byt
     return ImageSource("png", {Frame{image, properties}});
 }
 
-std::optional<ImageSource> ImageSource::create(std::string_view bytes) {
-    return create(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+std::optional<ImageSource> ImageSource::create(std::string_view bytes, const ImageLimits& limits) {
+    return create(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                  limits);
 }
 
 std::optional<Image> ImageSource::imageAt(std::size_t index) const {

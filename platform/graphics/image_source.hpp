@@ -33,9 +33,11 @@ class ImageSource {
         std::optional<ImageFrameProperties> properties;
     };
 
-    /// None when the bytes are no image this platform reads.
-    static std::optional<ImageSource> create(std::span<const std::uint8_t> bytes);
-    static std::optional<ImageSource> create(std::string_view bytes);
+    /// None when the bytes are no image this platform reads, or one larger than `limits`.
+    static std::optional<ImageSource> create(std::span<const std::uint8_t> bytes,
+                                             const ImageLimits& limits = ImageLimits::picture());
+    static std::optional<ImageSource> create(std::string_view bytes,
+                                             const ImageLimits& limits = ImageLimits::picture());
     /// A source of given frames (tests; decoders of other formats).
     ImageSource(std::string type, std::vector<Frame> frames)
         : type_(std::move(type)), frames_(std::move(frames)) {}

@@ -21,8 +21,7 @@ std::string donationsFile() {
 
 bool store(const std::vector<nlohmann::json>& donations) {
     const auto path = donationsFile();
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    core::makePrivateFolder(std::filesystem::path(path).parent_path().string());
     const auto text =
         nlohmann::json(donations).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!core::writeFileAtomically(path, text)) {

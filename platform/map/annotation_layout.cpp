@@ -345,6 +345,18 @@ std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
     return added;
 }
 
+void AnnotationLayout::dropSurplusViews() {
+    // Views that left wait for the views that come; past a few, once the map rests, they would
+    // only hold memory (a drag across the world leaves tens of thousands behind).
+    for (auto& [identifier, waiting] : reusable_) {
+        if (waiting.size() > kMostWaitingViews) {
+            const auto surplus = waiting.size() - kMostWaitingViews;
+            waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(surplus));
+            droppedViews_ += surplus;
+        }
+    }
+}
+
 void AnnotationLayout::noteWrittenName(Entry& entry, AnnotationView& view) {
     const auto box = view.writesNames_ ? view.writtenNameBox() : std::nullopt;
     if (!box) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/location/coordinate.hpp"
@@ -41,6 +42,8 @@ class AnnotationLayout {
 
     /// Views are kept this many points beyond the visible edges, so a small pan makes none.
     static constexpr double kViewMargin = 64;
+    /// Views kept for reuse per identifier once the map rests.
+    static constexpr std::size_t kMostWaitingViews = 64;
 
     /// `map` owns the layout and the container and outlives both.
     AnnotationLayout(MapView& map, std::shared_ptr<ui::View> container);
@@ -62,6 +65,10 @@ class AnnotationLayout {
     std::shared_ptr<AnnotationView> dequeueReusableView(
         const std::string& reuseIdentifier, const std::shared_ptr<Annotation>& annotation);
     std::size_t reusableViewCount(const std::string& reuseIdentifier) const;
+    /// Lets go of the waiting views past kMostWaitingViews of each identifier, oldest first.
+    void dropSurplusViews();
+    /// Views let go from the reuse pools since the last call.
+    std::size_t takeDroppedViews() { return std::exchange(droppedViews_, 0); }
 
     /// Makes, moves, clusters and recycles views for the map's current region; the views
     /// made on the way.
@@ -190,6 +197,7 @@ class AnnotationLayout {
     std::vector<WrittenName> writtenNameList_;
     std::uint64_t writtenNameChanges_ = 0;
     std::map<std::string, std::vector<std::shared_ptr<AnnotationView>>> reusable_;
+    std::size_t droppedViews_ = 0;
     std::vector<Cluster> clusters_;
     std::shared_ptr<AnnotationView> selectedClusterView_;
     // Working storage of a layout, kept from one to the next.

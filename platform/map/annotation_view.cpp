@@ -6,11 +6,20 @@ namespace platform::map {
 
 AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation,
                                std::optional<std::string> reuseIdentifier)
-    : rootLayer_(graphics::AnimationLayer::make()),
-      annotation_(std::move(annotation)),
-      reuseIdentifier_(std::move(reuseIdentifier)) {}
+    : annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier)) {}
 
 AnnotationView::~AnnotationView() = default;
+
+const std::shared_ptr<graphics::AnimationLayer>& AnnotationView::rootLayer() const {
+    if (!rootLayer_) {
+        rootLayer_ = graphics::AnimationLayer::make();
+    }
+    return rootLayer_;
+}
+
+bool AnnotationView::hasLayers() const {
+    return rootLayer_ && !rootLayer_->sublayers().empty();
+}
 
 void AnnotationView::setAnnotation(std::shared_ptr<Annotation> annotation) {
     annotation_ = std::move(annotation);
@@ -31,7 +40,7 @@ void AnnotationView::setSelected(bool selected, bool) {
 }
 
 void AnnotationView::drawLayers(graphics::GraphicsContext& context, core::Date time) const {
-    if (rootLayer_->sublayers().empty()) {
+    if (!hasLayers()) {
         return;
     }
     for (const auto& sublayer : rootLayer_->sublayers()) {

@@ -93,8 +93,8 @@ class AnnotationView : public ui::View {
     virtual void prepareForReuse() {}
 
     /// The view's own layer, which holds the sublayers drawn over the marker (its bounds
-    /// follow the view's).
-    const std::shared_ptr<graphics::AnimationLayer>& rootLayer() const { return rootLayer_; }
+    /// follow the view's). Made when first asked for: most markers never have a sublayer.
+    const std::shared_ptr<graphics::AnimationLayer>& rootLayer() const;
 
     /// What the map blits for this view: by default its image; a subclass that draws
     /// differently renders it once and keeps it until invalidateMarkerImage().
@@ -124,6 +124,8 @@ class AnnotationView : public ui::View {
     std::optional<graphics::Image> cachedMarker_;
     /// A view that may write a name says so once: the map asks only those where it is.
     void setWritesNames(bool writes) { writesNames_ = writes; }
+    /// Whether the root layer holds sublayers (without making the layer).
+    bool hasLayers() const;
 
   private:
     friend class AnnotationLayout;
@@ -148,7 +150,8 @@ class AnnotationView : public ui::View {
     /// of its views for as long as the count stays. Beside the fields a layout reads, since
     /// each view it moves counts.
     std::shared_ptr<std::uint64_t> changes_;
-    std::shared_ptr<graphics::AnimationLayer> rootLayer_;
+    /// Null until rootLayer() is first asked for.
+    mutable std::shared_ptr<graphics::AnimationLayer> rootLayer_;
     std::shared_ptr<Annotation> annotation_;
     std::optional<std::string> reuseIdentifier_;
     graphics::Point centerOffset_;

@@ -30,8 +30,8 @@ CalloutView::CalloutView()
     addSubview(subtitle_);
 }
 
-void CalloutView::present(AnnotationView& view, const graphics::Rect& frameInMap,
-                          const graphics::Rect& mapBounds) {
+CalloutPlacement CalloutView::present(AnnotationView& view, const graphics::Rect& frameInMap,
+                                      const CalloutRoom& room, bool mayPan) {
     const auto& annotation = view.annotation();
     title_->setText(annotation ? annotation->title() : std::nullopt);
     subtitle_->setText(annotation ? annotation->subtitle() : std::nullopt);
@@ -48,7 +48,7 @@ void CalloutView::present(AnnotationView& view, const graphics::Rect& frameInMap
         textWidth = std::max(textWidth, subtitle_->naturalTextSize().width);
     }
     const double widest =
-        mapBounds.width() - 2 * kMapMargin - 2 * kPadding - leftWidth - rightWidth;
+        room.area.width() - 2 * kMapMargin - 2 * kPadding - leftWidth - rightWidth;
     textWidth = std::ceil(std::min(textWidth, std::max(kMinTextWidth, widest)));
     const double width = kPadding * 2 + leftWidth + textWidth + rightWidth;
     title_->setFrame({kPadding + leftWidth, 8.0, textWidth, 20});
@@ -64,10 +64,10 @@ void CalloutView::present(AnnotationView& view, const graphics::Rect& frameInMap
     centreVertically(right_, width - kPadding - (right_ ? right_->frame().width() : 0));
 
     const graphics::Point offset = view.calloutOffset();
-    const double x =
-        std::clamp(frameInMap.midX() - width / 2 + offset.x, mapBounds.minX() + kMapMargin,
-                   std::max(mapBounds.minX() + kMapMargin, mapBounds.maxX() - kMapMargin - width));
-    setFrame({x, frameInMap.minY() - height - 4 + offset.y, width, height});
+    const CalloutPlacement placement =
+        placeCallout({width, height}, frameInMap.offsetBy(offset.x, offset.y), room, mayPan);
+    setFrame(placement.frame);
+    return placement;
 }
 
 }  // namespace platform::map

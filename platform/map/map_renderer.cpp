@@ -178,7 +178,7 @@ void MapRenderer::noteDrawnViews(const AnnotationLayout& layout, const graphics:
             return;
         }
         if (view->layersReadAt_ != layerChanges) {
-            view->hasSublayers_ = !view->rootLayer_->sublayers().empty();
+            view->hasSublayers_ = view->hasLayers();
             view->layersReadAt_ = layerChanges;
         }
         const auto& image = view->markerImage();

@@ -67,16 +67,22 @@ MapView::~MapView() {
 
 // Region ------------------------------------------------------------------------------------
 
-void MapView::changeRegion(const MapRect& requested, bool animated) {
+void MapView::changeRegion(const MapRect& requested, bool animated, RegionLayout layout) {
     // A region the program sets is drawn crisp at once.
     renderer_.regionSet();
     if (auto owner = delegate()) {
         owner->regionWillChange(*this, animated);
     }
     camera_.request(requested, bounds().size);
-    // Laid out here and now, so that the delegate finds the views in place; the next layout
-    // pass has nothing more to do for it (a pan or a zoom would lay every view out twice).
-    updateAnnotationViews();
+    if (layout == RegionLayout::now) {
+        // Laid out here and now, so that the delegate finds the views in place; the next
+        // layout pass has nothing more to do for it.
+        updateAnnotationViews();
+    } else {
+        // The hand reports its motion several times a frame: the views are laid out once,
+        // by the frame's layout pass, not for each report.
+        setNeedsLayout();
+    }
     setNeedsDisplay();
     if (auto owner = delegate()) {
         owner->regionDidChange(*this, animated);

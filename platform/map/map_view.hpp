@@ -11,6 +11,7 @@
 #include "platform/map/annotation.hpp"
 #include "platform/map/annotation_layout.hpp"
 #include "platform/map/annotation_view.hpp"
+#include "platform/map/callout_placement.hpp"
 #include "platform/map/cluster_annotation.hpp"
 #include "platform/map/coordinate_region.hpp"
 #include "platform/map/map_camera.hpp"
@@ -204,8 +205,17 @@ class MapView : public ui::View {
         bool asked = false;
     };
 
-    void changeRegion(const MapRect& requested, bool animated);
+    /// When the views follow a new region: at once, or in the next frame's layout pass.
+    enum class RegionLayout { now, nextFrame };
+    void changeRegion(const MapRect& requested, bool animated,
+                      RegionLayout layout = RegionLayout::now);
     void showCallout(const std::shared_ptr<AnnotationView>& view);
+    /// Moves the map, before `view` is selected, so far as its callout needs to show whole
+    /// and clear of the views drawn over the map.
+    void revealCallout(AnnotationView& view);
+    /// The map's bounds and what the views drawn over it (later siblings of the map or of a
+    /// view that holds it) cover of them: the callout's room.
+    CalloutRoom calloutRoom() const;
     /// Keeps the callout over the selected view.
     void presentCallout();
     void hideCallout();
@@ -218,6 +228,9 @@ class MapView : public ui::View {
                         graphics::UserInterfaceStyle style, MapRenderer::Layers layers);
     /// A zoom or a pan by the user draws few tiles a frame until it comes to rest.
     void movedByUser();
+    /// Hands the memory of the views let go from the reuse pools back to the system, once
+    /// there were many.
+    void returnDroppedViewsMemory();
 
     std::weak_ptr<MapViewDelegate> delegate_;
     MapCamera camera_;
@@ -256,6 +269,8 @@ class MapView : public ui::View {
     core::DelayedCall motionRest_;
     /// The touch on the map has panned it since it began (so its end is no tap).
     bool panned_ = false;
+    /// The user's hand moved the map and it has not come to rest yet.
+    bool handMoving_ = false;
 };
 
 }  // namespace platform::map

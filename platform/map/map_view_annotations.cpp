@@ -65,6 +65,11 @@ void MapView::updateAnnotationViews() {
         camera_.fitTo(bounds().size);
     }
     const auto added = annotations_.layOut();
+    if (!handMoving_) {
+        // While the hand moves the map, views that leave come back or are taken by others
+        // in the next frames; they go once it rests.
+        annotations_.dropSurplusViews();
+    }
     if (annotations_.writtenNameChanges() != writtenNamesDrawn_) {
         // The base map's names make way for the markers' around them: its tiles go.
         writtenNamesDrawn_ = annotations_.writtenNameChanges();
@@ -82,8 +87,42 @@ void MapView::updateAnnotationViews() {
 void MapView::presentCallout() {
     if (callout_ && callout_->superview()) {
         for (AnnotationView* view : annotations_.selectedViews()) {
-            callout_->present(*view, view->frame(), bounds());
+            callout_->present(*view, view->frame(), calloutRoom());
         }
+    }
+}
+
+CalloutRoom MapView::calloutRoom() const {
+    CalloutRoom room{bounds(), {}};
+    const ui::View* inner = this;
+    for (auto holder = superview(); holder; holder = holder->superview()) {
+        const auto& siblings = holder->subviews();
+        auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [&](const auto& sibling) { return sibling.get() == inner; });
+        for (it = it == siblings.end() ? it : std::next(it); it != siblings.end(); ++it) {
+            const auto& over = *it;
+            if (over->isHidden() || over->alpha() < 0.01) {
+                continue;
+            }
+            // The frame, not the drawn box: a scaled bar takes clicks over all of its frame.
+            const graphics::Rect covered =
+                over->convert(over->bounds(), this).intersection(bounds());
+            if (!covered.isEmpty()) {
+                room.covered.push_back(covered);
+            }
+        }
+        inner = holder.get();
+    }
+    return room;
+}
+
+void MapView::revealCallout(AnnotationView& view) {
+    if (!callout_) {
+        callout_ = std::make_shared<CalloutView>();
+    }
+    const graphics::Point pan = callout_->present(view, view.frame(), calloutRoom(), true).pan;
+    if (pan.x != 0 || pan.y != 0) {
+        changeRegion(camera_.panned(pan.x, pan.y, bounds().size), true);
     }
 }
 
@@ -112,6 +151,11 @@ void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation, bo
         if (selected != annotation) {
             deselectAnnotation(selected, animated);
         }
+    }
+    // The map moves before the selection, so that an owner who deselects on a move keeps it.
+    if (const auto shown = annotations_.viewForAnnotation(annotation);
+        shown && shown->canShowCallout() && annotation->title()) {
+        revealCallout(*shown);
     }
     const std::shared_ptr<AnnotationView> view = annotations_.select(annotation);
     if (!view) {
@@ -147,7 +191,7 @@ void MapView::showCallout(const std::shared_ptr<AnnotationView>& view) {
     if (!callout_) {
         callout_ = std::make_shared<CalloutView>();
     }
-    callout_->present(*view, view->frame(), bounds());
+    callout_->present(*view, view->frame(), calloutRoom());
     addSubview(callout_);
     std::weak_ptr<AnnotationView> weakView = view;
     for (const auto& accessory :

@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <cmath>
 
 #include "platform/core/thread_check.hpp"
@@ -54,7 +56,7 @@ void MapView::userPan(double dx, double dy) {
         return;
     }
     const MapRenderer::Motion motion = renderer_.motion();
-    changeRegion(camera_.panned(dx, dy, bounds().size), false);
+    changeRegion(camera_.panned(dx, dy, bounds().size), false, RegionLayout::nextFrame);
     // A pan within a pinch goes on with its tiles.
     renderer_.setMotion(motion);
     renderer_.panStarted();
@@ -71,20 +73,33 @@ void MapView::userZoom(double factor, graphics::Point anchor) {
     if (!zoomEnabled_ || !(factor > 0)) {
         return;
     }
-    changeRegion(camera_.zoomed(factor, anchor, bounds().size), false);
+    changeRegion(camera_.zoomed(factor, anchor, bounds().size), false, RegionLayout::nextFrame);
     renderer_.zoomStarted();
     BaseMap::readAhead(BaseMap::shared(), mapPointsPerPoint(),
                        renderer_.deviceScale().value_or(BaseMap::kReferencePixelsPerPoint));
     movedByUser();
 }
 
+void MapView::returnDroppedViewsMemory() {
+    // The heap keeps what the views freed, resident, unless it is trimmed; a trim hands back
+    // every free page, so it waits for the map to rest after many views went.
+    constexpr std::size_t kManyViews = 1000;
+    if (annotations_.takeDroppedViews() >= kManyViews) {
+        ::malloc_trim(0);
+    }
+}
+
 void MapView::movedByUser() {
+    handMoving_ = true;
     motionRest_.cancel();
     std::weak_ptr<View> weakSelf = weak_from_this();
     motionRest_ = core::MainQueue::shared().asyncAfter(kMotionRestSeconds, [weakSelf] {
         if (auto self = std::static_pointer_cast<MapView>(weakSelf.lock())) {
             self->renderer_.motionEnded();
             self->setNeedsDisplay();
+            self->handMoving_ = false;
+            self->annotations_.dropSurplusViews();
+            self->returnDroppedViewsMemory();
         }
     });
 }

@@ -188,11 +188,12 @@ void TileOverlayRenderer::request(const TileKey& key) {
         [state = state_, key, scale](std::optional<std::string> data, std::optional<core::Error>) {
             std::optional<graphics::Image> image;
             if (data) {
-                image = graphics::Image::fromData(std::string_view(*data), scale);
+                image = graphics::Image::fromData(std::string_view(*data), scale,
+                                                  graphics::ImageLimits::mapTile());
             }
             core::MainQueue::shared().async([state, key, image = std::move(image)] {
                 state->pending.erase(key);
-                state->tiles.insert_or_assign(key, image);
+                state->tiles.keep(key, image);
                 if (state->onTileLoaded) {
                     state->onTileLoaded();
                 }
@@ -219,21 +220,22 @@ void TileOverlayRenderer::draw(graphics::GraphicsContext& context,
     const std::int64_t y0 = std::max<std::int64_t>(0, first(area.minY()));
     const std::int64_t y1 =
         std::min<std::int64_t>(static_cast<std::int64_t>(tiles) - 1, first(area.maxY()));
+    state_->tiles.beginDrawing();
     for (std::int64_t y = y0; y <= y1; ++y) {
         for (std::int64_t x = x0; x <= x1; ++x) {
             const TileKey key{x, y, z};
-            const auto found = state_->tiles.find(key);
-            if (found == state_->tiles.end()) {
+            const auto* found = state_->tiles.find(key);
+            if (found == nullptr) {
                 request(key);
                 continue;
             }
-            if (!found->second) {
+            if (!*found) {
                 continue;
             }
             const graphics::Point origin =
                 projection.point({static_cast<double>(x) * side, static_cast<double>(y) * side});
             const double edge = projection.points(side);
-            context.drawImage(*found->second, {origin.x, origin.y, edge, edge},
+            context.drawImage(**found, {origin.x, origin.y, edge, edge},
                               graphics::BlendMode::normal, alpha());
         }
     }

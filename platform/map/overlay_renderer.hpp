@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "platform/graphics/color.hpp"
 #include "platform/graphics/image.hpp"
+#include "platform/map/decoded_tiles.hpp"
 #include "platform/map/map_projection.hpp"
 #include "platform/map/overlay.hpp"
 #include "platform/map/tile_overlay.hpp"
@@ -106,10 +108,14 @@ extern template class ShapeRenderer<MultiPolyline>;
 extern template class ShapeRenderer<MultiPolygon>;
 
 /// Draws the tiles of a TileOverlay at the zoom that fits the frame. Missing tiles are
-/// asked for while drawing; each one that arrives (on any thread) is kept on the main queue
-/// and announced through onTileLoaded, so the map draws again.
+/// asked for while drawing; each one that arrives (on any thread) is decoded there, within
+/// the size of a map tile, kept on the main queue and announced through onTileLoaded, so the
+/// map draws again. The decoded tiles are kept within kDecodedTileBudget.
 class TileOverlayRenderer : public OverlayRenderer {
   public:
+    /// What the decoded tiles of one layer may take: a few screens' worth of 256-pixel tiles.
+    static constexpr std::size_t kDecodedTileBudget = std::size_t{64} << 20;
+
     explicit TileOverlayRenderer(std::shared_ptr<Overlay> overlay);
 
     void draw(graphics::GraphicsContext& context, const MapProjection& projection) override;
@@ -121,9 +127,9 @@ class TileOverlayRenderer : public OverlayRenderer {
     /// Screen scale the tiles are asked for at.
     double contentScaleFactor = 1;
 
-    using TileKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
-    /// Tiles kept, by (x, y, z); a tile that came back empty is kept as none.
-    const std::map<TileKey, std::optional<graphics::Image>>& tiles() const { return state_->tiles; }
+    using TileKey = DecodedTiles::Key;
+    /// The decoded tiles kept, by (x, y, z); a tile that came back empty is kept as none.
+    const DecodedTiles& tiles() const { return state_->tiles; }
     /// The zoom level whose tiles fit a frame: a tile's pixels about one device pixel.
     static std::int64_t zoomLevel(const MapProjection& projection, double tileSize,
                                   std::int64_t minimumZ, std::int64_t maximumZ);
@@ -131,7 +137,7 @@ class TileOverlayRenderer : public OverlayRenderer {
   private:
     /// Shared with the loads in flight, which may end after the renderer is gone.
     struct State {
-        std::map<TileKey, std::optional<graphics::Image>> tiles;
+        DecodedTiles tiles{kDecodedTileBudget};
         std::set<TileKey> pending;
         std::function<void()> onTileLoaded;
     };

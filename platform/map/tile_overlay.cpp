@@ -7,10 +7,12 @@ namespace platform::map {
 namespace {
 
 std::shared_ptr<core::URLSessionProtocol> processTileSession() {
-    static const std::shared_ptr<core::URLSessionProtocol> session =
-        std::make_shared<core::URLSession>(core::URLSessionConfiguration::defaultConfiguration(),
-                                           std::weak_ptr<core::URLSessionDataDelegate>(),
-                                           "map-tiles");
+    static const std::shared_ptr<core::URLSessionProtocol> session = [] {
+        auto configuration = core::URLSessionConfiguration::defaultConfiguration();
+        configuration.maximumBodyLength = TileOverlay::kLargestTileBody;
+        return std::make_shared<core::URLSession>(
+            configuration, std::weak_ptr<core::URLSessionDataDelegate>(), "map-tiles");
+    }();
     return session;
 }
 

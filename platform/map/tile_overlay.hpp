@@ -31,6 +31,10 @@ class TileOverlay : public Overlay {
     using TileResult =
         std::function<void(std::optional<std::string> data, std::optional<core::Error> error)>;
 
+    /// Longest body of a tile, counted after content decoding: a 512-pixel tile takes at most
+    /// about a megabyte, and a small compressed reply must not inflate past that.
+    static constexpr std::uint64_t kLargestTileBody = std::uint64_t{4} << 20;
+
     /// `urlTemplate` holds "{x}", "{y}", "{z}" and "{scale}" where the tile's values go.
     explicit TileOverlay(std::optional<std::string> urlTemplate);
 
@@ -58,7 +62,7 @@ class TileOverlay : public Overlay {
     virtual void loadTile(const TileOverlayPath& path, TileResult result);
 
     /// The session through which tiles are fetched: the one given, else one shared by every
-    /// tile layer of the process.
+    /// tile layer of the process, which ends a reply longer than kLargestTileBody.
     std::shared_ptr<core::URLSessionProtocol> urlSession() const;
     void setURLSession(std::shared_ptr<core::URLSessionProtocol> session);
 

@@ -1,9 +1,21 @@
 #include "platform/plugin/host_support.hpp"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/core/capped_read.hpp"
 #include "platform/plugin/host_output.hpp"
 
 namespace platform::plugin {
+
+void useResourceFolderUnlessSet(const std::string& folder) {
+    const char* configured = std::getenv("RIRIDODORI_RESOURCES");
+    std::error_code error;
+    if ((configured == nullptr || *configured == '\0') &&
+        std::filesystem::is_directory(folder, error)) {
+        ::setenv("RIRIDODORI_RESOURCES", folder.c_str(), 1);
+    }
+}
 
 std::string readHostInput(const std::string& path) {
     auto read = core::readInputUpTo(path, kLargestHostInput);

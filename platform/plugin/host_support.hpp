@@ -22,6 +22,12 @@ inline constexpr std::size_t kLargestHostInput = 1024 * 1024;
 /// it is unreadable or holds more than kLargestHostInput bytes.
 std::string readHostInput(const std::string& path);
 
+/// Makes `folder` the resource folder of the host and of the plug-ins' children it starts,
+/// unless RIRIDODORI_RESOURCES already names one or `folder` is not there: the application's
+/// folder, which the build completes with what the sources' folder lacks (the finer base
+/// map, the decoded satellite picture), so that an extension draws what the application does.
+void useResourceFolderUnlessSet(const std::string& folder);
+
 /// Relays what the child of a call of the plug-in `name` wrote to stderr, and reports a
 /// failure there as "<name> (<operation>) <how it ended>". The reply on success, none
 /// otherwise.

@@ -10,6 +10,7 @@
 #include "platform/ui/menu_list_view.hpp"
 #include "platform/ui/share_activities.hpp"
 #include "platform/ui/sheet_parts.hpp"
+#include "platform/ui/status_notice.hpp"
 
 namespace platform::ui {
 
@@ -111,7 +112,8 @@ void ActivityViewController::loadView() {
     root->addSubview(activities_);
 
     cancel_ = SheetParts::cancelButton([weak] {
-        if (auto self = std::static_pointer_cast<ActivityViewController>(weak.lock())) {
+        auto self = std::static_pointer_cast<ActivityViewController>(weak.lock());
+        if (self && !self->working_) {
             self->userComplete(std::nullopt);
         }
     });
@@ -175,15 +177,29 @@ ActivityPerformed ActivityViewController::itemsFor(const std::string& activityTy
 
 bool ActivityViewController::pick(const std::string& activityType) {
     const auto offered = offeredActivityTypes();
-    if (finished_ || std::find(offered.begin(), offered.end(), activityType) == offered.end()) {
+    if (finished_ || working_ ||
+        std::find(offered.begin(), offered.end(), activityType) == offered.end()) {
         return false;
     }
-    auto performed = itemsFor(activityType);
-    if (auto error = performShareActivity(performed)) {
-        userFail(activityType, std::move(*error));
-    } else {
-        userComplete(activityType);
-    }
+    // The sheet stays until the activity ended, so its outcome is what the handler hears.
+    working_ = true;
+    std::weak_ptr<ActivityViewController> weak =
+        std::static_pointer_cast<ActivityViewController>(shared_from_this());
+    performShareActivity(itemsFor(activityType), [weak, activityType](ActivityOutcome outcome) {
+        auto self = weak.lock();
+        if (!self) {
+            return;
+        }
+        self->working_ = false;
+        if (outcome.error) {
+            self->userFail(activityType, std::move(*outcome.error));
+            return;
+        }
+        self->userComplete(activityType);
+        if (!outcome.saved.empty()) {
+            StatusNotice::show(savedFilesNotice(outcome.saved));
+        }
+    });
     return true;
 }
 
@@ -218,7 +234,10 @@ bool ActivityViewController::dismissAsUser() {
     if (finished_ || !presentingViewController()) {
         return false;
     }
-    userComplete(std::nullopt);
+    // An activity under way ends the sheet itself.
+    if (!working_) {
+        userComplete(std::nullopt);
+    }
     return true;
 }
 

@@ -72,9 +72,11 @@ struct ActivityPerformed {
 /// The share sheet: texts, addresses and images offered to the activities the user picks
 /// from. It shows the items as the default activity receives them, a row per activity this
 /// system performs (copy, save to a file, open, mail; less the excluded ones) and Cancel.
-/// A picked activity runs with the items made for it, then the sheet closes and the
-/// completion handler hears the activity's type and whether it succeeded; Cancel, a touch
-/// outside or any other dismissal by the user is heard as no activity, not completed.
+/// A picked activity runs with the items made for it; once it ended (the desktop's opener
+/// too) the sheet closes and the completion handler hears the activity's type and whether it
+/// succeeded, and a save tells the person where its files went (StatusNotice). Cancel, a
+/// touch outside or any other dismissal by the user is heard as no activity, not completed;
+/// while an activity is under way they do nothing.
 class ActivityViewController : public ViewController {
   public:
     using Item = ActivityItem;
@@ -89,8 +91,9 @@ class ActivityViewController : public ViewController {
     std::vector<std::string> excludedActivityTypes;
     CompletionHandler completionWithItemsHandler;
 
-    /// The user picks an offered activity: it runs (performActivity), and the sheet closes
-    /// with its result. False when the activity is not offered.
+    /// The user picks an offered activity: it runs (performShareActivity), and the sheet
+    /// closes with its result once it ended. False when the activity is not offered or
+    /// another one is under way.
     bool pick(const std::string& activityType);
     /// The activities offered, in the order of their rows.
     std::vector<std::string> offeredActivityTypes();
@@ -123,6 +126,8 @@ class ActivityViewController : public ViewController {
 
     std::vector<Item> items_;
     bool finished_ = false;
+    /// A picked activity has not ended yet.
+    bool working_ = false;
     std::shared_ptr<View> preview_;
     std::shared_ptr<View> activities_;
     std::shared_ptr<View> cancel_;

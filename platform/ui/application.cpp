@@ -2,16 +2,26 @@
 
 #include <cstdio>
 
+#include "platform/core/log.hpp"
+#include "platform/core/main_queue.hpp"
 #include "platform/core/url.hpp"
 #include "platform/graphics/screen.hpp"
+#include "platform/ui/desktop_address.hpp"
+#include "platform/ui/desktop_opener.hpp"
 #include "platform/ui/side_effects.hpp"
 #include "platform/ui/window.hpp"
 
 namespace platform::ui {
 namespace {
 
+// What the desktop's opener can take (desktopAddress()); calls, messages and the system's
+// settings have no application here.
 std::set<std::string> defaultSchemes() {
-    return {"http", "https", "mailto", "tel", "sms", "itms-apps", "app-settings"};
+    return {"http", "https", "mailto", "itms-apps"};
+}
+
+bool isDesktopScheme(const std::string& scheme) {
+    return defaultSchemes().contains(scheme);
 }
 
 }  // namespace
@@ -29,8 +39,15 @@ std::shared_ptr<Window> Application::window() const {
 }
 
 void Application::setWindow(std::shared_ptr<Window> window) {
-    std::lock_guard lock(mutex_);
-    window_ = std::move(window);
+    bool active = false;
+    {
+        std::lock_guard lock(mutex_);
+        window_ = window;
+        active = networkActivity_;
+    }
+    if (window && active) {
+        window->setNetworkActivityShown(true);
+    }
 }
 
 std::shared_ptr<Window> Application::keyWindow() {
@@ -54,22 +71,50 @@ void Application::setApplicationIconBadgeNumber(long number) {
     SideEffects::shared().record("badge", std::to_string(number));
 }
 
-bool Application::canOpenURL(const std::string& url) const {
+std::optional<std::string> Application::openerTarget(const std::string& url) const {
     const auto parsed = core::URL::fromString(url);
-    std::lock_guard lock(mutex_);
-    return parsed && openable_.contains(parsed->scheme());
+    if (!parsed) {
+        return std::nullopt;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!openable_.contains(parsed->scheme())) {
+            return std::nullopt;
+        }
+    }
+    // A scheme made openable beyond the desktop's own stands for an application the device
+    // has; its address goes as it is.
+    return isDesktopScheme(parsed->scheme()) ? desktopAddress(*parsed)
+                                             : std::optional(parsed->absoluteString());
+}
+
+bool Application::canOpenURL(const std::string& url) const {
+    return openerTarget(url).has_value() && DesktopOpener::shared().canOpen();
 }
 
 void Application::openURL(const std::string& url, const std::function<void(bool)>& completion) {
-    const bool accepted = canOpenURL(url);
+    const auto target = openerTarget(url);
+    const bool accepted = target && DesktopOpener::shared().canOpen();
     {
         std::lock_guard lock(mutex_);
         opened_.push_back({url, accepted});
     }
     SideEffects::shared().record("openURL", url, {{"accepted", accepted ? "true" : "false"}});
-    if (completion) {
-        completion(accepted);
+    if (!accepted) {
+        core::logWarning("ui", "no application here opens ", url);
+        if (completion) {
+            core::MainQueue::shared().async([completion] { completion(false); });
+        }
+        return;
     }
+    DesktopOpener::shared().open(*target, [url, completion](bool opened) {
+        if (!opened) {
+            core::logWarning("ui", "the desktop did not open ", url);
+        }
+        if (completion) {
+            completion(opened);
+        }
+    });
 }
 
 std::vector<OpenedURL> Application::openedURLs() const {
@@ -112,8 +157,16 @@ bool Application::isNetworkActivityIndicatorVisible() const {
 }
 
 void Application::setNetworkActivityIndicatorVisible(bool visible) {
-    std::lock_guard lock(mutex_);
-    networkActivity_ = visible;
+    std::shared_ptr<Window> shown;
+    {
+        std::lock_guard lock(mutex_);
+        networkActivity_ = visible;
+        shown = window_;
+    }
+    // The window draws the indicator; outside the lock, as views take their own.
+    if (shown) {
+        shown->setNetworkActivityShown(visible);
+    }
 }
 
 bool Application::isStatusBarHidden() const {

@@ -23,8 +23,9 @@ struct OpenedURL {
 };
 
 /// The application object: its window, icon badge, URL opening, device idiom and OS
-/// version, state and the network activity flag. Nothing leaves the process: opened URLs
-/// are recorded (and reported as side effects) for tests to read.
+/// version, state and the network activity flag. Opened URLs go to the desktop's opener
+/// (DesktopOpener::shared()) and are recorded (and reported as side effects) for tests to
+/// read.
 class Application {
   public:
     static Application& shared();
@@ -38,10 +39,13 @@ class Application {
     void setApplicationIconBadgeNumber(long number);
 
     /// Whether the text is a URL (core::URL) of a scheme that can be opened (by default
-    /// http, https, mailto, tel, sms, itms-apps and the settings URL).
+    /// http, https, mailto and the store's itms-apps item addresses) and the desktop's
+    /// opener can take anything now.
     bool canOpenURL(const std::string& url) const;
-    /// Records the request; the completion (if any) runs at once with whether the URL
-    /// could be opened.
+    /// Records the request and hands the URL (a store address as the store's web page,
+    /// desktopAddress()) to the desktop's opener. The completion (if any) runs on a later
+    /// main-queue turn with whether an application opened it; false at once for a URL that
+    /// cannot be opened (canOpenURL()).
     void openURL(const std::string& url, const std::function<void(bool)>& completion = {});
     std::vector<OpenedURL> openedURLs() const;
     /// The schemes that canOpenURL() accepts (tests set what the device "has").
@@ -70,6 +74,8 @@ class Application {
 
   private:
     Application();
+    /// What the desktop's opener is handed for the URL; none when it cannot be opened.
+    std::optional<std::string> openerTarget(const std::string& url) const;
 
     mutable std::mutex mutex_;
     std::shared_ptr<Window> window_;

@@ -1,9 +1,14 @@
 #include "platform/ui/desktop_opener.hpp"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -11,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/log.hpp"
+#include "platform/core/main_queue.hpp"
 
 extern char** environ;
 
@@ -55,10 +61,47 @@ bool XdgOpener::canOpen() const {
     return false;
 }
 
-bool XdgOpener::open(const std::string& target) {
+namespace {
+
+void answer(const DesktopOpener::Completion& completion, bool opened) {
+    if (completion) {
+        core::MainQueue::shared().async([completion, opened] { completion(opened); });
+    }
+}
+
+bool exitedWell(pid_t child) {
+    int status = 0;
+    pid_t reaped = 0;
+    while ((reaped = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    return reaped == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+/// Whether the child is still running after `seconds` (false once it ended, unreaped).
+bool stillRunningAfter(pid_t child, double seconds) {
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (descriptor < 0) {
+        return false;  // then only its exit tells
+    }
+    pollfd watched{descriptor, POLLIN, 0};
+    int ready = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    do {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        ready = ::poll(&watched, 1, static_cast<int>(std::max<long long>(0, left.count())));
+    } while (ready < 0 && errno == EINTR);
+    ::close(descriptor);
+    return ready == 0;
+}
+
+}  // namespace
+
+void XdgOpener::open(const std::string& target, Completion completion) {
     // A target that reads as an option would be taken as one.
     if (target.empty() || target.front() == '-' || !hasDesktopSession()) {
-        return false;
+        answer(completion, false);
+        return;
     }
     std::string program = "xdg-open";
     std::string argument = target;
@@ -68,14 +111,21 @@ bool XdgOpener::open(const std::string& target) {
         posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (failed != 0) {
         core::logWarning("ui", "cannot start xdg-open: error ", failed);
-        return false;
+        answer(completion, false);
+        return;
     }
-    // The opener may outlive the request; only its exit is collected.
-    std::thread([child] {
-        int status = 0;
-        (void)waitpid(child, &status, 0);
+    std::thread([child, completion = std::move(completion), settle = settleSeconds_] {
+        if (stillRunningAfter(child, settle)) {
+            answer(completion, true);
+            (void)exitedWell(child);
+            return;
+        }
+        const bool opened = exitedWell(child);
+        if (!opened) {
+            core::logWarning("ui", "xdg-open found no application for the target");
+        }
+        answer(completion, opened);
     }).detach();
-    return true;
 }
 
 }  // namespace platform::ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 
 #include "platform/core/utf8.hpp"
@@ -97,12 +98,19 @@ bool isFullScreen(ModalPresentationStyle style) {
 
 /// The finger on the glass, from its start to its end.
 struct InputDispatcher::Active {
+    struct Sample {
+        graphics::Point location;
+        double time = 0;
+    };
+
     std::vector<std::weak_ptr<View>> chain;
     std::weak_ptr<View> tracker;
     graphics::Point start;
     graphics::Point last;
     double startTime = 0;
     double lastTime = 0;
+    /// Where the finger was lately, the oldest first (see kVelocityWindow).
+    std::deque<Sample> recent;
     graphics::Point velocity;
     /// A presentation went (or an alert kept it): the touch does nothing more.
     bool swallowed = false;
@@ -128,6 +136,21 @@ struct InputDispatcher::Active {
             tracker.reset();
             view->touchCancelled();
         }
+    }
+
+    /// Takes the finger's new place and measures its speed over the recent samples: a
+    /// pointer reports no motion while held still and lifts where it last moved, so the last
+    /// step alone would read 0 after every flick.
+    void sample(graphics::Point location, double time) {
+        recent.push_back({location, time});
+        while (recent.size() > 1 && recent.front().time < time - kVelocityWindow) {
+            recent.pop_front();
+        }
+        const Sample& oldest = recent.front();
+        const double span = time - oldest.time;
+        velocity = span > 0 ? graphics::Point{(location.x - oldest.location.x) / span,
+                                              (location.y - oldest.location.y) / span}
+                            : graphics::Point{};
     }
 };
 
@@ -172,6 +195,7 @@ bool InputDispatcher::began(const Touch& touch) {
     active_ = std::make_unique<Active>();
     active_->start = active_->last = touch.location;
     active_->startTime = active_->lastTime = touch.timestamp;
+    active_->recent.push_back({touch.location, touch.timestamp});
     if (dismissOutside(touch.location)) {
         active_->swallowed = true;
         return true;
@@ -238,10 +262,7 @@ bool InputDispatcher::moved(const Touch& touch) {
         return false;
     }
     auto& a = *active_;
-    const double dt = touch.timestamp - a.lastTime;
-    if (dt > 0) {
-        a.velocity = {(touch.location.x - a.last.x) / dt, (touch.location.y - a.last.y) / dt};
-    }
+    a.sample(touch.location, touch.timestamp);
     const graphics::Point step = minus(touch.location, a.last);
     const graphics::Point translation = minus(touch.location, a.start);
     a.last = touch.location;
@@ -580,6 +601,7 @@ bool InputDispatcher::longPress(graphics::Point point, double time) {
 
 bool InputDispatcher::drag(graphics::Point from, graphics::Point to, double time, double seconds) {
     constexpr int kSteps = 8;
+    constexpr double kFrame = 1.0 / 60;
     touch({TouchPhase::began, from, time});
     for (int i = 1; i <= kSteps; ++i) {
         const double f = static_cast<double>(i) / kSteps;
@@ -587,7 +609,7 @@ bool InputDispatcher::drag(graphics::Point from, graphics::Point to, double time
                {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f},
                time + seconds * f});
     }
-    return touch({TouchPhase::ended, to, time + seconds});
+    return touch({TouchPhase::ended, to, time + seconds + kFrame});
 }
 
 std::optional<graphics::Point> InputDispatcher::reachable(const std::shared_ptr<View>& view,

@@ -43,6 +43,10 @@ class InputDispatcher {
     static constexpr double kPointsPerNotch = 40;
     /// A press held this long is a long press where no recognizer says otherwise.
     static constexpr double kLongPressDuration = 0.5;
+    /// A drag's speed is taken over the finger's last samples within this many seconds, so
+    /// a release where the last move ended keeps the flick's speed, and a finger that was
+    /// held still this long before it lifts has none.
+    static constexpr double kVelocityWindow = 0.1;
 
     /// The window events go to: by default the application's.
     using WindowSource = std::function<std::shared_ptr<Window>()>;
@@ -67,7 +71,8 @@ class InputDispatcher {
     /// Whole gestures, for scripts: timestamps start at `time`.
     bool tap(graphics::Point point, double time);
     bool longPress(graphics::Point point, double time);
-    /// A drag from one point to another over `seconds`, in steps a finger would make.
+    /// A drag from one point to another over `seconds`, in steps a finger would make; it lifts
+    /// a frame after its last move, where that move ended, as a pointer's button does.
     bool drag(graphics::Point from, graphics::Point to, double time, double seconds = 0.25);
 
     /// Where (window points) the visible view or item that the user knows by `name` (title,

@@ -315,4 +315,15 @@ void NavigationController::preferredContentSizeDidChange(ViewController& child) 
     }
 }
 
+unsigned NavigationController::supportedInterfaceOrientations() const {
+    auto top = topViewController();
+    return top ? top->supportedInterfaceOrientations()
+               : ViewController::supportedInterfaceOrientations();
+}
+
+bool NavigationController::shouldAutorotate() const {
+    auto top = topViewController();
+    return top ? top->shouldAutorotate() : ViewController::shouldAutorotate();
+}
+
 }  // namespace platform::ui

@@ -59,6 +59,10 @@ class NavigationController : public ViewController {
     /// Shows the top controller's navigation item and toolbar items.
     void refreshBars();
 
+    /// The top screen decides how the interface may stand.
+    unsigned supportedInterfaceOrientations() const override;
+    bool shouldAutorotate() const override;
+
     void loadView() override;
     void layoutContainedViews() override;
     std::vector<std::shared_ptr<ViewController>> childrenOnShow() const override;

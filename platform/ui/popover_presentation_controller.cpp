@@ -33,7 +33,7 @@ std::optional<graphics::Rect> PopoverPresentationController::barItemAnchor() con
         return std::nullopt;
     }
     if (const auto& custom = item->customView(); custom && custom->window()) {
-        return custom->convert(custom->bounds(), nullptr);
+        return custom->drawnRectInWindow(custom->bounds());
     }
     auto host = presentingViewController();
     auto hostView = host ? host->viewIfLoaded() : nullptr;
@@ -46,12 +46,12 @@ std::optional<graphics::Rect> PopoverPresentationController::barItemAnchor() con
     }
     for (const auto& bar : ViewSearch::all<Toolbar>(window)) {
         if (auto frame = bar->window() ? bar->frameOfItem(*item) : std::nullopt) {
-            return bar->convert(*frame, nullptr);
+            return bar->drawnRectInWindow(*frame);
         }
     }
     for (const auto& bar : ViewSearch::all<NavigationBar>(window)) {
         if (auto frame = bar->window() ? bar->frameOfItem(*item) : std::nullopt) {
-            return bar->convert(*frame, nullptr);
+            return bar->drawnRectInWindow(*frame);
         }
     }
     return std::nullopt;
@@ -82,12 +82,14 @@ graphics::Rect PopoverPresentationController::frameInWindow(graphics::Size conte
     graphics::Rect anchor(windowBounds.midX(), windowBounds.midY(), 0, 0);
     bool anchored = false;
     if (auto view = sourceView()) {
-        anchor = view->convert(sourceRect_, nullptr);
+        // Where the source is drawn: a scaled bar shows its buttons off their frames.
+        anchor = view->drawnRectInWindow(sourceRect_);
         anchored = true;
     } else if (auto item = barItemAnchor()) {
         anchor = *item;
         anchored = true;
     }
+    anchorInWindow_ = anchored ? std::optional<graphics::Rect>(anchor) : std::nullopt;
     constexpr double kArrow = 13;
     constexpr double kScreenMargin = 8;
     const graphics::Rect usable = windowBounds.insetBy(kScreenMargin, kScreenMargin);

@@ -57,6 +57,9 @@ class PopoverPresentationController : public PresentationController {
     /// The point of the anchor the arrow touches (window coordinates), as last placed; none
     /// for a popover without an anchor or arrow.
     const std::optional<graphics::Point>& arrowTip() const { return arrowTip_; }
+    /// The anchor rectangle the popover was last placed against (window coordinates); none
+    /// for a popover without an anchor.
+    const std::optional<graphics::Rect>& anchorInWindow() const { return anchorInWindow_; }
 
   private:
     /// The frame in window coordinates of the bar item the popover is anchored to.
@@ -71,6 +74,7 @@ class PopoverPresentationController : public PresentationController {
     bool canOverlap_ = false;
     unsigned arrowDirection_ = popoverArrowUnknown;
     std::optional<graphics::Point> arrowTip_;
+    std::optional<graphics::Rect> anchorInWindow_;
 };
 
 }  // namespace platform::ui

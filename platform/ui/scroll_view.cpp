@@ -12,6 +12,21 @@ ScrollView::ScrollView(const graphics::Rect& frame) : View(frame) {
     setClipsToBounds(true);
 }
 
+void ScrollView::setContentSize(graphics::Size size) {
+    const bool shrank = size.width < contentSize_.width || size.height < contentSize_.height;
+    contentSize_ = size;
+    if (!shrank) {
+        return;
+    }
+    // Kept past the end, a shorter list would show an empty screen until scrolled back.
+    const graphics::Point offset = contentOffset();
+    const graphics::Point reachable = clampedOffset(offset);
+    const graphics::Point kept{std::min(offset.x, reachable.x), std::min(offset.y, reachable.y)};
+    if (!(kept == offset)) {
+        setContentOffset(kept);
+    }
+}
+
 void ScrollView::setContentOffset(graphics::Point offset, bool) {
     graphics::Rect b = bounds();
     if (b.origin == offset) {

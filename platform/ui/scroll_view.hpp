@@ -25,7 +25,9 @@ class ScrollView : public View {
     explicit ScrollView(const graphics::Rect& frame);
 
     graphics::Size contentSize() const { return contentSize_; }
-    void setContentSize(graphics::Size size) { contentSize_ = size; }
+    /// A content that shrinks below the view's place in it brings the view back to its end
+    /// (telling the delegate it scrolled); a pull beyond the top is left as it is.
+    void setContentSize(graphics::Size size);
     graphics::Point contentOffset() const { return bounds().origin; }
     /// Moves the content in code (tells the delegate it scrolled, as the platform does).
     void setContentOffset(graphics::Point offset, bool animated = false);

@@ -47,51 +47,62 @@ fs::path freshPath(const fs::path& folder, const std::string& stem, const std::s
     return path;
 }
 
-std::optional<core::Error> saveToFiles(const ActivityPerformed& performed) {
+ActivityOutcome failed(long code, std::string text) {
+    return ActivityOutcome{failure(code, std::move(text)), {}};
+}
+
+ActivityOutcome saveToFiles(const ActivityPerformed& performed) {
     const fs::path folder = core::documentsDirectory();
-    std::error_code error;
-    fs::create_directories(folder, error);
     const std::string stem =
         "Shared " + core::formatMachineDate(core::now(), "yyyy-MM-dd HH-mm-ss", "UTC");
     const std::string text = shareText(performed.items);
-    bool saved = false;
+    ActivityOutcome outcome;
     if (!text.empty()) {
-        if (!core::writeFileAtomically(freshPath(folder, stem, ".txt").string(), text + "\n")) {
-            return failure(2, "The text could not be saved.");
+        const fs::path path = freshPath(folder, stem, ".txt");
+        if (!core::writeFileAtomically(path.string(), text + "\n")) {
+            return failed(2, "The text could not be saved.");
         }
-        saved = true;
+        outcome.saved.push_back(path);
     }
     for (const auto& item : performed.items) {
         if (const auto* image = std::get_if<graphics::Image>(&item)) {
-            if (!image->writePNG(freshPath(folder, stem, ".png"))) {
-                return failure(2, "The image could not be saved.");
+            const fs::path path = freshPath(folder, stem, ".png");
+            if (!image->writePNG(path)) {
+                return failed(2, "The image could not be saved.");
             }
-            saved = true;
+            outcome.saved.push_back(path);
         }
     }
-    return saved ? std::nullopt : std::optional(failure(1, "Nothing to save."));
+    return outcome.saved.empty() ? failed(1, "Nothing to save.") : outcome;
 }
 
-std::optional<core::Error> openFirstAddress(const ActivityPerformed& performed) {
+/// Hands the address over; `done` hears how the opener ended.
+void handOver(const std::string& address, std::string failureText,
+              const std::function<void(ActivityOutcome)>& done) {
+    DesktopOpener::shared().open(address,
+                                 [done, failureText = std::move(failureText)](bool opened) {
+                                     done(opened ? ActivityOutcome{} : failed(3, failureText));
+                                 });
+}
+
+void openFirstAddress(const ActivityPerformed& performed,
+                      const std::function<void(ActivityOutcome)>& done) {
     for (const auto& item : performed.items) {
         if (const auto* url = std::get_if<core::URL>(&item)) {
-            return DesktopOpener::shared().open(url->absoluteString())
-                       ? std::nullopt
-                       : std::optional(failure(3, "No application could open the link."));
+            handOver(url->absoluteString(), "No application could open the link.", done);
+            return;
         }
     }
-    return failure(1, "Nothing to open.");
+    done(failed(1, "Nothing to open."));
 }
 
-std::optional<core::Error> mail(const ActivityPerformed& performed) {
+void mail(const ActivityPerformed& performed, const std::function<void(ActivityOutcome)>& done) {
     std::string address = "mailto:?";
     if (!performed.subject.empty()) {
         address += "subject=" + mailtoEncoded(performed.subject) + "&";
     }
     address += "body=" + mailtoEncoded(shareText(performed.items));
-    return DesktopOpener::shared().open(address)
-               ? std::nullopt
-               : std::optional(failure(3, "No mail application could be opened."));
+    handOver(address, "No mail application could be opened.", done);
 }
 
 }  // namespace
@@ -133,27 +144,38 @@ std::string shareText(const std::vector<ActivityItemValue>& items) {
     return text;
 }
 
-std::optional<core::Error> performShareActivity(const ActivityPerformed& performed) {
+void performShareActivity(const ActivityPerformed& performed,
+                          const std::function<void(ActivityOutcome)>& done) {
     const auto& type = performed.activityType;
     if (type == activity_type::copyToPasteboard) {
         const std::string text = shareText(performed.items);
         if (text.empty()) {
-            return failure(1, "Nothing to copy.");
+            done(failed(1, "Nothing to copy."));
+        } else if (!Clipboard::shared().setText(text)) {
+            done(failed(4, "The clipboard refused the text."));
+        } else {
+            done({});
         }
-        return Clipboard::shared().setText(text)
-                   ? std::nullopt
-                   : std::optional(failure(4, "The clipboard refused the text."));
+    } else if (type == activity_type::saveToFile) {
+        done(saveToFiles(performed));
+    } else if (type == activity_type::openWithDesktop) {
+        openFirstAddress(performed, done);
+    } else if (type == activity_type::mail) {
+        mail(performed, done);
+    } else {
+        done(failed(5, "This activity is not available."));
     }
-    if (type == activity_type::saveToFile) {
-        return saveToFiles(performed);
+}
+
+std::string savedFilesNotice(const std::vector<std::filesystem::path>& saved) {
+    if (saved.empty()) {
+        return {};
     }
-    if (type == activity_type::openWithDesktop) {
-        return openFirstAddress(performed);
+    std::string notice = "Saved to " + saved.front().parent_path().string() + ":";
+    for (const auto& path : saved) {
+        notice += "\n" + path.filename().string();
     }
-    if (type == activity_type::mail) {
-        return mail(performed);
-    }
-    return failure(5, "This activity is not available.");
+    return notice;
 }
 
 }  // namespace platform::ui

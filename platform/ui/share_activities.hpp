@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,15 +22,27 @@ struct ShareActivity {
 std::vector<ShareActivity> shareActivities(const std::vector<std::string>& excluded,
                                            bool hasAddress);
 
-/// Carries out the activity with the items it received: none when it succeeded, else what
-/// went wrong.
+/// How an activity ended: what went wrong, if anything, and the files a save wrote.
+struct ActivityOutcome {
+    std::optional<core::Error> error;
+    std::vector<std::filesystem::path> saved;
+};
+
+/// Carries out the activity with the items it received; `done` hears how it ended: at once
+/// for copy and save, on a later main-queue turn, once the desktop's opener ended, for open
+/// and mail.
 /// - copy: the texts and addresses, a line each, to the clipboard;
 /// - save: the texts and addresses to a ".txt" file, each image to a ".png" file, in the
 ///   user's documents folder, never over an existing file;
 /// - open: the first address, handed to the desktop's opener;
 /// - mail: a "mailto:" address with the subject and the texts and addresses as the body,
 ///   handed to the desktop's opener.
-std::optional<core::Error> performShareActivity(const ActivityPerformed& performed);
+void performShareActivity(const ActivityPerformed& performed,
+                          const std::function<void(ActivityOutcome)>& done);
+
+/// What a person is told of a save: the folder, then the name of each file written on a line
+/// of its own.
+std::string savedFilesNotice(const std::vector<std::filesystem::path>& saved);
 
 /// The texts and addresses of the items, a line each.
 std::string shareText(const std::vector<ActivityItemValue>& items);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/graphics/screen.hpp"
+#include "platform/ui/gesture_recognizer.hpp"
 #include "platform/ui/navigation_controller.hpp"
 
 namespace platform::ui {
@@ -21,12 +22,21 @@ bool SplitViewController::isCollapsed() const {
     return traitCollection().horizontalSizeClass == graphics::SizeClass::compact;
 }
 
+bool SplitViewController::isUpright() const {
+    const graphics::Rect b =
+        viewIfLoaded() ? viewIfLoaded()->bounds() : graphics::Screen::main().bounds;
+    return b.height() > b.width();
+}
+
 SplitDisplayMode SplitViewController::displayMode() const {
     if (isCollapsed()) {
         return SplitDisplayMode::secondaryOnly;
     }
     if (preferredMode_ == SplitDisplayMode::automatic) {
-        return SplitDisplayMode::oneBesideSecondary;
+        if (!isUpright()) {
+            return SplitDisplayMode::oneBesideSecondary;
+        }
+        return overlay_ ? SplitDisplayMode::oneOverSecondary : SplitDisplayMode::secondaryOnly;
     }
     return preferredMode_;
 }
@@ -105,11 +115,19 @@ void SplitViewController::setViewControllers(
     }
 }
 
-void SplitViewController::changeMode(SplitDisplayMode preferred) {
+void SplitViewController::changeMode(SplitDisplayMode preferred, bool overlay) {
     const SplitDisplayMode before = displayMode();
     const auto shownBefore = columnsOnShow();
     preferredMode_ = preferred;
+    overlay_ = overlay;
+    showColumnsFor(before, shownBefore, true);
+}
+
+void SplitViewController::showColumnsFor(
+    SplitDisplayMode before, const std::vector<std::shared_ptr<ViewController>>& shownBefore,
+    bool layOut) {
     const SplitDisplayMode after = displayMode();
+    shownMode_ = after;
     if (before == after) {
         return;
     }
@@ -143,14 +161,14 @@ void SplitViewController::changeMode(SplitDisplayMode preferred) {
             }
         }
     }
-    if (root) {
+    if (root && layOut) {
         root->setNeedsLayout();
         root->layoutIfNeeded();
     }
 }
 
 void SplitViewController::setPreferredDisplayMode(SplitDisplayMode mode) {
-    changeMode(mode);
+    changeMode(mode, false);
 }
 
 std::shared_ptr<BarButtonItem> SplitViewController::displayModeButtonItem() {
@@ -162,9 +180,17 @@ std::shared_ptr<BarButtonItem> SplitViewController::displayModeButtonItem() {
                 if (!self || self->isCollapsed()) {
                     return;
                 }
-                self->changeMode(self->displayMode() == SplitDisplayMode::secondaryOnly
+                const SplitDisplayMode shown = self->displayMode();
+                if (self->preferredMode_ == SplitDisplayMode::automatic && self->isUpright()) {
+                    // The automatic mode stays preferred, so a turn brings the columns back.
+                    self->changeMode(SplitDisplayMode::automatic,
+                                     shown == SplitDisplayMode::secondaryOnly);
+                    return;
+                }
+                self->changeMode(shown == SplitDisplayMode::secondaryOnly
                                      ? SplitDisplayMode::oneOverSecondary
-                                     : SplitDisplayMode::secondaryOnly);
+                                     : SplitDisplayMode::secondaryOnly,
+                                 false);
             });
     }
     return modeButton_;
@@ -199,6 +225,7 @@ void SplitViewController::loadView() {
     auto root = std::make_shared<View>(graphics::Screen::main().bounds);
     root->setBackgroundColor(graphics::Color::separator());
     setView(root);
+    shownMode_ = displayMode();
     for (const auto& column : columnsOnShow()) {
         root->addSubview(column->view());
     }
@@ -209,6 +236,19 @@ void SplitViewController::layoutContainedViews() {
     if (!root) {
         return;
     }
+    // A new shape (the device turned) may call for another mode; a floating primary goes.
+    if (const SplitDisplayMode shown = shownMode_; displayMode() != shown) {
+        overlay_ = false;
+        // The columns of the mode shown until now, for the appearance calls.
+        std::vector<std::shared_ptr<ViewController>> before;
+        for (const auto& column : {primaryViewController(), secondaryViewController()}) {
+            if (column && column->viewIfLoaded() && column->viewIfLoaded()->superview() == root) {
+                before.push_back(column);
+            }
+        }
+        showColumnsFor(shown, before, false);
+    }
+    placeOverlayCover();
     const graphics::Rect b = root->bounds();
     auto primary = primaryViewController();
     auto secondary = secondaryViewController();
@@ -229,6 +269,10 @@ void SplitViewController::layoutContainedViews() {
             if (secondary) {
                 secondary->view()->setFrame(b);
             }
+            if (overlayCover_) {
+                overlayCover_->setFrame(b);
+                root->bringSubviewToFront(overlayCover_);
+            }
             if (primary) {
                 primary->view()->setFrame(graphics::Rect(b.x(), b.y(), width, b.height()));
                 root->bringSubviewToFront(primary->view());
@@ -244,6 +288,33 @@ void SplitViewController::layoutContainedViews() {
                                                            b.height()));
             }
             break;
+    }
+}
+
+void SplitViewController::placeOverlayCover() {
+    auto root = viewIfLoaded();
+    const bool floats = displayMode() == SplitDisplayMode::oneOverSecondary;
+    if (!root || !floats) {
+        if (overlayCover_) {
+            overlayCover_->removeFromSuperview();
+        }
+        return;
+    }
+    if (!overlayCover_) {
+        overlayCover_ = std::make_shared<View>(root->bounds());
+        overlayCover_->setBackgroundColor(graphics::Color::clear());
+        overlayCover_->setIsAccessibilityElement(false);
+        std::weak_ptr<ViewController> weakSelf = weak_from_this();
+        overlayCover_->addGestureRecognizer(
+            std::make_shared<GestureRecognizer>(GestureKind::tap, [weakSelf](GestureRecognizer&) {
+                auto self = std::static_pointer_cast<SplitViewController>(weakSelf.lock());
+                if (self && self->displayMode() == SplitDisplayMode::oneOverSecondary) {
+                    self->displayModeButtonItem()->tap();
+                }
+            }));
+    }
+    if (overlayCover_->superview() != root) {
+        root->addSubview(overlayCover_);
     }
 }
 

@@ -11,8 +11,9 @@ namespace platform::ui {
 
 class SplitViewController;
 
-/// How the two columns share the screen. `automatic` shows both side by side where the
-/// width is regular.
+/// How the two columns share the screen. `automatic` shows both side by side on a screen
+/// wider than tall, and on one taller than wide the secondary alone, the primary over it
+/// while the display-mode button has brought it out.
 enum class SplitDisplayMode { automatic, secondaryOnly, oneBesideSecondary, oneOverSecondary };
 
 class SplitViewControllerDelegate {
@@ -49,7 +50,8 @@ class SplitViewController : public ViewController {
     /// The mode in force (never `automatic`).
     SplitDisplayMode displayMode() const;
     bool isCollapsed() const;
-    /// The bar item that shows and hides the primary column.
+    /// The bar item that shows and hides the primary column: over the secondary where the
+    /// automatic mode hides it, else by the preferred mode.
     std::shared_ptr<BarButtonItem> displayModeButtonItem();
     bool presentsWithGesture() const { return presentsWithGesture_; }
     void setPresentsWithGesture(bool presents) { presentsWithGesture_ = presents; }
@@ -72,9 +74,24 @@ class SplitViewController : public ViewController {
 
   private:
     std::vector<std::shared_ptr<ViewController>> columnsOnShow() const;
-    void changeMode(SplitDisplayMode preferred);
+    /// Whether the screen stands taller than wide (the view's bounds, else the screen's).
+    bool isUpright() const;
+    void changeMode(SplitDisplayMode preferred, bool overlay);
+    /// Tells the delegate of a change of the mode in force and puts the columns on show for
+    /// it; lays them out unless a layout is running.
+    void showColumnsFor(SplitDisplayMode before,
+                        const std::vector<std::shared_ptr<ViewController>>& shownBefore,
+                        bool layOut);
+    /// The clear cover over the secondary while the primary floats: a tap on it hides the
+    /// primary.
+    void placeOverlayCover();
 
     SplitDisplayMode preferredMode_ = SplitDisplayMode::automatic;
+    /// The automatic mode's primary brought out over the secondary on an upright screen.
+    bool overlay_ = false;
+    /// The mode the columns on show were last put in for.
+    SplitDisplayMode shownMode_ = SplitDisplayMode::oneBesideSecondary;
+    std::shared_ptr<View> overlayCover_;
     bool presentsWithGesture_ = true;
     double primaryWidth_ = 320;
     std::shared_ptr<BarButtonItem> modeButton_;

@@ -210,4 +210,15 @@ void TabBarController::setViewControllers(
     }
 }
 
+unsigned TabBarController::supportedInterfaceOrientations() const {
+    auto selected = selectedViewController();
+    return selected ? selected->supportedInterfaceOrientations()
+                    : ViewController::supportedInterfaceOrientations();
+}
+
+bool TabBarController::shouldAutorotate() const {
+    auto selected = selectedViewController();
+    return selected ? selected->shouldAutorotate() : ViewController::shouldAutorotate();
+}
+
 }  // namespace platform::ui

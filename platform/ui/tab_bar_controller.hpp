@@ -61,6 +61,10 @@ class TabBarController : public ViewController {
     /// Shows the controllers' current tab bar items.
     void refreshTabBar();
 
+    /// The selected screen decides how the interface may stand.
+    unsigned supportedInterfaceOrientations() const override;
+    bool shouldAutorotate() const override;
+
     void loadView() override;
     void layoutContainedViews() override;
     std::vector<std::shared_ptr<ViewController>> childrenOnShow() const override;

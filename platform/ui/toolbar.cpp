@@ -111,6 +111,14 @@ void Toolbar::describe(ViewDescription& out) const {
         out.set("barTintColor", *barTintColor_);
     }
     out.set("items", bar_drawing::itemTexts(items_));
+    // Where the bar draws each item, for what points at one (a popover's arrow).
+    if (window() != nullptr) {
+        for (const auto& [placed, frame] : frames(*this, standard_)) {
+            ViewDescription item;
+            item.set("windowFrame", convert(frame, nullptr));
+            out.append("drawnItems", std::move(item));
+        }
+    }
 }
 
 }  // namespace platform::ui

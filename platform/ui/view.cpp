@@ -182,21 +182,26 @@ void View::removeSubviews(const std::vector<View*>& views) {
     // Marked by their cleared back pointer, then taken out together: one at a time, each
     // would search and shift the whole list (a map lets hundreds of its thousands of markers
     // go at once).
-    bool any = false;
+    std::vector<const View*> marked;
+    marked.reserve(views.size());
     for (View* view : views) {
         if (view != nullptr && view->superview_ == this) {
             view->superview_ = nullptr;
-            any = true;
+            marked.push_back(view);
         }
     }
-    if (!any) {
+    if (marked.empty()) {
         return;
     }
+    // Looked up in a sorted list rather than in each subview, whose memory lies scattered
+    // (tens of thousands of markers stay while a few hundred go).
+    std::sort(marked.begin(), marked.end());
     // Held until told, since this list may have held their last reference.
     std::vector<std::shared_ptr<View>> gone;
+    gone.reserve(marked.size());
     auto kept = subviews_.begin();
     for (auto& sub : subviews_) {
-        if (sub->superview_ == nullptr) {
+        if (std::binary_search(marked.begin(), marked.end(), sub.get())) {
             gone.push_back(std::move(sub));
         } else {
             if (&*kept != &sub) {
@@ -236,8 +241,10 @@ void View::reorderSubviews(std::span<const std::uint32_t> order) {
     }
     std::vector<std::shared_ptr<View>> reordered;
     reordered.reserve(subviews_.size());
+    // Moved, each place being taken once: copies would touch every view's count, scattered
+    // over the heap.
     for (const std::uint32_t place : order) {
-        reordered.push_back(subviews_[place]);
+        reordered.push_back(std::move(subviews_[place]));
     }
     subviews_ = std::move(reordered);
 }
@@ -486,6 +493,35 @@ graphics::Point View::convert(graphics::Point point, const View* to) const {
 
 graphics::Rect View::convert(const graphics::Rect& rect, const View* to) const {
     return graphics::Rect(convert(rect.origin, to), rect.size);
+}
+
+graphics::Rect View::drawnRectInWindow(const graphics::Rect& rect) const {
+    graphics::Rect r = rect;
+    const View* v = this;
+    for (const View* holder = superview_; holder != nullptr; holder = holder->superview_) {
+        r = r.offsetBy(-v->bounds().x(), -v->bounds().y());
+        if (const auto& t = v->transform(); !t.isIdentity()) {
+            const graphics::Point centre{v->frame().width() / 2, v->frame().height() / 2};
+            double left = 0, top = 0, right = 0, bottom = 0;
+            bool first = true;
+            for (const graphics::Point corner :
+                 {graphics::Point{r.minX(), r.minY()}, graphics::Point{r.maxX(), r.minY()},
+                  graphics::Point{r.minX(), r.maxY()}, graphics::Point{r.maxX(), r.maxY()}}) {
+                const graphics::Point moved = t.apply({corner.x - centre.x, corner.y - centre.y});
+                const double x = moved.x + centre.x;
+                const double y = moved.y + centre.y;
+                left = first ? x : std::min(left, x);
+                top = first ? y : std::min(top, y);
+                right = first ? x : std::max(right, x);
+                bottom = first ? y : std::max(bottom, y);
+                first = false;
+            }
+            r = graphics::Rect(left, top, right - left, bottom - top);
+        }
+        r = r.offsetBy(v->frame().x(), v->frame().y());
+        v = holder;
+    }
+    return r;
 }
 
 void View::describe(ViewDescription& out) const {

@@ -298,6 +298,10 @@ class View : public std::enable_shared_from_this<View> {
     graphics::Point convertFromWindow(graphics::Point point) const;
     graphics::Point convert(graphics::Point point, const View* to) const;
     graphics::Rect convert(const graphics::Rect& rect, const View* to) const;
+    /// Where a rectangle of this view's bounds is drawn in the window: through the transform
+    /// of this view and of every view that holds it (each about its own centre), as the
+    /// renderer draws them; the box around it when a transform turns it.
+    graphics::Rect drawnRectInWindow(const graphics::Rect& rect) const;
 
     // Dump -----------------------------------------------------------------------------
     /// Adds this view's properties to its dump entry; subclasses call the base first.

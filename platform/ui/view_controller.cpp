@@ -6,6 +6,7 @@
 #include "platform/core/fatal_error.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/thread_check.hpp"
+#include "platform/graphics/graphics_context.hpp"
 #include "platform/graphics/screen.hpp"
 #include "platform/ui/class_name.hpp"
 #include "platform/ui/navigation_controller.hpp"
@@ -229,20 +230,31 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
 }
 
 void ViewController::endAppearanceTransition() {
-    if (appearState_ == AppearState::appearing) {
+    // Only the outermost call, once every child is on show, lets the window turn for them.
+    static int depth = 0;
+    const bool appearing = appearState_ == AppearState::appearing;
+    if (appearing) {
         appearState_ = AppearState::appeared;
         if (view_) {
             view_->layoutIfNeeded();
         }
+        ++depth;
         viewDidAppear(transitionAnimated_);
     } else if (appearState_ == AppearState::disappearing) {
         appearState_ = AppearState::disappeared;
+        ++depth;
         viewDidDisappear(transitionAnimated_);
     } else {
         return;
     }
     for (const auto& child : childrenOnShow()) {
         child->endAppearanceTransition();
+    }
+    if (--depth == 0 && appearing && view_) {
+        // The screen now on show may stand otherwise than the interface does.
+        if (auto window = view_->window()) {
+            window->settleOrientation();
+        }
     }
 }
 
@@ -458,7 +470,15 @@ std::shared_ptr<ViewController> ViewController::presentedViewController() const 
 }
 
 std::shared_ptr<ViewController> ViewController::presentingViewController() const {
-    return presentationHost()->presenting_.lock();
+    // Past a child that defines a presentation context too (a picker in a presented
+    // navigation stack): that child presents over itself, but was not presented itself.
+    for (auto controller = std::const_pointer_cast<ViewController>(shared_from_this()); controller;
+         controller = controller->parent()) {
+        if (auto presenter = controller->presenting_.lock()) {
+            return presenter;
+        }
+    }
+    return nullptr;
 }
 
 graphics::Rect ViewController::presentedFrame(ViewController& presented,
@@ -648,7 +668,7 @@ void ViewController::dismiss(bool animated, Completion completion) {
     auto host = presentationHost();
     if (host->presented_) {
         host->dismissPresented(animated);
-    } else if (auto presenter = host->presenting_.lock()) {
+    } else if (auto presenter = presentingViewController()) {
         presenter->dismissPresented(animated);
     }
     if (completion) {

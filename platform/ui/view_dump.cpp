@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/ui/control.hpp"
+#include "platform/ui/popover_presentation_controller.hpp"
 #include "platform/ui/presentation_controller.hpp"
 #include "platform/ui/renderer.hpp"
 #include "platform/ui/view_controller.hpp"
@@ -33,7 +34,8 @@ const char* presentationName(ModalPresentationStyle style) {
 /// properties.
 void describePlacement(const View& view, ViewDescription& out) {
     if (view.window() != nullptr) {
-        out.set("windowFrame", view.convert(view.bounds(), nullptr));
+        // What is drawn is what a person sees: a scaled view shows smaller than its frame.
+        out.set("windowFrame", view.drawnRectInWindow(view.bounds()));
     }
     if (view.clipsToBounds()) {
         out.set("clipsToBounds", true);
@@ -45,12 +47,27 @@ void describePlacement(const View& view, ViewDescription& out) {
     if (view.alpha() >= 0.99 && view.backgroundColor() &&
         view.backgroundColor()->resolved().alpha >= 0.99) {
         out.set("opaqueBackground", true);
+    } else if (view.backgroundColor()) {
+        // A translucent background hides what is under it as far as it lets nothing through:
+        // its own alpha times that of the view and every view that holds it.
+        double opacity = view.backgroundColor()->resolved().alpha * view.alpha();
+        for (auto holder = view.superview(); holder; holder = holder->superview()) {
+            opacity *= holder->alpha();
+        }
+        out.set("backgroundOpacity", opacity);
     }
     auto controller = view.owningViewController();
     if (controller && controller->presentingViewController() && controller->isViewLoaded() &&
         controller->viewIfLoaded().get() == &view) {
         if (auto presentation = controller->presentationController()) {
             out.set("presentation", presentationName(presentation->adaptivePresentationStyle()));
+        }
+        // Where the popover's arrow points and what it is anchored to, to tell the two apart.
+        if (auto popover = controller->popoverPresentationController();
+            popover && popover->arrowTip() && popover->anchorInWindow()) {
+            out.set("arrowTip",
+                    graphics::Rect(popover->arrowTip()->x, popover->arrowTip()->y, 0, 0));
+            out.set("anchorFrame", *popover->anchorInWindow());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/window.hpp"
 
 #include "platform/graphics/screen.hpp"
+#include "platform/ui/network_activity_bar.hpp"
 #include "platform/ui/view_controller.hpp"
 
 namespace platform::ui {
@@ -102,11 +103,28 @@ std::shared_ptr<ViewController> Window::visibleViewController() const {
     return top ? top->visibleContentController() : nullptr;
 }
 
+void Window::setNetworkActivityShown(bool shown) {
+    if (!activityBar_) {
+        if (!shown) {
+            return;
+        }
+        activityBar_ = std::make_shared<NetworkActivityBar>();
+        addSubview(activityBar_);
+    }
+    activityBar_->setHidden(!shown);
+    setNeedsLayout();
+}
+
 void Window::layoutSubviews() {
     if (root_) {
         if (auto rootView = root_->viewIfLoaded()) {
             rootView->setFrame(bounds());
         }
+    }
+    if (activityBar_) {
+        // Views presented since are added above it: it goes back on top, in the status area.
+        activityBar_->setFrame(NetworkActivityBar::frameIn(bounds(), safeAreaInsets().top));
+        bringSubviewToFront(activityBar_);
     }
 }
 

@@ -7,6 +7,7 @@
 
 namespace platform::ui {
 
+class NetworkActivityBar;
 class ViewController;
 
 /// What the status bar, the home indicator and the rounded corners cover of a device's screen
@@ -38,11 +39,16 @@ class Window : public View {
     InterfaceOrientation interfaceOrientation() const { return orientation_; }
     /// Which way the device is held, as the orientation the interface takes when it follows.
     InterfaceOrientation deviceOrientation() const { return device_; }
-    /// The device turned a quarter. The interface follows when the controller that decides
-    /// (the root, or the last one presented full screen) answers shouldAutorotate() and
-    /// supports the device's new orientation; otherwise it stays as it stands until the
-    /// device reaches one it supports. Whether the interface turned.
+    /// The device turned a quarter. The interface follows when the screen that decides (the
+    /// root, or the last controller presented full screen, asked through its containers'
+    /// screen on show) answers shouldAutorotate() and supports the device's new orientation;
+    /// otherwise it stays as it stands and the device's orientation is kept for later.
+    /// Whether the interface turned.
     bool turnDevice(DeviceTurn turn);
+    /// A screen came on show: the interface turns to the device's orientation when the
+    /// deciding screen takes it, and to one the screen supports when it stands in one the
+    /// screen does not (portrait first). Whether the interface turned.
+    bool settleOrientation();
     /// The window takes a new size (a desktop window resized), the orientation unchanged.
     void resize(graphics::Size size);
 
@@ -50,6 +56,12 @@ class Window : public View {
     std::shared_ptr<ViewController> topPresentedViewController() const;
     /// What the user sees: the top presented controller, through containers' visible child.
     std::shared_ptr<ViewController> visibleViewController() const;
+
+    /// Shows or hides the linear activity indicator of the status area, which the window
+    /// keeps above everything it shows (Application::setNetworkActivityIndicatorVisible).
+    void setNetworkActivityShown(bool shown);
+    /// The indicator, once it was first shown.
+    std::shared_ptr<NetworkActivityBar> networkActivityBar() const { return activityBar_; }
 
     void layoutSubviews() override;
 
@@ -61,13 +73,17 @@ class Window : public View {
     /// whose view's safe area changed hear viewSafeAreaInsetsDidChange.
     void transition(graphics::Size size, InterfaceOrientation orientation);
     std::shared_ptr<ViewController> rotationDecider() const;
+    void turnInterface(InterfaceOrientation orientation);
 
     std::shared_ptr<ViewController> root_;
+    std::shared_ptr<NetworkActivityBar> activityBar_;
     graphics::TraitCollection traits_;
     bool key_ = false;
     bool visible_ = false;
     InterfaceOrientation orientation_ = InterfaceOrientation::portrait;
     InterfaceOrientation device_ = InterfaceOrientation::portrait;
+    /// A turn lays out and may bring screens on show, which ask to settle again.
+    bool settling_ = false;
 };
 
 }  // namespace platform::ui

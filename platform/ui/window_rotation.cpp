@@ -1,6 +1,7 @@
 // The window turning with the device and taking new sizes.
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,18 +67,49 @@ std::shared_ptr<ViewController> Window::rotationDecider() const {
 
 bool Window::turnDevice(DeviceTurn turn) {
     device_ = turned(device_, turn);
+    return settleOrientation();
+}
+
+bool Window::settleOrientation() {
     auto decider = rotationDecider();
-    if (device_ == orientation_ || !decider || !decider->shouldAutorotate() ||
-        (decider->supportedInterfaceOrientations() & orientationBit(device_)) == 0) {
+    if (settling_ || !decider) {
         return false;
     }
+    const unsigned supported = decider->supportedInterfaceOrientations();
+    const auto takes = [supported](InterfaceOrientation o) {
+        return (supported & orientationBit(o)) != 0;
+    };
+    std::optional<InterfaceOrientation> target;
+    if (takes(device_) && (decider->shouldAutorotate() || !takes(orientation_))) {
+        target = device_;
+    } else if (!takes(orientation_)) {
+        // The screen cannot stand as the interface does, and not as the device is held.
+        constexpr InterfaceOrientation kFirstChoices[] = {
+            InterfaceOrientation::portrait, InterfaceOrientation::landscapeRight,
+            InterfaceOrientation::landscapeLeft, InterfaceOrientation::portraitUpsideDown};
+        for (const auto candidate : kFirstChoices) {
+            if (takes(candidate)) {
+                target = candidate;
+                break;
+            }
+        }
+    }
+    if (!target || *target == orientation_) {
+        return false;
+    }
+    settling_ = true;
+    turnInterface(*target);
+    settling_ = false;
+    return true;
+}
+
+void Window::turnInterface(InterfaceOrientation orientation) {
     // The long side goes along the new orientation, also for a window resized out of shape.
     const double longSide = std::max(bounds().width(), bounds().height());
     const double shortSide = std::min(bounds().width(), bounds().height());
-    transition(isLandscape(device_) ? graphics::Size{longSide, shortSide}
-                                    : graphics::Size{shortSide, longSide},
-               device_);
-    return true;
+    transition(isLandscape(orientation) ? graphics::Size{longSide, shortSide}
+                                        : graphics::Size{shortSide, longSide},
+               orientation);
 }
 
 void Window::resize(graphics::Size size) {

@@ -134,8 +134,7 @@ bool HomeScreenState::save() {
     const nlohmann::json json{
         {"configuration", configuration_ ? *configuration_ : nlohmann::json()},
         {"families", families}};
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
+    core::makePrivateFolder(std::filesystem::path(path_).parent_path().string());
     const auto durability = configuration_ == savedConfiguration_ ? core::Durability::contents
                                                                   : core::Durability::renamed;
     if (!core::rewriteFileAtomically(path_, json.dump(1), durability)) {

@@ -273,6 +273,11 @@ TEST_F(StoreTest, FailedRefreshKeepsTheListAndStillEnds) {
     EXPECT_EQ(store->lastRefresh(), refreshed);
     EXPECT_TRUE(store->config()->extendedMode);  // the failed request's description
     EXPECT_FALSE(store->isRefreshing());
+    // Moments after a failure only a forced load asks again.
+    EXPECT_TRUE(store->failedMomentsAgo(false));
+    EXPECT_FALSE(store->failedMomentsAgo(true));
+    clock().advance(Store::kFailedRefreshQuietSeconds + 0.001);
+    EXPECT_FALSE(store->failedMomentsAgo(false));
     runUntilIdle();
     EXPECT_EQ(recorder.names(),
               (std::vector<std::string>{LOADSTART_NOTIFICATION, LOADEND_NOTIFICATION}));

@@ -7,6 +7,7 @@
 #include "app_ui_fixture.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/tab_bar_controller.hpp"
+#include "tests/platform/ui/recording_opener.hpp"
 #include "tests/support/scripted_url_session.hpp"
 
 namespace riri {
@@ -30,6 +31,11 @@ class WebViewControllerTest : public testing::AppUiTest {
         page = std::make_shared<WebViewController>();
         page->setWebViewConfiguration({session});
         page->setWebUrl(URL::fromString("https://riridodori.orvandi.org/help.html"));
+        ui::DesktopOpener::setShared(opener);
+    }
+    void TearDown() override {
+        ui::DesktopOpener::setShared(nullptr);
+        AppUiTest::TearDown();
     }
 
     /// The settings screen with the page pushed on its stack, in the second tab.
@@ -48,6 +54,8 @@ class WebViewControllerTest : public testing::AppUiTest {
         runUntilIdle();
     }
 
+    std::shared_ptr<ui::testing::RecordingOpener> opener =
+        std::make_shared<ui::testing::RecordingOpener>();
     std::shared_ptr<ScriptedURLSession> session;
     std::shared_ptr<WebViewController> page;
     std::shared_ptr<ui::ViewController> settings;
@@ -90,9 +98,18 @@ TEST_F(WebViewControllerTest, TappedLinksStayInThePageOnlyForTheProductsOwnSites
         ASSERT_EQ(application.openedURLs().size(), opened) << c.link.value_or("no address");
         if (c.opensOutside) {
             EXPECT_EQ(application.openedURLs().back().url, url->absoluteString());
+            EXPECT_EQ(opener->opened.back(), url->absoluteString()) << "to the desktop";
         }
         deliver();
     }
+    EXPECT_EQ(opener->opened.size(), opened);
+    // With no desktop to hand it to, a foreign link stays in the page.
+    opener->available = false;
+    page->webView()->tapLink(URL::fromString("https://other.example/page"));
+    EXPECT_EQ(page->webView()->policyDecisions().back().policy,
+              components::NavigationActionPolicy::allow);
+    deliver();
+    opener->available = true;
     // Navigations that are not link taps stay in the page, foreign or not.
     page->webView()->navigate(
         {components::NavigationType::other, URL::fromString("https://other.example/r")});

@@ -15,6 +15,7 @@
 #include "platform/core/md5.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "tests/support/main_queue_fixture.hpp"
+#include "tests/support/png_builder.hpp"
 
 namespace riri {
 namespace {
@@ -25,6 +26,12 @@ using platform::map::TileOverlayPath;
 using testing::Gate;
 using testing::LoopbackServer;
 using testing::ScriptedResponse;
+
+/// A tile as the service sends it.
+const std::string& tilePng() {
+    static const std::string png = testing::makeBlankPng(256, 256);
+    return png;
+}
 
 constexpr const char* kQuery =
     "/geoserver/wms?LAYERS=gpw&STYLES=&SERVICE=WMS&VERSION=1.3&REQUEST=GetMap&CRS=EPSG:900913"
@@ -136,10 +143,10 @@ TEST_F(WMSTileOverlayTest, KeepsOnlyImageRepliesWithASuccessStatus) {
         bool error;
     };
     const std::vector<Case> cases{
-        {"image", ScriptedResponse::text(200, "PNG-BYTES", "image/png"), true, false},
+        {"image", ScriptedResponse::text(200, tilePng(), "image/png"), true, false},
         {"image type in capitals with a parameter",
-         ScriptedResponse::text(200, "PNG-BYTES", "Image/PNG; mode=8bit"), true, false},
-        {"missing tile with an image type", ScriptedResponse::text(404, "PNG-BYTES", "image/png"),
+         ScriptedResponse::text(200, tilePng(), "Image/PNG; mode=8bit"), true, false},
+        {"missing tile with an image type", ScriptedResponse::text(404, tilePng(), "image/png"),
          false, false},
         {"error page", ScriptedResponse::text(200, "<html>oops</html>", "text/html"), false, false},
         {"error page in capitals",
@@ -163,10 +170,10 @@ TEST_F(WMSTileOverlayTest, KeepsOnlyImageRepliesWithASuccessStatus) {
         EXPECT_EQ(loaded.error.has_value(), c.error) << c.name;
         EXPECT_EQ(fs::exists(cacheFile(overlay, path)), c.tile) << c.name;
         if (c.tile) {
-            EXPECT_EQ(loaded.data, "PNG-BYTES") << c.name;
-            EXPECT_EQ(core::readFileContents(cacheFile(overlay, path)), "PNG-BYTES") << c.name;
+            EXPECT_EQ(loaded.data, tilePng()) << c.name;
+            EXPECT_EQ(core::readFileContents(cacheFile(overlay, path)), tilePng()) << c.name;
             // The second load comes from the disk.
-            EXPECT_EQ(finished(startLoad(overlay, path)).data, "PNG-BYTES") << c.name;
+            EXPECT_EQ(finished(startLoad(overlay, path)).data, tilePng()) << c.name;
             EXPECT_EQ(server.requests().size(), 1u) << c.name;
         }
         ASSERT_EQ(server.requests().at(0).query, overlay.tileURL(path)->percentEncodedQuery())
@@ -176,7 +183,7 @@ TEST_F(WMSTileOverlayTest, KeepsOnlyImageRepliesWithASuccessStatus) {
 
 TEST_F(WMSTileOverlayTest, CachedTileLastsThirtyDaysToTheSecond) {
     LoopbackServer server;
-    server.route("GET", "/geoserver/wms", ScriptedResponse::text(200, "NEW", "image/png"));
+    server.route("GET", "/geoserver/wms", ScriptedResponse::text(200, tilePng(), "image/png"));
     WMSTileOverlay overlay(server.baseURL() + kQuery, true);
     const TileOverlayPath path{2, 1, 2};
     const std::string file = cacheFile(overlay, path);
@@ -188,9 +195,9 @@ TEST_F(WMSTileOverlayTest, CachedTileLastsThirtyDaysToTheSecond) {
     EXPECT_TRUE(server.requests().empty());
 
     clock().set(made.addingSeconds(WMSTileOverlay::TILE_CACHE_TIME_LIMIT + 1));
-    EXPECT_EQ(finished(startLoad(overlay, path)).data, "NEW");
+    EXPECT_EQ(finished(startLoad(overlay, path)).data, tilePng());
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(core::readFileContents(file), "NEW");
+    EXPECT_EQ(core::readFileContents(file), tilePng());
 }
 
 TEST_F(WMSTileOverlayTest, TileWithoutReadableDateIsFetchedAgain) {
@@ -202,18 +209,18 @@ TEST_F(WMSTileOverlayTest, TileWithoutReadableDateIsFetchedAgain) {
         }
     };
     LoopbackServer server;
-    server.route("GET", "/geoserver/wms", ScriptedResponse::text(200, "NEW", "image/png"));
+    server.route("GET", "/geoserver/wms", ScriptedResponse::text(200, tilePng(), "image/png"));
     Undated overlay(server.baseURL() + kQuery, true);
     const std::string file = cacheFile(overlay, {0, 0, 1});
     ASSERT_TRUE(core::writeFileAtomically(file, "OLD"));
 
-    EXPECT_EQ(finished(startLoad(overlay, {0, 0, 1})).data, "NEW");
-    EXPECT_EQ(core::readFileContents(file), "NEW");
+    EXPECT_EQ(finished(startLoad(overlay, {0, 0, 1})).data, tilePng());
+    EXPECT_EQ(core::readFileContents(file), tilePng());
 }
 
 TEST_F(WMSTileOverlayTest, TwoLoadsOfOneTileShareOneRequest) {
     LoopbackServer server;
-    auto reply = ScriptedResponse::text(200, "PNG-BYTES", "image/png");
+    auto reply = ScriptedResponse::text(200, tilePng(), "image/png");
     reply.holdUntil = std::make_shared<Gate>();
     server.route("GET", "/geoserver/wms", reply);
     WMSTileOverlay overlay(server.baseURL() + kQuery, true);
@@ -223,15 +230,74 @@ TEST_F(WMSTileOverlayTest, TwoLoadsOfOneTileShareOneRequest) {
     ASSERT_TRUE(server.waitForRequests(1));
     reply.holdUntil->open();
 
-    EXPECT_EQ(finished(std::move(first)).data, "PNG-BYTES");
-    EXPECT_EQ(finished(std::move(second)).data, "PNG-BYTES");
+    EXPECT_EQ(finished(std::move(first)).data, tilePng());
+    EXPECT_EQ(finished(std::move(second)).data, tilePng());
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_EQ(core::readFileContents(cacheFile(overlay, {5, 5, 4})), "PNG-BYTES");
+    EXPECT_EQ(core::readFileContents(cacheFile(overlay, {5, 5, 4})), tilePng());
 
     // A file name is the digest of the address, the same for every overlay that asks.
     WMSTileOverlay other(server.baseURL() + kQuery, true);
     EXPECT_EQ(cacheFile(other, {5, 5, 4}), cacheFile(overlay, {5, 5, 4}));
     EXPECT_EQ(fs::path(cacheFile(other, {5, 5, 4})).filename().string().size(), 32u);
+}
+
+TEST_F(WMSTileOverlayTest, DamagedOversizedOrInflatingTilesAreNeitherKeptNorGiven) {
+    struct Case {
+        const char* name;
+        ScriptedResponse reply;
+        bool error;
+    };
+    const std::string& png = tilePng();
+    const std::vector<Case> cases{
+        {"bytes that are no image", ScriptedResponse::text(200, "PNG-BYTES", "image/png"), false},
+        {"cut short", ScriptedResponse::text(200, png.substr(0, png.size() / 2), "image/png"),
+         false},
+        {"larger than a tile",
+         ScriptedResponse::text(200, testing::makeBlankPng(513, 513), "image/png"), false},
+        {"8 kB that decode to 256 MB",
+         ScriptedResponse::text(200, testing::makeBlankPng(8000, 8000), "image/png"), false},
+        // A few kilobytes that inflate to 16 MB: the transfer ends, nothing is kept.
+        {"inflating", ScriptedResponse::gzip(std::string(16 << 20, '\0'), "image/png"), true},
+    };
+    std::int64_t column = 0;
+    for (const Case& c : cases) {
+        LoopbackServer server;
+        server.route("GET", "/geoserver/wms", c.reply);
+        WMSTileOverlay overlay(server.baseURL() + kQuery, true);
+        const TileOverlayPath path{column++, 2, 4};
+
+        const Loaded loaded = finished(startLoad(overlay, path));
+        EXPECT_FALSE(loaded.data) << c.name;
+        EXPECT_EQ(loaded.error.has_value(), c.error) << c.name;
+        EXPECT_FALSE(fs::exists(cacheFile(overlay, path))) << c.name;
+    }
+}
+
+TEST_F(WMSTileOverlayTest, EveryWriteKeepsTheCacheWithinItsLimit) {
+    const fs::path folder = WMSTileOverlay::tileCacheFolder();
+    auto cacheBytes = [&] {
+        std::uintmax_t total = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            total += entry.is_regular_file() ? entry.file_size() : 0;
+        }
+        return total;
+    };
+    // An old tile that leaves room for two more: sparse, so it takes no room on the disk.
+    const std::uint64_t limit = WMSTileOverlay::kTileCacheByteLimit;
+    const fs::path old = folder / core::md5Hex("an old tile");
+    core::writeFileAtomically(old.string(), "");
+    fs::resize_file(old, limit - 3 * tilePng().size() + 1);
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(24));
+
+    LoopbackServer server;
+    server.route("GET", "/geoserver/wms", ScriptedResponse::text(200, tilePng(), "image/png"));
+    WMSTileOverlay overlay(server.baseURL() + kQuery, true);
+    for (std::int64_t column = 0; column < 3; ++column) {
+        ASSERT_TRUE(finished(startLoad(overlay, {column, 0, 2})).data);
+        EXPECT_LE(cacheBytes(), limit) << "after tile " << column;
+    }
+    EXPECT_FALSE(fs::exists(old)) << "the oldest tile made room";
+    EXPECT_EQ(cacheBytes(), 3 * tilePng().size());
 }
 
 TEST_F(WMSTileOverlayTest, PruningRemovesTheOldestTilesAndNothingElse) {
@@ -252,16 +318,18 @@ TEST_F(WMSTileOverlayTest, PruningRemovesTheOldestTilesAndNothingElse) {
     const fs::path link = folder / core::md5Hex("a link");
     fs::create_symlink(outside, link);
 
-    EXPECT_EQ(pruneTileCache(folder.string(), 10000), 0u) << "within the limit";
+    EXPECT_EQ(pruneTileCache(folder.string(), 10000).removedTiles, 0u) << "within the limit";
     // Over 5,000 bytes: the oldest go until at most three quarters of it is left.
-    EXPECT_EQ(pruneTileCache(folder.string(), 5000), 7u);
+    const auto pruned = pruneTileCache(folder.string(), 5000);
+    EXPECT_EQ(pruned.removedTiles, 7u);
+    EXPECT_EQ(pruned.keptBytes, 3000u);
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         EXPECT_EQ(fs::exists(tiles[i]), i >= 7) << "tile " << i << " (older first)";
     }
     EXPECT_TRUE(fs::exists(foreign));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_TRUE(fs::exists(outside));
-    EXPECT_EQ(pruneTileCache((home_ / "no such folder").string(), 0), 0u);
+    EXPECT_EQ(pruneTileCache((home_ / "no such folder").string(), 0).removedTiles, 0u);
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include "app/app_singleton.hpp"
 #include "model/constants.hpp"
+#include "platform/components/banner_view.hpp"
 #include "platform/components/system_permissions.hpp"
+#include "platform/core/string_table.hpp"
+#include "platform/ui/view_controller.hpp"
 #include "tests/app/app_state_fixture.hpp"
 #include "tests/support/notification_recorder.hpp"
+#include "tests/support/refused_file_writes.hpp"
 
 namespace riri {
 namespace {
@@ -13,6 +17,7 @@ namespace components = platform::components;
 using platform::location::Coordinate;
 using testing::AppStateTest;
 using testing::NotificationRecorder;
+using testing::RefusedFileWrites;
 
 constexpr unsigned kAuthorizationWithCriticalAlerts = 55;
 
@@ -330,11 +335,12 @@ TEST_F(ZoneSyncTest, EditLeftUnansweredWhenTheAppEndedIsRepairedAtNextLaunch) {
     runUntilIdle();
     ASSERT_EQ(heldRequests().size(), 1u) << "the edit is out, its reply held";
 
-    // The application ends before the reply: the next launch finds the keys as they were
-    // and marks the backend's copy for the whole profile to be sent again.
+    // The application ends before the reply: the backend may hold the edit, so the next
+    // launch stores what the person chose and marks the whole profile to be sent again.
     AppSingleton::resetSharedForTesting(environment());
-    EXPECT_EQ(defaults().floatValue("Settings.apns.magnMin"), 5.8f);
+    EXPECT_EQ(defaults().floatValue("Settings.apns.magnMin"), 2.9f);
     EXPECT_TRUE(defaults().boolean("State.failureApnsWS"));
+    EXPECT_FALSE(defaults().contains("State.zoneEditUnanswered"));
 
     holdRequests(false);
     for (const auto& gate : heldRequests()) {
@@ -348,6 +354,144 @@ TEST_F(ZoneSyncTest, EditLeftUnansweredWhenTheAppEndedIsRepairedAtNextLaunch) {
     settle();
     AppSingleton::resetSharedForTesting(environment());
     EXPECT_FALSE(defaults().boolean("State.failureApnsWS"));
+}
+
+/// A backend-first edit with what it leaves on the device and on the backend.
+struct BackendFirstEdit {
+    const char* name;
+    std::string path;
+    std::function<void(AppSingleton&)> save;
+    std::string key;
+    platform::core::PlistValue chosen;
+    /// The backend's copy of the setting, as text.
+    std::function<std::optional<std::string>(const sim::DeviceRecord&)> onBackend;
+    std::string chosenOnBackend;
+};
+
+std::vector<BackendFirstEdit> backendFirstEdits() {
+    const auto zoneField = [](int zone, const char* field) {
+        return [zone, field](const sim::DeviceRecord& device) -> std::optional<std::string> {
+            const auto found = device.zones.find(zone);
+            if (found == device.zones.end() || !found->second.contains(field)) {
+                return std::nullopt;
+            }
+            return found->second.at(field);
+        };
+    };
+    return {
+        {"magnitude", "u/setFilter/1", [](auto& s) { s.saveZoneMinMagnitude(1, 1.7f); },
+         "Settings.apns.magnMin", static_cast<double>(1.7f), zoneField(1, "magnitude"), "1.7"},
+        {"place", "u/setFilter/2",
+         [](auto& s) {
+             s.saveZonePlace(2, "Roma", Coordinate{41.9, 12.5});
+         },
+         "Settings.apns2.zoneName", "Roma", zoneField(2, "place"), "Roma"},
+        {"removal", "u/setFilter/2",
+         [](auto& s) { s.saveZonePlace(2, std::nullopt, std::nullopt); }, "Settings.apns2.zoneName",
+         "Tokyo", zoneField(2, "place"), "Tokyo"},
+        {"tone", "u/setAlertTone/sci-fi_alarm2", [](auto& s) { s.saveAlertTone("sci-fi_alarm2"); },
+         "State.apns.alertTone", "sci-fi_alarm2",
+         [](const sim::DeviceRecord& device) { return device.alertTone; }, "sci-fi_alarm2"},
+        {"volume", "u/setCriticalAlertVolume/0.5", [](auto& s) { s.saveCriticalAlertVolume(0.5f); },
+         "State.apns.criticalAlertVolume", 0.5,
+         [](const sim::DeviceRecord& device) { return device.criticalAlertVolume; }, "0.5"},
+        {"push off", "u/unregister", [](auto& s) { s.disablePushNotifications(); },
+         "Settings.apns.disabled", true,
+         [](const sim::DeviceRecord& device) {
+             return std::optional<std::string>(device.pushDisabled ? "off" : "on");
+         },
+         "off"},
+    };
+}
+
+class RefusedWritesTest : public ZoneSyncTest {
+  protected:
+    void SetUp() override {
+        ZoneSyncTest::SetUp();
+        showWindow(std::make_shared<platform::ui::ViewController>());
+        setZone(1, "Milano", 2.9, 100);
+        setZone(2, "Milano", 3.5, 100);
+        setZone(3, "Tokyo", 6.0, 250);
+        state().registerDevice("a1b2c3");
+        settle();
+        components::BannerView::reset();
+    }
+
+    /// The next launch: what the disk holds, read by a new application state.
+    void relaunch() {
+        platform::core::UserDefaults::resetSharedInstancesForTesting();
+        AppSingleton::resetSharedForTesting(environment());
+    }
+
+    std::vector<std::string> shownErrors() const {
+        std::vector<std::string> texts;
+        for (const auto& record : components::BannerView::history()) {
+            texts.push_back(record.title.value_or(""));
+        }
+        return texts;
+    }
+};
+
+TEST_F(RefusedWritesTest, EditTheDiskCannotKeepIsNotSentAndSaysSo) {
+    for (const auto& c : backendFirstEdits()) {
+        SCOPED_TRACE(c.name);
+        components::BannerView::reset();
+        const auto before = defaults().object(c.key);
+        const std::size_t sent = requestsTo(c.path).size();
+        {
+            RefusedFileWrites full;
+            c.save(state());
+            settle();
+        }
+        EXPECT_EQ(requestsTo(c.path).size(), sent) << "nothing the device could not keep left";
+        EXPECT_EQ(defaults().object(c.key), before);
+        EXPECT_EQ(shownErrors(),
+                  std::vector<std::string>{platform::core::localized("settingNotStoredMsg")});
+        relaunch();
+        EXPECT_EQ(defaults().object(c.key), before) << "no edit stored from a mark never kept";
+    }
+}
+
+TEST_F(RefusedWritesTest, EditTheBackendTookButTheDiskRefusedIsStoredAtNextLaunch) {
+    for (const auto& c : backendFirstEdits()) {
+        SCOPED_TRACE(c.name);
+        components::BannerView::reset();
+        holdRequests(true);
+        c.save(state());
+        runUntilIdle();
+        ASSERT_EQ(heldRequests().size(), 1u);
+        {
+            RefusedFileWrites full;
+            holdRequests(false);
+            heldRequests().front()->open();
+            settle();
+            // A removal's moves that follow cannot be kept either, and say so too.
+            const auto shown = shownErrors();
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.front(), platform::core::localized("settingKeptOnServerOnlyMsg"));
+            EXPECT_EQ(defaults().object(c.key), c.chosen) << "the screen shows the new value";
+        }
+
+        // Space again: the launch stores the edit, and the registration it asks for leaves
+        // the backend and the device with the same value.
+        relaunch();
+        EXPECT_EQ(defaults().object(c.key), c.chosen);
+        EXPECT_TRUE(defaults().boolean("State.failureApnsWS"));
+        state().registerDevice("a1b2c3");
+        settle();
+        EXPECT_FALSE(defaults().boolean("State.failureApnsWS"));
+        EXPECT_EQ(c.onBackend(*backend_.device(kVendorId)), c.chosenOnBackend);
+        relaunch();
+        EXPECT_EQ(defaults().object(c.key), c.chosen) << "stored once, not again";
+
+        // Back as it was for the next case.
+        defaults().set("Settings.apns.disabled", false);
+        setZone(1, "Milano", 2.9, 100);
+        setZone(2, "Milano", 3.5, 100);
+        setZone(3, "Tokyo", 6.0, 250);
+        state().registerDevice("a1b2c3");
+        settle();
+    }
 }
 
 }  // namespace

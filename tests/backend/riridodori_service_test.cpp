@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
 #include "backend/network_activity.hpp"
 #include "backend/riridodori_service.hpp"
 #include "model/constants.hpp"
+#include "platform/core/log.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/user_defaults.hpp"
 #include "tests/backend/backend_fixture.hpp"
@@ -352,6 +354,11 @@ TEST_F(RiridodoriServiceTest, RepliesReachTheCallerWithTheirBackendError) {
          platform::core::makeURLError(-1009), 0},
         {"felt map not JSON", feltMap, ScriptedReply::json("[]"), false, WebServiceError::parsing(),
          0},
+        {"envelope not JSON", territory, ScriptedReply::json(R"({"error":)"), false,
+         WebServiceError::parsing(), 0},
+        {"envelope empty", event, ScriptedReply::json("{}"), false, WebServiceError::parsing(), 0},
+        {"envelope a list", territory, ScriptedReply::json("[{}]"), false,
+         WebServiceError::parsing(), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,6 +374,55 @@ TEST_F(RiridodoriServiceTest, RepliesReachTheCallerWithTheirBackendError) {
         EXPECT_EQ(probe.error(), c.error);
         if (probe.value()) {
             EXPECT_EQ(probe.value()->error, c.code);
+        }
+    }
+}
+
+// A long search reply is read in parts, with the outcome of a whole read: its records in
+// order, the envelope's fields, one unreadable record left out, and a list that is not all
+// records kept as it stands.
+TEST_F(RiridodoriServiceTest, ALongSearchReplyReadsAsAShortOne) {
+    auto event = [](int i) {
+        return R"({"_id":"e)" + std::to_string(i) +
+               R"(","agency":"ingv","intensity":{"ma":3.1},"location":{"p":"Near Rome, a place )"
+               R"(with a long name","coordinates":[12.5,41.9]},"ot":"2023-11-14T22:13:20.000Z"})";
+    };
+    struct Case {
+        const char* name;
+        std::string extra;  // an element put in the middle of the list
+        std::size_t events;
+        bool generic;
+    };
+    const Case cases[] = {
+        {"records only", "", 2000, false},
+        {"one number out of range", R"({"_id":"x","intensity":{"ma":1e999}},)", 2000, false},
+        {"an element that is no record", R"(7,)", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string list;
+        for (int i = 0; i < 2000; ++i) {
+            list += (i == 0 ? "" : ",") + std::string(i == 1000 ? c.extra : "") + event(i);
+        }
+        const std::string body =
+            R"({"error":{"code":-5,"message":"m"},"result":[)" + list + R"(],"resultsCount":7})";
+        ASSERT_GT(body.size(), std::size_t{300} << 10);
+        enqueue(ScriptedReply::json(body));
+        BackendProbe probe;
+        apiService()->requestEventsByTerritory(2.0f, Date{1}, Date{2}, 10, "IT",
+                                               probe.completion());
+        ASSERT_TRUE(probe.wait());
+        const auto response = probe.value();
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->error, -5);
+        EXPECT_EQ(response->error_msg, "m");
+        EXPECT_EQ(response->resultsCount, 7);
+        EXPECT_EQ(response->genericJsonData.has_value(), c.generic);
+        ASSERT_EQ(response->events.has_value(), !c.generic);
+        if (response->events) {
+            ASSERT_EQ(response->events->size(), c.events);
+            EXPECT_EQ(response->events->front()->eventID, "e0");
+            EXPECT_EQ(response->events->back()->eventID, "e1999");
         }
     }
 }
@@ -585,6 +641,40 @@ TEST_F(FeedDownloadTest, OneBadCharacterInAPlaceCostsOnlyThatCharacter) {
         EXPECT_EQ(events[0]->title(), "3.1 - Tirana");
         EXPECT_EQ(events[1]->title(), "3.1 - Near \uFFFDRome");
         EXPECT_EQ(events[2]->title(), "3.1 - Bari");
+    }
+}
+
+// One value the parser cannot hold (a number out of range, nesting too deep) costs its event
+// alone, in a short feed read whole and in a long one read in parts.
+TEST_F(FeedDownloadTest, OneUnreadableValueCostsOnlyThatEvent) {
+    auto event = [](const std::string& id, const std::string& magnitude) {
+        return R"({"e_id":")" + id + R"(","agency":"ingv","p":"Rome","lat":41.9,"lon":12.5,"ma":)" +
+               magnitude + R"(,"ot_epoch":1700000000})";
+    };
+    const std::string deep = std::string(1100, '[') + "3" + std::string(1100, ']');
+    for (const std::string& bad : {std::string("1e999"), deep}) {
+        for (const int padding : {0, 3000}) {
+            SCOPED_TRACE(std::to_string(bad.size()) + " " + std::to_string(padding));
+            std::string list = "[" + event("a1", "3.1") + "," + event("a2", bad);
+            for (int i = 0; i < padding; ++i) {
+                list += "," + event("p" + std::to_string(i), "2.0");
+            }
+            enqueue(ScriptedReply::json(list + "," + event("a3", "3.3") + "]"));
+            const platform::core::ScopedLogCapture log;
+            BackendProbe probe;
+            download(probe);
+            const auto feed = probe.value();
+            ASSERT_TRUE(feed) << "the feed is read";
+            ASSERT_TRUE(feed->events);
+            const auto& events = *feed->events;
+            ASSERT_EQ(events.size(), static_cast<std::size_t>(padding) + 2);
+            EXPECT_EQ(events.front()->eventID, "a1");
+            EXPECT_EQ(events.back()->eventID, "a3");
+            const auto records = log.records();
+            EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& record) {
+                return record.message.find("left out 1 record") != std::string::npos;
+            }));
+        }
     }
 }
 

@@ -43,19 +43,29 @@ nlohmann::json nestedEvent(const std::string& id, double magnitude, double secon
             {"location", {{"p", "Place " + id}, {"coordinates", {13.0, 42.0}}, {"depth", 10.0}}}};
 }
 
-std::vector<std::shared_ptr<const INGVEvent>> eventsFrom(const std::vector<float>& magnitudes,
-                                                         double now) {
+/// Events of these magnitudes from the agency "ingv", or from `agencies` where it names one.
+std::vector<std::shared_ptr<const INGVEvent>> eventsFrom(
+    const std::vector<float>& magnitudes, double now,
+    const std::vector<std::string>& agencies = {}) {
     nlohmann::json list = nlohmann::json::array();
     double age = 60;
     for (float magnitude : magnitudes) {
-        list.push_back(nestedEvent("e" + std::to_string(list.size()),
-                                   static_cast<double>(magnitude), age, now));
+        const std::size_t at = list.size();
+        list.push_back(nestedEvent("e" + std::to_string(at), static_cast<double>(magnitude), age,
+                                   now, at < agencies.size() ? agencies[at] : "ingv"));
         age += 600;
     }
     auto response = BackendResponse::fromJson(platform::core::JsonValue::parse(
         nlohmann::json{{"error", {{"code", 0}}}, {"result", list}}.dump()));
     return response && response->events ? *response->events
                                         : std::vector<std::shared_ptr<const INGVEvent>>{};
+}
+
+/// An event of this magnitude from the agency "ingv", a record of its own that a test may
+/// change before anything shares it.
+std::shared_ptr<INGVEvent> ownEvent(float magnitude, double now) {
+    return INGVEvent::fromJson(*platform::core::JsonValue::parse(
+        nestedEvent("e0", static_cast<double>(magnitude), 60, now).dump()));
 }
 
 /// A subview that the cell owns (a test failure, not a crash, when it is gone).
@@ -71,11 +81,6 @@ T& live(const std::weak_ptr<T>& view) {
 std::string colorName(const std::weak_ptr<platform::ui::View>& view) {
     auto color = live(view).backgroundColor();
     return color ? color->name().value_or("?") : "none";
-}
-
-/// A fresh record of this test, changed before anything shares it.
-std::shared_ptr<INGVEvent> editable(const std::shared_ptr<const INGVEvent>& event) {
-    return std::const_pointer_cast<INGVEvent>(event);
 }
 
 class SnippetTest : public ExtensionTest {
@@ -139,9 +144,7 @@ TEST_F(SnippetTest, WindowRowsAndHeights) {
 }
 
 TEST_F(SnippetTest, DatasourcesNameEachAgencyOnce) {
-    auto events = eventsFrom({3.0f, 3.1f}, now());
-    events.push_back(eventsFrom({3.0f}, now()).front());
-    editable(events[0])->agency = "emsc";
+    const auto events = eventsFrom({3.0f, 3.1f, 3.0f}, now(), {"emsc", "ingv", "ingv"});
     const auto text = SnippetEvents::datasources(events);
     EXPECT_TRUE(text == "EMSC, INGV" || text == "INGV, EMSC") << text;
 }
@@ -246,7 +249,7 @@ TEST_F(SnippetViewTest, TabletsListThirteenRows) {
 TEST_F(SnippetViewTest, CellsShowTheEvent) {
     SiriEventCell cell(platform::ui::TableViewCellStyle::defaultStyle,
                        SiriEventCell::kReuseIdentifier);
-    auto event = editable(eventsFrom({4.25f}, now()).front());
+    auto event = ownEvent(4.25f, now());
     event->rev = false;
     event->onWater = true;
     event->geocode = "Norcia";
@@ -258,7 +261,7 @@ TEST_F(SnippetViewTest, CellsShowTheEvent) {
     EXPECT_EQ(colorName(cell.leftColoredBar2), "seaLateralBadge");
     EXPECT_EQ(live(cell.timeago).text().value_or("").substr(0, 1), "(");
 
-    auto old = editable(eventsFrom({3.0f}, now() - 400 * 86400.0).front());
+    auto old = ownEvent(3.0f, now() - 400 * 86400.0);
     old->onWater = true;
     cell.setEvent(old);
     EXPECT_EQ(live(cell.timestamp).text(), "2024");
@@ -272,7 +275,7 @@ TEST_F(SnippetViewTest, VoiceOverSpeaksPlacesInTheAgencysLanguage) {
     platform::ui::Accessibility::setVoiceOverRunning(true);
     SiriEventCell cell(platform::ui::TableViewCellStyle::defaultStyle,
                        SiriEventCell::kReuseIdentifier);
-    auto event = editable(eventsFrom({3.0f}, now()).front());
+    auto event = ownEvent(3.0f, now());
     event->distretto = "Norcia (PG), 5 km NW";
     event->geocode = "N Roma (RM)";
     cell.setEvent(event);
@@ -280,7 +283,7 @@ TEST_F(SnippetViewTest, VoiceOverSpeaksPlacesInTheAgencysLanguage) {
     EXPECT_EQ(live(cell.distretto).accessibilityLabel(), "5 km ad nordovest di Norcia");
     EXPECT_EQ(live(cell.locality).accessibilityLabel(), "a nord di Roma");
 
-    auto other = editable(eventsFrom({3.0f}, now()).front());
+    auto other = ownEvent(3.0f, now());
     other->agency = "inpres";
     cell.setEvent(other);
     EXPECT_EQ(live(cell.distretto).accessibilityLanguage(), "es");

@@ -11,6 +11,7 @@
 #include "app/app_delegate.hpp"
 #include "app/app_singleton.hpp"
 #include "app/riridodori_singleton.hpp"
+#include "backend/network_activity.hpp"
 #include "hosts/riridodori/screens.hpp"
 #include "hosts/riridodori/script.hpp"
 #include "model/constants.hpp"
@@ -39,6 +40,7 @@ void JourneyTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "riri-journey-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder = pattern;
+    opener.emplace(folder);
 
     std::string error;
     auto catalogue = sim::loadCatalogueFolder(RIRI_SHARED_DATA, &error);
@@ -63,6 +65,10 @@ void JourneyTest::SetUp() {
     // Tone previews stay silent.
     platform::components::SoundOutput::setEnabled(false);
     resetBackendRootsForTesting();
+    // A journey before this one in the same process may have left requests counted in flight.
+    resetNetworkActivityForTesting();
+    // The settings too live in this journey's home, not in an earlier journey's removed one.
+    core::UserDefaults::resetSharedInstancesForTesting();
     // The application's state and its backend client are made on first use from the
     // environment: a journey after another in the same process gets its own, which talk
     // to its own stand-in.
@@ -128,6 +134,13 @@ void JourneyTest::launch() {
                    !RiridodoriSingleton::isAnyStoreHandingOverAReply();
         },
         "the screens' refreshes"));
+    // With a push token the launch registers the device; a person's settings change
+    // waits for it as it would on a device that registered long ago.
+    if (deviceToken) {
+        ASSERT_TRUE(
+            waitUntil([] { return core::UserDefaults::standard()->contains("State.deviceToken"); },
+                      "the launch's registration"));
+    }
     wait(0.5);
 }
 
@@ -145,6 +158,7 @@ void JourneyTest::TearDown() {
     core::Clock::install(nullptr);
     ::unsetenv("RIRIDODORI_CDN_HOST");
     ::unsetenv("RIRIDODORI_PRODUCT_HOST");
+    opener.reset();
     resetBackendRootsForTesting();
     if (!HasFailure()) {
         std::error_code ignored;

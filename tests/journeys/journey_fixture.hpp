@@ -19,6 +19,7 @@
 #include "platform/ui/view_controller.hpp"
 #include "platform/ui/view_search.hpp"
 #include "platform/ui/window.hpp"
+#include "tests/support/stand_in_opener.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
 
 namespace riri::testing {
@@ -88,6 +89,19 @@ class JourneyTest : public ::testing::Test {
         }
         return shown;
     }
+    /// Where the first view of this kind on show that a tap would reach (not under a bar)
+    /// shows its centre.
+    template <class T>
+    std::optional<platform::graphics::Point> firstReachable() const {
+        for (const auto& view : onShow<T>()) {
+            const auto centre = view->convertToWindow(view->bounds().center());
+            const auto hit = window()->hitTest(centre);
+            if (hit && (hit == view || hit->isDescendant(*view))) {
+                return centre;
+            }
+        }
+        return std::nullopt;
+    }
     /// The label on show with this text.
     std::shared_ptr<platform::ui::Label> labelOnShow(const std::string& text) const;
     /// Whether the person can see something called `name` (as `tap` would find it).
@@ -102,6 +116,9 @@ class JourneyTest : public ::testing::Test {
 
     sim::BackendSimulator backend;
     std::filesystem::path folder;
+    /// The desktop's opener the application reaches: a stand-in that writes down what it was
+    /// handed and opens it, unless told to fail. No journey starts a real application.
+    std::optional<StandInOpener> opener;
 
   private:
     void launch();

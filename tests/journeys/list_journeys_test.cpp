@@ -3,17 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <algorithm>
 #include <optional>
 
+#include "app/riridodori_singleton.hpp"
+#include "lists/detail/event_detail_controller.hpp"
 #include "lists/event_cell.hpp"
 #include "lists/list_defaults.hpp"
 #include "platform/components/pull_panel.hpp"
 #include "platform/core/user_defaults.hpp"
+#include "platform/location/geocoder.hpp"
 #include "platform/ui/clipboard.hpp"
+#include "platform/ui/network_activity_bar.hpp"
 #include "platform/ui/page_control.hpp"
 #include "platform/ui/refresh_control.hpp"
+#include "platform/ui/renderer.hpp"
 #include "tests/journeys/journey_fixture.hpp"
+#include "widget/quakes_widget_entry_view.hpp"
 
 namespace riri {
 namespace {
@@ -27,16 +35,8 @@ class ListJourney : public JourneyTest {
         return listDefaults()->string("Settings.map.worldlistcountry_long");
     }
 
-    /// Where the first event row not under a bar shows its centre.
-    std::optional<platform::graphics::Point> firstRow() {
-        for (const auto& cell : onShow<EventCell>()) {
-            const auto centre = cell->convertToWindow(cell->bounds().center());
-            const auto hit = window()->hitTest(centre);
-            if (hit && (hit == cell || hit->isDescendant(*cell))) {
-                return centre;
-            }
-        }
-        return std::nullopt;
+    std::optional<platform::graphics::Point> firstRow() const {
+        return firstReachable<EventCell>();
     }
 };
 
@@ -99,6 +99,44 @@ TEST_F(ListJourney, APullRefreshesTheListAndItSpringsBackWhenLoaded) {
     EXPECT_EQ(after->y, row->y) << "the list rests at the top again";
 }
 
+TEST_F(ListJourney, TheStatusAreaShowsNetworkActivityWhileTheListLoads) {
+    ASSERT_TRUE(waitUntil([&] { return firstRow().has_value(); }, "an event row"));
+    ASSERT_TRUE(waitUntil([&] { return onShow<ui::NetworkActivityBar>().empty(); },
+                          "nothing loading at rest"));
+    // The status area's strip, as the window draws it.
+    const auto strip = [&] {
+        std::vector<std::uint8_t> pixels;
+        const auto frame = ui::Renderer::render(*window());
+        if (!frame) {
+            return pixels;
+        }
+        const auto bar =
+            ui::NetworkActivityBar::frameIn(window()->bounds(), window()->safeAreaInsets().top);
+        cairo_surface_t* surface = frame->surface();
+        cairo_surface_flush(surface);
+        const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+        const auto row = static_cast<std::size_t>(bar.midY() * frame->scale());
+        const unsigned char* data = cairo_image_surface_get_data(surface) + row * stride;
+        pixels.assign(data, data + stride);
+        return pixels;
+    };
+    const auto atRest = strip();
+
+    // A minute on, a pull fetches the list again, over a slow network.
+    wait(61);
+    backend.scriptFault("/world*", sim::Fault::slow(0.8));
+    const auto row = firstRow();
+    ASSERT_TRUE(row);
+    drag(row->x, row->y, row->x, row->y + 200);
+    ASSERT_TRUE(waitUntil([&] { return !onShow<ui::NetworkActivityBar>().empty(); },
+                          "the activity indicator while the list loads"));
+    EXPECT_NE(strip(), atRest) << "the indicator is drawn in the status area";
+    shot("network-activity");
+    ASSERT_TRUE(waitUntil([&] { return onShow<ui::NetworkActivityBar>().empty(); },
+                          "the indicator gone once loaded"));
+    EXPECT_EQ(strip(), atRest);
+}
+
 TEST_F(ListJourney, TheDetailTurnsItsFactPagesByDragAndDotsAndMovesItsPanel) {
     const auto row = firstRow();
     ASSERT_TRUE(row) << "an event row on show";
@@ -153,6 +191,46 @@ TEST_F(ListJourney, TheDetailTurnsItsFactPagesByDragAndDotsAndMovesItsPanel) {
     wait(0.5);
     EXPECT_TRUE(panel->isOpened());
     shot("detail");
+    // Dragged up by its handle, the panel closes: the finger lifts where it last moved, still
+    // going up.
+    const auto handle =
+        panel->convertToWindow({panel->bounds().midX(), panel->bounds().maxY() - 8});
+    drag(handle.x, handle.y, handle.x, handle.y - 120);
+    wait(0.5);
+    EXPECT_FALSE(panel->isOpened());
+}
+
+TEST_F(ListJourney, AListThatShrinksWhileScrolledDownStillShowsItsRows) {
+    ASSERT_TRUE(waitUntil([&] { return firstRow().has_value(); }, "an event row"));
+    const auto row = firstRow();
+    ASSERT_TRUE(row);
+    step("wheel " + std::to_string(row->x) + " " + std::to_string(row->y) + " 60");
+    ASSERT_TRUE(waitUntil([&] { return canSee("country list"); }, "the list's filter button"));
+    tap("country list");
+    tap("Search country");
+    type("Italy");
+    ASSERT_TRUE(waitUntil([&] { return canSee("Italy"); }, "Italy among the matches"));
+    tap("Italy");
+    ASSERT_EQ(filterName(), "Italy");
+    EXPECT_TRUE(firstRow()) << "Italy's events on show, not the grey past the list's end";
+    shot("italy");
+}
+
+TEST_F(ListJourney, ThePickersLeaveByTheirCancelButtons) {
+    ASSERT_TRUE(waitUntil([&] { return canSee("country list"); }, "the list's filter button"));
+    const auto filter = filterName();
+    tap("country list");
+    ASSERT_TRUE(canSee("Search country")) << "the filter picker is on show";
+    tap("Cancel");
+    EXPECT_FALSE(canSee("Search country")) << "the filter picker went";
+    EXPECT_EQ(filterName(), filter) << "and the filter stayed";
+
+    tap("search");
+    tap("by Country, State or Continent");
+    ASSERT_TRUE(canSee("Search country")) << "the catalogue's territory picker is on show";
+    tap("Cancel");
+    EXPECT_FALSE(canSee("Search country")) << "the territory picker went";
+    EXPECT_TRUE(canSee("country list")) << "the list is on show";
 }
 
 TEST_F(ListJourney, TheDetailSharesByCopyAndLooksUpNearbyHistory) {
@@ -187,6 +265,41 @@ TEST_F(ListJourney, TheDetailSharesByCopyAndLooksUpNearbyHistory) {
         "the nearby history request"));
     wait(1);
     shot("history");
+    ui::Clipboard::setShared(nullptr);
+}
+
+TEST_F(ListJourney, AnEventWithoutACountrySharesASentenceWithoutAGap) {
+    // An event out at sea: no country holds it, so its detail has no locality to name.
+    const auto events = RiridodoriSingleton::worldStore()->events();
+    ASSERT_TRUE(events);
+    const auto atSea = std::find_if(events->begin(), events->end(), [](const auto& event) {
+        platform::location::Location where;
+        where.coordinate = event->coordinate;
+        return (!event->geocode || event->geocode->empty()) &&
+               platform::location::Geocoder::placemarksAt(where).empty();
+    });
+    ASSERT_NE(atSea, events->end()) << "an event at sea in the list";
+    const auto link = eventLink((*atSea)->eventID);
+    ASSERT_TRUE(link);
+    ui::Clipboard::setShared(nullptr);
+    step("link " + *link);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto detail =
+                std::dynamic_pointer_cast<EventDetailController>(visibleController());
+            return detail && detail->event && detail->event->eventID == (*atSea)->eventID;
+        },
+        "the event's detail"));
+    wait(1);
+
+    tap("share event details");
+    tap("Copy");
+    wait(0.5);
+    const auto copied = ui::Clipboard::shared().text();
+    ASSERT_TRUE(copied);
+    const std::string place = (*atSea)->distretto.str();
+    EXPECT_NE(copied->find("earthquake has hit (" + place + ")"), std::string::npos) << *copied;
+    EXPECT_EQ(copied->find("has hit  "), std::string::npos) << *copied;
     ui::Clipboard::setShared(nullptr);
 }
 

@@ -1,4 +1,4 @@
-// Journeys over the map: going to a typed place, and selecting a marker.
+// Journeys over the map: going to a typed place, selecting a marker and opening its event.
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,11 @@
 #include <optional>
 #include <utility>
 
+#include "lists/detail/event_detail_controller.hpp"
+#include "maps/annotations/event_annotation.hpp"
 #include "platform/core/user_defaults.hpp"
 #include "platform/map/annotation_view.hpp"
+#include "platform/map/callout_view.hpp"
 #include "platform/map/map_view.hpp"
 #include "platform/ui/search_bar.hpp"
 #include "tests/journeys/journey_fixture.hpp"
@@ -106,6 +109,50 @@ TEST_F(MapJourney, ATapOnAMarkerSelectsItAndATapOnEmptyMapDeselects) {
     ASSERT_TRUE(empty);
     click(empty->x, empty->y);
     EXPECT_TRUE(mapView->selectedAnnotations().empty());
+}
+
+TEST_F(MapJourney, TheDetailButtonOfACalloutInTheMiddleOfTheMapOpensTheEvent) {
+    // An event in the middle third of the screen, right of centre: its wide callout reaches
+    // across to where the floating buttons stand.
+    const auto area = mapView->bounds();
+    std::shared_ptr<map::AnnotationView> marker;
+    for (const auto& view : mapView->annotationViews()) {
+        const auto centre = view->frame().center();
+        const auto hit = window()->hitTest(mapView->convertToWindow(centre));
+        if (eventOf(view->annotation().get()) && !view->isHidden() &&
+            centre.y > area.height() / 3 && centre.y < area.height() * 2 / 3 &&
+            centre.x > area.width() / 2 - 40 && hit &&
+            (hit == mapView || hit->isDescendant(*mapView))) {
+            marker = view;
+            break;
+        }
+    }
+    ASSERT_TRUE(marker) << "an event in the middle of the map";
+    const auto event = eventOf(marker->annotation().get());
+    const bool aerial = platform::core::UserDefaults::standard()->boolean("State.map.aerial");
+    clickOn(*marker);
+    const auto callout = mapView->calloutView();
+    ASSERT_TRUE(callout && callout->superview()) << "the callout shows";
+    const auto& button = callout->rightAccessory();
+    ASSERT_TRUE(button) << "the callout's detail button";
+    shot("callout");
+
+    // Where the button is drawn, nothing else takes the click.
+    const auto at = button->convertToWindow(button->bounds().center());
+    const auto hit = window()->hitTest(at);
+    ASSERT_TRUE(hit && (hit == button || hit->isDescendant(*button) || hit == mapView ||
+                        hit->isDescendant(*mapView)))
+        << "the button is under " << (hit ? hit->className() : "nothing");
+    click(at.x, at.y);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto detail =
+                std::dynamic_pointer_cast<EventDetailController>(visibleController());
+            return detail && detail->event && detail->event->eventID == event->eventID;
+        },
+        "the event's detail"));
+    EXPECT_EQ(platform::core::UserDefaults::standard()->boolean("State.map.aerial"), aerial)
+        << "the satellite map stays as it was";
 }
 
 TEST_F(MapJourney, TheLayersMenuSwitchesEachLayerOnAndOff) {

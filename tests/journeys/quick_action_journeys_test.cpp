@@ -106,9 +106,11 @@ class TabletQuickActionJourney : public QuickActionJourney {
     }
 };
 
-TEST_F(TabletQuickActionJourney, TheCountryTimelineFillsTheListBesideTheMap) {
+TEST_F(TabletQuickActionJourney, TheCountryTimelineFillsTheListOverTheMap) {
     // A first run starts on the device's country; a widget's link chose another one since.
     step("link org.orvandi.Riridodori://country/JP");
+    // Upright, the list floats over the map when the toolbar's toggle brings it out.
+    tap("Toggle Sidebar");
     ASSERT_TRUE(listFilteredTo("JP", "Japan"));
 
     step("quickaction OpenCountryTimeline");

@@ -1,13 +1,16 @@
-// Journeys turning the device: the screens lay out for the turned window on the phone and
-// the tablet, and what a turn closes.
+// Journeys turning the device: which phone screens turn and how the detail lays out turned,
+// the tablet's columns in either orientation, and what a turn closes.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
+#include "lists/detail/styled_pull_panel.hpp"
 #include "lists/event_cell.hpp"
+#include "maps/annotations/sv_pulsing_annotation_view.hpp"
 #include "platform/map/map_view.hpp"
-#include "platform/ui/tab_bar.hpp"
+#include "platform/ui/image_view.hpp"
 #include "tablet/bubbles/ipad_event_detail_bubble.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
@@ -45,32 +48,71 @@ class RotationJourney : public JourneyTest {
     }
 };
 
-TEST_F(RotationJourney, ThePhoneTurnedLaysItsScreensAcrossTheWidth) {
-    ASSERT_TRUE(rowsAreWide(390));
+TEST_F(RotationJourney, ThePhoneListAndMapStayUprightAndTheDetailTurns) {
+    const graphics::Size upright{390, 844};
+    const graphics::Size onItsSide{844, 390};
     step("rotate left");
-    EXPECT_EQ(window()->bounds().size, (graphics::Size{844, 390}));
-    const auto bars = onShow<ui::TabBar>();
-    ASSERT_EQ(bars.size(), 1u);
-    const auto bar = inWindow(*bars.front());
-    EXPECT_EQ(bar.width(), 844);
-    EXPECT_EQ(bar.maxY(), 390);
-    EXPECT_TRUE(rowsAreWide(844));
-    shot("phone-list-landscape");
-
-    // The map fills the screen above the bar.
+    EXPECT_EQ(window()->bounds().size, upright) << "the list does not turn";
+    EXPECT_TRUE(rowsAreWide(390));
     step("tab Map; wait 1");
+    ASSERT_TRUE(mapOnShow());
+    EXPECT_EQ(window()->bounds().size, upright) << "the map does not turn";
+    step("rotate right; rotate left");
+    EXPECT_EQ(window()->bounds().size, upright);
+
+    // The detail stands as the device is held when it comes on show.
+    step("tab Events; wait 1");
+    const auto rows = onShow<EventCell>();
+    ASSERT_FALSE(rows.empty());
+    clickOn(*rows.front());
+    wait(1);
+    EXPECT_EQ(window()->bounds().size, onItsSide) << "the detail turned on show";
+    shot("phone-detail-landscape");
+
+    // The panel keeps an upright phone's width on the leading side, its tab drawn to size.
+    const auto panels = onShow<StyledPullPanel>();
+    ASSERT_EQ(panels.size(), 1u);
+    const auto panel = inWindow(*panels.front());
+    EXPECT_LE(panel.width(), 390);
+    EXPECT_GE(panel.minX(), window()->safeAreaInsets().left);
+    for (const auto& picture : onShow<ui::ImageView>()) {
+        if (picture->superview() == panels.front() && picture->image()) {
+            EXPECT_NEAR(picture->image()->size().width, picture->bounds().width(), 0.5)
+                << "the tab is not stretched";
+        }
+    }
+    // The event's marker is in sight beside the panel, and the history button can be tapped.
+    const auto markers = onShow<SVPulsingAnnotationView>();
+    ASSERT_EQ(markers.size(), 1u);
+    const auto marker = markers.front()->convertToWindow(markers.front()->bounds().center());
+    EXPECT_GT(marker.x, panel.maxX());
+    EXPECT_LT(marker.x, window()->bounds().width());
     auto map = mapOnShow();
     ASSERT_TRUE(map);
-    EXPECT_EQ(inWindow(*map), graphics::Rect(0, 0, 844, bar.minY()));
-    shot("phone-map-landscape");
+    const auto hit = window()->hitTest(marker);
+    EXPECT_TRUE(hit && (hit == map || hit->isDescendant(*map)))
+        << "nothing covers the marker: " << (hit ? hit->className() : "none") << " at " << marker.x
+        << "," << marker.y;
+    backend.clearRequests();
+    tap("show past events nearby");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const auto sent = backend.requests();
+            return std::any_of(sent.begin(), sent.end(), [](const auto& request) {
+                return request.path.starts_with("/quakeapi/v3/eventsByRadius/");
+            });
+        },
+        "the request for past events"));
 
-    // Upside down the phone keeps its side; turned on, it stands again.
+    // Upright again on the detail; back on the list while the device lies on its side, the
+    // list stands upright.
+    step("rotate right");
+    EXPECT_EQ(window()->bounds().size, upright);
+    EXPECT_EQ(inWindow(*panels.front()).width(), 390);
     step("rotate left");
-    EXPECT_EQ(window()->bounds().size, (graphics::Size{844, 390}));
-    step("rotate right; rotate right");
-    EXPECT_EQ(window()->bounds().size, (graphics::Size{390, 844}));
-    EXPECT_EQ(inWindow(*map).width(), 390);
-    step("tab 0");
+    EXPECT_EQ(window()->bounds().size, onItsSide);
+    tap("back");
+    EXPECT_EQ(window()->bounds().size, upright) << "the list brought the interface upright";
     EXPECT_TRUE(rowsAreWide(390));
 }
 
@@ -82,24 +124,51 @@ class TabletRotationJourney : public RotationJourney {
     }
 };
 
-TEST_F(TabletRotationJourney, TheTabletTurnedShowsBothColumnsAndClosesItsBubble) {
+TEST_F(TabletRotationJourney, UprightTheListFloatsOverTheMapOnSideItStandsBeside) {
+    // Upright: the map alone, the list behind the toggle at the front of the toolbar.
+    auto map = mapOnShow();
+    ASSERT_TRUE(map);
+    EXPECT_EQ(inWindow(*map).width(), 820);
+    EXPECT_TRUE(onShow<EventCell>().empty()) << "the list is hidden";
+    ASSERT_TRUE(canSee("Toggle Sidebar"));
+
+    // The toggle brings the list out over the map; a tap on the map puts it away.
+    tap("Toggle Sidebar");
+    ASSERT_TRUE(waitUntil([&] { return !onShow<EventCell>().empty(); }, "the list's rows"));
+    EXPECT_EQ(inWindow(*onShow<EventCell>().front()).minX(), 0);
+    EXPECT_EQ(inWindow(*map).width(), 820) << "the map stays under the list";
+    shot("tablet-portrait-master-over-map");
+    click(600, 900);
+    EXPECT_TRUE(onShow<EventCell>().empty()) << "a tap beside the list put it away";
+    EXPECT_FALSE(std::dynamic_pointer_cast<iPadEventDetailBubble>(visibleController()))
+        << "the tap opened nothing on the map";
+
+    // A row chosen in the floating list puts the list away and opens the event on the map.
+    tap("Toggle Sidebar");
+    ASSERT_TRUE(waitUntil([&] { return !onShow<EventCell>().empty(); }, "the list's rows"));
+    clickOn(*onShow<EventCell>().front());
+    wait(1);
+    EXPECT_TRUE(onShow<EventCell>().empty()) << "the list went";
+    ASSERT_TRUE(std::dynamic_pointer_cast<iPadEventDetailBubble>(visibleController()))
+        << "the row's bubble";
+
+    // On its side, the list beside the map and no toggle; the turn closed the bubble.
     step("rotate right");
     EXPECT_EQ(window()->bounds().size, (graphics::Size{1180, 820}));
-    // The list beside the map, the map filling the rest of the width; as a person would, the
-    // test waits for its rows, which a busy machine lays out a little later.
+    EXPECT_FALSE(std::dynamic_pointer_cast<iPadEventDetailBubble>(visibleController()))
+        << "the turn closed the bubble";
     ASSERT_TRUE(waitUntil([&] { return !onShow<EventCell>().empty(); }, "the list's rows"));
     const auto rows = onShow<EventCell>();
     const auto row = inWindow(*rows.front());
-    auto map = mapOnShow();
-    ASSERT_TRUE(map);
     const auto mapFrame = inWindow(*map);
     EXPECT_EQ(row.minX(), 0);
     EXPECT_LE(row.maxX(), mapFrame.minX());
     EXPECT_EQ(mapFrame.maxX(), 1180);
     EXPECT_GT(mapFrame.width(), 800);
+    EXPECT_FALSE(canSee("Toggle Sidebar"));
     shot("tablet-landscape");
 
-    // A row's bubble closes when the device turns.
+    // A row's bubble closes when the device turns; upright again, the list is hidden.
     clickOn(*rows.front());
     wait(1);
     ASSERT_TRUE(std::dynamic_pointer_cast<iPadEventDetailBubble>(visibleController()))
@@ -108,7 +177,9 @@ TEST_F(TabletRotationJourney, TheTabletTurnedShowsBothColumnsAndClosesItsBubble)
     EXPECT_EQ(window()->bounds().size, (graphics::Size{820, 1180}));
     EXPECT_FALSE(std::dynamic_pointer_cast<iPadEventDetailBubble>(visibleController()))
         << "the turn closed the bubble";
-    EXPECT_EQ(inWindow(*map).maxX(), 820);
+    EXPECT_EQ(inWindow(*map).width(), 820);
+    EXPECT_TRUE(onShow<EventCell>().empty());
+    EXPECT_TRUE(canSee("Toggle Sidebar"));
 
     // The tablet turns upside down too.
     step("rotate right; rotate right");

@@ -1,19 +1,25 @@
 // Journeys in the settings: an alert zone set by a typed city, then by a territory; a zone
-// removed by swiping its row; an alert tone and the critical alerts' volume.
+// removed by swiping its row; an alert tone and the critical alerts' volume; the push test;
+// a zone change that a full disk cannot keep.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/user_defaults.hpp"
+#include "platform/notify/local_push_channel.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/slider.hpp"
 #include "platform/ui/table_view.hpp"
 #include "platform/ui/table_view_cell.hpp"
 #include "tests/journeys/journey_fixture.hpp"
+#include "tests/support/refused_file_writes.hpp"
 
 namespace riri {
 namespace {
@@ -98,7 +104,7 @@ TEST_F(SettingsJourney, AZoneIsRemovedBySwipingItsRowAndTappingRemoveFilter) {
     ASSERT_TRUE(waitUntil(
         [&] {
             return filterRequests(2) >= 1 &&
-                   !platform::core::UserDefaults::standard()->boolean("State.zoneEditUnanswered");
+                   !platform::core::UserDefaults::standard()->contains("State.zoneEditUnanswered");
         },
         "the backend's answer on zone 2"));
     wait(0.5);
@@ -201,7 +207,83 @@ TEST_F(SettingsJourney, AnAlertToneIsChosenAndTheCriticalVolumeDragged) {
         },
         "the volume stored once the backend took it"));
     EXPECT_EQ(requestsTo("setCriticalAlertVolume/0.8"), 1u);
-    EXPECT_TRUE(labelOnShow("Volume: 80%"));
+    // The redraw that the reply asks for follows the stored value on the main queue.
+    EXPECT_TRUE(waitUntil([&] { return labelOnShow("Volume: 80%") != nullptr; },
+                          "the title showing the stored volume"));
+}
+
+TEST_F(SettingsJourney, ThePushTestBringsANormalATimeSensitiveAndACriticalNotification) {
+    // The stand-in sends its pushes through the application's push channel, as the backend
+    // sends them through the push service.
+    backend.setPushSender([](const std::string& payload) {
+        EXPECT_TRUE(platform::notify::LocalPushChannel().deliver(payload));
+    });
+    const auto before = platform::notify::LocalPushChannel().delivered().size();
+    tap("Settings");
+    wait(0.5);
+    tap("Advanced Settings");
+    wait(0.5);
+    tap("Push notifications test");
+    wait(0.5);
+    tap("Proceed");
+    ASSERT_TRUE(waitUntil([&] { return requestsTo("testNotification") == 1; }, "the test asked"));
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return labelOnShow("3 test notifications have been sent to your device") != nullptr;
+        },
+        "the word that they were sent"));
+    ASSERT_TRUE(
+        waitUntil([&] { return labelOnShow("Test notification (critical alert)") != nullptr; },
+                  "the last one's banner"));
+
+    const auto delivered = platform::notify::LocalPushChannel().delivered();
+    ASSERT_EQ(delivered.size(), before + 3);
+    std::vector<std::string> levels;
+    for (std::size_t at = before; at < delivered.size(); ++at) {
+        const auto aps = nlohmann::json::parse(delivered[at].payload).at("aps");
+        levels.push_back(aps.value("interruption-level", ""));
+        if (levels.back() == "critical") {
+            EXPECT_EQ(aps.at("sound").value("critical", 0), 1) << aps.dump();
+        }
+    }
+    EXPECT_EQ(levels, (std::vector<std::string>{"active", "time-sensitive", "critical"}));
+    backend.setPushSender(nullptr);
+}
+
+TEST_F(SettingsJourney, AZoneChangeTheDiskCannotKeepIsNotMadeAndSaysWhy) {
+    tap("Settings");
+    wait(0.5);
+    // Zone 1's magnitude is the topmost slider (the launch may have set zone 2 too).
+    auto sliders = onShow<platform::ui::Slider>();
+    ASSERT_FALSE(sliders.empty());
+    const auto top = [](const auto& slider) { return slider->convertToWindow({0, 0}).y; };
+    std::sort(sliders.begin(), sliders.end(),
+              [&](const auto& a, const auto& b) { return top(a) < top(b); });
+    const auto& slider = *sliders.front();
+    ASSERT_TRUE(labelOnShow("notifications for events with magnitude ≥ 5.8"));
+    const auto at = [&](float magnitude) {
+        constexpr double kThumb = 28;
+        const double fraction = static_cast<double>(
+            (magnitude - slider.minimumValue()) / (slider.maximumValue() - slider.minimumValue()));
+        const auto track = slider.bounds();
+        return slider.convertToWindow(
+            {track.minX() + kThumb / 2 + fraction * (track.width() - kThumb), track.midY()});
+    };
+    const std::size_t sent = filterRequests(1);
+    const std::string refusal =
+        "The setting was not changed: this device could not save it (its storage is full or "
+        "read-only).";
+    {
+        testing::RefusedFileWrites full;
+        const auto from = at(5.8f);
+        const auto to = at(1.7f);
+        drag(from.x, from.y, to.x, to.y);
+        ASSERT_TRUE(waitUntil([&] { return canSee(refusal); }, "the message that says why"));
+    }
+    EXPECT_EQ(filterRequests(1), sent) << "nothing sent that the device could not keep";
+    EXPECT_TRUE(labelOnShow("notifications for events with magnitude ≥ 5.8"))
+        << "the zone shown as it still is";
+    shot("zone-change-not-kept");
 }
 
 }  // namespace

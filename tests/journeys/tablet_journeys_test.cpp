@@ -19,7 +19,6 @@
 #include "tablet/bubbles/ipad_event_detail_bubble.hpp"
 #include "tablet/bubbles/ipad_tsunami_detail_bubble.hpp"
 #include "tests/journeys/journey_fixture.hpp"
-#include "tests/platform/ui/recording_opener.hpp"
 
 namespace riri {
 namespace {
@@ -45,6 +44,26 @@ class TabletJourney : public JourneyTest {
         return !rows.empty() && std::all_of(rows.begin(), rows.end(), [&](const auto& row) {
             return row->event && test(*row->event);
         });
+    }
+
+    /// Upright, the list waits behind the toolbar's toggle: a person brings it out over the map.
+    /// Whether the list is on show, also while its rows are still loading.
+    bool listOnShow() {
+        return !onShow<EventCell>().empty() || !onShow<TsunamiCell>().empty() ||
+               canSee("country list");
+    }
+
+    void showList() {
+        if (!listOnShow()) {
+            tap("Toggle Sidebar");
+        }
+    }
+
+    /// A tap on the map beside the floating list puts it away.
+    void putListAway() {
+        if (listOnShow()) {
+            click(600, 900);
+        }
     }
 
     bool requested(const std::string& prefix) const {
@@ -116,15 +135,19 @@ TEST_F(TabletJourney, TheSearchPopoverFindsATypedCityAndATypedCountry) {
         type(c.typed);
         ASSERT_TRUE(waitUntil([&] { return canSee(c.picked); }, std::string(c.picked)));
         tap(c.picked);
+        showList();
         ASSERT_TRUE(waitUntil([&] { return listShowsOnly(c.matches); }, "the list of results"));
         EXPECT_TRUE(requested(c.request));
         EXPECT_FALSE(canSee(c.typed)) << "the picker went";
         // The map shows where the results are.
         EXPECT_LT(distanceMeters(mapView->centerCoordinate(), c.area), 400'000);
         // The popover's first item brings the latest events back.
+        putListAway();
         tap("search");
         tap("Cancel last search");
+        showList();
         ASSERT_TRUE(waitUntil([&] { return !listShowsOnly(c.matches); }, "the latest events"));
+        putListAway();
     }
 }
 
@@ -142,6 +165,7 @@ TEST_F(TabletJourney, TheEventBubbleOpensFromARowAndAMarkerAndShowsThePastEvents
                            });
     };
     // As a person would, wait for such a row to be there and uncovered.
+    showList();
     ASSERT_TRUE(waitUntil([&] { return reachableRow(hasHistory).first != nullptr; },
                           "an event row with a history on show"));
     const auto [row, at] = reachableRow(hasHistory);
@@ -175,8 +199,21 @@ TEST_F(TabletJourney, TheEventBubbleOpensFromARowAndAMarkerAndShowsThePastEvents
 }
 
 TEST_F(TabletJourney, TheSettingsAndInformationPopoversCloseOnEscapeAndOnATapOutside) {
-    const auto [row, outside] = reachableRow([](const INGVEvent&) { return true; });
-    ASSERT_TRUE(row);
+    // Outside the popovers, on a marker a finger can reach.
+    std::vector<platform::graphics::Point> markers;
+    for (const auto& view : mapView->annotationViews()) {
+        const auto centre = mapView->convertToWindow(view->frame().center());
+        const auto hit = window()->hitTest(centre);
+        if (eventOf(view->annotation().get()) && hit && (hit == view || hit->isDescendant(*view))) {
+            markers.push_back(centre);
+        }
+    }
+    const auto markerBeside = [&](const platform::ui::View& popover) {
+        const auto covered = popover.convert(popover.bounds(), nullptr);
+        const auto found = std::find_if(markers.begin(), markers.end(),
+                                        [&](const auto& at) { return !covered.contains(at); });
+        return found == markers.end() ? std::nullopt : std::optional(*found);
+    };
     for (const auto& [button, screen] : {std::pair{"Settings", "iPadSettings"},
                                          std::pair{"about this app", "iPadInfoViewController"}}) {
         SCOPED_TRACE(button);
@@ -190,14 +227,35 @@ TEST_F(TabletJourney, TheSettingsAndInformationPopoversCloseOnEscapeAndOnATapOut
         EXPECT_FALSE(shown());
         tap(button);
         ASSERT_TRUE(shown());
-        // The tap that closes the popover goes no further: the row under it opens nothing.
-        click(outside.x, outside.y);
+        // The tap that closes the popover goes no further: the marker under it opens nothing.
+        const auto outside = markerBeside(*visibleController()->view());
+        ASSERT_TRUE(outside) << "a marker beside the popover";
+        click(outside->x, outside->y);
         EXPECT_FALSE(shown());
         EXPECT_FALSE(bubble());
     }
 }
 
+TEST_F(TabletJourney, TheTerritoryPickersLeaveByTheirCancelButtons) {
+    showList();
+    ASSERT_TRUE(waitUntil([&] { return canSee("country list"); }, "the list's filter button"));
+    tap("country list");
+    ASSERT_TRUE(canSee("Search country")) << "the filter picker is on show";
+    // The list keeps the popover up after a choice; Cancel still closes it.
+    tap("Cancel");
+    EXPECT_FALSE(canSee("Search country"));
+
+    putListAway();
+    tap("search");
+    tap("by Country, State or Continent");
+    ASSERT_TRUE(canSee("Search country")) << "the catalogue's territory picker is on show";
+    tap("Cancel");
+    EXPECT_FALSE(canSee("Search country"));
+    EXPECT_FALSE(visibleController()->presentingViewController()) << "nothing left in front";
+}
+
 TEST_F(TabletJourney, ATsunamiRowOpensItsBubbleWhoseButtonOpensTheBulletinsPage) {
+    showList();
     tap("tsunamis");
     ASSERT_TRUE(waitUntil([&] { return !onShow<TsunamiCell>().empty(); }, "the bulletins"));
     std::shared_ptr<TsunamiCell> row;
@@ -224,8 +282,6 @@ TEST_F(TabletJourney, ATsunamiRowOpensItsBubbleWhoseButtonOpensTheBulletinsPage)
 }
 
 TEST_F(TabletJourney, TheExportOffersTheEventsToAnotherApplicationOrIsCancelled) {
-    const auto opener = std::make_shared<platform::ui::testing::RecordingOpener>();
-    platform::ui::DesktopOpener::setShared(opener);
     const auto menuOnShow = [&] {
         return std::dynamic_pointer_cast<platform::components::OpenInMenuController>(
             visibleController());
@@ -237,7 +293,7 @@ TEST_F(TabletJourney, TheExportOffersTheEventsToAnotherApplicationOrIsCancelled)
     shot("open-in-menu");
     tap("Cancel");
     EXPECT_FALSE(menuOnShow());
-    EXPECT_TRUE(opener->opened.empty());
+    EXPECT_TRUE(opener->handed().empty());
 
     tap("export event list to third party apps");
     ASSERT_TRUE(menuOnShow());
@@ -247,10 +303,25 @@ TEST_F(TabletJourney, TheExportOffersTheEventsToAnotherApplicationOrIsCancelled)
     tap("export event list to third party apps");
     tap("Open");
     EXPECT_FALSE(menuOnShow());
-    ASSERT_EQ(opener->opened.size(), 1u);
-    EXPECT_EQ(std::filesystem::path(opener->opened.front()).filename(), "quake_events.kml");
-    EXPECT_TRUE(std::filesystem::exists(opener->opened.front())) << "the file handed over";
-    platform::ui::DesktopOpener::setShared(nullptr);
+    ASSERT_TRUE(waitUntil([&] { return opener->handed().size() == 1; }, "the file handed over"));
+    const std::string file = opener->handed().front();
+    EXPECT_EQ(std::filesystem::path(file).filename(), "quake_events.kml");
+    EXPECT_TRUE(std::filesystem::exists(file)) << "the file handed over";
+    wait(1);
+    EXPECT_FALSE(
+        labelOnShow("No installed app can open the KML file. It was written to " + file + "."));
+
+    // No application on the desktop takes the file: the person learns it, and where it is.
+    opener->setOutcome(testing::StandInOpener::Outcome::fails);
+    tap("export event list to third party apps");
+    tap("Open");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return labelOnShow("No installed app can open the KML file. It was written to " + file +
+                               ".") != nullptr;
+        },
+        "the failure told"));
+    EXPECT_EQ(opener->handed().size(), 2u);
 }
 
 }  // namespace

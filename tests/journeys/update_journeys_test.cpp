@@ -11,9 +11,7 @@
 #include "platform/components/store_product_view_controller.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/ui/alert_controller.hpp"
-#include "platform/ui/desktop_opener.hpp"
 #include "tests/journeys/journey_fixture.hpp"
-#include "tests/platform/ui/recording_opener.hpp"
 
 namespace riri {
 namespace {
@@ -27,20 +25,12 @@ class UpdateJourney : public JourneyTest {
 
     void SetUp() override {
         backend.setAppUpdate(sim::BackendSimulator::AppUpdate::suggest);
-        platform::ui::DesktopOpener::setShared(opener);
         JourneyTest::SetUp();
-    }
-    void TearDown() override {
-        JourneyTest::TearDown();
-        platform::ui::DesktopOpener::setShared(nullptr);
     }
 
     std::shared_ptr<StoreProductViewController> storeSheet() const {
         return std::dynamic_pointer_cast<StoreProductViewController>(visibleController());
     }
-
-    std::shared_ptr<platform::ui::testing::RecordingOpener> opener =
-        std::make_shared<platform::ui::testing::RecordingOpener>();
 };
 
 TEST_F(UpdateJourney, TheSuggestedUpdateShowsTheStoreSheetWhichOpensTheStorePage) {
@@ -68,7 +58,9 @@ TEST_F(UpdateJourney, TheSuggestedUpdateShowsTheStoreSheetWhichOpensTheStorePage
     shot("store-sheet");
 
     tap(StoreProductViewController::kOpenTitle);
-    EXPECT_EQ(opener->opened, std::vector<std::string>{"https://apps.apple.com/app/id1000000000"});
+    ASSERT_TRUE(waitUntil([&] { return !opener->handed().empty(); }, "the store page handed over"));
+    EXPECT_EQ(opener->handed(),
+              std::vector<std::string>{"https://apps.apple.com/app/id1000000000"});
     EXPECT_TRUE(storeSheet()) << "the sheet stays while the store page opens elsewhere";
 
     tap("Done");

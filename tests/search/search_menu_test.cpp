@@ -60,14 +60,17 @@ class SearchMenuTest : public testing::WithPlaceSearch<SearchTest> {
         testing::forgetBackendHosts();
         WithPlaceSearch::TearDown();
     }
-    /// Waits for the store's reply over loopback, then runs the main queue.
+    /// Runs the main queue until it is idle with no reply awaited: a reply may start another
+    /// refresh (the list loads more at its bottom), which a search made meanwhile would meet.
     void settle() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        do {
+        while (true) {
             runUntilIdle();
+            if (!store || !store->isRefreshing() || std::chrono::steady_clock::now() >= deadline) {
+                break;
+            }
             std::this_thread::yield();
-        } while (store && store->isRefreshing() && std::chrono::steady_clock::now() < deadline);
-        runUntilIdle();
+        }
     }
     std::shared_ptr<QuakeActionController> openMenu() {
         catalogsearch::showSearchMenu(list);

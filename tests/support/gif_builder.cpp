@@ -30,11 +30,13 @@ std::string makeGif(const std::vector<GifFrameSpec>& frames, int width, int heig
         GifByteType extension[4];
         EGifGCBToExtension(&gcb, extension);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension);
-        EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
-        std::vector<GifPixelType> row(static_cast<std::size_t>(width),
+        const int frameWidth = frame.width > 0 ? frame.width : width;
+        const int frameHeight = frame.height > 0 ? frame.height : height;
+        EGifPutImageDesc(gif, 0, 0, frameWidth, frameHeight, false, nullptr);
+        std::vector<GifPixelType> row(static_cast<std::size_t>(frameWidth),
                                       static_cast<GifPixelType>(frame.colour));
-        for (int y = 0; y < height; ++y) {
-            EGifPutLine(gif, row.data(), width);
+        for (int y = 0; y < frameHeight; ++y) {
+            EGifPutLine(gif, row.data(), frameWidth);
         }
     }
     EGifCloseFile(gif, &error);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,49 @@ TEST_F(BackendSimTest, UserRequestsAreRecordedAndAnswered) {
         simulator.requestsTo("/quakeapi/v3/u/setFilter/2")[0].parameters.at("locationdistance"),
         "250");
     EXPECT_EQ(simulator.requests().size(), 1 + std::size(cases));
+}
+
+TEST_F(BackendSimTest, APushTestSendsANormalATimeSensitiveAndACriticalNotification) {
+    std::vector<nlohmann::json> sent;
+    std::mutex mutex;
+    simulator.setPushSender([&](const std::string& payload) {
+        std::lock_guard lock(mutex);
+        sent.push_back(nlohmann::json::parse(payload));
+    });
+    // A device unknown to the stand-in gets the default tone at full volume; one that chose
+    // its tone and volume gets them.
+    struct Case {
+        std::vector<std::string> before;
+        std::string tone;
+        double volume;
+    };
+    const Case cases[] = {
+        {{}, "w-e_style.caf", 1.0},
+        {{"u/setAlertTone/sci-fi_alarm2", "u/setCriticalAlertVolume/0.4"},
+         "sci-fi_alarm2.caf",
+         0.4},
+    };
+    for (const auto& c : cases) {
+        for (const auto& path : c.before) {
+            ASSERT_EQ(post(path, commonBody())["error"]["code"], 0) << path;
+        }
+        sent.clear();
+        ASSERT_EQ(post("u/testNotification", commonBody())["error"]["code"], 0);
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(sent.size(), 3U);
+        std::vector<std::string> levels;
+        for (const auto& push : sent) {
+            levels.push_back(push["aps"]["interruption-level"]);
+        }
+        EXPECT_EQ(levels, (std::vector<std::string>{"active", "time-sensitive", "critical"}));
+        EXPECT_EQ(sent[0]["aps"]["sound"], c.tone);
+        EXPECT_EQ(sent[1]["aps"]["sound"], c.tone);
+        EXPECT_EQ(sent[2]["aps"]["sound"],
+                  (nlohmann::json{{"critical", 1}, {"name", c.tone}, {"volume", c.volume}}));
+    }
+    // Without a sender nothing goes out, and the test is still answered.
+    simulator.setPushSender(nullptr);
+    EXPECT_EQ(post("u/testNotification", commonBody())["error"]["code"], 0);
 }
 
 TEST_F(BackendSimTest, ScriptedFaultsReplaceTheNextReplies) {

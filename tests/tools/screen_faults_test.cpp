@@ -158,7 +158,51 @@ TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
     json bar = view("NavigationBar", {0, 0, 390, 44});
     bar["drawnTexts"] = {
         {{"text", "Tsunami (North"}, {"windowFrame", {100, 10, 190, 20}}, {"fits", false}}};
+    // Floating buttons on a translucent plate over a map, and what may stand under them.
+    const json floatingBar = view(
+        "FloatingButtonBar", {329, 258, 53, 249},
+        {{"backgroundColor", "systemBackground"}, {"alpha", 0.75}, {"backgroundOpacity", 0.75}});
+    const json calloutTitle = label({38, 345, 306, 20}, "4.3 - 4km SSW of Fondachelli", {306, 20});
+    const json calloutButton =
+        view("Button", {352, 352, 22, 22}, {{"isControl", true}, {"image", "noun_642740"}});
+    const json dimming = view("View", {0, 300, 390, 544},
+                              {{"backgroundColor", "#00000066"}, {"backgroundOpacity", 0.4}});
+    const json translucentToast = view("ToastView", {53, 340, 283, 81},
+                                       {{"backgroundColor", "toastBackground"},
+                                        {"backgroundOpacity", 0.9},
+                                        {"toastDuration", 4.0}});
+    const json backdrop =
+        view("Button", {0, 0, 390, 844}, {{"isControl", true}, {"backgroundColor", "#00000066"}});
+    const json menu = view("View", {16, 196, 358, 464}, {{"opaqueBackground", true}});
+    const json legendButton = view("Button", {333, 262, 45, 45}, {{"isControl", true}});
+    auto popover = [](std::vector<double> tip, std::vector<double> anchor) {
+        return view("View", {10, 100, 300, 400},
+                    {{"presentation", "popover"},
+                     {"opaqueBackground", true},
+                     {"arrowTip", tip},
+                     {"anchorFrame", anchor}});
+    };
     const Case cases[] = {
+        {"a callout's text half under floating buttons",
+         window({calloutTitle, floatingBar}),
+         {K::covered}},
+        {"a callout's button under floating buttons",
+         window({calloutButton, floatingBar}),
+         {K::covered}},
+        {"a text half under a dimming view", window({calloutTitle, dimming}), {}},
+        {"a text under a toast, for the seconds it shows",
+         window({calloutTitle, translucentToast}),
+         {}},
+        {"a backdrop around the menu standing on it", window({backdrop, menu}), {}},
+        {"a popover pointing at its button",
+         window({legendButton, popover({333, 284.5, 0, 0}, {333, 262, 45, 45})}),
+         {}},
+        {"a popover pointing above its button",
+         window({legendButton, popover({329, 242, 0, 0}, {329, 118, 53, 249})}),
+         {K::misdirectedArrow}},
+        {"a popover whose arrow is off its anchor",
+         window({legendButton, popover({300, 284.5, 0, 0}, {333, 262, 45, 45})}),
+         {K::misdirectedArrow}},
         {"a switch cut by its cell", window({cell}), {K::clipped}},
         {"a switch inside its cell", window({roomyCell}), {}},
         {"a row at the edge of a scrolling list", window({table}), {}},

@@ -19,6 +19,7 @@
 #include "tools/backend-sim/builtin_data.hpp"
 #include "tools/backend-sim/event_search.hpp"
 #include "tools/backend-sim/remote_config_reply.hpp"
+#include "tools/backend-sim/test_notifications.hpp"
 
 namespace riri::sim {
 
@@ -134,6 +135,14 @@ Fault Fault::malformed() {
     return fault;
 }
 
+Fault Fault::slow(double delaySeconds) {
+    Fault fault;
+    fault.kind = Kind::slow;
+    fault.status = 200;
+    fault.delaySeconds = delaySeconds;
+    return fault;
+}
+
 Fault Fault::drop(std::size_t bytesBeforeDrop) {
     Fault fault;
     fault.kind = Kind::dropConnection;
@@ -164,6 +173,7 @@ struct BackendSimulator::Impl {
     std::deque<AppLaunch> appLaunches;
     DeviceRegistry devices;
     std::function<void(const RecordedRequest&)> observer;
+    std::function<void(const std::string&)> pushSender;
 
     // Starting and stopping; apart from `mutex`, which the handlers take.
     mutable std::mutex serving;
@@ -255,6 +265,19 @@ void BackendSimulator::Impl::handle(const httplib::Request& request, httplib::Re
     } else if (fault && fault->kind == Fault::Kind::malformedBody) {
         response.status = 200;
         response.set_content(std::string(kMalformedBody), "application/json");
+    } else if (fault && fault->kind == Fault::Kind::slow) {
+        Reply reply = route(request.method, record.path, record, body);
+        auto full = std::make_shared<std::string>(std::move(reply.body));
+        response.status = reply.status;
+        response.set_content_provider(
+            full->size(), reply.contentType,
+            [full, delay = fault->delaySeconds](std::size_t offset, std::size_t length,
+                                                httplib::DataSink& sink) {
+                if (offset == 0) {
+                    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+                }
+                return sink.write(full->data() + offset, std::min(length, full->size() - offset));
+            });
     } else if (fault) {
         // The real reply starts as usual and the connection closes part-way: the headers
         // promise the whole length, so the client sees a transfer cut short.
@@ -551,7 +574,20 @@ Reply BackendSimulator::Impl::userRequest(const std::vector<std::string>& argume
         }
         return jsonReply(okEnvelope());
     }
-    if ((action == "testNotification" || action == "clearbadge") && arguments.size() == 1) {
+    if (action == "testNotification" && arguments.size() == 1) {
+        std::function<void(const std::string&)> send;
+        {
+            std::lock_guard lock(mutex);
+            send = pushSender;
+        }
+        if (send) {
+            for (const auto& push : testNotifications(devices.device(udid->second))) {
+                send(push.dump());
+            }
+        }
+        return jsonReply(okEnvelope());
+    }
+    if (action == "clearbadge" && arguments.size() == 1) {
         return jsonReply(okEnvelope());
     }
     return unknown();
@@ -735,6 +771,11 @@ std::vector<RecordedRequest> BackendSimulator::requestsTo(std::string_view path)
 void BackendSimulator::clearRequests() {
     std::lock_guard lock(impl_->mutex);
     impl_->log.clear();
+}
+
+void BackendSimulator::setPushSender(std::function<void(const std::string&)> sender) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->pushSender = std::move(sender);
 }
 
 void BackendSimulator::setRequestObserver(std::function<void(const RecordedRequest&)> observer) {

@@ -28,16 +28,20 @@ struct Fault {
         status,          // answer `status` with `body` (may be 200 with any body)
         malformedBody,   // answer 200 with a JSON body cut short
         dropConnection,  // send the 200 headers and `bytesBeforeDrop` body bytes, then close
+        slow,            // send the usual headers at once and the body `delaySeconds` later
     };
     Kind kind = Kind::status;
     int status = 500;
     std::string body;
     std::string contentType = "application/json";
     std::size_t bytesBeforeDrop = 0;
+    double delaySeconds = 0;
 
     static Fault withStatus(int status, std::string body = {});
     static Fault malformed();
     static Fault drop(std::size_t bytesBeforeDrop = 0);
+    /// A transfer that stays under way for a while, as over a slow network.
+    static Fault slow(double delaySeconds);
 };
 
 /// One request as the stand-in received it.
@@ -112,6 +116,10 @@ class BackendSimulator {
     std::vector<RecordedRequest> requests() const;
     std::vector<RecordedRequest> requestsTo(std::string_view path) const;
     void clearRequests();
+    /// Sends the pushes the stand-in has for a device, each a payload's JSON text: the three
+    /// test notifications of "u/testNotification", before its reply. None by default: nothing
+    /// is sent. Called on server threads.
+    void setPushSender(std::function<void(const std::string& payload)> sender);
     /// Called after each request with its record (for a console log); on server threads.
     void setRequestObserver(std::function<void(const RecordedRequest&)> observer);
 

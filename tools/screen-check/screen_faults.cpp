@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 
@@ -12,6 +13,11 @@ using nlohmann::json;
 
 /// Frames round to whole points only at the edges of the screen; half a point is noise.
 constexpr double kSlack = 0.5;
+/// A background that lets through more than half of what is under it is a shade: a dimming
+/// view, a hairline. Denser than that, a text under it is not read and a click goes to it.
+constexpr double kReadThrough = 0.5;
+/// How far an anchor may stand off the view it means: screens nudge it a few points.
+constexpr double kAnchorSlack = 6;
 
 struct Box {
     double x = 0, y = 0, w = 0, h = 0;
@@ -27,6 +33,16 @@ struct Box {
     bool inside(const Box& o) const {
         return x >= o.x - kSlack && y >= o.y - kSlack && maxX() <= o.maxX() + kSlack &&
                maxY() <= o.maxY() + kSlack;
+    }
+    bool near(const Box& o, double slack) const {
+        return std::abs(x - o.x) <= slack && std::abs(y - o.y) <= slack &&
+               std::abs(maxX() - o.maxX()) <= slack && std::abs(maxY() - o.maxY()) <= slack;
+    }
+    /// How far a point lies from the box (0 inside or on its edge).
+    double distanceTo(double px, double py) const {
+        const double dx = std::max({x - px, 0.0, px - maxX()});
+        const double dy = std::max({y - py, 0.0, py - maxY()});
+        return std::hypot(dx, dy);
     }
 };
 
@@ -113,15 +129,24 @@ struct Around {
     /// Where the sheet or dialog that holds the view starts in the painting order: what it
     /// covers of the screen under it is shaded on purpose.
     std::optional<std::size_t> sheet;
+    /// Whether a popover holds the view: what it covers is out of use while it shows.
+    bool popover = false;
 };
 
-/// A background that lets what is under it show, shaded: a dimming view, a translucent bar.
-bool shades(const json& view) {
-    const std::string colour = text(view, "backgroundColor");
-    if (colour.empty() || colour == "clear" || flag(view, "opaqueBackground")) {
-        return false;
+/// How much a view's background hides of what is under it, from 0 (nothing) to 1; none for a
+/// view that paints no background. A translucent background whose density the dump does not
+/// give counts as a shade.
+std::optional<double> coverOpacity(const json& view) {
+    if (flag(view, "opaqueBackground")) {
+        return 1.0;
     }
-    return !(colour.size() == 9 && colour[0] == '#' && colour.substr(7) == "00");
+    const std::string colour = text(view, "backgroundColor");
+    if (colour.empty() || colour == "clear" ||
+        (colour.size() == 9 && colour[0] == '#' && colour.substr(7) == "00")) {
+        return std::nullopt;
+    }
+    auto given = view.find("backgroundOpacity");
+    return given != view.end() && given->is_number() ? given->get<double>() : 0.0;
 }
 
 bool isScrolling(const json& view) {
@@ -155,6 +180,14 @@ class Walk {
             if (!text(node, "presentation").empty() && text(node, "presentation") != "popover") {
                 around.sheet = paintIndex;
             }
+            if (text(node, "presentation") == "popover") {
+                around.popover = true;
+                const auto tip = box(node, "arrowTip");
+                const auto anchor = box(node, "anchorFrame");
+                if (tip && anchor) {
+                    arrows_.push_back({here, *tip, *anchor});
+                }
+            }
             const Box drawn = around.clip ? frame->intersect(*around.clip) : *frame;
             if (flag(node, "restsOutsideDeliberately")) {
                 around.outsideReported = true;  // a closed drawer, with all it holds
@@ -179,13 +212,24 @@ class Walk {
                     }
                 }
             }
-            if (flag(node, "opaqueBackground") || shades(node)) {
-                covers_.push_back({drawn, paintIndex, around.sheet, shades(node)});
+            // What a popover's arrow may point at: any view, even one of no size (a marker
+            // that is only a pulse), and the items a bar draws.
+            frames_.push_back(drawn.empty() ? *frame : drawn);
+            if (auto items = node.find("drawnItems"); items != node.end() && items->is_array()) {
+                for (const auto& item : *items) {
+                    if (auto place = box(item, "windowFrame")) {
+                        frames_.push_back(*place);
+                    }
+                }
+            }
+            if (const auto opacity = coverOpacity(node)) {
+                covers_.push_back({drawn, paintIndex, around.sheet, around.popover,
+                                   node.contains("toastDuration"), *opacity});
             }
             // A background painted past the view's frame (a bar's, over the status bar).
             if (const auto painted = box(node, "opaqueFrame")) {
                 covers_.push_back({around.clip ? painted->intersect(*around.clip) : *painted,
-                                   paintIndex, around.sheet, false});
+                                   paintIndex, around.sheet, around.popover, false, 1.0});
             }
             if (flag(node, "clipsToBounds")) {
                 around.clip = around.clip ? around.clip->intersect(*frame) : *frame;
@@ -253,22 +297,40 @@ class Walk {
                 if (under.w <= 1 || under.h <= 1) {
                     continue;
                 }
-                if (part.region.inside(cover.region) ||
-                    (cover.sheet && part.paintIndex < *cover.sheet)) {
-                    // Wholly out of sight, shaded on purpose, or under a sheet or dialog that
-                    // is presented over the screen: nothing of it is meant to be read.
+                const bool wholly = part.region.inside(cover.region);
+                if (cover.sheet && part.paintIndex < *cover.sheet) {
+                    // Under a sheet or dialog presented over the screen: nothing of it is
+                    // meant to be read.
                     hidden = true;
                     break;
                 }
-                if (cover.shade) {
+                if (cover.transient) {
+                    // A toast hides what is under it for the seconds it shows, on purpose;
+                    // what is measured there is the toast.
+                    hidden = true;
+                    break;
+                }
+                if (!part.text && cover.region.intersect(screen).inside(part.region)) {
+                    continue;  // a backdrop control around what stands on it
+                }
+                if (cover.opacity < kReadThrough) {
+                    if (wholly) {
+                        hidden = true;  // shaded on purpose
+                        break;
+                    }
                     continue;
                 }
-                if (part.text) {
-                    add(ScreenFault::Kind::covered, part.where,
-                        part.what + " is partly under a view at " + describeBox(cover.region));
-                }
                 // A picture under a popover is out of use while the popover shows; what is
-                // measured there is the popover, not the picture.
+                // measured there is the popover, not the picture. Wholly under an opaque view,
+                // it is out of sight on purpose.
+                if ((!part.text && cover.popover) || (wholly && cover.opacity >= 0.99)) {
+                    hidden = true;
+                    break;
+                }
+                add(ScreenFault::Kind::covered, part.where,
+                    part.what + (wholly ? " is under a view at " : " is partly under a view at ") +
+                        describeBox(cover.region) +
+                        (part.text ? std::string() : std::string(", which takes its clicks")));
                 hidden = true;
                 break;
             }
@@ -286,12 +348,44 @@ class Walk {
         }
     }
 
+    /// Popovers whose arrow does not point at what they are anchored to: the tip off the
+    /// anchor, or an anchor where no view of the screen stands.
+    void aim() {
+        for (const auto& arrow : arrows_) {
+            const double off = arrow.anchor.distanceTo(arrow.tip.x, arrow.tip.y);
+            if (off > 1) {
+                char detail[128];
+                std::snprintf(detail, sizeof detail,
+                              "the arrow points at (%.1f, %.1f), %.1f points off its anchor %s",
+                              arrow.tip.x, arrow.tip.y, off, describeBox(arrow.anchor).c_str());
+                add(ScreenFault::Kind::misdirectedArrow, arrow.where, detail);
+                continue;
+            }
+            const bool onAView = std::any_of(frames_.begin(), frames_.end(), [&](const Box& frame) {
+                return frame.near(arrow.anchor, kAnchorSlack);
+            });
+            if (!onAView) {
+                add(ScreenFault::Kind::misdirectedArrow, arrow.where,
+                    "the arrow points at " + describeBox(arrow.anchor) + ", where no view stands");
+            }
+        }
+    }
+
   private:
     struct Cover {
         Box region;
         std::size_t paintIndex;
         std::optional<std::size_t> sheet;
-        bool shade;
+        /// Part of a popover.
+        bool popover;
+        /// A toast: gone after a few seconds.
+        bool transient;
+        double opacity;
+    };
+    struct Arrow {
+        std::string where;
+        Box tip;
+        Box anchor;
     };
 
     /// The parts of a view a person reads: a label's text, a control, the texts a bar draws.
@@ -417,6 +511,8 @@ class Walk {
     std::size_t paintCount_ = 0;
     std::vector<Seen> seen_;
     std::vector<Cover> covers_;
+    std::vector<Box> frames_;
+    std::vector<Arrow> arrows_;
 };
 
 bool isWordCharacter(char c) {
@@ -449,12 +545,14 @@ const char* kindName(ScreenFault::Kind kind) {
             return "low contrast";
         case ScreenFault::Kind::selectionUnseen:
             return "selection unseen";
+        case ScreenFault::Kind::misdirectedArrow:
+            return "misdirected arrow";
     }
     return "fault";
 }
 
 std::optional<ScreenFault::Kind> kindNamed(const std::string& name) {
-    for (int k = 0; k <= static_cast<int>(ScreenFault::Kind::selectionUnseen); ++k) {
+    for (int k = 0; k <= static_cast<int>(ScreenFault::Kind::misdirectedArrow); ++k) {
         const auto kind = static_cast<ScreenFault::Kind>(k);
         if (name == kindName(kind)) {
             return kind;
@@ -502,6 +600,7 @@ std::vector<ScreenFault> findScreenFaults(const json& dump, const StringTable& e
     Walk walk(english, faults);
     walk.view(dump, "", around);
     walk.look(around.holder, pixels);
+    walk.aim();
     return faults;
 }
 

@@ -25,6 +25,7 @@ struct ScreenFault {
         covered,
         lowContrast,
         selectionUnseen,
+        misdirectedArrow,
     };
     Kind kind;
     /// Where in the tree: the classes from the root down, and the text concerned.
@@ -50,7 +51,10 @@ bool looksLikeKey(const std::string& text);
 /// label marked as deliberately truncating; a segment title that does not fit; a raw key;
 /// a character that no face draws; a label or control cut by a view that holds it (not by a
 /// scrolling view, whose rows come and go at its edges); a text partly hidden under an
-/// opaque view drawn after it; a control whose selected state looks as its normal one.
+/// opaque view drawn after it, or under a translucent one too dense to read it through (a
+/// toast, a floating bar); a control partly under another view of its screen, where a click
+/// reaches that view instead; a control whose selected state looks as its normal one; a
+/// popover whose arrow points off its anchor, or at a place where no view stands.
 /// With the screen's picture also: a text, or a button's picture, that stands out from what
 /// is drawn behind it by a contrast under 3:1.
 std::vector<ScreenFault> findScreenFaults(const nlohmann::json& dump, const StringTable& english,

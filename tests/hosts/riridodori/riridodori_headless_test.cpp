@@ -328,6 +328,17 @@ TEST_F(RiridodoriHeadlessTest, ALaunchDownloadsTheWorldFeedOnce) {
     EXPECT_EQ(simulator_.requestsTo("/world.json").size(), 1u) << run.output.substr(0, 2000);
 }
 
+TEST_F(RiridodoriHeadlessTest, ALaunchAsksAFailingFeedOnce) {
+    // The list and the screens that come on show with it each ask for their events; a failure
+    // moments ago is not asked again.
+    simulator_.scriptFault("/world.json", riri::sim::Fault::withStatus(500), 5);
+    const auto out = folder_ / "out";
+    auto run = runApplication(
+        environment(), {"--headless", "--out", out.string(), "--steps", "wait 1; shot root"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(simulator_.requestsTo("/world.json").size(), 1u) << run.output.substr(0, 2000);
+}
+
 TEST_F(RiridodoriHeadlessTest, BadStepIsRefusedBeforeLaunch) {
     auto run = runApplication(environment(), {"--headless", "--steps", "shot ../escape"});
     EXPECT_EQ(run.status, 2) << run.output;
@@ -379,13 +390,10 @@ TEST_F(RiridodoriHeadlessTest, DragAndWheelScrollTheList) {
 }
 
 TEST_F(RiridodoriHeadlessTest, PushTestComesBackThroughThePushChannel) {
-    // What the stand-in's "--inbox" does: the test notification goes into the channel.
+    // What the stand-in's "--inbox" does: its pushes go into the channel.
     const std::string inbox = (folder_ / "home" / "data" / "inbox").string();
-    simulator_.setRequestObserver([inbox](const riri::sim::RecordedRequest& request) {
-        if (request.path.find("/u/testNotification") != std::string::npos) {
-            platform::notify::LocalPushChannel(inbox).deliver(
-                R"({"aps":{"alert":{"title":"Riridodori","body":"Test notification"}}})");
-        }
+    simulator_.setPushSender([inbox](const std::string& payload) {
+        platform::notify::LocalPushChannel(inbox).deliver(payload);
     });
     const auto out = folder_ / "out";
     // The first launch brings up the permission primer after a while; the second has none.
@@ -396,8 +404,13 @@ TEST_F(RiridodoriHeadlessTest, PushTestComesBackThroughThePushChannel) {
                                "tap Push notifications test; wait 0.2; tap Proceed; wait 2"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(simulator_.requestsTo("/quakeapi/v3/u/testNotification").size(), 1u);
-    EXPECT_NE(run.output.find("notification Riridodori: Test notification"), std::string::npos)
-        << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+    for (const char* kind : {"normal", "time-sensitive", "critical alert"}) {
+        EXPECT_NE(run.output.find("notification Riridodori: Test notification (" +
+                                  std::string(kind) + ")"),
+                  std::string::npos)
+            << kind << " in "
+            << run.output.substr(run.output.size() > 2000 ? run.output.size() - 2000 : 0);
+    }
 }
 
 TEST_F(RiridodoriHeadlessTest, AQuickActionGoesToTheRunningApplicationOrLaunchesIt) {

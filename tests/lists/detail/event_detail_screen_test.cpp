@@ -2,6 +2,7 @@
 
 #include "app/wms_tile_overlay.hpp"
 #include "lists/detail/event_detail_controller.hpp"
+#include "maps/annotations/event_annotation.hpp"
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "platform/components/toast.hpp"
 #include "platform/core/app_notifications.hpp"
@@ -152,6 +153,24 @@ TEST_F(EventDetailScreenTest, TheEpicentrePulsesAndOtherEventsHaveNoCalloutButto
     screen->reAnimatePulse();
     EXPECT_NE(screen->pulsingAnnotation->_haloLayer, halo) << "a fresh halo";
     EXPECT_FALSE(halo->superlayer());
+}
+
+TEST_F(EventDetailScreenTest, EachRecordIsPlacedOnceInTheOrderItFirstCame) {
+    auto shown = quake();
+    auto other = quake("e2");
+    auto same = quake("e2");  // another record of the same event: a record of its own
+    auto screen = EventDetailController::create();
+    screen->event = shown;
+    screen->events = std::make_shared<const RiridodoriSingleton::EventList>(
+        RiridodoriSingleton::EventList{other, shown, nullptr, other});
+    push(screen);
+    auto later = quake("e3");
+    screen->showHistoryEvents({later, other, shown, same, later});
+    std::vector<std::shared_ptr<const INGVEvent>> placed;
+    for (const auto& annotation : testing::live(screen->mapView).annotations()) {
+        placed.push_back(eventOf(annotation.get()));
+    }
+    EXPECT_EQ(placed, (std::vector<std::shared_ptr<const INGVEvent>>{shown, other, later, same}));
 }
 
 TEST_F(EventDetailScreenTest, ThePanelSlidesOpenAfterEachAppearance) {

@@ -58,8 +58,10 @@ TEST_F(EventSharingTest, TextsPerActivity) {
          "a minute ago #earthquake 4.2 , 9.5km, 23:12 CET (INGV ) " + link},
         {activity::message, "Norcia",
          "a minute ago a 4.2 magnitude earthquake has hit Norcia (Norcia (PG)) "},
+        // Without a locality the sentence leaves the empty name out, not two blanks.
         {"com.example.unknown", std::nullopt,
-         "a minute ago a 4.2 magnitude earthquake has hit  (Norcia (PG)) "},
+         "a minute ago a 4.2 magnitude earthquake has hit (Norcia (PG)) "},
+        {activity::message, "", "a minute ago a 4.2 magnitude earthquake has hit (Norcia (PG)) "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(textFor(event, c.locality, c.activity), c.text) << c.activity;
@@ -110,6 +112,10 @@ TEST_F(EventSharingTest, TurkishSpeakersGetTheTurkishSentence) {
         const std::string text = textFor(event, "Norcia", activity::message);
         EXPECT_EQ(text.find("büyüklüğünde") != std::string::npos, turkish) << language;
     }
+    use("tr-TR", true);
+    const std::string without = textFor(event, std::nullopt, activity::message);
+    EXPECT_EQ(without.find("  "), std::string::npos) << without;
+    EXPECT_NE(without.find(" Norcia (PG) bölgesinde"), std::string::npos) << without;
 }
 
 TEST_F(EventSharingTest, TheLinkIsLeftOutOfTwitterOnAPhoneOnly) {

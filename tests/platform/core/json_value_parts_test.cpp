@@ -95,3 +95,61 @@ TEST(JsonValueParts, DeclineWhatIsNotOneWellFormedArray) {
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->elements.empty());
 }
+
+// A record the parser cannot hold costs that record alone when the list is read in parts too.
+TEST(JsonValueParts, LeaveOutARecordThatCannotBeRead) {
+    const std::string objects = objectsArray(30, "abc");
+    std::string text = objects;
+    const std::string bad = R"({"i":99,"m":1e999},)";
+    text.insert(text.find(R"({"i":15,)"), bad);
+    for (const std::size_t partBytes : {std::size_t{1}, std::size_t{64}, std::size_t{100000}}) {
+        SCOPED_TRACE(partBytes);
+        const auto read = readInParts(text, partBytes);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->elements, readWhole(objects));
+    }
+}
+
+// An envelope's list is read in parts and the rest of the envelope whole; texts that are not
+// such an envelope are declined, to be read whole.
+TEST(JsonValueParts, ReadAnEnvelopesListInParts) {
+    // Records that nest objects: a "}" and a "," inside a record is no place to cut. (A record
+    // holding a list of objects is declined, and read whole.)
+    std::string objects = "[";
+    for (int i = 0; i < 200; ++i) {
+        objects += (i == 0 ? "" : ", ") + std::string(R"({"i":{"n":)") + std::to_string(i) +
+                   R"(},"t":"]},[{","o":[{"x":1},7],"p":{"q":{}},"r":1})";
+    }
+    objects += "]";
+    const std::string envelope =
+        R"( {"error":{"code":0,"t":"\"result\":[1]"}, "result" : )" + objects + R"( ,"n":[2]} )";
+    std::string buffer = envelope;
+    std::vector<std::string> elements;
+    std::size_t parts = 0;
+    const auto rest = JsonValue::readMemberArrayInParts(
+        buffer, "result", 700, [&](const JsonValue& part, std::size_t) {
+            ++parts;
+            EXPECT_EQ(buffer, envelope);
+            part.forEachElement(
+                [&](const JsonValue& element) { elements.push_back(element.toJsonString()); });
+        });
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->toJsonString(),
+              R"({"error":{"code":0,"t":"\"result\":[1]"},"result":[],"n":[2]})");
+    EXPECT_EQ(elements, readWhole(objects));
+    EXPECT_GT(parts, 10u);
+    EXPECT_EQ(buffer, envelope);
+
+    for (const std::string& text : {
+             objects,                                         // no envelope
+             R"({"results":)" + objects + "}",                // no such member
+             std::string(R"({"result":{"a":1}})"),            // not a list
+             R"({"result":)" + objects + ",}",                // malformed after it
+             R"({"result":)" + objects.substr(0, 500) + "}",  // a list cut short
+         }) {
+        std::string copy = text;
+        EXPECT_FALSE(JsonValue::readMemberArrayInParts(copy, "result", 700,
+                                                       [](const JsonValue&, std::size_t) {}))
+            << text.substr(0, 40);
+    }
+}

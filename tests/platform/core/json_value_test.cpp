@@ -71,6 +71,46 @@ TEST(JsonValue, BadCharactersBecomeReplacementCharactersAndTheRestIsKept) {
     }
 }
 
+// A record the parser cannot hold costs that record alone, in a list or in an envelope's list;
+// text that is malformed otherwise, or a bad value outside every list, is still refused.
+TEST(JsonValue, ARecordThatCannotBeReadIsLeftOutOfItsList) {
+    const std::string deep = std::string(1100, '[') + std::string(1100, ']');
+    struct Case {
+        const char* name;
+        std::string bad;
+    };
+    const Case cases[] = {
+        {"a number out of range", R"({"id":"b","mag":1e999})"},
+        {"a negative one", R"({"id":"b","depth":-1e400})"},
+        {"an integer too long", R"({"id":"b","n":123456789012345678901234567890})"},
+        {"a value nested too deeply", R"({"id":"b","x":)" + deep + "}"},
+        {"a bare bad number", "01"},
+        {"with a bad character too", "{\"id\":\"b\xff\",\"mag\":1e999}"},
+    };
+    const std::string good1 = R"({"id":"a","t":"x, \"y\" ]}"})";
+    const std::string good2 = R"({"id":"c","l":[1,{"k":[]}]})";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto list = JsonValue::parse(" [" + good1 + ",\n " + c.bad + " , " + good2 + "] ");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->toJsonString(), "[" + good1 + "," + good2 + "]");
+
+        const auto envelope =
+            JsonValue::parse(R"({"code":0,"result":[)" + c.bad + "," + good1 + R"(],"count":2})");
+        ASSERT_TRUE(envelope);
+        EXPECT_EQ(envelope->toJsonString(), R"({"code":0,"result":[)" + good1 + R"(],"count":2})");
+    }
+    for (const std::string& bad : {
+             std::string(R"({"mag":1e999})"),           // no list to leave it out of
+             std::string(R"([{"m":1e999},,{}])"),       // malformed besides
+             std::string(R"([{"m":1e999},{"a" 1}])"),   // the same in another record
+             std::string(R"([{"m":1e999},{}] x)"),      // something after the list
+             std::string(R"([{"m":1e999},{"a":"x]})"),  // a text never closed
+         }) {
+        EXPECT_FALSE(JsonValue::parse(bad)) << bad;
+    }
+}
+
 TEST(JsonValue, ParsesABufferInPlaceOrByCopyAlike) {
     for (const std::string& text : {std::string(R"([{"a":"x"},2.5,null])"), std::string("[1,]"),
                                     std::string("{\"k\":\"\xff\"}"), std::string()}) {

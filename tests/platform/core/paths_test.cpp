@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -46,6 +48,56 @@ TEST(Paths, OneVariableMovesThemAll) {
     EXPECT_EQ(temporaryDirectory(), folder.path() + "/tmp");
     EXPECT_EQ(appGroupContainer("group.org.orvandi.Riridodori"),
               folder.path() + "/data/AppGroups/group.org.orvandi.Riridodori");
+}
+
+namespace {
+
+unsigned modeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777U;
+}
+
+/// The process umask for a scope.
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(mode_t mask) : saved_(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(saved_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+  private:
+    mode_t saved_;
+};
+
+}  // namespace
+
+TEST(Paths, FoldersAreClosedToOthersWhateverTheUmask) {
+    TemporaryFolder folder;
+    ScopedEnvironment environment;
+    const std::string home = folder.path() + "/home";
+    environment.set("RIRIDODORI_HOME", home);
+    // An earlier version's folder, open for listing, with a tile of a place looked at.
+    fs::create_directories(home + "/data/Documents/tiles");
+    for (const auto& old : {home, home + "/data", home + "/data/Documents"}) {
+        ::chmod(old.c_str(), 0755);
+    }
+    {
+        ScopedUmask open(0);  // folders made now would be 0777 if the mode came from it
+        for (const auto& made :
+             {dataDirectory(), cachesDirectory(), temporaryDirectory(), documentsDirectory(),
+              preferencesDirectory(), *appGroupContainer("group.org.orvandi.Riridodori")}) {
+            EXPECT_EQ(modeOf(made), 0700U) << made;
+        }
+        ASSERT_TRUE(makePrivateFolder(home + "/data/Documents/tiles/a/b"));
+        for (const auto& made :
+             {home + "/data/Documents/tiles/a", home + "/data/Documents/tiles/a/b"}) {
+            EXPECT_EQ(modeOf(made), 0700U) << made;
+        }
+    }
+    EXPECT_EQ(modeOf(home), 0755U) << "the folder the user chose is left as it is";
+    std::ofstream(home + "/file") << "x";
+    EXPECT_FALSE(makePrivateFolder(home + "/file/below")) << "not a folder";
 }
 
 TEST(Paths, AppGroupNamesMustBeReverseDns) {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/core/atomic_file.hpp"
+#include "platform/core/capped_read.hpp"
 #include "tests/platform/core/scoped_environment.hpp"
 
 using namespace platform::core;
@@ -90,6 +91,16 @@ TEST(PropertyList, RefusesTextsHoldingANulCharacter) {
     ASSERT_NE(value, std::string::npos);
     EXPECT_FALSE(plistFromBytes(std::string(xml).replace(value + 1, 1, std::string(1, '\0'))));
     EXPECT_FALSE(plistFromBytes(std::string(xml).replace(value + 1, 1, "&#x00;")));
+}
+
+// A binary list whose string holds a NUL that the check of its bytes misses (found by the
+// keychain fuzzer) is refused too, not handed to libplist's copying reader, which aborts.
+TEST(PropertyList, RefusesAStringHoldingANulThatTheByteCheckMisses) {
+    const auto read = platform::core::readInputUpTo(
+        std::string(RIRI_TEST_DATA) + "/nul-string-missed-by-byte-check.bplist", 4096);
+    ASSERT_TRUE(read.contents);
+    ASSERT_EQ(read.contents->size(), 257U);
+    EXPECT_FALSE(plistFromBytes(*read.contents));
 }
 
 TEST(PropertyList, FileWriteReplacesAtomicallyAndReadsBack) {

@@ -184,13 +184,16 @@ TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {
 TEST_F(UserDefaultsTest, FailedWriteIsKeptAndRetriedBySynchronize) {
     std::string folder = home_.path() + "/later";
     UserDefaults defaults("org.orvandi.Test", folder + "/org.orvandi.Test.plist");
-    defaults.set("k", "v");
+    EXPECT_FALSE(defaults.set("k", "v")) << "the caller learns that the file lacks it";
     EXPECT_EQ(defaults.string("k"), "v") << "the change stays in memory";
+    EXPECT_FALSE(defaults.remove("absent")) << "an earlier change is still missing";
     EXPECT_FALSE(defaults.synchronize());
 
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(readPlistFile(defaults.filePath()), PlistValue(PlistDictionary{{"k", "v"}}));
+    EXPECT_TRUE(defaults.set("k", "w"));
+    EXPECT_TRUE(defaults.remove("absent"));
 }
 
 namespace {

@@ -10,7 +10,6 @@
 #include "platform/graphics/font.hpp"
 #include "platform/graphics/image_context.hpp"
 #include "platform/graphics/image_source.hpp"
-#include "tests/support/gif_builder.hpp"
 
 namespace platform::graphics {
 namespace {
@@ -219,41 +218,6 @@ TEST_F(ResourcesTest, BytesThatAreNoImageGiveNone) {
     EXPECT_FALSE(Image::fromData(std::string_view("\x89PNG\r\n\x1a\n broken")));
     EXPECT_FALSE(ImageSource::create(std::string_view("GIF89a")));
     EXPECT_FALSE(ImageSource::create(std::string_view("hello")));
-}
-
-TEST_F(ResourcesTest, ImagesWithASideBeyondTheLimitAreRefusedInEveryFormat) {
-    const int largest = Image::kLargestDecodedSide;
-    auto png = [](int width, int height) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        return Image::fromSurface(surface)->pngData();
-    };
-    auto gif = [](int width, int height) {
-        const std::string bytes =
-            riri::testing::makeGif({riri::testing::GifFrameSpec{}}, width, height);
-        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-    };
-    struct Case {
-        int width;
-        int height;
-        bool decoded;
-    };
-    const Case cases[] = {
-        {largest, 1, true},
-        {1, largest, true},
-        {largest + 1, 1, false},
-        {1, largest + 1, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        for (const auto& bytes : {png(c.width, c.height), gif(c.width, c.height)}) {
-            const auto image = Image::fromData(std::span<const std::uint8_t>(bytes));
-            ASSERT_EQ(image.has_value(), c.decoded);
-            if (image) {
-                EXPECT_EQ(image->pixelWidth(), c.width);
-                EXPECT_EQ(image->pixelHeight(), c.height);
-            }
-        }
-    }
 }
 
 // A GIF of 2x2 frames over a four-colour map, each frame one colour index, with its delay

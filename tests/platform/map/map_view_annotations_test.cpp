@@ -86,6 +86,53 @@ TEST_F(MapViewAnnotationsTest, ViewsAreMadeForVisibleAnnotationsAndReusedWhenThe
     EXPECT_EQ(map->annotations(), (std::vector<std::shared_ptr<Annotation>>{pins[0], pins[1]}));
 }
 
+TEST_F(MapViewAnnotationsTest, TheHandsMotionsBetweenFramesLayTheViewsOutOnce) {
+    auto delegate = std::make_shared<PinDelegate>();
+    auto map = makeMap(200, 200);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {20, 20}});
+    const auto near = pin(0, 0);
+    map->addAnnotation(near);
+    map->layoutIfNeeded();
+    const auto view = map->viewForAnnotation(near);
+    ASSERT_TRUE(view);
+    // The pin goes far off the map and comes back within one frame's reports.
+    for (const double dx : {-400.0, -400.0, 400.0, 410.0}) {
+        EXPECT_TRUE(map->pointerDragged({dx, 0}));
+    }
+    EXPECT_TRUE(map->needsLayout());
+    map->layoutIfNeeded();
+    EXPECT_EQ(map->viewForAnnotation(near), view) << "the view never left";
+    EXPECT_EQ(delegate->made, 1);
+    EXPECT_EQ(map->reusableViewCount("pin"), 0u);
+    EXPECT_NEAR(view->center().x, 110, 1e-6) << "placed where the last report left the map";
+}
+
+TEST_F(MapViewAnnotationsTest, ViewsLeftBehindAreReusedInTheSameLayoutAndFewAreKept) {
+    auto delegate = std::make_shared<PinDelegate>();
+    auto map = makeMap(200, 200);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {20, 20}});
+    const std::size_t many = AnnotationLayout::kMostWaitingViews + 36;
+    std::vector<std::shared_ptr<Annotation>> pins;
+    for (std::size_t i = 0; i < many; ++i) {
+        const double step = static_cast<double>(i % 10) - 4.5;
+        const double row = static_cast<double>(i / 10) - 5;
+        pins.push_back(pin(row, step));        // around (0, 0)
+        pins.push_back(pin(row, 100 + step));  // the same around (0, 100)
+    }
+    map->addAnnotations(pins);
+    map->updateAnnotationViews();
+    ASSERT_EQ(delegate->made, static_cast<int>(many));
+
+    map->setCenterCoordinate({0, 100});  // as many leave as come
+    EXPECT_EQ(delegate->made, static_cast<int>(many)) << "every view that came was reused";
+    EXPECT_EQ(map->reusableViewCount("pin"), 0u);
+
+    map->setCenterCoordinate({0, -120});  // all leave, none come
+    EXPECT_EQ(map->reusableViewCount("pin"), AnnotationLayout::kMostWaitingViews);
+}
+
 TEST_F(MapViewAnnotationsTest, AViewFollowsItsAnnotationThatMoved) {
     auto delegate = std::make_shared<PinDelegate>();
     auto map = makeMap(200, 200);
@@ -194,6 +241,40 @@ TEST_F(MapViewAnnotationsTest, SelectionShowsTheCalloutWhoseAccessoryReachesTheD
     EXPECT_EQ(delegate->selected, 2);
     EXPECT_EQ(delegate->deselected, 2);
     EXPECT_FALSE(map->calloutView()->superview());
+}
+
+TEST_F(MapViewAnnotationsTest, ASelectedCalloutIsClearOfTheButtonsOverTheMapAndStaysSelected) {
+    // An owner that deselects whenever the map moves, as the tablet's map does.
+    struct DeselectsOnMove : PinDelegate {
+        void regionWillChange(MapView& map, bool) override {
+            for (const auto& selected : map.selectedAnnotations()) {
+                map.deselectAnnotation(selected, false);
+            }
+        }
+    };
+    auto delegate = std::make_shared<DeselectsOnMove>();
+    auto screen = std::make_shared<ui::View>(graphics::Rect{0, 0, 390, 761});
+    auto map = makeMap(390, 761);
+    screen->addSubview(map);
+    auto buttons = std::make_shared<ui::View>(graphics::Rect{329, 258, 53, 249});
+    screen->addSubview(buttons);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {20, 20}});
+    const auto a = std::make_shared<PointAnnotation>(
+        location::Coordinate{0, 0}, "a title wide enough to reach across the buttons at the side");
+    map->addAnnotation(a);
+    map->updateAnnotationViews();
+
+    map->userTap(map->convertCoordinate({0, 0}));
+    EXPECT_EQ(map->selectedAnnotations(), std::vector<std::shared_ptr<Annotation>>{a});
+    const auto callout = map->calloutView();
+    ASSERT_TRUE(callout && callout->superview());
+    EXPECT_FALSE(callout->frame().intersects(buttons->frame())) << "the map moved it clear";
+    const auto accessory = callout->rightAccessory();
+    const auto at = accessory->convert(accessory->bounds().center(), screen.get());
+    EXPECT_TRUE(screen->hitTest(at)->isDescendant(*map)) << "its button takes its clicks";
+    map->userTap(accessory->convert(accessory->bounds().center(), map.get()));
+    EXPECT_EQ(delegate->calloutTaps, 1);
 }
 
 TEST_F(MapViewAnnotationsTest, ViewsDrawByPriorityThenSouthernAbove) {

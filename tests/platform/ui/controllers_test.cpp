@@ -177,6 +177,20 @@ TEST_F(ControllersTest, ChildrenPresentFromTheirContainer) {
     EXPECT_EQ(nav->visibleViewController(), b);
 }
 
+TEST_F(ControllersTest, AChildThatDefinesAContextDismissesThePresentationItIsIn) {
+    // A picker in a presented navigation stack, presenting over itself where it presents.
+    auto root = make("Root");
+    auto window = show(root);
+    auto picker = make("Picker");
+    picker->setDefinesPresentationContext(true);
+    auto nav = NavigationController::create(picker);
+    root->present(nav, false);
+    EXPECT_EQ(picker->presentingViewController(), root);
+    picker->dismiss(false);
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_FALSE(picker->presentingViewController());
+}
+
 class PopoverDelegate : public PresentationControllerDelegate {
   public:
     ModalPresentationStyle adaptivePresentationStyle(PresentationController&,
@@ -416,15 +430,36 @@ TEST_F(ControllersTest, SplitViewShowsDetailBesideOnTabletsAndPushesWhenCollapse
     split->setDelegate(delegate);
     auto window = show(split);
     EXPECT_FALSE(split->isCollapsed());
+    // Upright, the detail alone; the button brings the master out over it and puts it away.
+    EXPECT_EQ(split->displayMode(), SplitDisplayMode::secondaryOnly);
+    EXPECT_EQ(master->appearState(), AppearState::disappeared);
+    split->displayModeButtonItem()->tap();
+    EXPECT_EQ(split->displayMode(), SplitDisplayMode::oneOverSecondary);
+    EXPECT_EQ(master->appearState(), AppearState::appeared);
+    EXPECT_EQ(master->view()->frame().x(), 0);
+    split->displayModeButtonItem()->tap();
+    EXPECT_EQ(master->appearState(), AppearState::disappeared);
+    EXPECT_EQ(split->preferredDisplayMode(), SplitDisplayMode::automatic);
+
+    // On its side, both columns; a floating master goes with the turn.
+    split->displayModeButtonItem()->tap();
+    window->turnDevice(DeviceTurn::left);
     EXPECT_EQ(split->displayMode(), SplitDisplayMode::oneBesideSecondary);
+    EXPECT_EQ(master->appearState(), AppearState::appeared);
     auto detail = make("Detail");
     split->showDetailViewController(detail);
     EXPECT_EQ(split->secondaryViewController(), detail);
     EXPECT_EQ(detail->appearState(), AppearState::appeared);
     EXPECT_GT(detail->view()->frame().x(), 300);
-    split->displayModeButtonItem()->tap();
-    EXPECT_EQ(delegate->modes, (std::vector<SplitDisplayMode>{SplitDisplayMode::secondaryOnly}));
+    // Upright again, the master is hidden and the delegate heard every change.
+    window->turnDevice(DeviceTurn::right);
+    EXPECT_EQ(split->displayMode(), SplitDisplayMode::secondaryOnly);
     EXPECT_EQ(master->appearState(), AppearState::disappeared);
+    EXPECT_EQ(delegate->modes,
+              (std::vector<SplitDisplayMode>{
+                  SplitDisplayMode::oneOverSecondary, SplitDisplayMode::secondaryOnly,
+                  SplitDisplayMode::oneOverSecondary, SplitDisplayMode::oneBesideSecondary,
+                  SplitDisplayMode::secondaryOnly}));
 
     // A compact width collapses to the primary stack.
     graphics::TraitCollection compact = window->windowTraits();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/ui/alert_controller.hpp"
@@ -90,6 +91,46 @@ TEST_F(InputDispatcherTest, DragsScrollWithinTheContentAndShortMovesAreTaps) {
     scroll->setScrollEnabled(false);
     input.drag({100, 450}, {100, 300}, time += 1);
     EXPECT_EQ(scroll->contentOffset().y, 430);
+}
+
+TEST_F(InputDispatcherTest, ADragsSpeedIsTheFingersOverItsLastSamples) {
+    // A pan over the strip above the scroll view; its speed where the finger lifts.
+    auto strip = std::make_shared<View>(graphics::Rect{0, 0, 390, 100});
+    std::optional<graphics::Point> released;
+    strip->addGestureRecognizer(
+        std::make_shared<GestureRecognizer>(GestureKind::pan, [&](GestureRecognizer& pan) {
+            if (pan.state() == GestureState::ended) {
+                released = pan.velocity();
+            }
+        }));
+    window->addSubview(strip);
+    struct Case {
+        const char* what;
+        double stepSeconds;  // between moves of 10 points up
+        double heldStill;    // from the last move to the lift, where the last move ended
+        double fastest;      // the vertical speed is at most this (points a second)
+        double slowest;      // and at least this
+    };
+    const Case cases[] = {
+        {"a flick lifting a frame after its last move", 0.016, 0.016, -500, -700},
+        {"a flick lifting at its last move", 0.016, 0, -500, -700},
+        {"a slow drag", 0.05, 0.02, -100, -250},
+        {"a drag held still before the lift", 0.016, 0.3, 0, 0},
+    };
+    for (const auto& c : cases) {
+        released.reset();
+        double at = time += 1;
+        input.touch({TouchPhase::began, {100, 90}, at});
+        double y = 90;
+        for (int step = 0; step < 8; ++step) {
+            input.touch({TouchPhase::moved, {100, y -= 10}, at += c.stepSeconds});
+        }
+        input.touch({TouchPhase::ended, {100, y}, at + c.heldStill});
+        ASSERT_TRUE(released) << c.what;
+        EXPECT_LE(released->y, c.fastest) << c.what;
+        EXPECT_GE(released->y, c.slowest) << c.what;
+        EXPECT_EQ(released->x, 0) << c.what;
+    }
 }
 
 TEST_F(InputDispatcherTest, TheWheelScrollsTheViewUnderThePointer) {

@@ -3,16 +3,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/main_queue.hpp"
 #include "platform/ui/desktop_opener.hpp"
 
 namespace platform::ui::testing {
 
-/// A desktop opener that only writes down what it was handed.
+/// A desktop opener that only writes down what it was handed, and answers on the next
+/// main-queue turn.
 class RecordingOpener : public DesktopOpener {
   public:
-    bool open(const std::string& target) override {
+    void open(const std::string& target, Completion completion) override {
         opened.push_back(target);
-        return works;
+        if (completion) {
+            platform::core::MainQueue::shared().async(
+                [completion, answer = works] { completion(answer); });
+        }
     }
     bool canOpen() const override { return available; }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/main_queue.hpp"
 #include "platform/core/paths.hpp"
 #include "platform/ui/activity_view_controller.hpp"
 #include "platform/ui/clipboard.hpp"
@@ -136,6 +137,7 @@ TEST_F(ShareSheetTest, EachActivityDoesItsWorkAndTellsItsType) {
 
     present();
     ASSERT_TRUE(touch("Save to Files"));
+    EXPECT_FALSE(root->presentedViewController());
     std::vector<fs::path> saved;
     for (const auto& entry : fs::directory_iterator(core::documentsDirectory())) {
         saved.push_back(entry.path());
@@ -145,11 +147,23 @@ TEST_F(ShareSheetTest, EachActivityDoesItsWorkAndTellsItsType) {
     std::stringstream text;
     text << std::ifstream(saved[0]).rdbuf();
     EXPECT_EQ(text.str(), "A quake hit\nhttps://example.org/m/?e_id=7\n");
+    // The person is told where the file went, on screen.
+    const std::string notice =
+        "Saved to " + saved[0].parent_path().string() + ":\n" + saved[0].filename().string();
+    EXPECT_EQ(SideEffects::shared().ofKind("notice").back().detail, notice);
+    EXPECT_TRUE(ViewSearch::labelWithText(window, notice));
 
-    present();
+    // The sheet stays, deaf to Cancel, until the opener ended.
+    auto sheet = present();
     ASSERT_TRUE(touch("Open"));
+    EXPECT_TRUE(touch("Cancel"));
+    EXPECT_EQ(root->presentedViewController(), sheet);
+    EXPECT_EQ(outcomes.size(), 2u);
+    core::MainQueue::shared().runUntilIdle();
+    EXPECT_FALSE(root->presentedViewController());
     present();
     ASSERT_TRUE(touch("Mail"));
+    core::MainQueue::shared().runUntilIdle();
     // The mail's own subject and text, escaped so that no text ends its field.
     EXPECT_EQ(opener->opened,
               (std::vector<std::string>{"https://example.org/m/?e_id=7",
@@ -168,11 +182,17 @@ TEST_F(ShareSheetTest, CancelFailureAndDismissalByTheUser) {
     ASSERT_TRUE(touch("Cancel"));
     EXPECT_FALSE(root->presentedViewController());
 
-    // An opener that cannot start: the activity is heard, not completed, with its error.
+    // An opener that finds no application: the activity is heard, not completed, with its
+    // error; so is mail.
     opener->works = false;
     auto sheet = present();
     ASSERT_TRUE(touch("Open"));
+    core::MainQueue::shared().runUntilIdle();
     ASSERT_TRUE(sheet->activityError());
+    EXPECT_EQ(sheet->activityError()->code, 3);
+    present();
+    ASSERT_TRUE(touch("Mail"));
+    core::MainQueue::shared().runUntilIdle();
 
     // Closed by the user some other way (outside, Escape): a cancel, heard once.
     sheet = present();
@@ -185,6 +205,7 @@ TEST_F(ShareSheetTest, CancelFailureAndDismissalByTheUser) {
     EXPECT_FALSE(input.key(Key::escape));
     EXPECT_EQ(outcomes, (std::vector<Outcome>{{std::nullopt, false},
                                               {activity_type::openWithDesktop, false},
+                                              {activity_type::mail, false},
                                               {std::nullopt, false},
                                               {std::nullopt, false}}));
 }

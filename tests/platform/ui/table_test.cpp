@@ -133,6 +133,48 @@ TEST_F(TableTest, ALongListShowsAndHitsTheRowsAtEveryOffset) {
     }
 }
 
+TEST_F(TableTest, AListThatShrinksBelowItsOffsetComesBackWithinIt) {
+    struct Counting : ScrollViewDelegate {
+        void scrollViewDidScroll(ScrollView&) override { ++scrolled; }
+        int scrolled = 0;
+    };
+    // A 28-point header above rows of 44 points.
+    source->sections = {std::vector<std::string>(40, "row")};
+    table->setFrame(graphics::Rect(0, 0, 320, 300));
+    table->reloadData();
+    (void)table->numberOfSections();
+    auto counting = std::make_shared<Counting>();
+    table->setScrollDelegate(counting);
+    struct Case {
+        double offset;     // before the reload
+        std::size_t rows;  // after it
+        double kept;       // the offset then
+        int scrolled;      // times the delegate heard of it
+    };
+    const Case cases[] = {
+        {1400, 10, 28 + 440 - 300, 1},  // past the shorter end: its last screen
+        {1400, 3, 0, 1},                // shorter than the view: its start
+        {100, 10, 100, 0},              // still within: unmoved
+        {-60, 3, -60, 0},               // a pull beyond the top stays pulled
+        {1000, 40, 1000, 0},            // the same length: unmoved
+    };
+    for (const auto& c : cases) {
+        source->sections = {std::vector<std::string>(40, "row")};
+        table->reloadData();
+        (void)table->numberOfSections();
+        table->setContentOffset({0, c.offset});
+        counting->scrolled = 0;
+        source->sections = {std::vector<std::string>(c.rows, "row")};
+        table->reloadData();
+        table->layoutIfNeeded();
+        EXPECT_EQ(table->contentOffset().y, c.kept) << c.offset << " with " << c.rows << " rows";
+        EXPECT_EQ(counting->scrolled, c.scrolled) << c.offset << " with " << c.rows << " rows";
+        if (c.rows > 0 && c.kept >= 0) {
+            EXPECT_FALSE(table->indexPathsForVisibleRows().empty()) << "rows on show";
+        }
+    }
+}
+
 TEST_F(TableTest, UnregisteredIdentifiersAreAProgrammingError) {
     EXPECT_EQ(table->dequeueReusableCell("Other"), nullptr);
     EXPECT_THROW(table->dequeueReusableCell("Other", {0, 0}), std::logic_error);

@@ -6,6 +6,7 @@
 
 #include "platform/graphics/screen.hpp"
 #include "platform/ui/interface_orientation.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/tab_bar.hpp"
 #include "platform/ui/tab_bar_controller.hpp"
 #include "platform/ui/window.hpp"
@@ -153,6 +154,35 @@ TEST_F(WindowRotationTest, APresentedScreenDecidesWhenFullScreenAndTakesTheNewSi
     cover->setModalPresentationStyle(ModalPresentationStyle::fullScreen);
     window->rootViewController()->present(cover, false);
     EXPECT_FALSE(window->turnDevice(DeviceTurn::left));
+    EXPECT_EQ(window->interfaceOrientation(), InterfaceOrientation::portrait);
+}
+
+TEST_F(WindowRotationTest, TheScreenOnShowDecidesAndATurnItRefusedWaitsForOneThatTakesIt) {
+    // An upright-only list in a stack behind a tab bar, and a screen that turns pushed on it.
+    auto list = std::make_shared<Turning>(log, orientationPortrait, false);
+    auto other = std::make_shared<Turning>(log);
+    auto stack = NavigationController::create(list);
+    auto tabs = std::make_shared<TabBarController>();
+    tabs->setViewControllers({stack, other});
+    auto window = show(tabs);
+
+    EXPECT_FALSE(window->turnDevice(DeviceTurn::left));
+    EXPECT_EQ(window->interfaceOrientation(), InterfaceOrientation::portrait);
+    EXPECT_EQ(window->deviceOrientation(), InterfaceOrientation::landscapeRight);
+
+    // Pushed, the detail stands as the device is held; popped, the list stands upright again.
+    auto detail = std::make_shared<Turning>(log);
+    stack->pushViewController(detail, false);
+    EXPECT_EQ(window->interfaceOrientation(), InterfaceOrientation::landscapeRight);
+    EXPECT_EQ(detail->view()->frame().width(), 844);
+    stack->popViewController(false);
+    EXPECT_EQ(window->interfaceOrientation(), InterfaceOrientation::portrait);
+    EXPECT_EQ(list->view()->frame().width(), 390);
+
+    // Another tab that turns follows the device when chosen, and the list's tab turns back.
+    tabs->setSelectedIndex(1);
+    EXPECT_EQ(window->interfaceOrientation(), InterfaceOrientation::landscapeRight);
+    tabs->setSelectedIndex(0);
     EXPECT_EQ(window->interfaceOrientation(), InterfaceOrientation::portrait);
 }
 

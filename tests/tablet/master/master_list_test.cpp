@@ -218,7 +218,9 @@ TEST_F(MasterTest, SwitchesToTsunamisAndBackForACatalogueSearch) {
     ASSERT_TRUE(detail_->cachedTsunamiAnnotation);
     EXPECT_EQ(detail_->cachedTsunamiAnnotation->record(), master_->rows[0][0]);
 
-    // A search by date starts from the earthquakes: the store at once, the control next.
+    // A search by date starts from the earthquakes: the store at once, the control next. On
+    // its side the tablet shows the list beside the map, where the picker must not hide it.
+    window_->turnDevice(ui::DeviceTurn::left);
     iPadSearchPopover popover;
     master_->searchPopover(popover, SearchPopoverChoice::byDate);
     EXPECT_EQ(master_->eqs(), world_);

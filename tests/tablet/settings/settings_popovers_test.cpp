@@ -18,6 +18,7 @@
 #include "tablet/settings/settings_popovers.hpp"
 #include "tests/alerts/alerts_fixture.hpp"
 #include "tests/app/shell_fixture.hpp"
+#include "tests/platform/ui/recording_opener.hpp"
 #include "tests/support/scripted_url_session.hpp"
 
 namespace riri::testing {
@@ -251,7 +252,8 @@ TEST_F(PopoverTest, ReviewShareSocialPageAndOtherApp) {
     auto info = openInfo();
     ASSERT_NE(info, nullptr);
     auto& table = *info->tableView();
-    ui::Application::shared().setOpenableSchemes({});
+    auto opener = std::make_shared<ui::testing::RecordingOpener>();
+    ui::DesktopOpener::setShared(opener);
     table.tapRow({3, 2});
     table.tapRow({3, 4});
     ui::Application::shared().setOpenableSchemes({"fb"});
@@ -260,6 +262,7 @@ TEST_F(PopoverTest, ReviewShareSocialPageAndOtherApp) {
               (std::vector<std::string>{
                   "itms-apps://itunes.apple.com/app/id1000000000?action=write-review",
                   "https://www.facebook.com/riridodori", "fb://profile/100000000000001"}));
+    ui::Application::shared().setOpenableSchemes({"https", "itms-apps"});
 
     table.tapRow({3, 5});
     runUntilIdle();
@@ -269,6 +272,13 @@ TEST_F(PopoverTest, ReviewShareSocialPageAndOtherApp) {
     advance(components::StoreProductViewController::kAnswerDelay);
     EXPECT_EQ(navigation_->presentedViewController(), nullptr);
     EXPECT_EQ(openedURLs().back(), "itms-apps://itunes.apple.com/app/1000000001");
+    // What the desktop was handed: the store's pages, the web page, the device's app link.
+    EXPECT_EQ(opener->opened,
+              (std::vector<std::string>{
+                  "https://apps.apple.com/app/id1000000000?action=write-review",
+                  "https://www.facebook.com/riridodori", "fb://profile/100000000000001",
+                  "https://apps.apple.com/app/id1000000001"}));
+    ui::DesktopOpener::setShared(nullptr);
 
     auto offline = std::make_shared<ScriptedURLSession>();
     offline->setHandler([](const core::URLRequest&) {

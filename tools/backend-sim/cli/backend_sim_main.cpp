@@ -34,7 +34,8 @@ constexpr double kMostDays = 36500.0;
 void printUsage(std::ostream& out) {
     out << "usage: riridodori-backend-sim [--port N] [--catalogue FILE] [--data DIR] [--now T]\n"
            "                              [--keep-times] [--weeks N] [--feed-events N]\n"
-           "                              [--feed-days D] [--quiet] [--inbox DIR]\n"
+           "                              [--feed-days D] [--feed-min-magnitude M]\n"
+           "                              [--quiet] [--inbox DIR]\n"
            "                              [--app-update suggest|force]\n"
            "\n"
            "Serves the feed files at http://127.0.0.1:N/ and the API at /quakeapi/v3/.\n"
@@ -57,8 +58,13 @@ void printUsage(std::ostream& out) {
            "  --feed-days D     how many days back a feed file reaches (default "
         << riri::sim::FeedSettings{}.window / kDay
         << ")\n"
+           "  --feed-min-magnitude M  the least magnitude of the feeds that leave out minor\n"
+           "                    events (default "
+        << riri::sim::FeedSettings{}.minMagnitude
+        << ")\n"
            "  --quiet           do not log each request\n"
-           "  --inbox DIR       deliver u/testNotification into the application's push channel\n"
+           "  --inbox DIR       deliver the pushes of u/testNotification (normal, time-sensitive,\n"
+           "                    critical) into the application's push channel\n"
            "  --app-update K    ask the application to update: \"suggest\" or \"force\" (the\n"
            "                    registration reply and the served remote configuration)\n"
            "Without a catalogue file or data folder a small built-in catalogue is served.\n";
@@ -76,38 +82,6 @@ struct Options {
     std::optional<std::string> inbox;
     riri::sim::BackendSimulator::AppUpdate appUpdate = riri::sim::BackendSimulator::AppUpdate::none;
 };
-
-/// The alert tone a device chose ("w-e_style" when it chose none), which the backend's
-/// pushes to it carry as their sound.
-std::string alertToneOf(const riri::sim::BackendSimulator& simulator,
-                        const riri::sim::RecordedRequest& request) {
-    const auto udid = request.parameters.find("udid");
-    const auto device =
-        udid == request.parameters.end() ? std::nullopt : simulator.device(udid->second);
-    if (device && device->alertTone) {
-        return *device->alertTone;
-    }
-    if (device) {
-        if (auto tone = device->registration.find("apnsAlertTone");
-            tone != device->registration.end() && !tone->second.empty()) {
-            return tone->second;
-        }
-    }
-    return "w-e_style";
-}
-
-/// Delivers a test notification through the application's local push channel.
-void deliverTestNotification(const std::string& inbox, const std::string& tone) {
-    const std::string payload = nlohmann::json{
-        {"aps",
-         {{"alert", {{"title", "Riridodori"}, {"body", "Test notification"}}},
-          {"category", "newEventCategory"},
-          {"sound",
-           tone + ".caf"}}}}.dump();
-    if (!platform::notify::LocalPushChannel(inbox).deliver(payload)) {
-        std::cerr << "riridodori-backend-sim: cannot deliver into the inbox " << inbox << "\n";
-    }
-}
 
 std::optional<Options> parseOptions(int argc, char** argv) {
     Options options;
@@ -181,6 +155,16 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.feeds.window = days * kDay;
             // The extended feeds reach at least as far back as the plain ones.
             options.feeds.extendedWindow = std::max(options.feeds.extendedWindow, days * kDay);
+        } else if (option == "--feed-min-magnitude") {
+            auto text = value();
+            char* end = nullptr;
+            const double least = text ? std::strtod(text->c_str(), &end) : -1.0;
+            if (!text || text->empty() || *end != '\0' || !(least >= 0.0) || least > 10.0) {
+                std::cerr << "riridodori-backend-sim: --feed-min-magnitude takes a magnitude "
+                             "from 0 to 10\n";
+                return std::nullopt;
+            }
+            options.feeds.minMagnitude = static_cast<float>(least);
         } else if (option == "--inbox") {
             auto text = value();
             if (!text) {
@@ -264,18 +248,22 @@ int main(int argc, char** argv) {
     simulator.setFeedSettings(options->feeds);
     simulator.setAppUpdate(options->appUpdate);
 
-    simulator.setRequestObserver([&simulator, quiet = options->quiet, inbox = options->inbox](
-                                     const riri::sim::RecordedRequest& request) {
-        if (!quiet) {
+    if (!options->quiet) {
+        simulator.setRequestObserver([](const riri::sim::RecordedRequest& request) {
             std::printf("%d %s %s\n", request.status, request.method.c_str(),
                         request.target.c_str());
             std::fflush(stdout);
-        }
-        if (inbox && request.status == 200 &&
-            request.path.find("/u/testNotification") != std::string::npos) {
-            deliverTestNotification(*inbox, alertToneOf(simulator, request));
-        }
-    });
+        });
+    }
+    if (options->inbox) {
+        // The device's pushes reach the application through its local push channel.
+        simulator.setPushSender([inbox = *options->inbox](const std::string& payload) {
+            if (!platform::notify::LocalPushChannel(inbox).deliver(payload)) {
+                std::cerr << "riridodori-backend-sim: cannot deliver into the inbox " << inbox
+                          << "\n";
+            }
+        });
+    }
     if (!simulator.start(options->port, "127.0.0.1", &error)) {
         std::cerr << "riridodori-backend-sim: " << error << "\n";
         return 1;
