@@ -37,7 +37,7 @@ StandInOpener::StandInOpener(const fs::path& folder, Outcome outcome)
                           << "outcome=$(cat '" << (folder_ / "outcome").string() << "')\n"
                           << "if [ \"$outcome\" = running ]; then\n"
                           << "  exec >/dev/null 2>&1 </dev/null\n"
-                          << "  sleep 1\n"
+                          << "  sleep 3\n"
                           << "  exit 0\n"
                           << "fi\n"
                           << "exit \"$outcome\"\n";

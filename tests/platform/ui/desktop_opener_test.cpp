@@ -46,7 +46,9 @@ class DesktopOpenerTest : public ::testing::Test {
 
 TEST_F(DesktopOpenerTest, TellsHowTheOpenerEnded) {
     StandInOpener standIn(folder_);
-    XdgOpener opener(0.05);
+    // Long enough for a loaded machine to start the stand-in and see it end: one that fails
+    // must not be taken for one that keeps running.
+    XdgOpener opener(1.0);
     EXPECT_TRUE(opener.canOpen());
     const std::string target = "https://example.org/a b?c=$(touch x)";
     EXPECT_EQ(answerFor(opener, target), true);
@@ -65,7 +67,7 @@ TEST_F(DesktopOpenerTest, TellsHowTheOpenerEnded) {
 
 TEST_F(DesktopOpenerTest, RefusesWhatMustNotReachTheOpener) {
     StandInOpener standIn(folder_);
-    XdgOpener opener(0.05);
+    XdgOpener opener(1.0);
     EXPECT_EQ(answerFor(opener, "--help"), false) << "read as an option";
     EXPECT_EQ(answerFor(opener, ""), false);
     {
