@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <mutex>
+#include <span>
 
 #include "model/json_number.hpp"
 #include "model/record_memory.hpp"
@@ -125,7 +126,7 @@ std::optional<std::string> nameText(std::optional<std::string_view> name) {
     return std::string(*name);
 }
 
-std::optional<std::string> continentName(std::string_view code) {
+std::optional<std::string_view> continentName(std::string_view code) {
     static constexpr std::array<std::pair<std::string_view, std::string_view>, 7> table{{
         {"AF", "|Africa"},
         {"AN", "|Antarctica"},
@@ -135,9 +136,12 @@ std::optional<std::string> continentName(std::string_view code) {
         {"OC", "|Oceania"},
         {"SA", "|Sudamerica"},
     }};
+    if (code.size() != 2) {
+        return std::nullopt;
+    }
     for (const auto& [key, name] : table) {
-        if (key == code) {
-            return std::string(name);
+        if (key[0] == code[0] && key[1] == code[1]) {
+            return name;
         }
     }
     return std::nullopt;
@@ -808,34 +812,48 @@ const JsonValue::KeySet& locationKeys() {
     return keys;
 }
 
-/// The text of an object's member; none when the member is missing or not a text.
-std::optional<std::string_view> textView(const std::optional<JsonValue>& value) {
-    return value ? value->asText() : std::nullopt;
+const JsonValue::KeySet& regionKeys() {
+    static const JsonValue::KeySet keys{"name_l"};
+    return keys;
 }
 
-/// One object's members of a key set, read in one pass.
+const JsonValue::KeySet& inferredKeys() {
+    static const JsonValue::KeySet keys{"rs"};
+    return keys;
+}
+
+/// One object's members of a key set, read in one pass; nested objects are read off the
+/// parsed document in place, without a value made for each.
 class NestedScan {
   public:
-    NestedScan(const JsonValue& object, const JsonValue::KeySet& keys) : object_(object) {
+    NestedScan() = default;
+    NestedScan(const JsonValue& object, const JsonValue::KeySet& keys) {
         object.readKeys(keys, found_);
     }
+    /// Reads member `key`'s object into `into`; false when it is missing or no object.
+    bool readObject(std::size_t key, const JsonValue::KeySet& keys, NestedScan& into) const {
+        return found_.readObject(key, keys, into.found_);
+    }
+    bool has(std::size_t key) const { return found_.has(key); }
+    JsonValue::Scalar scalar(std::size_t key) const { return found_[key]; }
     std::optional<std::string_view> text(std::size_t key) const { return found_.textOf(key); }
     /// Any number; a flag counts as 0 or 1.
     std::optional<double> number(std::size_t key) const {
         double value = 0.0;
         return found_.numberOf(key, value) ? std::optional(value) : std::nullopt;
     }
-    std::optional<JsonValue> value(std::size_t key) const {
-        return object_.foundValue(found_, key);
-    }
     std::optional<std::int64_t> integer(std::size_t key) const {
         std::int64_t value = 0;
         return found_.has(key) && scalarInteger(found_[key], value) ? std::optional(value)
                                                                     : std::nullopt;
     }
+    /// How many elements member `key`'s array holds when all are numbers (flags count as
+    /// 0 or 1), the first ones written to `out`.
+    std::optional<std::size_t> numbers(std::size_t key, std::span<double> out) const {
+        return found_.numbersOf(key, out);
+    }
 
   private:
-    const JsonValue& object_;
     JsonValue::KeyedScalars found_;
 };
 
@@ -851,14 +869,12 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
     const NestedScan top(json, nestedKeys());
     const auto identifier = top.text(kId);
     const auto agency = top.text(kAgencyKey);
-    const auto intensity = top.value(kIntensity);
-    const auto location = top.value(kLocation);
-    if (!identifier || !agency || !intensity || !intensity->isObject() || !location ||
-        !location->isObject()) {
+    NestedScan strength;
+    NestedScan at;
+    if (!identifier || !agency || !top.readObject(kIntensity, intensityKeys(), strength) ||
+        !top.readObject(kLocation, locationKeys(), at)) {
         return nullptr;
     }
-    const NestedScan strength(*intensity, intensityKeys());
-    const NestedScan at(*location, locationKeys());
     const auto magnitude = strength.number(kMagnitude);
     const auto place = at.text(kPlace);
     if (!magnitude || !place) {
@@ -866,24 +882,9 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
     }
 
     // "coordinates": [longitude, latitude, ...], numbers only.
-    const auto coordinates = at.value(kCoordinates);
-    if (!coordinates || !coordinates->isArray() || coordinates->size() < 2) {
-        return nullptr;
-    }
     std::array<double, 2> lonLat{};
-    std::size_t index = 0;
-    bool allNumbers = true;
-    coordinates->forEachElement([&](const JsonValue& element) {
-        if (auto number = numberValue(element)) {
-            if (index < lonLat.size()) {
-                lonLat[index] = *number;
-            }
-            ++index;
-        } else {
-            allNumbers = false;
-        }
-    });
-    if (!allNumbers) {
+    const auto coordinates = at.numbers(kCoordinates, lonLat);
+    if (!coordinates || *coordinates < lonLat.size()) {
         return nullptr;
     }
 
@@ -937,15 +938,16 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
     }
     event->rev = reviewedFlagFromMode(event->evaluationMode(), event->evaluationStatus());
     event->pop100 = at.integer(kPop100Key);
-    if (const auto onWater = at.value(kOnWaterKey)) {
-        if (const auto flag = onWater->asBool()) {
-            event->onWater = flag;
-        } else if (const auto integer = onWater->asInteger(); integer == 0 || integer == 1) {
-            event->onWater = integer == 1;
+    if (at.has(kOnWaterKey)) {
+        const auto onWater = at.scalar(kOnWaterKey);
+        if (onWater.kind == JsonValue::Kind::boolean) {
+            event->onWater = onWater.flag;
+        } else if (onWater.integer == 0 || onWater.integer == 1) {
+            event->onWater = onWater.integer == 1;
         }
     }
-    if (const auto region = at.value(kFlinnEngdahl); region && region->isObject()) {
-        if (const auto name = textView((*region)["name_l"])) {
+    if (NestedScan region; at.readObject(kFlinnEngdahl, regionKeys(), region)) {
+        if (const auto name = region.text(0)) {
             event->fe = maker.recurringText(upperCased(*name));
         }
     }
@@ -966,8 +968,8 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
         event->launchMap = maker.text(*launchMap);
     }
 
-    if (const auto inferred = top.value(kInferred); inferred && inferred->isObject()) {
-        if (const auto code = textView((*inferred)["rs"])) {
+    if (NestedScan inferred; top.readObject(kInferred, inferredKeys(), inferred)) {
+        if (const auto code = inferred.text(0)) {
             event->applyReviewCode(*code);
         }
     }

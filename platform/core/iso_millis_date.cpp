@@ -1,5 +1,6 @@
 #include "platform/core/iso_millis_date.hpp"
 
+#include <array>
 #include <cstdint>
 
 namespace platform::core {
@@ -13,6 +14,35 @@ bool isAsciiDigit(char c) {
 /// The value of the two decimal digits at `at`, which are known to be digits.
 int twoDigits(std::string_view text, std::size_t at) {
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+/// Whether the 17 digit places of "yyyy-MM-ddTHH:mm:ss.SSS" (its first 23 characters, whose
+/// separators are known to be right) hold ASCII digits: three words of eight characters
+/// checked at once instead of one character at a time, for the thousands of stamps of a reply.
+bool stampDigitsAreDigits(std::string_view text) {
+    // Digit places per word, character i of a word in its byte i: characters 0-3, 5-6 |
+    // 8-9, 11-12, 14-15 | 17-18, 20-22.
+    constexpr std::array<std::uint64_t, 3> kDigitPlaces{
+        0x00FF'FF00'FFFF'FFFFULL, 0xFFFF'00FF'FF00'FFFFULL, 0x00FF'FFFF'00FF'FF00ULL};
+    constexpr std::uint64_t kHighNibbles = 0xF0F0'F0F0'F0F0'F0F0ULL;
+    constexpr std::uint64_t kThrees = 0x3030'3030'3030'3030ULL;
+    constexpr std::uint64_t kSixes = 0x0606'0606'0606'0606ULL;
+    for (std::size_t word = 0; word < kDigitPlaces.size(); ++word) {
+        // Character i in byte i, whatever the machine's byte order (compiled to one load).
+        std::uint64_t chars = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            chars |= std::uint64_t{static_cast<unsigned char>(text[word * 8 + i])} << (8 * i);
+        }
+        const std::uint64_t places = kDigitPlaces[word];
+        // '0' to '?' have the high nibble 3; adding 6 keeps it 3 for '0' to '9' only. The sum
+        // carries into no neighbour: digit places hold 0x30 to 0x3F by then, and the other
+        // places the separators.
+        if (((chars & kHighNibbles) & places) != (kThrees & places) ||
+            (((chars + kSixes) & kHighNibbles) & places) != (kThrees & places)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool isLeapYear(int year) {
@@ -47,11 +77,8 @@ std::optional<Date> parseIsoMillisDate(std::string_view text) {
         return std::nullopt;
     }
     // Every other character of the stamp is a digit; they are read once all proved to be.
-    constexpr std::size_t kDigits[] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18, 20, 21, 22};
-    for (const std::size_t at : kDigits) {
-        if (!isAsciiDigit(text[at])) {
-            return std::nullopt;
-        }
+    if (!stampDigitsAreDigits(text)) {
+        return std::nullopt;
     }
     const int year = twoDigits(text, 0) * 100 + twoDigits(text, 2);
     const int month = twoDigits(text, 5);

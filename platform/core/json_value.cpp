@@ -710,6 +710,25 @@ JsonValue::KeySet::KeySet(std::initializer_list<std::string_view> keys) {
     }
 }
 
+JsonValue::KeySet::OrderHint::OrderHint() {
+    // Until objects are read, the set's own order.
+    for (std::size_t key = 0; key < kMaxKeys; ++key) {
+        learn(key, key + 1);
+    }
+    learn(kObjectStart, 0);
+}
+
+JsonValue::KeySet::OrderHint::OrderHint(const OrderHint& other) {
+    *this = other;
+}
+
+JsonValue::KeySet::OrderHint& JsonValue::KeySet::OrderHint::operator=(const OrderHint& other) {
+    for (std::size_t key = 0; key <= kMaxKeys; ++key) {
+        learn(key, other.after(key));
+    }
+    return *this;
+}
+
 std::size_t JsonValue::KeySet::indexOf(std::string_view key) const {
     return find(key.data(), key.size());
 }
@@ -775,13 +794,17 @@ void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
     static_assert(KeyedScalars::kArrayTag == tapeTag(tape_type::START_ARRAY));
     static_assert(KeyedScalars::kObjectTag == tapeTag(tape_type::START_OBJECT));
     static_assert(KeyedScalars::kPayloadMask == kTapePayload);
-    found.present_ = 0;
     const simdjson::internal::tape_ref at = tapeOf(element_);
-    const std::uint64_t* tape = at.doc->tape.get();
-    const std::uint8_t* strings = at.doc->string_buf.get();
+    readKeysOnTape(at.doc->tape.get(), at.doc->string_buf.get(), at.json_index, keys, found);
+}
+
+void JsonValue::readKeysOnTape(const std::uint64_t* tape, const std::uint8_t* strings,
+                               std::size_t object, const KeySet& keys, KeyedScalars& found) {
+    using simdjson::internal::tape_type;
+    found.present_ = 0;
     found.tape_ = tape;
     found.strings_ = strings;
-    const std::uint64_t head = tape[at.json_index];
+    const std::uint64_t head = tape[object];
     if ((head >> 56) != tapeTag(tape_type::START_OBJECT)) {
         return;
     }
@@ -791,8 +814,8 @@ void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
     const std::size_t end = static_cast<std::uint32_t>(head) - 1;
     const std::size_t slots = keys.size();
     std::uint64_t present = 0;
-    std::size_t i = at.json_index + 1;
-    std::size_t expected = 0;
+    std::size_t i = object + 1;
+    std::size_t previous = KeySet::kObjectStart;
     while (i < end) {
         const std::string_view key = tapeText(strings, tape[i]);
         const std::uint64_t word = tape[i + 1];
@@ -807,15 +830,18 @@ void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
             i = value + 1;
         }
 
-        // Objects of one shape mostly list their keys in the set's order: the key after the
-        // last one found is tried before the table.
+        // The key that followed the last one found in the objects before is tried first.
+        const std::size_t expected = keys.order_.after(previous);
         const std::size_t index = expected < slots && keys.isAt(expected, key.data(), key.size())
                                       ? expected
                                       : keys.find(key.data(), key.size());
         if (index >= slots) {
             continue;
         }
-        expected = index + 1;
+        if (index != expected) {
+            keys.order_.learn(previous, index);
+        }
+        previous = index;
         const std::uint64_t bit = std::uint64_t{1} << index;
         if ((present & bit) != 0) {
             continue;
@@ -824,6 +850,55 @@ void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
         found.at_[index] = static_cast<std::uint32_t>(value);
     }
     found.present_ = present;
+}
+
+bool JsonValue::KeyedScalars::readObject(std::size_t key, const KeySet& keys,
+                                         KeyedScalars& found) const {
+    if (!has(key) || (tape_[at_[key]] >> 56) != kObjectTag) {
+        found.present_ = 0;
+        return false;
+    }
+    readKeysOnTape(tape_, strings_, at_[key], keys, found);
+    return true;
+}
+
+std::optional<std::size_t> JsonValue::KeyedScalars::numbersOf(std::size_t key,
+                                                              std::span<double> out) const {
+    if (!has(key)) {
+        return std::nullopt;
+    }
+    const std::uint64_t head = tape_[at_[key]];
+    if ((head >> 56) != kArrayTag) {
+        return std::nullopt;
+    }
+    // The elements lie between the opening word and the closing one (at the index the opening
+    // word holds, less one); a number takes two words, a flag one.
+    const std::size_t end = static_cast<std::uint32_t>(head) - 1;
+    std::size_t count = 0;
+    for (std::size_t i = at_[key] + 1; i < end; ++count) {
+        double value = 0.0;
+        switch (static_cast<std::uint8_t>(tape_[i] >> 56)) {
+            case kDoubleTag:
+            case kInt64Tag:
+            case kUint64Tag:
+                value = scalarAt(static_cast<std::uint32_t>(i)).number;
+                i += 2;
+                break;
+            case kTrueTag:
+                value = 1.0;
+                ++i;
+                break;
+            case kFalseTag:
+                ++i;
+                break;
+            default:
+                return std::nullopt;
+        }
+        if (count < out.size()) {
+            out[count] = value;
+        }
+    }
+    return count;
 }
 
 std::optional<JsonValue> JsonValue::foundValue(const KeyedScalars& found, std::size_t key) const {

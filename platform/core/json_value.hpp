@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -157,10 +159,31 @@ class JsonValue {
             std::uint8_t index = kEmpty;
             std::array<char, kInlineText> text{};
         };
+        /// The key that followed each key (and, in the last slot, the one that came first) in
+        /// the objects read last. Objects of one shape list their keys in one order, whichever
+        /// order the set was written in, so the next key is mostly found by one comparison
+        /// instead of a table lookup. A hint only: readers on any thread may update it.
+        class OrderHint {
+          public:
+            OrderHint();
+            OrderHint(const OrderHint& other);
+            OrderHint& operator=(const OrderHint& other);
+            std::size_t after(std::size_t key) const {
+                return next_[key].load(std::memory_order_relaxed);
+            }
+            void learn(std::size_t key, std::size_t next) const {
+                next_[key].store(static_cast<std::uint8_t>(next), std::memory_order_relaxed);
+            }
+
+          private:
+            mutable std::array<std::atomic<std::uint8_t>, kMaxKeys + 1> next_;
+        };
+        static constexpr std::size_t kObjectStart = kMaxKeys;
         std::size_t find(const char* key, std::size_t size) const;
         bool isAt(std::size_t index, const char* key, std::size_t size) const;
         std::vector<std::string> keys_;
         std::array<Bucket, kBuckets> buckets_{};
+        OrderHint order_;
     };
     /// What `readKeys` found in one object: for key i of the set, whether the object has it and
     /// the scalar of its first occurrence (as with a keyed lookup). Texts are views into the
@@ -222,6 +245,14 @@ class JsonValue {
             }
         }
         bool empty() const { return present_ == 0; }
+        /// Reads the object found for `key` as readKeys reads one; false, with nothing found,
+        /// when the key was not found or holds no object. Nested records are read this way
+        /// without a value made for each level.
+        bool readObject(std::size_t key, const KeySet& keys, KeyedScalars& found) const;
+        /// The length of the array found for `key` when every element is a number or a flag
+        /// (counted as numberOf counts them), its first out.size() elements written to `out`;
+        /// none when the key was not found, holds no array or an element of another kind.
+        std::optional<std::size_t> numbersOf(std::size_t key, std::span<double> out) const;
 
       private:
         friend class JsonValue;
@@ -322,6 +353,9 @@ class JsonValue {
         std::string& buffer, std::size_t first, std::size_t& arrayEnd, std::size_t partBytes,
         const std::function<void(const JsonValue& part, std::size_t readBytes)>& visit);
     JsonValue(std::shared_ptr<const Document> document, const void* element);
+    /// readKeys for the object whose opening word is at `object` of a parsed document's tape.
+    static void readKeysOnTape(const std::uint64_t* tape, const std::uint8_t* strings,
+                               std::size_t object, const KeySet& keys, KeyedScalars& found);
     template <class Visit>
     static void* addressOf(Visit& visit) {
         return const_cast<void*>(static_cast<const void*>(&visit));

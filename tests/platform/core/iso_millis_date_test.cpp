@@ -42,6 +42,12 @@ TEST(IsoMillisDate, ReadsAsTheFormatterDoesOrDeclines) {
         {"2023-11-14 22:13:20.000+0000", std::nullopt},
         {"2023-11-14T22:13:20.000", std::nullopt},
         {"2023-1a-14T22:13:20.000+0000", std::nullopt},
+        // Characters just outside the digits, in each eight-character run of the stamp.
+        {"20?3-11-14T22:13:20.000+0000", std::nullopt},
+        {"2023-11-1/T22:13:20.000+0000", std::nullopt},
+        {"2023-11-14T22:1::20.000+0000", std::nullopt},
+        {"2023-11-14T22:13:20.0\xff" "0+0000", std::nullopt},
+        {"2023-11-14T22:13:20.00\x09+0000", std::nullopt},
         {"", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -141,3 +141,51 @@ TEST(JsonValueWalk, ReadKeysPicksTheSetsKeysInOnePass) {
         EXPECT_FALSE(found.has(0)) << other;
     }
 }
+
+TEST(JsonValueWalk, ReadKeysLearnsAnOrderWithoutTrustingIt) {
+    // Objects in another order than the set's, then in the set's, then mixed: each is read
+    // whole whatever order the objects before it taught, the first of duplicates still wins.
+    const JsonValue::KeySet keys{"a", "b", "c", "d"};
+    JsonValue::KeyedScalars found;
+    for (const char* text :
+         {R"({"d":4,"c":3,"b":2,"a":1})", R"({"d":4,"c":3,"b":2,"a":1})",
+          R"({"a":1,"b":2,"c":3,"d":4})", R"({"d":4,"x":0,"c":3,"d":9,"a":1,"b":2,"a":8})",
+          R"({"d":4,"c":3,"b":2,"a":1})"}) {
+        JsonValue::parse(text)->readKeys(keys, found);
+        for (std::size_t key = 0; key < keys.size(); ++key) {
+            ASSERT_TRUE(found.has(key)) << key << " in " << text;
+            EXPECT_EQ(found[key].integer, static_cast<std::int64_t>(key + 1)) << key << text;
+        }
+    }
+}
+
+TEST(JsonValueWalk, NestedObjectsAndNumberListsReadInPlace) {
+    const JsonValue::KeySet outer{"inner", "list", "text"};
+    const JsonValue::KeySet inner{"n", "s"};
+    auto object = JsonValue::parse(
+        R"({"inner":{"s":"yes","n":2},"list":[1.5,-2,true,false,18446744073709551615],"text":"t"})");
+    ASSERT_TRUE(object);
+    JsonValue::KeyedScalars found;
+    object->readKeys(outer, found);
+    JsonValue::KeyedScalars nested;
+    ASSERT_TRUE(found.readObject(0, inner, nested));
+    EXPECT_EQ(nested.textOf(1), "yes");
+    EXPECT_EQ(nested[0].integer, 2);
+    EXPECT_FALSE(found.readObject(1, inner, nested)) << "an array is no object";
+    EXPECT_TRUE(nested.empty());
+    EXPECT_FALSE(found.readObject(2, inner, nested)) << "nor is a text";
+
+    std::array<double, 3> numbers{};
+    EXPECT_EQ(found.numbersOf(1, numbers), 5u);
+    EXPECT_EQ(numbers, (std::array<double, 3>{1.5, -2.0, 1.0})) << "flags count as 0 or 1";
+    EXPECT_FALSE(found.numbersOf(0, numbers)) << "an object is no list";
+    EXPECT_FALSE(found.numbersOf(2, numbers));
+
+    for (const char* text : {R"({"list":[1,"2"]})", R"({"list":[1,null]})", R"({"list":[1,[2]]})",
+                             R"({"list":[{"a":1}]})"}) {
+        JsonValue::parse(text)->readKeys(outer, found);
+        EXPECT_FALSE(found.numbersOf(1, numbers)) << text;
+    }
+    JsonValue::parse(R"({"list":[]})")->readKeys(outer, found);
+    EXPECT_EQ(found.numbersOf(1, numbers), 0u);
+}
