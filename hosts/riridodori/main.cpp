@@ -99,7 +99,8 @@ int handOverQuickAction(const platform::notify::LocalPushChannel& inbox, const s
 
 int main(int argc, char** argv) {
     bool headless = false;
-    bool pad = false;
+    // The option wins over RIRIDODORI_IDIOM, either way.
+    std::optional<platform::core::DeviceIdiom> idiom;
     std::string scriptText;
     std::optional<std::string> quickAction;
     riri::host::ApplicationRun::Options options;
@@ -120,12 +121,13 @@ int main(int argc, char** argv) {
         } else if (option == "--exit-after-steps") {
             options.exitAfterSteps = true;
         } else if (option == "--idiom") {
-            const std::string_view idiom = value();
-            if (idiom != "pad" && idiom != "phone") {
+            const std::string_view name = value();
+            if (name != "pad" && name != "phone") {
                 std::cerr << "riridodori: --idiom takes phone or pad\n";
                 return 2;
             }
-            pad = idiom == "pad";
+            idiom = name == "pad" ? platform::core::DeviceIdiom::tablet
+                                  : platform::core::DeviceIdiom::phone;
         } else if (option == "--orientation") {
             const std::string_view orientation = value();
             if (orientation != "portrait" && orientation != "landscape") {
@@ -185,8 +187,8 @@ int main(int argc, char** argv) {
 
     locateResources(argv[0]);
     auto settings = platform::core::PlatformSettings::fromEnvironment();
-    if (pad) {
-        settings.idiom = platform::core::DeviceIdiom::tablet;
+    if (idiom) {
+        settings.idiom = *idiom;
     }
     platform::core::PlatformSettings::set(settings);
     platform::location::LocationManager::configureFromEnvironment();
