@@ -138,12 +138,12 @@ std::optional<std::string> NavigationBar::shownBackText() const {
     const double leftItems = bar_drawing::layoutItems(item->leftBarButtonItems, 0, bounds(),
                                                       look.buttonTitleTextAttributes, false)
                                  .end;
-    const double right = bar_drawing::layoutItems(item->rightBarButtonItems, bounds().maxX() - 8,
+    const double right = bar_drawing::layoutItems(item->rightBarButtonItems, itemArea().maxX() - 8,
                                                   bounds(), look.buttonTitleTextAttributes, true)
                              .end;
     const auto options = backButtonOptions(tintColor());
     for (const std::string& candidate : {backButtonText(*backTitle_), backButtonText("Back")}) {
-        const double left = bounds().x() + 8 + textWidth(candidate, options) + 8 + leftItems;
+        const double left = itemArea().x() + 8 + textWidth(candidate, options) + 8 + leftItems;
         const double margin = std::max(left - bounds().x(), bounds().maxX() - right);
         if (titleWidth <= bounds().width() - 2 * margin) {
             return candidate;
@@ -163,13 +163,13 @@ NavigationBar::ItemLayout NavigationBar::layoutItems(const NavigationBarAppearan
     if (item == nullptr) {
         return layout;
     }
-    double left = bounds().x() + 8;
+    double left = itemArea().x() + 8;
     if (const double back = backButtonWidth(); back > 0) {
         left += back + 8;
     }
     layout.left = bar_drawing::layoutItems(item->leftBarButtonItems, left, bounds(),
                                            look.buttonTitleTextAttributes, false);
-    layout.right = bar_drawing::layoutItems(item->rightBarButtonItems, bounds().maxX() - 8,
+    layout.right = bar_drawing::layoutItems(item->rightBarButtonItems, itemArea().maxX() - 8,
                                             bounds(), look.buttonTitleTextAttributes, true);
     return layout;
 }
@@ -203,7 +203,8 @@ bool NavigationBar::touchBegan(const Touch& touch) {
     const auto local = convertFromWindow(touch.location);
     auto item = itemAt(local);
     touchedItem_ = item;
-    touchedBack_ = !item && backButtonWidth() > 0 && local.x < bounds().x() + 8 + backButtonWidth();
+    touchedBack_ =
+        !item && backButtonWidth() > 0 && local.x < itemArea().x() + 8 + backButtonWidth();
     return item != nullptr || touchedBack_;
 }
 
@@ -237,7 +238,8 @@ std::optional<graphics::Rect> NavigationBar::rectNamed(const std::string& name) 
         }
     }
     if (backTitle_ && (*backTitle_ == name || name == "Back") && shownBackText()) {
-        return graphics::Rect(bounds().x() + 8, bounds().y(), backButtonWidth(), bounds().height());
+        return graphics::Rect(itemArea().x() + 8, bounds().y(), backButtonWidth(),
+                              bounds().height());
     }
     return View::rectNamed(name);
 }
@@ -276,14 +278,14 @@ std::shared_ptr<View> NavigationBar::placeTitleView(const ItemLayout& layout) {
     const auto& title = item->titleView;
     // Centred on the bar, in the room the items leave on both sides, its own size (or its
     // content's) kept in proportion when that room is smaller.
-    double left = bounds().x() + 8;
+    double left = itemArea().x() + 8;
     if (const double back = backButtonWidth(); back > 0) {
         left += back + 8;
     }
     for (const auto& [barItem, frame] : layout.left.frames) {
         left = std::max(left, frame.maxX() + 8);
     }
-    double right = bounds().maxX() - 8;
+    double right = itemArea().maxX() - 8;
     for (const auto& [barItem, frame] : layout.right.frames) {
         right = std::min(right, frame.minX() - 8);
     }
@@ -318,7 +320,7 @@ void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rec
         return;
     }
     const graphics::Color tint = tintColor();
-    double left = bounds().x() + 8;
+    double left = itemArea().x() + 8;
     if (const auto back = shownBackText()) {
         const double width = backButtonWidth();
         context.drawText(graphics::AttributedString(*back),
@@ -329,7 +331,7 @@ void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rec
     left = bar_drawing::drawItems(context, item->leftBarButtonItems, left, bounds(), tint,
                                   look.buttonTitleTextAttributes, false);
     const double right =
-        bar_drawing::drawItems(context, item->rightBarButtonItems, bounds().maxX() - 8, bounds(),
+        bar_drawing::drawItems(context, item->rightBarButtonItems, itemArea().maxX() - 8, bounds(),
                                tint, look.buttonTitleTextAttributes, true);
     if (item->title && !item->titleView) {
         const auto o = titleOptions(look);
@@ -345,6 +347,14 @@ graphics::Rect NavigationBar::backgroundArea() const {
     background.origin.y -= above;
     background.size.height += above;
     return background;
+}
+
+graphics::Rect NavigationBar::itemArea() const {
+    const graphics::EdgeInsets safe = safeAreaInsets();
+    graphics::Rect area = bounds();
+    area.origin.x += safe.left;
+    area.size.width = std::max(0.0, area.size.width - safe.left - safe.right);
+    return area;
 }
 
 graphics::Rect NavigationBar::titleFrame(double titleWidth, double left, double right) const {
@@ -364,7 +374,7 @@ bool NavigationBar::titleFits() const {
     const NavigationBarAppearance look = effectiveAppearance();
     const ItemLayout layout = layoutItems(look);
     const double left = layout.left.end;
-    const double right = std::min(bounds().maxX() - 8, layout.right.end);
+    const double right = std::min(itemArea().maxX() - 8, layout.right.end);
     const double needed = textWidth(*item->title, titleOptions(look));
     return needed <= titleFrame(needed, left, right).width() + 0.5;
 }
@@ -412,14 +422,14 @@ void NavigationBar::describeDrawnTexts(const NavigationItem& item,
                                        ViewDescription& out) const {
     if (const auto back = shownBackText()) {
         out.append("drawnTexts", drawnText(*this, *back, backButtonOptions(tintColor()),
-                                           graphics::Rect(bounds().x() + 8, 0, backButtonWidth(),
+                                           graphics::Rect(itemArea().x() + 8, 0, backButtonWidth(),
                                                           bounds().height()),
                                            false));
     }
     if (item.title && !item.titleView) {
         const ItemLayout layout = layoutItems(look);
         const auto o = titleOptions(look);
-        const double right = std::min(bounds().maxX() - 8, layout.right.end);
+        const double right = std::min(itemArea().maxX() - 8, layout.right.end);
         const double needed = textWidth(*item.title, o);
         out.append("drawnTexts", drawnText(*this, *item.title, o,
                                            titleFrame(needed, layout.left.end, right), true));

@@ -131,6 +131,9 @@ class NavigationBar : public View {
                             ViewDescription& out) const;
     /// What the bar's background fills, in its own coordinates.
     graphics::Rect backgroundArea() const;
+    /// Where the items and title go: the bar less the sides of the safe area, so that nothing
+    /// lies under a sensor housing when the device is on its side.
+    graphics::Rect itemArea() const;
     /// Where a title of this width is drawn between the items ending at left and right.
     graphics::Rect titleFrame(double titleWidth, double left, double right) const;
     void placeCustomViews();

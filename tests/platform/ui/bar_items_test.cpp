@@ -122,6 +122,29 @@ TEST_F(BarItemsTest, ANavigationBarsItemsTakeTapsBesideTheBackButton) {
     EXPECT_FALSE(bar->rectNamed("Cancel"));
 }
 
+TEST_F(BarItemsTest, ItemsKeepClearOfTheSidesOfTheSafeArea) {
+    // A phone on its side: the sensor housing takes the left 47 points, the home indicator's
+    // side the right 34.
+    auto screen = std::make_shared<ViewController>();
+    screen->navigationItem().title = "Event";
+    bool done = false;
+    screen->navigationItem().setRightBarButtonItem(std::make_shared<BarButtonItem>(
+        BarButtonSystemItem::done, [&](BarButtonItem&) { done = true; }));
+    auto bar = std::make_shared<NavigationBar>();
+    bar->setFrame({0, 0, 844, NavigationBar::kHeight});
+    bar->setSafeAreaInsets({0, 47, 0, 34});
+    bar->showItem(screen, std::string("Events"));
+    const auto back = bar->rectNamed("Back");
+    ASSERT_TRUE(back);
+    EXPECT_GE(back->minX(), 47.0);
+    const auto doneFrame = bar->rectNamed("Done");
+    ASSERT_TRUE(doneFrame);
+    EXPECT_LE(doneFrame->maxX(), 844.0 - 34.0);
+    EXPECT_FALSE(bar->tapItemAt({844 - 20, 22})) << "nothing under the far side";
+    EXPECT_TRUE(bar->tapItemAt(doneFrame->center()));
+    EXPECT_TRUE(done);
+}
+
 TEST_F(BarItemsTest, ABackButtonGivesUpItsTitleBeforeTheTitleIsCut) {
     struct Case {
         const char* back;
