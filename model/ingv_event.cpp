@@ -843,6 +843,10 @@ class NestedScan {
         return found_.numberOf(key, value) ? std::optional(value) : std::nullopt;
     }
     std::optional<std::int64_t> integer(std::size_t key) const {
+        // Mostly a plain integer; other numbers and flags as the compact form reads them.
+        if (const auto exact = found_.exactIntegerOf(key)) {
+            return exact;
+        }
         std::int64_t value = 0;
         return found_.has(key) && scalarInteger(found_[key], value) ? std::optional(value)
                                                                     : std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace platform::core {
 
@@ -64,6 +65,30 @@ std::int64_t daysSinceEpoch(int year, int month, int day) {
     return std::int64_t{era} * 146097 + dayOfEra - 719468;
 }
 
+/// Days from 1970-01-01 to the date "yyyy-MM-dd" that starts the text (its digits known to
+/// be digits); none when there is no such day. A reply's thousands of stamps fall on a few
+/// days, so the last date read on this thread is remembered.
+std::optional<std::int64_t> daysOfDate(std::string_view text) {
+    constexpr std::size_t kDate = 10;
+    struct LastDate {
+        std::array<char, kDate> text{};  // all zeros until a date is read: no date's text
+        std::int64_t days = 0;
+    };
+    thread_local LastDate last;
+    if (std::memcmp(last.text.data(), text.data(), kDate) == 0) {
+        return last.days;
+    }
+    const int year = twoDigits(text, 0) * 100 + twoDigits(text, 2);
+    const int month = twoDigits(text, 5);
+    const int day = twoDigits(text, 8);
+    if (year < 1600 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
+        return std::nullopt;
+    }
+    std::memcpy(last.text.data(), text.data(), kDate);
+    last.days = daysSinceEpoch(year, month, day);
+    return last.days;
+}
+
 }  // namespace
 
 std::optional<Date> parseIsoMillisDate(std::string_view text) {
@@ -80,15 +105,15 @@ std::optional<Date> parseIsoMillisDate(std::string_view text) {
     if (!stampDigitsAreDigits(text)) {
         return std::nullopt;
     }
-    const int year = twoDigits(text, 0) * 100 + twoDigits(text, 2);
-    const int month = twoDigits(text, 5);
-    const int day = twoDigits(text, 8);
     const int hour = twoDigits(text, 11);
     const int minute = twoDigits(text, 14);
     const int second = twoDigits(text, 17);
     const int millis = twoDigits(text, 20) * 10 + (text[22] - '0');
-    if (year < 1600 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) ||
-        hour > 23 || minute > 59 || second > 59) {
+    if (hour > 23 || minute > 59 || second > 59) {
+        return std::nullopt;
+    }
+    const auto days = daysOfDate(text);
+    if (!days) {
         return std::nullopt;
     }
     int offsetMinutes = 0;
@@ -110,8 +135,8 @@ std::optional<Date> parseIsoMillisDate(std::string_view text) {
         }
         offsetMinutes = (sign == '-' ? -1 : 1) * (offsetHours * 60 + offsetRest);
     }
-    const std::int64_t seconds = daysSinceEpoch(year, month, day) * 86400 +
-                                 std::int64_t{hour} * 3600 + std::int64_t{minute} * 60 + second -
+    const std::int64_t seconds = *days * 86400 + std::int64_t{hour} * 3600 +
+                                 std::int64_t{minute} * 60 + second -
                                  std::int64_t{offsetMinutes} * 60;
     return Date::fromIcuMillis(static_cast<double>(seconds * 1000 + millis));
 }

@@ -244,6 +244,24 @@ class JsonValue {
                     return false;
             }
         }
+        /// The value of a found key whose value is an integer of the signed 64-bit range; none
+        /// otherwise (a number with a fraction, a flag, a larger integer, any other value).
+        std::optional<std::int64_t> exactIntegerOf(std::size_t key) const {
+            if (!has(key)) {
+                return std::nullopt;
+            }
+            const std::uint32_t index = at_[key];
+            const auto tag = static_cast<std::uint8_t>(tape_[index] >> 56);
+            if (tag != kInt64Tag && tag != kUint64Tag) {
+                return std::nullopt;
+            }
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &tape_[index + 1], sizeof(bits));
+            if (tag == kUint64Tag && bits > static_cast<std::uint64_t>(INT64_MAX)) {
+                return std::nullopt;
+            }
+            return static_cast<std::int64_t>(bits);
+        }
         bool empty() const { return present_ == 0; }
         /// Reads the object found for `key` as readKeys reads one; false, with nothing found,
         /// when the key was not found or holds no object. Nested records are read this way
