@@ -1,5 +1,9 @@
 #include "maps/annotations/quake_base_annotation_view.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
 #include "maps/annotations/event_annotation.hpp"
 #include "maps/annotations/event_marker_class.hpp"
 #include "platform/core/clock.hpp"
@@ -11,13 +15,46 @@ namespace riri {
 namespace graphics = platform::graphics;
 namespace ui = platform::ui;
 
+namespace {
+
+/// The icon of each age and magnitude class, looked up by name once: a map opening makes
+/// tens of thousands of markers, and the named images' cache takes a lock and a search per
+/// look-up. Per thread, as markers may be made off the main thread (snapshots); dropped when
+/// the named images' cache is.
+const std::optional<graphics::Image>& eventMarkerIcon(EventAgeClass age, int magnitudeClass) {
+    struct Icons {
+        std::uint64_t generation = 0;
+        std::array<std::optional<graphics::Image>, 18> images;
+    };
+    thread_local Icons icons;
+    const std::uint64_t generation = graphics::Image::namedCacheGeneration();
+    if (icons.generation != generation) {
+        icons = Icons{generation, {}};
+    }
+    const auto slot = static_cast<std::size_t>(age) * 6 +
+                      static_cast<std::size_t>(std::clamp(magnitudeClass, 0, 5));
+    auto& icon = icons.images[slot];
+    if (!icon) {
+        // A missing asset is asked for again next time, as the cache of names does.
+        icon = graphics::Image::named(eventMarkerIconName(age, magnitudeClass));
+    }
+    return icon;
+}
+
+}  // namespace
+
 QuakeBaseAnnotationView::Look QuakeBaseAnnotationView::lookOf(
     const platform::map::Annotation* annotation) {
     const auto event = eventOf(annotation);
-    if (!event) {
+    return lookOf(event.get(), event ? platform::core::now() : platform::core::Date{});
+}
+
+QuakeBaseAnnotationView::Look QuakeBaseAnnotationView::lookOf(const INGVEvent* event,
+                                                              platform::core::Date now) {
+    if (event == nullptr) {
         return {"impossible", std::nullopt, 0};
     }
-    const EventAgeClass age = eventAgeClass(event->timestamp, platform::core::now());
+    const EventAgeClass age = eventAgeClass(event->timestamp, now);
     const int magnitudeClass = eventMagnitudeClass(event->magnitude);
     return {eventMarkerReuseIdentifier(age, magnitudeClass), age, magnitudeClass};
 }
@@ -50,7 +87,7 @@ QuakeBaseAnnotationView::QuakeBaseAnnotationView(
         setZPriority(1000);
         setSelectedZPriority(1000);
     }
-    setImage(graphics::Image::named(eventMarkerIconName(*look.age, look.magnitudeClass)));
+    setImage(eventMarkerIcon(*look.age, look.magnitudeClass));
 }
 
 }  // namespace riri

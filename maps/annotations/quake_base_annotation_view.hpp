@@ -5,6 +5,7 @@
 #include <string>
 
 #include "maps/annotations/event_marker_class.hpp"
+#include "model/ingv_event.hpp"
 #include "platform/map/annotation_view.hpp"
 
 namespace riri {
@@ -28,14 +29,16 @@ class QuakeBaseAnnotationView : public platform::map::AnnotationView {
     /// "RECENT-5" ... "HIST-0" for an event, "impossible" for anything else.
     static std::string reuseIdentifier(const platform::map::Annotation* annotation);
 
-  private:
-    /// What an event's classes make of its marker, worked out once per view.
+    /// What an event's classes make of its marker: worked out once per view, by a caller
+    /// that needs the identifier first (to dequeue) and then makes the view with it.
     struct Look {
         std::string reuseIdentifier;
         std::optional<EventAgeClass> age;  // none for an annotation that is no event
         int magnitudeClass = 0;
     };
     static Look lookOf(const platform::map::Annotation* annotation);
+    /// The look of `event` (null: no event) at `now`.
+    static Look lookOf(const INGVEvent* event, platform::core::Date now);
     QuakeBaseAnnotationView(std::shared_ptr<platform::map::Annotation> annotation,
                             Disclosure disclosure, Look look);
 };

@@ -13,8 +13,8 @@ namespace riri {
 namespace graphics = platform::graphics;
 
 SVPulsingAnnotationView::SVPulsingAnnotationView(
-    std::shared_ptr<platform::map::Annotation> annotation)
-    : QuakeBaseAnnotationView(annotation),
+    std::shared_ptr<platform::map::Annotation> annotation, Disclosure disclosure)
+    : QuakeBaseAnnotationView(annotation, disclosure),
       pulseAnimationDuration(1.0),
       delayBetweenPulseCycles(1.0) {
     const auto event = eventOf(annotation.get());

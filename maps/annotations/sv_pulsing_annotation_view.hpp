@@ -16,7 +16,8 @@ class SVPulsingAnnotationView : public QuakeBaseAnnotationView {
   public:
     /// A pulsing marker for an event annotation, its halo already running. Callers pass
     /// event annotations only; any other gets the marker without a halo.
-    explicit SVPulsingAnnotationView(std::shared_ptr<platform::map::Annotation> annotation);
+    explicit SVPulsingAnnotationView(std::shared_ptr<platform::map::Annotation> annotation,
+                                     Disclosure disclosure = Disclosure::shown);
     std::string className() const override { return "SVPulsingAnnotationView"; }
 
     const std::optional<platform::graphics::Color>& annotationColor() const {

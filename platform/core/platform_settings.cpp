@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <memory>
@@ -22,6 +23,8 @@ namespace {
 struct SharedSettings {
     std::mutex mutex;
     PlatformSettings settings;
+    /// settings.idiom, read without the lock or a copy of the rest (every map marker asks).
+    std::atomic<DeviceIdiom> idiom{DeviceIdiom::phone};
 };
 
 SharedSettings& shared() {
@@ -124,7 +127,12 @@ PlatformSettings PlatformSettings::current() {
 void PlatformSettings::set(PlatformSettings settings) {
     auto& instance = shared();
     std::lock_guard lock(instance.mutex);
+    instance.idiom.store(settings.idiom, std::memory_order_relaxed);
     instance.settings = std::move(settings);
+}
+
+DeviceIdiom PlatformSettings::currentIdiom() {
+    return shared().idiom.load(std::memory_order_relaxed);
 }
 
 PlatformSettings PlatformSettings::fromEnvironment() {

@@ -24,6 +24,8 @@ struct PlatformSettings {
 
     /// The current settings of the process (a copy, so readers never race a writer).
     static PlatformSettings current();
+    /// current().idiom, without copying the rest.
+    static DeviceIdiom currentIdiom();
     /// Replaces the process settings (tests, and the application at start).
     static void set(PlatformSettings settings);
     /// Reads the process environment:

@@ -1,6 +1,7 @@
 #include "platform/graphics/image.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -158,9 +159,20 @@ std::optional<Image> Image::named(std::string_view name) {
     return result;
 }
 
+namespace {
+
+std::atomic<std::uint64_t> namedGeneration{0};
+
+}  // namespace
+
 void Image::clearNamedCache() {
     std::lock_guard lock(cacheMutex());
     namedCache().clear();
+    namedGeneration.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::uint64_t Image::namedCacheGeneration() {
+    return namedGeneration.load(std::memory_order_relaxed);
 }
 
 std::optional<Image> Image::fromData(std::span<const std::uint8_t> bytes, double scale,

@@ -71,6 +71,9 @@ class Image {
 
     /// Drops the cache of named images (tests that change the resources folder).
     static void clearNamedCache();
+    /// Counts clearNamedCache() calls: a caller that keeps named images of its own (to look
+    /// them up without the cache's lock, thousands of times) drops them when it moves.
+    static std::uint64_t namedCacheGeneration();
 
   private:
     Image() = default;

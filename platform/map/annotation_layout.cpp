@@ -187,7 +187,6 @@ void AnnotationLayout::attachView(Entry& entry, std::shared_ptr<AnnotationView> 
     entry.view = std::move(view);
     entry.view->changes_ = markerChanges_;
     markersChanged();
-    container_->addSubview(entry.view);
     drawOrderStale_ = true;
     added.push_back(entry.view);
 }
@@ -324,10 +323,15 @@ std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
     recycle(leaving_);
     if (!entering_.empty()) {
         const std::size_t placedCandidates = clusterCandidates_.size();
+        const std::size_t firstAdded = added.size();
         for (Entry* entry : entering_) {
             attachView(*entry, makeView(entry->annotation), added);
             optional = placeShown(*entry, shownRect, scale) || optional;
         }
+        // Into the container together, in the same order: one by one, each would look up
+        // the container's window (thousands of views come as a map opens).
+        container_->addSubviews(
+            std::span<const std::shared_ptr<AnnotationView>>(added).subspan(firstAdded));
         // Clusters are made in the annotations' order (entries lie in it in memory).
         std::inplace_merge(
             clusterCandidates_.begin(),
@@ -410,6 +414,7 @@ std::shared_ptr<AnnotationView> AnnotationLayout::select(
     if (!entry->view) {
         std::vector<std::shared_ptr<AnnotationView>> added;
         attachView(*entry, makeView(entry->annotation), added);
+        container_->addSubview(entry->view);
         placeView(*entry->view, entry->annotation->coordinate());
     }
     return entry->view;

@@ -128,7 +128,7 @@ void Application::setOpenableSchemes(std::set<std::string> schemes) {
 }
 
 core::DeviceIdiom Application::userInterfaceIdiom() const {
-    return core::PlatformSettings::current().idiom;
+    return core::PlatformSettings::currentIdiom();
 }
 
 std::string Application::systemVersion() const {

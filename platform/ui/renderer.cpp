@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/graphics/image_context.hpp"
@@ -203,7 +204,7 @@ void Renderer::drawView(graphics::GraphicsContext& context, View& view, bool isR
     cairo_t* cr = context.cairo();
     const graphics::Rect frame = view.frame();
     const graphics::Rect bounds = view.bounds();
-    const Layer& layer = view.layer();
+    const Layer& layer = std::as_const(view).layer();
     const graphics::UserInterfaceStyle previousStyle = context.style();
     context.setStyle(view.traitCollection().userInterfaceStyle);
 
@@ -259,7 +260,7 @@ void Renderer::drawView(graphics::GraphicsContext& context, View& view, bool isR
         subviews = view.subviews();
     }
     std::stable_sort(subviews.begin(), subviews.end(), [](const auto& a, const auto& b) {
-        return a->layer().zPosition < b->layer().zPosition;
+        return std::as_const(*a).layer().zPosition < std::as_const(*b).layer().zPosition;
     });
     // A frame drawn again in part leaves out the subviews that draw nowhere near it.
     double clipX0 = 0;

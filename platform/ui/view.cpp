@@ -124,7 +124,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     if (!view || view.get() == this || isDescendant(*view)) {
         return;
     }
-    const bool windowChanges = view->window() != window();
+    const bool windowChanges = view->windowPointer() != windowPointer();
     view->detachFromSuperview();
     index = std::min(index, subviews_.size());
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
@@ -134,6 +134,28 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
         view->notifyMovedToWindow();
     }
     setNeedsLayout();
+}
+
+const Window* View::beginAddingSubviews(std::size_t count) {
+    RIRI_CHECK_MAIN_QUEUE();
+    subviews_.reserve(subviews_.size() + count);
+    return windowPointer();
+}
+
+bool View::appendSubview(std::shared_ptr<View> view, const Window* holderWindow) {
+    if (!view || view.get() == this || isDescendant(*view)) {
+        return false;
+    }
+    const bool windowChanges = view->windowPointer() != holderWindow;
+    view->detachFromSuperview();
+    View& added = *view;
+    subviews_.push_back(std::move(view));
+    added.superview_ = this;
+    added.didMoveToSuperview();
+    if (windowChanges) {
+        added.notifyMovedToWindow();
+    }
+    return true;
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view,
@@ -286,6 +308,23 @@ std::shared_ptr<View> View::viewWithTag(int tag) {
     return nullptr;
 }
 
+const Window* View::windowPointer() const {
+    const View* v = this;
+    while (v->superview_ != nullptr) {
+        v = v->superview_;
+    }
+    return dynamic_cast<const Window*>(v);
+}
+
+const View::Rare& View::noRare() {
+    static const Rare none;
+    return none;
+}
+
+const View::Rare& View::rareOrNone() const {
+    return rare_ ? *rare_ : noRare();
+}
+
 std::shared_ptr<Window> View::window() const {
     const View* v = this;
     while (v->superview_ != nullptr) {
@@ -302,40 +341,41 @@ void View::setAlpha(double alpha) {
 
 graphics::Color View::tintColor() const {
     for (const View* v = this; v != nullptr; v = v->superview_) {
-        if (v->tintColor_) {
-            return *v->tintColor_;
+        if (v->rare_ && v->rare_->tintColor) {
+            return *v->rare_->tintColor;
         }
     }
     return graphics::Color::systemBlue();
 }
 
 void View::setTintColor(std::optional<graphics::Color> color) {
-    tintColor_ = std::move(color);
+    rare().tintColor = std::move(color);
     tintColorDidChange();
 }
 
 void View::pinToSuperview(std::optional<graphics::EdgeInsets> insets) {
-    pinnedInsets_ = insets;
+    rare().pinnedInsets = insets;
     if (auto parent = superview()) {
         parent->setNeedsLayout();
     }
 }
 
 void View::setConstraintConstant(const std::string& name, double value) {
-    constraints_[name] = value;
+    rare().constraints[name] = value;
     setNeedsLayout();
 }
 
 std::optional<double> View::constraintConstant(const std::string& name) const {
-    if (auto it = constraints_.find(name); it != constraints_.end()) {
+    const auto& constraints = rareOrNone().constraints;
+    if (auto it = constraints.find(name); it != constraints.end()) {
         return it->second;
     }
     return std::nullopt;
 }
 
 graphics::EdgeInsets View::safeAreaInsets() const {
-    if (safeAreaInsets_) {
-        return *safeAreaInsets_;
+    if (rare_ && rare_->safeAreaInsets) {
+        return *rare_->safeAreaInsets;
     }
     const View* parent = superview_;
     if (parent == nullptr) {
@@ -350,7 +390,7 @@ graphics::EdgeInsets View::safeAreaInsets() const {
 }
 
 void View::setSafeAreaInsets(const graphics::EdgeInsets& insets) {
-    safeAreaInsets_ = insets;
+    rare().safeAreaInsets = insets;
     setNeedsLayout();
 }
 
@@ -364,8 +404,8 @@ void View::layoutIfNeeded() {
         }
         if (!laysOutOwnSubviews()) {
             for (const auto& sub : subviews_) {
-                if (sub->pinnedInsets_) {
-                    sub->setFrame(bounds_.inset(*sub->pinnedInsets_));
+                if (sub->rare_ && sub->rare_->pinnedInsets) {
+                    sub->setFrame(bounds_.inset(*sub->rare_->pinnedInsets));
                 }
             }
         }
@@ -415,11 +455,13 @@ void View::addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recogn
         return;
     }
     recognizer->view_ = weak_from_this();
-    gestureRecognizers_.push_back(recognizer);
+    rare().gestureRecognizers.push_back(recognizer);
 }
 
 void View::removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer) {
-    std::erase(gestureRecognizers_, recognizer);
+    if (rare_) {
+        std::erase(rare_->gestureRecognizers, recognizer);
+    }
     if (recognizer) {
         recognizer->view_.reset();
     }
@@ -449,7 +491,7 @@ void View::resignOtherFirstResponders() {
 }
 
 std::optional<graphics::Rect> View::rectNamed(const std::string& name) const {
-    if (accessibilityLabel_ == name) {
+    if (accessibilityLabel() == name) {
         return bounds_;
     }
     return std::nullopt;
@@ -535,15 +577,16 @@ void View::describe(ViewDescription& out) const {
     if (backgroundColor_) {
         out.set("backgroundColor", *backgroundColor_);
     }
-    if (tintColor_) {
-        out.set("tintColor", *tintColor_);
+    const Rare& extras = rareOrNone();
+    if (extras.tintColor) {
+        out.set("tintColor", *extras.tintColor);
     }
-    if (layer_.borderWidth > 0) {
-        out.set("borderWidth", layer_.borderWidth);
-        out.set("borderColor", layer_.borderColor.value_or(graphics::Color::black()));
+    if (extras.layer.borderWidth > 0) {
+        out.set("borderWidth", extras.layer.borderWidth);
+        out.set("borderColor", extras.layer.borderColor.value_or(graphics::Color::black()));
     }
-    if (layer_.cornerRadius > 0) {
-        out.set("cornerRadius", layer_.cornerRadius);
+    if (extras.layer.cornerRadius > 0) {
+        out.set("cornerRadius", extras.layer.cornerRadius);
     }
     if (!userInteractionEnabled_) {
         out.set("userInteractionEnabled", false);
@@ -551,20 +594,20 @@ void View::describe(ViewDescription& out) const {
     if (accessibilityElement_) {
         out.set("isAccessibilityElement", true);
     }
-    if (accessibilityLabel_) {
-        out.set("accessibilityLabel", *accessibilityLabel_);
+    if (extras.accessibilityLabel) {
+        out.set("accessibilityLabel", *extras.accessibilityLabel);
     }
-    if (accessibilityHint_) {
-        out.set("accessibilityHint", *accessibilityHint_);
+    if (extras.accessibilityHint) {
+        out.set("accessibilityHint", *extras.accessibilityHint);
     }
-    if (accessibilityValue_) {
-        out.set("accessibilityValue", *accessibilityValue_);
+    if (extras.accessibilityValue) {
+        out.set("accessibilityValue", *extras.accessibilityValue);
     }
-    if (accessibilityLanguage_) {
-        out.set("accessibilityLanguage", *accessibilityLanguage_);
+    if (extras.accessibilityLanguage) {
+        out.set("accessibilityLanguage", *extras.accessibilityLanguage);
     }
-    if (accessibilityIdentifier_) {
-        out.set("accessibilityIdentifier", *accessibilityIdentifier_);
+    if (extras.accessibilityIdentifier) {
+        out.set("accessibilityIdentifier", *extras.accessibilityIdentifier);
     }
     if (auto controller = controller_.lock()) {
         out.set("viewController", controller->className());

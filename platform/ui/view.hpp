@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -96,6 +97,20 @@ class View : public std::enable_shared_from_this<View> {
     /// Adds on top (moving the view from any other superview).
     void addSubview(const std::shared_ptr<View>& view);
     void insertSubview(const std::shared_ptr<View>& view, std::size_t index);
+    /// Adds each view on top in turn, as addSubview() one by one would, looking up this
+    /// view's window once (a map adds thousands of markers at once).
+    template <class Sub>
+    requires std::derived_from<Sub, View>
+    void addSubviews(std::span<const std::shared_ptr<Sub>> views) {
+        const Window* holderWindow = beginAddingSubviews(views.size());
+        bool added = false;
+        for (const auto& view : views) {
+            added = appendSubview(view, holderWindow) || added;
+        }
+        if (added) {
+            setNeedsLayout();
+        }
+    }
     void insertSubviewBelow(const std::shared_ptr<View>& view,
                             const std::shared_ptr<View>& sibling);
     void insertSubviewAbove(const std::shared_ptr<View>& view,
@@ -131,7 +146,7 @@ class View : public std::enable_shared_from_this<View> {
     void setAlpha(double alpha);
     bool isOpaque() const { return opaque_; }
     void setOpaque(bool opaque) { opaque_ = opaque; }
-    bool clipsToBounds() const { return clipsToBounds_ || layer_.masksToBounds; }
+    bool clipsToBounds() const { return clipsToBounds_ || (rare_ && rare_->layer.masksToBounds); }
     void setClipsToBounds(bool clips) { clipsToBounds_ = clips; }
     /// A backdrop that reaches past the edge of its window or container on purpose (so that
     /// a bounce never shows a gap); screen checks take it as meant.
@@ -139,12 +154,13 @@ class View : public std::enable_shared_from_this<View> {
     void setOverhangsDeliberately(bool overhangs) { overhangsDeliberately_ = overhangs; }
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode) { contentMode_ = mode; }
-    Layer& layer() { return layer_; }
-    const Layer& layer() const { return layer_; }
+    /// The layer to change (made on first use: most views never have one set).
+    Layer& layer() { return rare().layer; }
+    const Layer& layer() const { return rareOrNone().layer; }
 
     /// The tint in effect: this view's own, else the nearest ancestor's, else system blue.
     graphics::Color tintColor() const;
-    const std::optional<graphics::Color>& ownTintColor() const { return tintColor_; }
+    const std::optional<graphics::Color>& ownTintColor() const { return rareOrNone().tintColor; }
     void setTintColor(std::optional<graphics::Color> color);
     TintAdjustmentMode tintAdjustmentMode() const { return tintAdjustmentMode_; }
     void setTintAdjustmentMode(TintAdjustmentMode mode) { tintAdjustmentMode_ = mode; }
@@ -156,29 +172,35 @@ class View : public std::enable_shared_from_this<View> {
     void setUserInteractionEnabled(bool enabled) { userInteractionEnabled_ = enabled; }
 
     // Accessibility --------------------------------------------------------------------
-    const std::optional<std::string>& accessibilityLabel() const { return accessibilityLabel_; }
+    const std::optional<std::string>& accessibilityLabel() const {
+        return rareOrNone().accessibilityLabel;
+    }
     void setAccessibilityLabel(std::optional<std::string> text) {
-        accessibilityLabel_ = std::move(text);
+        rare().accessibilityLabel = std::move(text);
     }
-    const std::optional<std::string>& accessibilityHint() const { return accessibilityHint_; }
+    const std::optional<std::string>& accessibilityHint() const {
+        return rareOrNone().accessibilityHint;
+    }
     void setAccessibilityHint(std::optional<std::string> text) {
-        accessibilityHint_ = std::move(text);
+        rare().accessibilityHint = std::move(text);
     }
-    const std::optional<std::string>& accessibilityValue() const { return accessibilityValue_; }
+    const std::optional<std::string>& accessibilityValue() const {
+        return rareOrNone().accessibilityValue;
+    }
     void setAccessibilityValue(std::optional<std::string> text) {
-        accessibilityValue_ = std::move(text);
+        rare().accessibilityValue = std::move(text);
     }
     const std::optional<std::string>& accessibilityLanguage() const {
-        return accessibilityLanguage_;
+        return rareOrNone().accessibilityLanguage;
     }
     void setAccessibilityLanguage(std::optional<std::string> language) {
-        accessibilityLanguage_ = std::move(language);
+        rare().accessibilityLanguage = std::move(language);
     }
     const std::optional<std::string>& accessibilityIdentifier() const {
-        return accessibilityIdentifier_;
+        return rareOrNone().accessibilityIdentifier;
     }
     void setAccessibilityIdentifier(std::optional<std::string> identifier) {
-        accessibilityIdentifier_ = std::move(identifier);
+        rare().accessibilityIdentifier = std::move(identifier);
     }
     /// Whether VoiceOver stops on this view (labels, buttons and controls: yes by default).
     bool isAccessibilityElement() const { return accessibilityElement_; }
@@ -191,11 +213,15 @@ class View : public std::enable_shared_from_this<View> {
     void setAutoresizingMask(unsigned mask) { autoresizingMask_ = mask; }
     /// Keeps the frame equal to the superview's bounds less the insets (none: stop).
     void pinToSuperview(std::optional<graphics::EdgeInsets> insets = graphics::EdgeInsets{});
-    const std::optional<graphics::EdgeInsets>& pinnedInsets() const { return pinnedInsets_; }
+    const std::optional<graphics::EdgeInsets>& pinnedInsets() const {
+        return rareOrNone().pinnedInsets;
+    }
     /// Constants of layout constraints that screens name and change ("bottomSpace").
     void setConstraintConstant(const std::string& name, double value);
     std::optional<double> constraintConstant(const std::string& name) const;
-    const std::map<std::string, double>& constraintConstants() const { return constraints_; }
+    const std::map<std::string, double>& constraintConstants() const {
+        return rareOrNone().constraints;
+    }
     graphics::EdgeInsets safeAreaInsets() const;
     void setSafeAreaInsets(const graphics::EdgeInsets& insets);
 
@@ -244,7 +270,7 @@ class View : public std::enable_shared_from_this<View> {
     void addGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const {
-        return gestureRecognizers_;
+        return rareOrNone().gestureRecognizers;
     }
     virtual bool pointInside(graphics::Point point) const;
 
@@ -348,6 +374,13 @@ class View : public std::enable_shared_from_this<View> {
                              const std::shared_ptr<View>& sibling, std::size_t offset);
     void notifyMovedToWindow();
     void detachFromSuperview();
+    /// The window holding this view, without taking a reference to it.
+    const Window* windowPointer() const;
+    /// addSubviews(): room for `count` more; this view's window.
+    const Window* beginAddingSubviews(std::size_t count);
+    /// addSubviews(): adds one on top, its window told when `holderWindow` is another;
+    /// whether it was added.
+    bool appendSubview(std::shared_ptr<View> view, const Window* holderWindow);
 
     // What a map reads of each of its thousands of markers per frame comes first, together.
     graphics::Rect frame_;
@@ -365,28 +398,42 @@ class View : public std::enable_shared_from_this<View> {
     bool clipsToBounds_ = false;
     bool overhangsDeliberately_ = false;
     ContentMode contentMode_ = ContentMode::scaleToFill;
-    Layer layer_;
-    std::optional<graphics::Color> tintColor_;
     TintAdjustmentMode tintAdjustmentMode_ = TintAdjustmentMode::automatic;
     int tag_ = 0;
     bool userInteractionEnabled_ = true;
 
-    std::optional<std::string> accessibilityLabel_;
-    std::optional<std::string> accessibilityHint_;
-    std::optional<std::string> accessibilityValue_;
-    std::optional<std::string> accessibilityLanguage_;
-    std::optional<std::string> accessibilityIdentifier_;
     bool accessibilityElement_ = false;
     std::uint64_t accessibilityTraits_ = accessibilityTraitNone;
 
     unsigned autoresizingMask_ = autoresizingNone;
-    std::optional<graphics::EdgeInsets> pinnedInsets_;
-    std::map<std::string, double> constraints_;
-    std::optional<graphics::EdgeInsets> safeAreaInsets_;
 
     graphics::UserInterfaceStyle overrideStyle_ = graphics::UserInterfaceStyle::unspecified;
     int displayRequests_ = 0;
-    std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers_;
+    /// What few views set, apart (made when first set): a map holds tens of thousands of
+    /// markers that set none of it, and each would otherwise carry it.
+    struct Rare {
+        Layer layer;
+        std::optional<graphics::Color> tintColor;
+        std::optional<std::string> accessibilityLabel;
+        std::optional<std::string> accessibilityHint;
+        std::optional<std::string> accessibilityValue;
+        std::optional<std::string> accessibilityLanguage;
+        std::optional<std::string> accessibilityIdentifier;
+        std::optional<graphics::EdgeInsets> pinnedInsets;
+        std::map<std::string, double> constraints;
+        std::optional<graphics::EdgeInsets> safeAreaInsets;
+        std::vector<std::shared_ptr<GestureRecognizer>> gestureRecognizers;
+    };
+    Rare& rare() {
+        if (!rare_) {
+            rare_ = std::make_unique<Rare>();
+        }
+        return *rare_;
+    }
+    const Rare& rareOrNone() const;
+    /// What a view without its rare part reads.
+    static const Rare& noRare();
+    std::unique_ptr<Rare> rare_;
 };
 
 }  // namespace platform::ui
