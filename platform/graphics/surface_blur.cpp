@@ -9,31 +9,64 @@ namespace platform::graphics {
 
 namespace {
 
-/// One box blur of `radius` along rows (horizontal) or columns of one channel.
-void boxBlur(std::vector<double>& values, int width, int height, int radius, bool horizontal) {
-    const int length = horizontal ? width : height;
-    const int lines = horizontal ? height : width;
-    std::vector<double> line(static_cast<std::size_t>(length));
-    for (int l = 0; l < lines; ++l) {
-        auto at = [&](int i) -> double& {
-            const int x = horizontal ? i : l;
-            const int y = horizontal ? l : i;
-            return values[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                          static_cast<std::size_t>(x)];
-        };
+/// One box blur of `radius` along each row of one channel.
+void boxBlurRows(std::vector<double>& values, int width, int height, int radius,
+                 std::vector<double>& line) {
+    line.resize(static_cast<std::size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        double* row = values.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         double sum = 0;
         for (int i = -radius; i <= radius; ++i) {
-            sum += (i >= 0 && i < length) ? at(i) : 0.0;
+            sum += (i >= 0 && i < width) ? row[i] : 0.0;
         }
-        for (int i = 0; i < length; ++i) {
+        for (int i = 0; i < width; ++i) {
             line[static_cast<std::size_t>(i)] = sum / (2 * radius + 1);
             const int leaving = i - radius;
             const int entering = i + radius + 1;
-            sum -= (leaving >= 0) ? at(leaving) : 0.0;
-            sum += (entering < length) ? at(entering) : 0.0;
+            sum -= (leaving >= 0) ? row[leaving] : 0.0;
+            sum += (entering < width) ? row[entering] : 0.0;
         }
-        for (int i = 0; i < length; ++i) {
-            at(i) = line[static_cast<std::size_t>(i)];
+        std::copy(line.begin(), line.end(), row);
+    }
+}
+
+/// One box blur of `radius` along each column of one channel: every column's sums are the
+/// ones a column on its own would make, in the same order, but all columns advance a row at
+/// a time (a column on its own reads memory a row apart at each step). Rows are blurred in
+/// place; the last radius + 1 rows as they were are kept for the sums to drop them.
+void boxBlurColumns(std::vector<double>& values, int width, int height, int radius,
+                    std::vector<double>& sums, std::vector<double>& kept) {
+    const auto columns = static_cast<std::size_t>(width);
+    const auto keptRows = static_cast<std::size_t>(radius) + 1;
+    const auto rowAt = [&](int y) { return values.data() + static_cast<std::size_t>(y) * columns; };
+    const auto keptAt = [&](int y) {
+        return kept.data() + static_cast<std::size_t>(y) % keptRows * columns;
+    };
+    sums.assign(columns, 0.0);
+    kept.resize(keptRows * columns);
+    for (int i = 0; i <= radius && i < height; ++i) {
+        const double* row = rowAt(i);
+        for (std::size_t x = 0; x < columns; ++x) {
+            sums[x] += row[x];
+        }
+    }
+    for (int i = 0; i < height; ++i) {
+        double* row = rowAt(i);
+        std::copy(row, row + columns, keptAt(i));
+        for (std::size_t x = 0; x < columns; ++x) {
+            row[x] = sums[x] / (2 * radius + 1);
+        }
+        if (const int leaving = i - radius; leaving >= 0) {
+            const double* gone = keptAt(leaving);
+            for (std::size_t x = 0; x < columns; ++x) {
+                sums[x] -= gone[x];
+            }
+        }
+        if (const int entering = i + radius + 1; entering < height) {
+            const double* next = rowAt(entering);
+            for (std::size_t x = 0; x < columns; ++x) {
+                sums[x] += next[x];
+            }
         }
     }
 }
@@ -60,6 +93,9 @@ void blurImageSurface(cairo_surface_t* surface, double sigma) {
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int channels = format == CAIRO_FORMAT_ARGB32 ? 4 : 1;
     std::vector<double> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    std::vector<double> line;
+    std::vector<double> sums;
+    std::vector<double> kept;
     for (int channel = 0; channel < channels; ++channel) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -68,8 +104,8 @@ void blurImageSurface(cairo_surface_t* surface, double sigma) {
             }
         }
         for (int pass = 0; pass < 3; ++pass) {
-            boxBlur(values, width, height, radius, true);
-            boxBlur(values, width, height, radius, false);
+            boxBlurRows(values, width, height, radius, line);
+            boxBlurColumns(values, width, height, radius, sums, kept);
         }
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
