@@ -97,6 +97,8 @@ class Delegate : public map::MapViewDelegate {
     std::shared_ptr<riri::OverlayLayers> layers_;
 };
 
+using riri::bench::FrameTimes;
+
 struct Scene {
     std::shared_ptr<platform::ui::Window> window;
     std::shared_ptr<map::MapView> view;
@@ -111,10 +113,20 @@ struct Scene {
     }
 };
 
-/// Runs the main queue's work due within half a second, as a map at rest does.
-void rest() {
+/// Runs the main queue's work due within half a second, and the frames the map asks for on
+/// the way (the views a drag left to make), as a map coming to rest in a window does. The
+/// frames are timed into `times` when given.
+void rest(const Scene& scene, FrameTimes* times = nullptr) {
     auto& queue = platform::core::MainQueue::shared();
     for (int turn = 0; turn < 1000; ++turn) {
+        if (scene.view->needsLayout()) {
+            if (times != nullptr) {
+                times->time([&] { scene.frame(); });
+            } else {
+                scene.frame();
+            }
+            continue;
+        }
         const auto due = queue.secondsUntilWork();
         if (!due || *due > 0.5) {
             break;
@@ -177,13 +189,11 @@ std::unique_ptr<Scene> makeScene(benchmark::State& state, const MapSize& size,
     scene->view->setCenterCoordinate({20, -110});
     scene->frame();  // views made, icons loaded, background kept
     // The map rests a moment before the hand moves: what it does at rest is done by then.
-    rest();
+    rest(*scene);
     state.counters["annotations"] = static_cast<double>(scene->view->annotationCount());
     state.counters["overlays"] = static_cast<double>(scene->view->overlays().size());
     return scene;
 }
-
-using riri::bench::FrameTimes;
 
 /// One recorded input step of a frame: what the person's hand did since the last frame.
 using Step = std::function<void(map::MapView&)>;
@@ -316,16 +326,25 @@ struct Memory {
 
 /// The world-zoom drag over 50,000 markers, four motion reports a frame, and the memory the
 /// process keeps after it once the map rested. The frames are those of the first drag, which
-/// reaches places the map never showed; it also reads the base map's details of those places
-/// and fills the tile cache, which are kept on purpose. So the memory that views kept is that
-/// of the same drag done again: its growth, from the rest after the first drag to the rest
-/// after the second.
+/// reaches places the map never showed, and those after the hand let go until the map
+/// rests (they make the views the drag left for later). The drag also reads the base map's
+/// details of those places and fills the tile cache, which are kept on purpose. So the
+/// memory that views kept is that of the same drag done again: its growth, from the rest
+/// after the first drag to the rest after the second, the map put back where it began.
 void BM_WorldDrag(benchmark::State& state, MapSize size) {
     const auto scene = makeScene(state, size, kManyMarkers);
     if (!scene) {
         return;
     }
     const auto steps = sweepAcrossTheWorld(4);
+    // The memory is compared where the map was before (the drag ends further west, where
+    // another count of views stands).
+    const auto start = scene->view->centerCoordinate();
+    const auto comeBack = [&] {
+        scene->view->setCenterCoordinate(start);
+        rest(*scene);
+        platform::core::ConcurrentQueue::global().drain();  // the heap's trim
+    };
     const Memory before = Memory::now();
     FrameTimes times;
     for (auto _ : state) {
@@ -336,13 +355,19 @@ void BM_WorldDrag(benchmark::State& state, MapSize size) {
             });
         }
     }
-    rest();
+    // The frames after the hand let go count too: those that make the views the drag left.
+    const std::size_t dragFrames = times.cpuMilliseconds().size();
+    rest(*scene, &times);
+    state.counters["frames_after"] =
+        static_cast<double>(times.cpuMilliseconds().size() - dragFrames);
+    comeBack();
     const Memory afterFirst = Memory::now();
     for (const Step& step : steps) {
         step(*scene->view);
         scene->frame();
     }
-    rest();
+    rest(*scene);
+    comeBack();
     const Memory afterAgain = Memory::now();
     times.report(state);
     state.counters["first_kept_resident_mib"] = afterFirst.resident - before.resident;

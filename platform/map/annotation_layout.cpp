@@ -251,7 +251,8 @@ bool AnnotationLayout::placeShown(Entry& entry, const MapRect& shown, double map
     return view.displayPriority_ < AnnotationView::displayPriorityRequired && !view.selected_;
 }
 
-std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
+std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut(
+    const std::optional<ViewBudget>& budget) {
     const double scale = map_.mapPointsPerPoint();
     const MapRect area = map_.visibleMapRect().insetBy(-kViewMargin * scale, -kViewMargin * scale);
     auto inArea = [&](MapPoint point) {
@@ -271,7 +272,7 @@ std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
     // fetched from memory again. Coordinates that may move, and the clusters' (which a
     // delegate may make), are read on each layout.
     const LayoutInputs inputs{*markerChanges_, shownRect, map_.bounds()};
-    if (laidOut_ == inputs && movingAnnotations_ == 0 && clusters_.empty()) {
+    if (laidOut_ == inputs && movingAnnotations_ == 0 && clusters_.empty() && deferred_ == 0) {
         return {};
     }
     // Counted from the start: what this layout changes itself is laid out again next time.
@@ -321,6 +322,10 @@ std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
         optional = placeShown(entry, shownRect, scale) || optional;
     }
     recycle(leaving_);
+    deferred_ = 0;
+    if (budget && !entering_.empty()) {
+        chooseEntering(*budget, shownRect, scale);
+    }
     if (!entering_.empty()) {
         const std::size_t placedCandidates = clusterCandidates_.size();
         const std::size_t firstAdded = added.size();
@@ -346,7 +351,77 @@ std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut() {
         }
     }
     updateCollisions(optional);
+    if (deferred_ > 0) {
+        // Views are missing though nothing changed: the next layout is not skipped.
+        laidOut_.reset();
+    }
     return added;
+}
+
+void AnnotationLayout::chooseEntering(const ViewBudget& budget, const MapRect& shown,
+                                      double mapPointsPerPoint) {
+    if (!budget.uncoveredOnly && entering_.size() <= budget.most) {
+        return;
+    }
+    // The spots of the area (the view and its margin) that views already stand on.
+    const graphics::Size size = map_.bounds().size;
+    const auto columns =
+        static_cast<std::size_t>(std::ceil((size.width + 2 * kViewMargin) / kSpot));
+    const auto rows = static_cast<std::size_t>(std::ceil((size.height + 2 * kViewMargin) / kSpot));
+    coveredSpots_.assign(columns * rows, 0);
+    auto spotOf = [&](MapPoint point) -> std::optional<std::size_t> {
+        // As placeView, on the copy of the world nearest the view's middle.
+        double dx = point.x - shown.origin.x;
+        dx -= std::round((dx - shown.size.width / 2) / kMapWorldSize) * kMapWorldSize;
+        const double x = std::floor((dx / mapPointsPerPoint + kViewMargin) / kSpot);
+        const double y =
+            std::floor(((point.y - shown.origin.y) / mapPointsPerPoint + kViewMargin) / kSpot);
+        if (!(x >= 0 && y >= 0 && x < static_cast<double>(columns) &&
+              y < static_cast<double>(rows))) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(y) * columns + static_cast<std::size_t>(x);
+    };
+    for (const Entry& entry : entries_) {
+        if (entry.view) {
+            if (const auto spot = spotOf(entry.point)) {
+                coveredSpots_[*spot] = 1;
+            }
+        }
+    }
+    // Selected annotations first, whatever the budget; then one view on each spot not yet
+    // covered, so that markers alone somewhere show at once; then the others.
+    std::vector<Entry*>& now = enteringNow_;
+    std::vector<Entry*>& later = enteringLater_;
+    now.clear();
+    later.clear();
+    for (Entry* entry : entering_) {
+        if (entry->selected) {
+            now.push_back(entry);
+        }
+    }
+    const std::size_t most = std::max(budget.most, now.size());
+    for (Entry* entry : entering_) {
+        if (entry->selected) {
+            continue;
+        }
+        const auto spot = spotOf(entry->point);
+        if (now.size() < most && spot && coveredSpots_[*spot] == 0) {
+            coveredSpots_[*spot] = 1;
+            now.push_back(entry);
+        } else {
+            later.push_back(entry);
+        }
+    }
+    std::size_t taken = 0;
+    if (!budget.uncoveredOnly) {
+        taken = std::min(later.size(), most - now.size());
+        now.insert(now.end(), later.begin(), later.begin() + static_cast<std::ptrdiff_t>(taken));
+    }
+    deferred_ = later.size() - taken;
+    entering_.swap(now);
+    // In the annotations' order again (entries lie in it in memory), as clusters need.
+    std::sort(entering_.begin(), entering_.end(), std::less<>());
 }
 
 void AnnotationLayout::dropSurplusViews() {

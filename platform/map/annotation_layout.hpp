@@ -70,9 +70,27 @@ class AnnotationLayout {
     /// Views let go from the reuse pools since the last call.
     std::size_t takeDroppedViews() { return std::exchange(droppedViews_, 0); }
 
+    /// What a layout may make of the views that come into the area: all of them by default.
+    /// While the hand moves the map, a frame where tens of thousands of markers come into view
+    /// would spend a quarter of a second making views that the collisions mostly hide; so
+    /// they come over the following frames.
+    struct ViewBudget {
+        /// Views made at most (those of selected annotations come whatever the budget).
+        std::size_t most = 0;
+        /// Only views on a spot that no view covers yet: the others wait (for a later
+        /// layout without this) rather than being made to be hidden.
+        bool uncoveredOnly = false;
+    };
+    /// Points a side of the spots that uncoveredOnly looks at (a small marker's size).
+    static constexpr double kSpot = 8;
+
     /// Makes, moves, clusters and recycles views for the map's current region; the views
     /// made on the way.
-    std::vector<std::shared_ptr<AnnotationView>> layOut();
+    std::vector<std::shared_ptr<AnnotationView>> layOut(
+        const std::optional<ViewBudget>& budget = std::nullopt);
+    /// Annotations in the area that the last layout left without a view (its budget ran
+    /// out): the next layout makes them, whatever changed since.
+    std::size_t viewsDeferred() const { return deferred_; }
 
     /// Whether the annotation (or cluster) has something to select.
     bool canSelect(const std::shared_ptr<Annotation>& annotation) const;
@@ -171,6 +189,10 @@ class AnnotationLayout {
     /// display priority.
     bool updateClusters(std::vector<std::shared_ptr<AnnotationView>>& added);
     void collectClusterCandidates();
+    /// Keeps of entering_ those the budget makes now (selected ones, then one on each spot
+    /// not covered yet, then the others, each in the annotations' order) and counts the
+    /// others in deferred_.
+    void chooseEntering(const ViewBudget& budget, const MapRect& shown, double mapPointsPerPoint);
     /// Notes the name the entry's view writes, or that it writes none any more.
     void noteWrittenName(Entry& entry, AnnotationView& view);
     void forgetWrittenName(const Annotation* annotation);
@@ -203,6 +225,10 @@ class AnnotationLayout {
     // Working storage of a layout, kept from one to the next.
     std::vector<std::shared_ptr<AnnotationView>> leaving_;
     std::vector<Entry*> entering_;
+    std::vector<Entry*> enteringNow_;
+    std::vector<Entry*> enteringLater_;
+    std::vector<std::uint8_t> coveredSpots_;
+    std::size_t deferred_ = 0;
     std::vector<Entry*> clusterCandidates_;
     std::vector<std::uint32_t> groupOf_;
     std::vector<std::uint32_t> groupStart_;

@@ -14,6 +14,9 @@ namespace {
 
 /// Stand-in tiles drawn ahead at rest go one per turn of the main queue, this far apart.
 constexpr double kTilesAheadSeconds = 1.0 / 60;
+/// Annotation views a frame makes at most while the hand moves the map or after it: about
+/// 2 ms of a frame from the reuse pools, 10 ms made anew.
+constexpr std::size_t kViewsMadePerFrame = 1000;
 
 /// Holds the annotation views and draws them all at once (from their kept images), so the
 /// renderer of the view tree does not walk thousands of views.
@@ -179,7 +182,14 @@ bool MapView::isUserLocationVisible() const {
 // Drawing ------------------------------------------------------------------------------------
 
 void MapView::layoutSubviews() {
-    updateAnnotationViews();
+    // While the hand moves the map, a frame makes views only where none stands yet (markers
+    // piled on one spot mostly hide each other); once it rests, the others come a share a
+    // frame.
+    std::optional<AnnotationLayout::ViewBudget> budget;
+    if (handMoving_ || annotations_.viewsDeferred() > 0) {
+        budget = AnnotationLayout::ViewBudget{kViewsMadePerFrame, handMoving_};
+    }
+    layOutAnnotationViews(budget);
 }
 
 void MapView::didMoveToWindow() {

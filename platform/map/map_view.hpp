@@ -226,6 +226,8 @@ class MapView : public ui::View {
     /// Draws the given layers of the background (see MapRenderer::Layers).
     void drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
                         graphics::UserInterfaceStyle style, MapRenderer::Layers layers);
+    /// Lays the annotation views out, making at most what `budget` allows of those that come.
+    void layOutAnnotationViews(const std::optional<AnnotationLayout::ViewBudget>& budget);
     /// A zoom or a pan by the user draws few tiles a frame until it comes to rest.
     void movedByUser();
     /// Hands the memory of the views let go from the reuse pools back to the system, once

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "platform/core/main_queue.hpp"
 #include "platform/core/thread_check.hpp"
 #include "platform/map/callout_view.hpp"
 #include "platform/map/map_view.hpp"
@@ -60,15 +61,34 @@ std::size_t MapView::reusableViewCount(const std::string& reuseIdentifier) const
 }
 
 void MapView::updateAnnotationViews() {
+    layOutAnnotationViews(std::nullopt);
+}
+
+void MapView::layOutAnnotationViews(const std::optional<AnnotationLayout::ViewBudget>& budget) {
     RIRI_CHECK_MAIN_QUEUE();
     if (!camera_.isFittedTo(bounds().size)) {
         camera_.fitTo(bounds().size);
     }
-    const auto added = annotations_.layOut();
-    if (!handMoving_) {
+    const bool catchingUp = annotations_.viewsDeferred() > 0;
+    const auto added = annotations_.layOut(budget);
+    if (annotations_.viewsDeferred() > 0) {
+        if (!handMoving_) {
+            // The views still missing come in the next frames (while the hand moves, its
+            // motion lays the map out again, and its rest).
+            std::weak_ptr<View> weakSelf = weak_from_this();
+            core::MainQueue::shared().async([weakSelf] {
+                if (auto self = weakSelf.lock()) {
+                    self->setNeedsLayout();
+                }
+            });
+        }
+    } else if (!handMoving_) {
         // While the hand moves the map, views that leave come back or are taken by others
-        // in the next frames; they go once it rests.
+        // in the next frames; they go once it rests and every view is made.
         annotations_.dropSurplusViews();
+        if (catchingUp) {
+            returnDroppedViewsMemory();
+        }
     }
     if (annotations_.writtenNameChanges() != writtenNamesDrawn_) {
         // The base map's names make way for the markers' around them: its tiles go.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/serial_queue.hpp"
 #include "platform/core/thread_check.hpp"
 #include "platform/map/base_map.hpp"
 #include "platform/map/callout_view.hpp"
@@ -82,10 +83,11 @@ void MapView::userZoom(double factor, graphics::Point anchor) {
 
 void MapView::returnDroppedViewsMemory() {
     // The heap keeps what the views freed, resident, unless it is trimmed; a trim hands back
-    // every free page, so it waits for the map to rest after many views went.
+    // every free page, so it waits for the map to rest after many views went. It walks the
+    // whole heap (ten milliseconds and more), so off the main thread: not in a frame.
     constexpr std::size_t kManyViews = 1000;
     if (annotations_.takeDroppedViews() >= kManyViews) {
-        ::malloc_trim(0);
+        core::ConcurrentQueue::global().async([] { ::malloc_trim(0); });
     }
 }
 
@@ -98,8 +100,13 @@ void MapView::movedByUser() {
             self->renderer_.motionEnded();
             self->setNeedsDisplay();
             self->handMoving_ = false;
-            self->annotations_.dropSurplusViews();
-            self->returnDroppedViewsMemory();
+            if (self->annotations_.viewsDeferred() > 0) {
+                // The views that waited come over the next frames; the pools go after them.
+                self->setNeedsLayout();
+            } else {
+                self->annotations_.dropSurplusViews();
+                self->returnDroppedViewsMemory();
+            }
         }
     });
 }
