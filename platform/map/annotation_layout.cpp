@@ -424,16 +424,20 @@ void AnnotationLayout::chooseEntering(const ViewBudget& budget, const MapRect& s
     std::sort(entering_.begin(), entering_.end(), std::less<>());
 }
 
-void AnnotationLayout::dropSurplusViews() {
+bool AnnotationLayout::dropSurplusViews(std::size_t most) {
     // Views that left wait for the views that come; past a few, once the map rests, they would
     // only hold memory (a drag across the world leaves tens of thousands behind).
+    bool more = false;
     for (auto& [identifier, waiting] : reusable_) {
         if (waiting.size() > kMostWaitingViews) {
-            const auto surplus = waiting.size() - kMostWaitingViews;
+            const auto surplus = std::min(waiting.size() - kMostWaitingViews, most);
             waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(surplus));
             droppedViews_ += surplus;
+            most -= surplus;
+            more = more || waiting.size() > kMostWaitingViews;
         }
     }
+    return more;
 }
 
 void AnnotationLayout::noteWrittenName(Entry& entry, AnnotationView& view) {

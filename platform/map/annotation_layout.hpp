@@ -65,8 +65,9 @@ class AnnotationLayout {
     std::shared_ptr<AnnotationView> dequeueReusableView(
         const std::string& reuseIdentifier, const std::shared_ptr<Annotation>& annotation);
     std::size_t reusableViewCount(const std::string& reuseIdentifier) const;
-    /// Lets go of the waiting views past kMostWaitingViews of each identifier, oldest first.
-    void dropSurplusViews();
+    /// Lets go of the waiting views past kMostWaitingViews of each identifier, oldest first,
+    /// `most` at most; whether more wait past it.
+    bool dropSurplusViews(std::size_t most = SIZE_MAX);
     /// Views let go from the reuse pools since the last call.
     std::size_t takeDroppedViews() { return std::exchange(droppedViews_, 0); }
 

@@ -230,6 +230,9 @@ class MapView : public ui::View {
     void layOutAnnotationViews(const std::optional<AnnotationLayout::ViewBudget>& budget);
     /// A zoom or a pan by the user draws few tiles a frame until it comes to rest.
     void movedByUser();
+    /// Lets go of the views waiting for reuse past a few, some thousands a turn of the main
+    /// queue, then hands their memory back.
+    void dropSurplusViews();
     /// Hands the memory of the views let go from the reuse pools back to the system, once
     /// there were many.
     void returnDroppedViewsMemory();
@@ -253,6 +256,7 @@ class MapView : public ui::View {
     std::shared_ptr<CalloutView> callout_;
     std::shared_ptr<bool> reportPending_ = std::make_shared<bool>(false);
     std::shared_ptr<bool> tilesAheadPending_ = std::make_shared<bool>(false);
+    std::shared_ptr<bool> dropPending_ = std::make_shared<bool>(false);
     /// What the last rendering report was about.
     struct RenderingReport {
         MapRect visible;

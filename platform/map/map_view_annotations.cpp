@@ -69,7 +69,6 @@ void MapView::layOutAnnotationViews(const std::optional<AnnotationLayout::ViewBu
     if (!camera_.isFittedTo(bounds().size)) {
         camera_.fitTo(bounds().size);
     }
-    const bool catchingUp = annotations_.viewsDeferred() > 0;
     const auto added = annotations_.layOut(budget);
     if (annotations_.viewsDeferred() > 0) {
         if (!handMoving_) {
@@ -85,10 +84,7 @@ void MapView::layOutAnnotationViews(const std::optional<AnnotationLayout::ViewBu
     } else if (!handMoving_) {
         // While the hand moves the map, views that leave come back or are taken by others
         // in the next frames; they go once it rests and every view is made.
-        annotations_.dropSurplusViews();
-        if (catchingUp) {
-            returnDroppedViewsMemory();
-        }
+        dropSurplusViews();
     }
     if (annotations_.writtenNameChanges() != writtenNamesDrawn_) {
         // The base map's names make way for the markers' around them: its tiles go.

@@ -18,6 +18,9 @@ namespace {
 /// A zoom or a pan has come to rest when no other follows within this time; the map is then
 /// drawn crisp at its own scale.
 constexpr double kMotionRestSeconds = 0.2;
+/// Views waiting for reuse past a few go a share per turn of the main queue, this far apart
+/// (a display refresh: frames go between).
+constexpr double kDropTurnSeconds = 1.0 / 60;
 
 }  // namespace
 
@@ -81,6 +84,28 @@ void MapView::userZoom(double factor, graphics::Point anchor) {
     movedByUser();
 }
 
+void MapView::dropSurplusViews() {
+    // Tens of thousands may wait after a drag across the world; letting go of them at once
+    // held a frame for 150 ms.
+    constexpr std::size_t kViewsDroppedPerTurn = 2000;
+    if (!annotations_.dropSurplusViews(kViewsDroppedPerTurn)) {
+        returnDroppedViewsMemory();
+        return;
+    }
+    if (*dropPending_) {
+        return;
+    }
+    *dropPending_ = true;
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    core::MainQueue::shared().asyncAfter(kDropTurnSeconds, [weakSelf, pending = dropPending_] {
+        *pending = false;
+        auto self = std::static_pointer_cast<MapView>(weakSelf.lock());
+        if (self && !self->handMoving_) {
+            self->dropSurplusViews();
+        }
+    });
+}
+
 void MapView::returnDroppedViewsMemory() {
     // The heap keeps what the views freed, resident, unless it is trimmed; a trim hands back
     // every free page, so it waits for the map to rest after many views went. It walks the
@@ -104,8 +129,7 @@ void MapView::movedByUser() {
                 // The views that waited come over the next frames; the pools go after them.
                 self->setNeedsLayout();
             } else {
-                self->annotations_.dropSurplusViews();
-                self->returnDroppedViewsMemory();
+                self->dropSurplusViews();
             }
         }
     });

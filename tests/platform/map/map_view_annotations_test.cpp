@@ -133,6 +133,40 @@ TEST_F(MapViewAnnotationsTest, ViewsLeftBehindAreReusedInTheSameLayoutAndFewAreK
     EXPECT_EQ(map->reusableViewCount("pin"), AnnotationLayout::kMostWaitingViews);
 }
 
+TEST_F(MapViewAnnotationsTest, PiledViewsWaitWhileTheHandMovesAndComeOnceTheMapRests) {
+    auto delegate = std::make_shared<PinDelegate>();
+    auto map = makeMap(200, 200);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {20, 20}});
+    // East of the view: fifty pins on one spot and one alone.
+    std::vector<std::shared_ptr<Annotation>> pins;
+    for (int i = 0; i < 50; ++i) {
+        pins.push_back(pin(0, 40));
+    }
+    const auto lone = pin(5, 45);
+    pins.push_back(lone);
+    map->addAnnotations(pins);
+    map->layoutIfNeeded();
+    ASSERT_EQ(delegate->made, 0);
+
+    EXPECT_TRUE(map->pointerDragged({-400, 0}));  // the hand brings them into view
+    map->layoutIfNeeded();
+    EXPECT_EQ(map->annotationViews().size(), 2u) << "one view on the pile, and the lone pin's";
+    EXPECT_TRUE(map->viewForAnnotation(lone));
+    EXPECT_TRUE(map->viewForAnnotation(pins[0]));
+
+    advance(1);  // the hand rests: the frames after it make the others
+    for (int frame = 0; frame < 10 && map->needsLayout(); ++frame) {
+        map->layoutIfNeeded();
+        runUntilIdle();
+    }
+    EXPECT_FALSE(map->needsLayout());
+    EXPECT_EQ(map->annotationViews().size(), pins.size());
+    for (const auto& shown : pins) {
+        EXPECT_TRUE(map->viewForAnnotation(shown));
+    }
+}
+
 TEST_F(MapViewAnnotationsTest, AViewFollowsItsAnnotationThatMoved) {
     auto delegate = std::make_shared<PinDelegate>();
     auto map = makeMap(200, 200);
