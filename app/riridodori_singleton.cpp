@@ -189,6 +189,9 @@ void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number, 
         // A reply to a refresh that a newer one has replaced is not kept.
         if (error && number == latest) {
             lastFailedRefresh_ = core::now();
+            // The lists do not ask again for a few seconds: say why they stay as they are.
+            platform::core::logWarning("store", datafile_,
+                                       ": refresh failed: ", localizedDescription(*error));
         }
         if (!error && number == latest) {
             lastRefresh_ = core::now();
