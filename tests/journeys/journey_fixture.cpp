@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <typeinfo>
 
 #include "app/app_delegate.hpp"
 #include "app/app_singleton.hpp"
@@ -123,8 +124,18 @@ void JourneyTest::launch() {
     // The stores' first refresh, as the host starts it.
     // The stores answer on their reply queues.
     auto pending = std::make_shared<std::atomic<int>>(2);
-    RiridodoriSingleton::worldStore()->refresh([pending](auto) { --*pending; });
-    RiridodoriSingleton::tsunamiStore()->refresh([pending](auto) { --*pending; });
+    const auto counted = [pending](const char* which) {
+        return [pending, which](std::optional<ServiceError> error) {
+            // A journey that fails later on an empty list is told why here.
+            if (error) {
+                std::fprintf(stderr, "journey: the %s store's first refresh failed: %s\n", which,
+                             localizedDescription(*error).c_str());
+            }
+            --*pending;
+        };
+    };
+    RiridodoriSingleton::worldStore()->refresh(counted("world"));
+    RiridodoriSingleton::tsunamiStore()->refresh(counted("tsunami"));
     ASSERT_TRUE(waitUntil([pending] { return *pending == 0; }, "the stores' first refresh"));
     // The screens' own refreshes, started as they appeared, and their rows too.
     ASSERT_TRUE(waitUntil(
@@ -273,7 +284,8 @@ bool JourneyTest::waitUntil(const std::function<bool()>& condition, const std::s
     while (!condition()) {
         const auto now = std::chrono::steady_clock::now();
         if (now > deadline) {
-            ADD_FAILURE() << "never came: " << what;
+            ADD_FAILURE() << "never came: " << what << "\n" << storesState();
+            shot("never-came");
             return false;
         }
         const double waited = Seconds(now - started).count();
@@ -291,6 +303,28 @@ bool JourneyTest::waitUntil(const std::function<bool()>& condition, const std::s
     }
     queue.runUntilIdle();
     return true;
+}
+
+std::string JourneyTest::storesState() const {
+    std::string state;
+    for (const auto& [which, store] :
+         {std::pair{"world", RiridodoriSingleton::worldStore()},
+          std::pair{"tsunami", RiridodoriSingleton::tsunamiStore()}}) {
+        const auto events = store->events();
+        const auto tsunamis = store->tsunamis();
+        const auto kept = store->lastRefresh();
+        state += std::string(which) + " store: " +
+                 std::to_string(events ? events->size() : 0) + " events, " +
+                 std::to_string(tsunamis ? tsunamis->size() : 0) + " tsunamis, " +
+                 (store->isRefreshing() ? "refreshing, " : "") +
+                 (store->failedMomentsAgo(false) ? "failed moments ago, " : "") +
+                 (kept ? "kept " + std::to_string(core::now().secondsSince(*kept)) + " s ago"
+                       : std::string("nothing kept")) +
+                 "\n";
+    }
+    const auto shown = visibleController();
+    state += std::string("on show: ") + (shown ? typeid(*shown).name() : "nothing");
+    return state;
 }
 
 std::shared_ptr<ui::Window> JourneyTest::window() const {

@@ -106,6 +106,8 @@ class JourneyTest : public ::testing::Test {
     std::shared_ptr<platform::ui::Label> labelOnShow(const std::string& text) const;
     /// Whether the person can see something called `name` (as `tap` would find it).
     bool canSee(const std::string& name) { return input_.locate(name).has_value(); }
+    /// What the stores hold and which screen is on show, for a journey's failure message.
+    std::string storesState() const;
     /// Writes the window as a PNG into the journey's folder (for looking at).
     void shot(const std::string& name);
 
