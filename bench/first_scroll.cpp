@@ -27,6 +27,7 @@
 #include "app/app_delegate.hpp"
 #include "app/riridodori_singleton.hpp"
 #include "bench/catalogue_backend.hpp"
+#include "hosts/riridodori/launch_preparation.hpp"
 #include "hosts/riridodori/screen_window.hpp"
 #include "hosts/riridodori/screens.hpp"
 #include "model/constants.hpp"
@@ -151,6 +152,8 @@ Outcome scrollOnce(std::size_t events) {
     bool loaded = false;
     auto observer = core::NotificationCenter::defaultCenter().addObserver(
         riri::LOADEND_NOTIFICATION, [&loaded](const core::Notification&) { loaded = true; });
+    // As the application does it: the first detail prepared once the list has settled.
+    riri::host::LaunchPreparation preparation;
     auto lifecycle =
         std::make_shared<ui::ApplicationLifecycle>(std::make_shared<riri::AppDelegate>());
     lifecycle->launch();

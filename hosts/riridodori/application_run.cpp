@@ -50,6 +50,7 @@ int ApplicationRun::run() {
     }
     awaitFirstRefresh();
     watchRefreshes();
+    preparation_ = std::make_unique<LaunchPreparation>();
     lifecycle_->launch(options_.launchOptions);
     if (options_.landscape) {
         if (auto window = ui::Application::shared().window()) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "hosts/riridodori/launch_preparation.hpp"
 #include "hosts/riridodori/screen_window.hpp"
 #include "hosts/riridodori/script.hpp"
 #include "platform/core/notification_center.hpp"
@@ -64,6 +65,7 @@ class ApplicationRun {
     std::size_t next_ = 0;
     std::shared_ptr<class InboxPump> inbox_;
     std::unique_ptr<class ScreenWindow> screen_;
+    std::unique_ptr<LaunchPreparation> preparation_;
     platform::ui::InputDispatcher input_;
     bool finished_ = false;
     int status_ = 0;

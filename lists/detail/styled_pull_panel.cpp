@@ -68,9 +68,14 @@ int StyledPullPanel::pictureSizeKey(double screenWidth) {
     return 428;
 }
 
+std::array<std::string, 2> StyledPullPanel::pictureNames(double screenWidth) {
+    const std::string key = std::to_string(pictureSizeKey(screenWidth));
+    return {"pulldown-" + key + ".png", "pullup-" + key + ".png"};
+}
+
 StyledPullPanel::StyledPullPanel(const graphics::Rect& frame) : PullPanel(frame) {
     const double width = graphics::Screen::main().bounds.width();
-    const std::string key = std::to_string(pictureSizeKey(width));
+    const auto [down, up] = pictureNames(width);
     const auto addPicture = [&](const std::string& name, int tag, bool hidden) {
         auto picture = std::make_shared<ui::ImageView>(graphics::Rect(0, 0, width, kPictureHeight));
         picture->setContentMode(ui::ContentMode::scaleToFill);
@@ -82,8 +87,8 @@ StyledPullPanel::StyledPullPanel(const graphics::Rect& frame) : PullPanel(frame)
         picture->setHidden(hidden);
         addSubview(picture);
     };
-    addPicture("pulldown-" + key + ".png", kPullDownTag, false);
-    addPicture("pullup-" + key + ".png", kPullUpTag, true);
+    addPicture(down, kPullDownTag, false);
+    addPicture(up, kPullUpTag, true);
 }
 
 void StyledPullPanel::layoutSubviews() {

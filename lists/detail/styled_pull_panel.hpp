@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "platform/components/pull_panel.hpp"
@@ -23,6 +24,8 @@ class StyledPullPanel : public platform::components::PullPanel {
 
     /// The width the pictures are drawn for: 320, 375, 390 (also for 393), 414, else 428.
     static int pictureSizeKey(double screenWidth);
+    /// The named pictures of a panel on a screen this wide: the pull-down tab, the pull-up tab.
+    static std::array<std::string, 2> pictureNames(double screenWidth);
 };
 
 /// A view that takes touches only in the band from y = 60 to y = 140 of its own

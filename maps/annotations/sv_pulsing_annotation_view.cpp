@@ -37,6 +37,17 @@ graphics::Color SVPulsingAnnotationView::haloColor(int ageClass) {
     return graphics::Color(129.0 / 255, 129.0 / 255, 129.0 / 255, 1);
 }
 
+std::vector<graphics::Image> SVPulsingAnnotationView::haloRings(const graphics::Color& glow,
+                                                                double scale) {
+    std::vector<graphics::Image> rings;
+    for (const double diameter : {40.0, 70.0, 100.0}) {
+        if (auto ring = haloRingImage(diameter, glow, scale)) {
+            rings.push_back(std::move(*ring));
+        }
+    }
+    return rings;
+}
+
 void SVPulsingAnnotationView::setAnnotationColor(const graphics::Color& color) {
     // A grey-and-opacity colour would need turning into red, green and blue of the grey;
     // colours here always hold red, green and blue, so it is kept as given.
@@ -65,10 +76,8 @@ std::shared_ptr<graphics::AnimationLayer> SVPulsingAnnotationView::haloLayer() {
     const double duration = *pulseAnimationDuration;
 
     auto contents = graphics::KeyframeAnimation::make("contents");
-    for (const double diameter : {40.0, 70.0, 100.0}) {
-        if (auto ring = haloRingImage(diameter, *_annotationColor, scale)) {
-            contents->values.emplace_back(*ring);
-        }
+    for (auto& ring : haloRings(*_annotationColor, scale)) {
+        contents->values.emplace_back(std::move(ring));
     }
     contents->calculationMode = graphics::CalculationMode::discrete;
     contents->duration = duration;

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "maps/annotations/quake_base_annotation_view.hpp"
 #include "platform/graphics/animation_layer.hpp"
@@ -30,6 +31,11 @@ class SVPulsingAnnotationView : public QuakeBaseAnnotationView {
 
     /// The glow colour of each age class.
     static platform::graphics::Color haloColor(int ageClass);
+    /// The halo's ring images in a glow colour at a screen scale, in the order they show:
+    /// drawn once per colour and scale and shared, so a caller off the main thread can draw
+    /// them before the first halo needs them.
+    static std::vector<platform::graphics::Image> haloRings(const platform::graphics::Color& glow,
+                                                            double scale);
 
     std::optional<platform::graphics::Color> _annotationColor;
     std::optional<double> pulseAnimationDuration;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+
+#include "lists/detail/event_detail_preparation.hpp"
+#include "platform/core/main_queue.hpp"
+#include "platform/core/notification_center.hpp"
+
+namespace riri::host {
+
+/// Prepares, off the main thread, what the first event detail would otherwise load while the
+/// person waits: once the world store's first refresh has ended and the list it fills has had
+/// a moment to settle. Made before the launch; main queue only.
+class LaunchPreparation {
+  public:
+    /// The moment the list has to settle after the first refresh, in seconds.
+    static constexpr double kSettleSeconds = 1.0;
+
+    LaunchPreparation();
+    /// Cancels a start still to come; waits for work under way.
+    ~LaunchPreparation();
+    LaunchPreparation(const LaunchPreparation&) = delete;
+    LaunchPreparation& operator=(const LaunchPreparation&) = delete;
+
+    /// The preparation once started (none before).
+    const EventDetailPreparation* detail() const { return detail_.get(); }
+
+  private:
+    platform::core::ObservationToken firstRefreshEnd_;
+    platform::core::DelayedCall start_;
+    std::unique_ptr<EventDetailPreparation> detail_;
+};
+
+}  // namespace riri::host
