@@ -50,7 +50,11 @@ int ApplicationRun::run() {
     }
     awaitFirstRefresh();
     watchRefreshes();
-    preparation_ = std::make_unique<LaunchPreparation>();
+    if (options_.window) {
+        // A person taps a row seconds after launch; a scripted run goes on at once and would
+        // only spend its processor time on it.
+        preparation_ = std::make_unique<LaunchPreparation>();
+    }
     lifecycle_->launch(options_.launchOptions);
     if (options_.landscape) {
         if (auto window = ui::Application::shared().window()) {
