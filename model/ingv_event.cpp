@@ -50,6 +50,19 @@ std::string upperCased(std::string_view text) {
     return result;
 }
 
+/// `upperCased` of a short ASCII text, written to `buffer`; none when the text does not fit or
+/// is not ASCII. A reply's records each upper-case a region name, mostly too long for a
+/// string's inline room: this spares an allocation per record.
+template <std::size_t N>
+std::optional<std::string_view> asciiUpperCasedInto(std::string_view text,
+                                                    std::array<char, N>& buffer) {
+    if (text.size() > N || !isAscii(text)) {
+        return std::nullopt;
+    }
+    std::transform(text.begin(), text.end(), buffer.begin(), platform::core::asciiUppercase);
+    return std::string_view(buffer.data(), text.size());
+}
+
 constexpr std::array<std::string_view, 2> kModeNames{"MANUAL", "AUTOMATIC"};
 constexpr std::array<std::string_view, 5> kStatusNames{"PRELIMINARY", "CONFIRMED", "REVIEWED",
                                                        "FINAL", "REJECTED"};
@@ -842,14 +855,25 @@ class NestedScan {
         double value = 0.0;
         return found_.numberOf(key, value) ? std::optional(value) : std::nullopt;
     }
-    std::optional<std::int64_t> integer(std::size_t key) const {
+    /// Sets `field` to member `key`'s integer, to none when it has none. Written in place:
+    /// an optional integer returned from a call here is put together on the stack and read
+    /// back at once, which stalls the processor for each of the few absent counts a record has.
+    void setInteger(std::size_t key, std::optional<std::int64_t>& field) const {
+        if (!found_.has(key)) {
+            field.reset();
+            return;
+        }
         // Mostly a plain integer; other numbers and flags as the compact form reads them.
         if (const auto exact = found_.exactIntegerOf(key)) {
-            return exact;
+            field = *exact;
+            return;
         }
         std::int64_t value = 0;
-        return found_.has(key) && scalarInteger(found_[key], value) ? std::optional(value)
-                                                                    : std::nullopt;
+        if (scalarInteger(found_[key], value)) {
+            field = value;
+        } else {
+            field.reset();
+        }
     }
     /// How many elements member `key`'s array holds when all are numbers (flags count as
     /// 0 or 1), the first ones written to `out`.
@@ -896,9 +920,14 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
     if (!origin) {
         return nullptr;
     }
-    const auto timestamp = parseDate(*origin);
-    if (!timestamp) {
-        return nullptr;
+    // The backend's own form first, read in place (see readIsoMillisDate), then the others.
+    Date timestamp;
+    if (!platform::core::readIsoMillisDate(*origin, timestamp)) {
+        const auto other = parseDate(*origin);
+        if (!other) {
+            return nullptr;
+        }
+        timestamp = *other;
     }
 
     INGVEvent* event = maker.make();
@@ -910,7 +939,7 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
     event->magnitude = static_cast<float>(*magnitude);
     event->distretto = maker.text(*place);
     event->coordinate = {lonLat[1], lonLat[0]};
-    event->timestamp = *timestamp;
+    event->timestamp = timestamp;
 
     if (const auto magnitudeType = strength.text(kMagnitudeType)) {
         event->mt = maker.recurringText(*magnitudeType);
@@ -941,7 +970,7 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
         event->setEvaluationStatus(upperCased(*status));
     }
     event->rev = reviewedFlagFromMode(event->evaluationMode(), event->evaluationStatus());
-    event->pop100 = at.integer(kPop100Key);
+    at.setInteger(kPop100Key, event->pop100);
     if (at.has(kOnWaterKey)) {
         const auto onWater = at.scalar(kOnWaterKey);
         if (onWater.kind == JsonValue::Kind::boolean) {
@@ -952,7 +981,10 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
     }
     if (NestedScan region; at.readObject(kFlinnEngdahl, regionKeys(), region)) {
         if (const auto name = region.text(0)) {
-            event->fe = maker.recurringText(upperCased(*name));
+            std::array<char, 64> buffer;
+            const auto upper = asciiUpperCasedInto(*name, buffer);
+            event->fe =
+                upper ? maker.recurringText(*upper) : maker.recurringText(upperCased(*name));
         }
     }
     // Uncertainties arrive as 32-bit floats and are cut to whole units.
@@ -962,8 +994,8 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
             *field = json_number::truncatedInteger(static_cast<double>(static_cast<float>(*value)));
         }
     }
-    event->phc = at.integer(kUsedPhaseCount);
-    event->stc = at.integer(kUsedStationCount);
+    at.setInteger(kUsedPhaseCount, event->phc);
+    at.setInteger(kUsedStationCount, event->stc);
 
     if (const auto link = top.text(kLinkKey)) {
         event->link = maker.text(*link);

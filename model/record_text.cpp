@@ -8,16 +8,9 @@
 
 namespace riri {
 
-namespace {
-
-/// The stored empty text that present empty texts point to, so that no empty text allocates.
-alignas(4) constexpr std::byte kEmptyEntry[RecordText::kOverhead]{};
-
-}  // namespace
-
 RecordText::RecordText(std::string_view text) {
     if (text.empty()) {
-        bits_ = reinterpret_cast<std::uintptr_t>(&kEmptyEntry[0]);
+        bits_ = reinterpret_cast<std::uintptr_t>(&kEmptyTextEntry[0]);
         return;
     }
     if (text.size() > std::numeric_limits<std::uint32_t>::max() - kOverhead) {
@@ -48,7 +41,7 @@ void RecordText::freeOwned() noexcept {
 }
 
 const std::byte* RecordText::entry() const noexcept {
-    return bits_ == 0 ? &kEmptyEntry[0] : reinterpret_cast<const std::byte*>(bits_ & ~kOwned);
+    return bits_ == 0 ? &kEmptyTextEntry[0] : reinterpret_cast<const std::byte*>(bits_ & ~kOwned);
 }
 
 std::string_view RecordText::view() const noexcept {
@@ -64,12 +57,6 @@ const char* RecordText::data() const noexcept {
 
 std::ostream& operator<<(std::ostream& out, const RecordText& text) {
     return out << text.view();
-}
-
-OptionalText::OptionalText(RecordText text) noexcept : text_(std::move(text)) {
-    if (text_.isNull()) {
-        text_.bits_ = reinterpret_cast<std::uintptr_t>(&kEmptyEntry[0]);
-    }
 }
 
 OptionalText::OptionalText(const std::optional<std::string>& text) {

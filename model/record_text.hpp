@@ -103,6 +103,9 @@ class RecordText {
     std::uintptr_t bits_ = 0;  ///< the stored text's address, with kOwned set when owned
 };
 
+/// The stored empty text that present empty texts point to, so that no empty text allocates.
+alignas(4) inline constexpr std::byte kEmptyTextEntry[RecordText::kOverhead]{};
+
 /// An optional text field, as std::optional<std::string> reads and writes, one pointer wide.
 class OptionalText {
   public:
@@ -111,7 +114,12 @@ class OptionalText {
     OptionalText(std::string_view text) : text_(text) {}
     OptionalText(const char* text) : text_(text) {}
     OptionalText(const std::string& text) : text_(text) {}
-    OptionalText(RecordText text) noexcept;
+    // Inline: a decoder sets several optional texts of every record.
+    OptionalText(RecordText text) noexcept : text_(std::move(text)) {
+        if (text_.isNull()) {
+            text_.bits_ = reinterpret_cast<std::uintptr_t>(&kEmptyTextEntry[0]);
+        }
+    }
     OptionalText(const std::optional<std::string>& text);
     OptionalText(const std::optional<std::string_view>& text);
 

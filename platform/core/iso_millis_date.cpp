@@ -1,6 +1,7 @@
 #include "platform/core/iso_millis_date.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -29,10 +30,12 @@ bool stampDigitsAreDigits(std::string_view text) {
     constexpr std::uint64_t kThrees = 0x3030'3030'3030'3030ULL;
     constexpr std::uint64_t kSixes = 0x0606'0606'0606'0606ULL;
     for (std::size_t word = 0; word < kDigitPlaces.size(); ++word) {
-        // Character i in byte i, whatever the machine's byte order (compiled to one load).
+        // Character i in byte i, whatever the machine's byte order. One load: the compiler
+        // does not merge a loop of byte loads into one.
         std::uint64_t chars = 0;
-        for (std::size_t i = 0; i < 8; ++i) {
-            chars |= std::uint64_t{static_cast<unsigned char>(text[word * 8 + i])} << (8 * i);
+        std::memcpy(&chars, text.data() + word * 8, sizeof(chars));
+        if constexpr (std::endian::native == std::endian::big) {
+            chars = __builtin_bswap64(chars);
         }
         const std::uint64_t places = kDigitPlaces[word];
         // '0' to '?' have the high nibble 3; adding 6 keeps it 3 for '0' to '9' only. The sum
@@ -91,54 +94,55 @@ std::optional<std::int64_t> daysOfDate(std::string_view text) {
 
 }  // namespace
 
-std::optional<Date> parseIsoMillisDate(std::string_view text) {
+bool readIsoMillisDate(std::string_view text, Date& date) {
     // "yyyy-MM-ddTHH:mm:ss.SSS" then "Z" or "+hhmm" / "-hhmm".
     constexpr std::size_t kStamp = 23;
     if (text.size() != kStamp + 1 && text.size() != kStamp + 5) {
-        return std::nullopt;
+        return false;
     }
     if (text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':' ||
         text[19] != '.') {
-        return std::nullopt;
+        return false;
     }
     // Every other character of the stamp is a digit; they are read once all proved to be.
     if (!stampDigitsAreDigits(text)) {
-        return std::nullopt;
+        return false;
     }
     const int hour = twoDigits(text, 11);
     const int minute = twoDigits(text, 14);
     const int second = twoDigits(text, 17);
     const int millis = twoDigits(text, 20) * 10 + (text[22] - '0');
     if (hour > 23 || minute > 59 || second > 59) {
-        return std::nullopt;
+        return false;
     }
     const auto days = daysOfDate(text);
     if (!days) {
-        return std::nullopt;
+        return false;
     }
     int offsetMinutes = 0;
     const char sign = text[kStamp];
     if (text.size() == kStamp + 1) {
         if (sign != 'Z') {
-            return std::nullopt;
+            return false;
         }
     } else {
         for (std::size_t at = kStamp + 1; at < kStamp + 5; ++at) {
             if (!isAsciiDigit(text[at])) {
-                return std::nullopt;
+                return false;
             }
         }
         const int offsetHours = twoDigits(text, kStamp + 1);
         const int offsetRest = twoDigits(text, kStamp + 3);
         if ((sign != '+' && sign != '-') || offsetHours > 23 || offsetRest > 59) {
-            return std::nullopt;
+            return false;
         }
         offsetMinutes = (sign == '-' ? -1 : 1) * (offsetHours * 60 + offsetRest);
     }
     const std::int64_t seconds = *days * 86400 + std::int64_t{hour} * 3600 +
                                  std::int64_t{minute} * 60 + second -
                                  std::int64_t{offsetMinutes} * 60;
-    return Date::fromIcuMillis(static_cast<double>(seconds * 1000 + millis));
+    date = Date::fromIcuMillis(static_cast<double>(seconds * 1000 + millis));
+    return true;
 }
 
 }  // namespace platform::core

@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -339,6 +340,47 @@ std::optional<JsonValue> JsonValue::readMemberArrayInParts(
     return object;
 }
 
+namespace {
+
+/// One part of a list parsed into a pooled document: `size` bytes from `open`, which the
+/// caller has bracketed. With `mayPrune`, records the parser cannot hold are left out (then
+/// `recordsLeftOut`). None when the part does not parse.
+std::optional<Parsed> parsePart(std::string_view json, std::size_t open, std::size_t size,
+                                std::size_t capacity, bool mayPrune, bool& recordsLeftOut) {
+    Parsed parsed{pooledDocument(), {}};
+    ParserLease parser;
+    // Sized once for parts of this size, so that a part a little longer than the last does
+    // not make the parser and document reallocate.
+    if (parser->capacity() < capacity && parser->allocate(capacity)) {
+        return std::nullopt;
+    }
+    if (parsed.document->document.capacity() < capacity &&
+        parsed.document->document.allocate(capacity)) {
+        return std::nullopt;
+    }
+    auto error = parser
+                     ->parse_into_document(
+                         parsed.document->document,
+                         reinterpret_cast<const std::uint8_t*>(json.data() + open), size, false)
+                     .get(parsed.root);
+    if (mayPrune && isUnreadableValue(error)) {
+        if (const auto pruned = withoutUnreadableRecords(json.substr(open, size))) {
+            recordsLeftOut = true;
+            error = parser
+                        ->parse_into_document(parsed.document->document,
+                                              reinterpret_cast<const std::uint8_t*>(pruned->data()),
+                                              pruned->size(), true)
+                        .get(parsed.root);
+        }
+    }
+    if (error) {
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+}  // namespace
+
 bool JsonValue::readArrayRangeInParts(
     std::string& buffer, std::size_t first, std::size_t& arrayEnd, std::size_t partBytes,
     const std::function<void(const JsonValue& part, std::size_t readBytes)>& visit) {
@@ -352,7 +394,14 @@ bool JsonValue::readArrayRangeInParts(
     }
     ++at;
     bool afterComma = false;
+    const std::size_t capacity = std::min(2 * partBytes, kPooledCapacity);
     while (true) {
+        // From the "[" or "," before the part's first element to the "]" put after its last
+        // one (the array's own "]" for the last part). The parser reads at most
+        // kParsePadding bytes past it: the rest of the text, then the buffer's spare room.
+        const std::size_t open = at - 1;
+        std::optional<Parsed> parsed;
+        bool recordsLeftOut = false;
         std::size_t end = std::string_view::npos;
         if (endKnown) {
             end = partEnd(json, std::min(json.size(), at + partBytes));
@@ -363,60 +412,44 @@ bool JsonValue::readArrayRangeInParts(
             // proves to lie inside a record leaves parts that do not parse.
             end = partEnd(json, std::min(json.size(), at + partBytes), true);
             if (end == std::string_view::npos) {
-                // The list's end is found in its last part alone, by its brackets and texts.
-                const std::size_t closed = JsonTextCursor(json).valueEnd(at, 1);
-                if (closed == JsonTextCursor::kMalformed) {
-                    return false;
+                // The last part. The list's "]" is mostly the text's last one (the envelope's
+                // other members are numbers and texts), and a "]" that is not the list's own
+                // leaves a part that does not parse: one inside the list cuts a record or a
+                // text short, one after it brings the envelope's members into the part. That
+                // guess is tried first; failing, the end is found by the last part's brackets
+                // and texts, a walk over its bytes one at a time.
+                const std::size_t guess = json.rfind(']');
+                if (guess != std::string_view::npos && guess >= at) {
+                    const std::size_t size = guess + 1 - open;
+                    const PartBrackets brackets(buffer, open, std::string::npos);
+                    parsed = parsePart(json, open, size, std::max(size, capacity), false,
+                                       recordsLeftOut);
+                    if (parsed) {
+                        json = json.substr(0, guess + 1);
+                    }
                 }
-                json = json.substr(0, closed);
-                arrayEnd = closed;
+                if (!parsed) {
+                    const std::size_t closed = JsonTextCursor(json).valueEnd(at, 1);
+                    if (closed == JsonTextCursor::kMalformed) {
+                        return false;
+                    }
+                    json = json.substr(0, closed);
+                }
+                arrayEnd = json.size();
             }
         }
         const bool last = end == std::string_view::npos;
-        // From the "[" or "," before the part's first element to the "]" put after its last
-        // one (the array's own "]" for the last part). The parser reads at most
-        // kParsePadding bytes past it: the rest of the text, then the buffer's spare room.
-        const std::size_t open = at - 1;
         const std::size_t close = last ? std::string::npos : end + 1;
         const std::size_t size = (last ? json.size() : close + 1) - open;
-        Parsed parsed{pooledDocument(), {}};
-        bool recordsLeftOut = false;
-        {
-            ParserLease parser;
-            // Sized once for parts of this size, so that a part a little longer than the last
-            // does not make the parser and document reallocate.
-            const std::size_t capacity = std::max(size, std::min(2 * partBytes, kPooledCapacity));
-            if (parser->capacity() < capacity && parser->allocate(capacity)) {
-                return false;
-            }
-            if (parsed.document->document.capacity() < capacity &&
-                parsed.document->document.allocate(capacity)) {
-                return false;
-            }
+        if (!parsed) {
             // The document keeps copies of the texts, so the bytes go back before the visit.
             const PartBrackets brackets(buffer, open, close);
-            auto error =
-                parser
-                    ->parse_into_document(parsed.document->document,
-                                          reinterpret_cast<const std::uint8_t*>(json.data() + open),
-                                          size, false)
-                    .get(parsed.root);
-            if (isUnreadableValue(error)) {
-                if (const auto pruned = withoutUnreadableRecords(json.substr(open, size))) {
-                    recordsLeftOut = true;
-                    error = parser
-                                ->parse_into_document(
-                                    parsed.document->document,
-                                    reinterpret_cast<const std::uint8_t*>(pruned->data()),
-                                    pruned->size(), true)
-                                .get(parsed.root);
-                }
-            }
-            if (error) {
+            parsed = parsePart(json, open, size, std::max(size, capacity), true, recordsLeftOut);
+            if (!parsed) {
                 return false;
             }
         }
-        const JsonValue value(std::move(parsed.document), &parsed.root);
+        const JsonValue value(std::move(parsed->document), &parsed->root);
         // A "," followed by no element: the whole array is not well-formed.
         if (!value.isArray() || (afterComma && value.size() == 0 && !recordsLeftOut)) {
             return false;
@@ -877,13 +910,20 @@ std::optional<std::size_t> JsonValue::KeyedScalars::numbersOf(std::size_t key,
     std::size_t count = 0;
     for (std::size_t i = at_[key] + 1; i < end; ++count) {
         double value = 0.0;
-        switch (static_cast<std::uint8_t>(tape_[i] >> 56)) {
+        const auto tag = static_cast<std::uint8_t>(tape_[i] >> 56);
+        switch (tag) {
             case kDoubleTag:
             case kInt64Tag:
-            case kUint64Tag:
-                value = scalarAt(static_cast<std::uint32_t>(i)).number;
+            case kUint64Tag: {
+                // By its tag alone, without a whole scalar made for each element.
+                std::uint64_t bits = 0;
+                std::memcpy(&bits, &tape_[i + 1], sizeof(bits));
+                value = tag == kDoubleTag  ? std::bit_cast<double>(bits)
+                        : tag == kInt64Tag ? static_cast<double>(static_cast<std::int64_t>(bits))
+                                           : static_cast<double>(bits);
                 i += 2;
                 break;
+            }
             case kTrueTag:
                 value = 1.0;
                 ++i;

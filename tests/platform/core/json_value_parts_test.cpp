@@ -121,31 +121,48 @@ TEST(JsonValueParts, ReadAnEnvelopesListInParts) {
                    R"(},"t":"]},[{","o":[{"x":1},7],"p":{"q":{}},"r":1})";
     }
     objects += "]";
-    const std::string envelope =
-        R"( {"error":{"code":0,"t":"\"result\":[1]"}, "result" : )" + objects + R"( ,"n":[2]} )";
-    std::string buffer = envelope;
-    std::vector<std::string> elements;
-    std::size_t parts = 0;
-    const auto rest = JsonValue::readMemberArrayInParts(
-        buffer, "result", 700, [&](const JsonValue& part, std::size_t) {
-            ++parts;
-            EXPECT_EQ(buffer, envelope);
-            part.forEachElement(
-                [&](const JsonValue& element) { elements.push_back(element.toJsonString()); });
-        });
-    ASSERT_TRUE(rest);
-    EXPECT_EQ(rest->toJsonString(),
-              R"({"error":{"code":0,"t":"\"result\":[1]"},"result":[],"n":[2]})");
-    EXPECT_EQ(elements, readWhole(objects));
-    EXPECT_GT(parts, 10u);
-    EXPECT_EQ(buffer, envelope);
+    // What follows the list decides where its end is looked for first: the text's last "]"
+    // is the list's own, or lies in a later member, array or text.
+    const struct {
+        std::string tail;
+        std::string rest;
+    } envelopes[] = {
+        {R"( ,"n":[2]} )", R"(,"n":[2]})"},
+        {R"( ,"n":2} )", R"(,"n":2})"},
+        {R"( ,"t":"]"} )", R"(,"t":"]"})"},
+        {R"(,"t":"a],[{\"b\":[]}]"} )", R"(,"t":"a],[{\"b\":[]}]"})"},
+        {" } ", "}"},
+    };
+    for (const auto& [tail, restAfterList] : envelopes) {
+        SCOPED_TRACE(tail);
+        const std::string envelope =
+            R"( {"error":{"code":0,"t":"\"result\":[1]"}, "result" : )" + objects + tail;
+        std::string buffer = envelope;
+        std::vector<std::string> elements;
+        std::size_t parts = 0;
+        const auto rest = JsonValue::readMemberArrayInParts(
+            buffer, "result", 700, [&](const JsonValue& part, std::size_t) {
+                ++parts;
+                EXPECT_EQ(buffer, envelope);
+                part.forEachElement(
+                    [&](const JsonValue& element) { elements.push_back(element.toJsonString()); });
+            });
+        ASSERT_TRUE(rest);
+        EXPECT_EQ(rest->toJsonString(),
+                  R"({"error":{"code":0,"t":"\"result\":[1]"},"result":[])" + restAfterList);
+        EXPECT_EQ(elements, readWhole(objects));
+        EXPECT_GT(parts, 10u);
+        EXPECT_EQ(buffer, envelope);
+    }
 
     for (const std::string& text : {
-             objects,                                         // no envelope
-             R"({"results":)" + objects + "}",                // no such member
-             std::string(R"({"result":{"a":1}})"),            // not a list
-             R"({"result":)" + objects + ",}",                // malformed after it
-             R"({"result":)" + objects.substr(0, 500) + "}",  // a list cut short
+             objects,                                                    // no envelope
+             R"({"results":)" + objects + "}",                           // no such member
+             std::string(R"({"result":{"a":1}})"),                       // not a list
+             R"({"result":)" + objects + ",}",                           // malformed after it
+             R"({"result":)" + objects.substr(0, 500) + "}",             // a list cut short
+             R"({"result":)" + objects.substr(0, 500) + R"(,"t":"]"})",  // ... with a "]" after
+             R"({"result":)" + objects + "]}",                           // a "]" too many
          }) {
         std::string copy = text;
         EXPECT_FALSE(JsonValue::readMemberArrayInParts(copy, "result", 700,
