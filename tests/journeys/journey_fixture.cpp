@@ -307,23 +307,25 @@ bool JourneyTest::waitUntil(const std::function<bool()>& condition, const std::s
 
 std::string JourneyTest::storesState() const {
     std::string state;
-    for (const auto& [which, store] :
-         {std::pair{"world", RiridodoriSingleton::worldStore()},
-          std::pair{"tsunami", RiridodoriSingleton::tsunamiStore()}}) {
+    for (const auto& [which, store] : {std::pair{"world", RiridodoriSingleton::worldStore()},
+                                       std::pair{"tsunami", RiridodoriSingleton::tsunamiStore()}}) {
         const auto events = store->events();
         const auto tsunamis = store->tsunamis();
         const auto kept = store->lastRefresh();
-        state += std::string(which) + " store: " +
-                 std::to_string(events ? events->size() : 0) + " events, " +
-                 std::to_string(tsunamis ? tsunamis->size() : 0) + " tsunamis, " +
+        state += std::string(which) + " store: " + std::to_string(events ? events->size() : 0) +
+                 " events, " + std::to_string(tsunamis ? tsunamis->size() : 0) + " tsunamis, " +
                  (store->isRefreshing() ? "refreshing, " : "") +
                  (store->failedMomentsAgo(false) ? "failed moments ago, " : "") +
                  (kept ? "kept " + std::to_string(core::now().secondsSince(*kept)) + " s ago"
                        : std::string("nothing kept")) +
                  "\n";
     }
-    const auto shown = visibleController();
-    state += std::string("on show: ") + (shown ? typeid(*shown).name() : "nothing");
+    if (const auto shown = visibleController()) {
+        const ui::ViewController& screen = *shown;
+        state += std::string("on show: ") + typeid(screen).name();
+    } else {
+        state += "on show: nothing";
+    }
     return state;
 }
 
