@@ -113,10 +113,10 @@ struct Scene {
     }
 };
 
-/// Runs the main queue's work due within half a second, and the frames the map asks for on
+/// Runs the main queue's work due within `horizon` seconds, and the frames the map asks for on
 /// the way (the views a drag left to make), as a map coming to rest in a window does. The
 /// frames are timed into `times` when given.
-void rest(const Scene& scene, FrameTimes* times = nullptr) {
+void rest(const Scene& scene, FrameTimes* times = nullptr, double horizon = 0.5) {
     auto& queue = platform::core::MainQueue::shared();
     for (int turn = 0; turn < 1000; ++turn) {
         if (scene.view->needsLayout()) {
@@ -128,7 +128,7 @@ void rest(const Scene& scene, FrameTimes* times = nullptr) {
             continue;
         }
         const auto due = queue.secondsUntilWork();
-        if (!due || *due > 0.5) {
+        if (!due || *due > horizon) {
             break;
         }
         std::this_thread::sleep_for(std::chrono::duration<double>(*due));
@@ -342,8 +342,9 @@ void BM_WorldDrag(benchmark::State& state, MapSize size) {
     const auto start = scene->view->centerCoordinate();
     const auto comeBack = [&] {
         scene->view->setCenterCoordinate(start);
-        rest(*scene);
-        platform::core::ConcurrentQueue::global().drain();  // the heap's trim
+        // The heap's trim comes once the map has been left alone for a few seconds.
+        rest(*scene, nullptr, 6.0);
+        platform::core::ConcurrentQueue::global().drain();
     };
     const Memory before = Memory::now();
     FrameTimes times;

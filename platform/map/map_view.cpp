@@ -65,6 +65,7 @@ MapView::MapView(const graphics::Rect& frame)
 
 MapView::~MapView() {
     motionRest_.cancel();
+    heapTrim_.cancel();
     static_cast<AnnotationContainerView&>(*annotations_.container()).detach();
 }
 

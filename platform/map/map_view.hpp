@@ -234,7 +234,7 @@ class MapView : public ui::View {
     /// queue, then hands their memory back.
     void dropSurplusViews();
     /// Hands the memory of the views let go from the reuse pools back to the system, once
-    /// there were many.
+    /// there were many and the map has been left alone for a few seconds.
     void returnDroppedViewsMemory();
 
     std::weak_ptr<MapViewDelegate> delegate_;
@@ -273,6 +273,9 @@ class MapView : public ui::View {
     std::uint64_t writtenNamesDrawn_ = 0;
     MapRenderer renderer_;
     core::DelayedCall motionRest_;
+    /// The heap's trim, waiting for the map to be left alone; owed once many views went.
+    core::DelayedCall heapTrim_;
+    bool trimOwed_ = false;
     /// The touch on the map has panned it since it began (so its end is no tap).
     bool panned_ = false;
     /// The user's hand moved the map and it has not come to rest yet.

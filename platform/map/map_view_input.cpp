@@ -21,6 +21,10 @@ constexpr double kMotionRestSeconds = 0.2;
 /// Views waiting for reuse past a few go a share per turn of the main queue, this far apart
 /// (a display refresh: frames go between).
 constexpr double kDropTurnSeconds = 1.0 / 60;
+// A heap trim holds the heap's lock for as long as it walks the heap (up to seconds after tens
+// of thousands of views went), so every allocation of a frame waits for it: it waits for the
+// map to have been left alone this long.
+constexpr double kQuietBeforeTrimSeconds = 5.0;
 
 }  // namespace
 
@@ -108,17 +112,32 @@ void MapView::dropSurplusViews() {
 
 void MapView::returnDroppedViewsMemory() {
     // The heap keeps what the views freed, resident, unless it is trimmed; a trim hands back
-    // every free page, so it waits for the map to rest after many views went. It walks the
-    // whole heap (ten milliseconds and more), so off the main thread: not in a frame.
+    // every free page, so it waits for the map to rest after many views went. It runs off the
+    // main thread, but its lock holds any frame that allocates meanwhile: it comes once the
+    // map has been left alone for a while, and a move of the hand puts it off again.
     constexpr std::size_t kManyViews = 1000;
     if (annotations_.takeDroppedViews() >= kManyViews) {
-        core::ConcurrentQueue::global().async([] { ::malloc_trim(0); });
+        trimOwed_ = true;
     }
+    if (!trimOwed_) {
+        return;
+    }
+    std::weak_ptr<View> weakSelf = weak_from_this();
+    heapTrim_.cancel();
+    heapTrim_ = core::MainQueue::shared().asyncAfter(kQuietBeforeTrimSeconds, [weakSelf] {
+        auto self = std::static_pointer_cast<MapView>(weakSelf.lock());
+        if (!self || self->handMoving_) {
+            return;
+        }
+        self->trimOwed_ = false;
+        core::ConcurrentQueue::global().async([] { ::malloc_trim(0); });
+    });
 }
 
 void MapView::movedByUser() {
     handMoving_ = true;
     motionRest_.cancel();
+    heapTrim_.cancel();
     std::weak_ptr<View> weakSelf = weak_from_this();
     motionRest_ = core::MainQueue::shared().asyncAfter(kMotionRestSeconds, [weakSelf] {
         if (auto self = std::static_pointer_cast<MapView>(weakSelf.lock())) {
