@@ -2,11 +2,14 @@
 // with the list's whole list of events, pushed on the navigation stack of the phone's window,
 // laid out (its map given a marker per event of the list), then its first frame drawn. With
 // 4,000 and 50,000 events of the real week; the goal is the opened screen within 50 ms.
+// The window opens and draws the screen in the same frame as the tap, so tap_ms is the open
+// and its first frame together: what a person waits for.
 // The application prepares the detail's pictures, rings and place data off the main thread
 // once it has launched and settled, seconds before a person's first tap: the screens here
 // open after that preparation has ended, and first_open_ms is the first of them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -89,6 +92,9 @@ void BM_EventDetailOpen(benchmark::State& state) {
     double firstOpenMs = -1;
     double worstOpenMs = 0;
     double frameMs = 0;
+    double tapMs = 0;
+    double worstTapMs = 0;
+    double firstTapMs = -1;
     std::size_t markers = 0;
     std::size_t views = 0;
     for (auto _ : state) {
@@ -104,7 +110,13 @@ void BM_EventDetailOpen(benchmark::State& state) {
         const double opened = since(begin);
         auto image = ui::Renderer::render(*window, kScale);
         benchmark::DoNotOptimize(image);
-        frameMs += since(begin) - opened;
+        const double tapped = since(begin);
+        frameMs += tapped - opened;
+        tapMs += tapped;
+        worstTapMs = std::max(worstTapMs, tapped);
+        if (firstTapMs < 0) {
+            firstTapMs = tapped;
+        }
         openMs += opened;
         worstOpenMs = std::max(worstOpenMs, opened);
         if (firstOpenMs < 0) {
@@ -128,6 +140,9 @@ void BM_EventDetailOpen(benchmark::State& state) {
     state.counters["worst_open_ms"] = worstOpenMs;
     state.counters["first_open_ms"] = firstOpenMs;
     state.counters["first_frame_ms"] = frameMs / iterations;
+    state.counters["tap_ms"] = tapMs / iterations;
+    state.counters["worst_tap_ms"] = worstTapMs;
+    state.counters["first_tap_ms"] = firstTapMs;
     state.counters["markers"] = static_cast<double>(markers);
     state.counters["views"] = static_cast<double>(views);
     window.reset();

@@ -21,6 +21,15 @@ AnnotationLayout::Entry* AnnotationLayout::findEntry(const Annotation* annotatio
 }
 
 void AnnotationLayout::add(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+    // Room for the whole batch at once: 50,000 markers otherwise move the entries and
+    // rehash the index a dozen times as they come. Grown by at least half, so markers
+    // added a few at a time do not reallocate on every call.
+    const std::size_t needed = entries_.size() + annotations.size();
+    if (needed > entries_.capacity()) {
+        const std::size_t room = std::max(needed, entries_.capacity() + entries_.capacity() / 2);
+        entries_.reserve(room);
+        index_.reserve(room);
+    }
     for (const auto& annotation : annotations) {
         if (!annotation || index_.contains(annotation.get())) {
             continue;
