@@ -181,11 +181,30 @@ void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number, 
                                            std::optional<BackendResponse> response,
                                            std::optional<ServiceError> error,
                                            const Completion& completion) {
+    // The callers told now, each with what it is told: a caller whose refresh a newer one
+    // replaced reads the store's list when told, so it hears the newer one's outcome, once
+    // that one has ended (told success, it would show a list the store never kept).
+    std::vector<std::pair<Completion, std::optional<ServiceError>>> told;
     {
         std::lock_guard lock(mutex_);
         --refreshesInFlight_;
         const std::uint64_t latest =
             kind == ListKind::events ? latestEventsRefresh_ : latestTsunamisRefresh_;
+        LatestOutcome& outcome = kind == ListKind::events ? eventsOutcome_ : tsunamisOutcome_;
+        if (number != latest) {
+            if (outcome.ended == latest) {
+                told.emplace_back(completion, outcome.error);
+            } else {
+                outcome.waiting.push_back(completion);
+            }
+        } else {
+            told.emplace_back(completion, error);
+            for (auto& waiting : std::exchange(outcome.waiting, {})) {
+                told.emplace_back(std::move(waiting), error);
+            }
+            outcome.ended = number;
+            outcome.error = error;
+        }
         // A reply to a refresh that a newer one has replaced is not kept.
         if (error && number == latest) {
             lastFailedRefresh_ = core::now();
@@ -216,8 +235,10 @@ void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number, 
     auto self = shared_from_this();
     ++repliesBeingHandedOver;
     core::MainQueue::shared().async([self, endName] { self->nc().post(endName); });
-    if (completion) {
-        completion(std::move(error));
+    for (auto& [caller, itsOutcome] : told) {
+        if (caller) {
+            caller(std::move(itsOutcome));
+        }
     }
     --repliesBeingHandedOver;
 }

@@ -179,6 +179,15 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     /// Number of the latest refresh started for each list.
     std::uint64_t latestEventsRefresh_ = 0;
     std::uint64_t latestTsunamisRefresh_ = 0;
+    /// What became of the latest refresh of a list once it ended, and the completions of the
+    /// refreshes it replaced that ended before it: their callers read the list it leaves.
+    struct LatestOutcome {
+        std::uint64_t ended = 0;
+        std::optional<ServiceError> error;
+        std::vector<Completion> waiting;
+    };
+    LatestOutcome eventsOutcome_;
+    LatestOutcome tsunamisOutcome_;
     WebServiceOptions serviceOptions_;
 };
 

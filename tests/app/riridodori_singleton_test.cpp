@@ -283,30 +283,43 @@ TEST_F(StoreTest, FailedRefreshKeepsTheListAndStillEnds) {
               (std::vector<std::string>{LOADSTART_NOTIFICATION, LOADEND_NOTIFICATION}));
 }
 
-TEST_F(StoreTest, OverlappingRefreshesKeepTheLatestReply) {
+TEST_F(StoreTest, OverlappingRefreshesKeepTheLatestReplyAndTellBothCallersOfIt) {
+    // A caller reads the store's list once told: the caller of a refresh that a newer one
+    // replaced hears the newer one's outcome, never before the newer one has ended (told
+    // success earlier, a list would show what the store never kept, and stay empty).
     struct Case {
         const char* name;
-        ScriptedResponse older;  // "/world.json", held until the newer one has finished
+        ScriptedResponse older;  // "/world.json"
         ScriptedResponse newer;  // "/world0.json"
         bool olderFinishesFirst;
         std::vector<std::string> kept;
+        bool bothToldAFailure;
     };
     const std::vector<Case> cases{
         {"older search finishes last",
          ScriptedResponse::json(feed({{"old", "IT"}})),
          ScriptedResponse::json(feed({{"new", "JP"}})),
          false,
-         {"new"}},
+         {"new"},
+         false},
         {"newer one fails, older finishes last",
          ScriptedResponse::json(feed({{"old", "IT"}})),
          ScriptedResponse::text(503, "busy"),
          false,
-         {"before"}},
+         {"before"},
+         true},
         {"in order",
          ScriptedResponse::json(feed({{"old", "IT"}})),
          ScriptedResponse::json(feed({{"new", "JP"}})),
          true,
-         {"new"}},
+         {"new"},
+         false},
+        {"in order, newer one fails",
+         ScriptedResponse::json(feed({{"old", "IT"}})),
+         ScriptedResponse::text(503, "busy"),
+         true,
+         {"before"},
+         true},
     };
     for (const Case& c : cases) {
         LoopbackServer server;
@@ -334,15 +347,32 @@ TEST_F(StoreTest, OverlappingRefreshesKeepTheLatestReply) {
         ScriptedResponse& first = c.olderFinishesFirst ? olderReply : newerReply;
         ScriptedResponse& second = c.olderFinishesFirst ? newerReply : olderReply;
         first.holdUntil->open();
-        auto& firstDone = c.olderFinishesFirst ? older : newer;
-        auto& secondDone = c.olderFinishesFirst ? newer : older;
-        finished(firstDone);
+        Outcome newerTold;
+        if (c.olderFinishesFirst) {
+            // The older reply has been handled once its end is posted; its caller waits.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (recorder.count(LOADEND_NOTIFICATION) == 0 &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                runUntilIdle();
+            }
+            ASSERT_EQ(recorder.count(LOADEND_NOTIFICATION), 1u) << c.name;
+            EXPECT_EQ(older.wait_for(std::chrono::seconds(0)), std::future_status::timeout)
+                << c.name << ": told before the refresh that replaced it ended";
+        } else {
+            newerTold = finished(newer);
+        }
         EXPECT_TRUE(store->isRefreshing()) << c.name << ": one is still in flight";
         second.holdUntil->open();
-        finished(secondDone);
+        const Outcome olderTold = finished(older);
+        if (c.olderFinishesFirst) {
+            newerTold = finished(newer);
+        }
 
         EXPECT_FALSE(store->isRefreshing()) << c.name;
         EXPECT_EQ(ids(store), c.kept) << c.name;
+        EXPECT_EQ(olderTold.has_value(), c.bothToldAFailure) << c.name;
+        EXPECT_EQ(newerTold.has_value(), c.bothToldAFailure) << c.name;
         runUntilIdle();
         EXPECT_EQ(recorder.count(LOADSTART_NOTIFICATION), 2u) << c.name;
         EXPECT_EQ(recorder.count(LOADEND_NOTIFICATION), 2u) << c.name;
