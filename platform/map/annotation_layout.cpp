@@ -369,7 +369,7 @@ std::vector<std::shared_ptr<AnnotationView>> AnnotationLayout::layOut(
 
 void AnnotationLayout::chooseEntering(const ViewBudget& budget, const MapRect& shown,
                                       double mapPointsPerPoint) {
-    if (!budget.uncoveredOnly && entering_.size() <= budget.most) {
+    if ((!budget.uncoveredOnly || budget.onlyPastMost) && entering_.size() <= budget.most) {
         return;
     }
     // The spots of the area (the view and its margin) that views already stand on.
@@ -431,6 +431,14 @@ void AnnotationLayout::chooseEntering(const ViewBudget& budget, const MapRect& s
     entering_.swap(now);
     // In the annotations' order again (entries lie in it in memory), as clusters need.
     std::sort(entering_.begin(), entering_.end(), std::less<>());
+}
+
+bool AnnotationLayout::hasUnselectedViews() const {
+    const auto& views = container_->subviews();
+    return std::any_of(views.begin(), views.end(), [](const auto& view) {
+        // The container holds annotation views only.
+        return !static_cast<const AnnotationView*>(view.get())->isSelected();
+    });
 }
 
 bool AnnotationLayout::dropSurplusViews(std::size_t most) {

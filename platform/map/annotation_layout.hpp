@@ -81,6 +81,8 @@ class AnnotationLayout {
         /// Only views on a spot that no view covers yet: the others wait (for a later
         /// layout without this) rather than being made to be hidden.
         bool uncoveredOnly = false;
+        /// The budget holds only where more than `most` views come: fewer are all made.
+        bool onlyPastMost = false;
     };
     /// Points a side of the spots that uncoveredOnly looks at (a small marker's size).
     static constexpr double kSpot = 8;
@@ -92,6 +94,8 @@ class AnnotationLayout {
     /// Annotations in the area that the last layout left without a view (its budget ran
     /// out): the next layout makes them, whatever changed since.
     std::size_t viewsDeferred() const { return deferred_; }
+    /// Whether a view shows an annotation (or cluster) that is not selected.
+    bool hasUnselectedViews() const;
 
     /// Whether the annotation (or cluster) has something to select.
     bool canSelect(const std::shared_ptr<Annotation>& annotation) const;

@@ -14,9 +14,6 @@ namespace {
 
 /// Stand-in tiles drawn ahead at rest go one per turn of the main queue, this far apart.
 constexpr double kTilesAheadSeconds = 1.0 / 60;
-/// Annotation views a frame makes at most while the hand moves the map or after it: about
-/// 2 ms of a frame from the reuse pools, 10 ms made anew.
-constexpr std::size_t kViewsMadePerFrame = 1000;
 
 /// Holds the annotation views and draws them all at once (from their kept images), so the
 /// renderer of the view tree does not walk thousands of views.
@@ -248,6 +245,7 @@ void MapView::scheduleTilesAhead() {
 }
 
 void MapView::drawAnnotations(graphics::GraphicsContext& context) {
+    ++annotationDraws_;
     renderer_.drawAnnotations(context, annotations_, bounds());
     if (showsUserLocation_ && userLocation_) {
         const graphics::Point at = convertCoordinate(*userLocation_);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -198,6 +199,14 @@ class MapView : public ui::View {
     std::shared_ptr<CalloutView> calloutView() const { return callout_; }
 
   private:
+    /// Annotation views a frame makes at most while the hand moves the map, after it, and
+    /// while the map fills for the first time: about 2 ms of a frame from the reuse pools,
+    /// 10 ms made anew.
+    static constexpr std::size_t kViewsMadePerFrame = 1000;
+    /// Views still missing after a layout wait this long for a frame to make them (two
+    /// display beats), then are made without one if no frame drew the map meanwhile.
+    static constexpr double kDeferredViewsWithoutFrameSeconds = 2.0 / 60;
+
     struct OverlayEntry {
         std::shared_ptr<Overlay> overlay;
         OverlayLevel level = OverlayLevel::aboveLabels;
@@ -226,8 +235,10 @@ class MapView : public ui::View {
     /// Draws the given layers of the background (see MapRenderer::Layers).
     void drawBackground(graphics::GraphicsContext& context, const MapProjection& frame,
                         graphics::UserInterfaceStyle style, MapRenderer::Layers layers);
-    /// Lays the annotation views out, making at most what `budget` allows of those that come.
-    void layOutAnnotationViews(const std::optional<AnnotationLayout::ViewBudget>& budget);
+    /// Lays the annotation views out, making at most what `budget` allows of those that come
+    /// (without one, a map that shows no view but selected ones makes one per spot first when
+    /// more than kViewsMadePerFrame come).
+    void layOutAnnotationViews(std::optional<AnnotationLayout::ViewBudget> budget);
     /// A zoom or a pan by the user draws few tiles a frame until it comes to rest.
     void movedByUser();
     /// Lets go of the views waiting for reuse past a few, some thousands a turn of the main
@@ -271,6 +282,8 @@ class MapView : public ui::View {
     std::uint64_t contentVersion_ = 0;
     /// The markers' written names the background was last drawn around.
     std::uint64_t writtenNamesDrawn_ = 0;
+    /// Counts the frames that drew the markers (a window's frames, not a headless run's).
+    std::uint64_t annotationDraws_ = 0;
     MapRenderer renderer_;
     core::DelayedCall motionRest_;
     /// The heap's trim, waiting for the map to be left alone; owed once many views went.

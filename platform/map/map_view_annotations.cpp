@@ -64,10 +64,16 @@ void MapView::updateAnnotationViews() {
     layOutAnnotationViews(std::nullopt);
 }
 
-void MapView::layOutAnnotationViews(const std::optional<AnnotationLayout::ViewBudget>& budget) {
+void MapView::layOutAnnotationViews(std::optional<AnnotationLayout::ViewBudget> budget) {
     RIRI_CHECK_MAIN_QUEUE();
     if (!camera_.isFittedTo(bounds().size)) {
         camera_.fitTo(bounds().size);
+    }
+    if (!budget && !annotations_.hasUnselectedViews()) {
+        // A screen that comes on show with tens of thousands of markers would spend its first
+        // frame making views that mostly hide each other: one per spot comes first (and the
+        // selected ones), the others in the next frames. A few are all made at once.
+        budget = AnnotationLayout::ViewBudget{kViewsMadePerFrame, true, true};
     }
     const auto added = annotations_.layOut(budget);
     if (annotations_.viewsDeferred() > 0) {
@@ -80,6 +86,19 @@ void MapView::layOutAnnotationViews(const std::optional<AnnotationLayout::ViewBu
                     self->setNeedsLayout();
                 }
             });
+            // Where no frame comes to lay the map out (a headless run), they come all the same.
+            // A window's long frame (one that makes views) outlasts the wait: a frame that
+            // drew the map since says that frames come.
+            (void)core::MainQueue::shared().asyncAfter(
+                kDeferredViewsWithoutFrameSeconds,
+                [weakSelf, layouts = annotations_.layouts(), draws = annotationDraws_] {
+                    auto self = std::static_pointer_cast<MapView>(weakSelf.lock());
+                    if (self && self->window() && self->annotations_.layouts() == layouts &&
+                        self->annotationDraws_ == draws && self->annotations_.viewsDeferred() > 0) {
+                        self->setNeedsLayout();
+                        self->layoutIfNeeded();
+                    }
+                });
         }
     } else if (!handMoving_) {
         // While the hand moves the map, views that leave come back or are taken by others

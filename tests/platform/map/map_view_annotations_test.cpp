@@ -7,6 +7,7 @@
 #include "platform/map/multi_polyline.hpp"
 #include "platform/map/polyline.hpp"
 #include "platform/ui/button.hpp"
+#include "platform/ui/window.hpp"
 #include "tests/platform/map/map_test_fixture.hpp"
 
 namespace platform::map {
@@ -165,6 +166,113 @@ TEST_F(MapViewAnnotationsTest, PiledViewsWaitWhileTheHandMovesAndComeOnceTheMapR
     for (const auto& shown : pins) {
         EXPECT_TRUE(map->viewForAnnotation(shown));
     }
+}
+
+/// Counts the views the map hands to its delegate.
+struct CountingPinDelegate : PinDelegate {
+    std::size_t added = 0;
+    void didAddAnnotationViews(MapView&,
+                               const std::vector<std::shared_ptr<AnnotationView>>& views) override {
+        added += views.size();
+    }
+};
+
+TEST_F(MapViewAnnotationsTest, AFirstFillingOfManyViewsMakesOnePerSpotFirstAndTheRestLater) {
+    struct Case {
+        const char* name;
+        int perPile;            // pins on each of three spots, besides two pins alone
+        bool selectsInPile;     // the second pin of the first pile is selected before it shows
+        bool byProgram;         // laid out when the program asks, not by a frame
+        std::size_t firstMade;  // views of the first layout
+    };
+    const Case cases[] = {
+        {"many, laid out by a frame", 400, false, false, 5},
+        {"many, laid out as the program asks", 400, false, true, 5},
+        {"many, one selected", 400, true, false, 5},
+        {"few: all at once", 200, false, false, 602},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The same pins, the first alone, in the same order on both maps.
+        std::vector<std::shared_ptr<Annotation>> pins{pin(5, 5)};
+        for (const double latitude : {-2.0, 0.0, 2.0}) {
+            for (int i = 0; i < c.perPile; ++i) {
+                pins.push_back(pin(latitude, latitude * 2));
+            }
+        }
+        pins.push_back(pin(-5, -5));
+        // The reference fills as a filled map does: every view at once.
+        auto reference = makeMap(200, 200);
+        auto referenceDelegate = std::make_shared<PinDelegate>();
+        reference->setDelegate(referenceDelegate);
+        reference->setRegion({{0, 0}, {20, 20}});
+        reference->addAnnotation(pins[0]);
+        reference->updateAnnotationViews();
+        reference->addAnnotations(pins);
+        reference->updateAnnotationViews();
+        if (c.selectsInPile) {
+            reference->selectAnnotation(pins[2], false);
+        }
+        ASSERT_EQ(reference->annotationViews().size(), pins.size());
+
+        auto delegate = std::make_shared<CountingPinDelegate>();
+        auto map = makeMap(200, 200);
+        map->setDelegate(delegate);
+        map->setRegion({{0, 0}, {20, 20}});
+        map->addAnnotations(pins);
+        if (c.selectsInPile) {
+            map->selectAnnotation(pins[2], false);
+        }
+        if (c.byProgram) {
+            map->updateAnnotationViews();
+        } else {
+            map->layoutIfNeeded();
+        }
+        // A selection makes its view at once and hands it over itself (didSelect).
+        const std::size_t selected = c.selectsInPile ? 1 : 0;
+        EXPECT_EQ(map->annotationViews().size(), c.firstMade);
+        EXPECT_EQ(delegate->added + selected, c.firstMade);
+        EXPECT_TRUE(map->viewForAnnotation(pins.front())) << "the first added is made at once";
+        EXPECT_TRUE(map->viewForAnnotation(pins.back()));
+        EXPECT_EQ(map->viewForAnnotation(pins[2]) != nullptr,
+                  c.selectsInPile || c.firstMade == pins.size());
+
+        for (int frame = 0; frame < 10; ++frame) {  // the frames after it
+            runUntilIdle();
+            if (!map->needsLayout()) {
+                break;
+            }
+            map->layoutIfNeeded();
+        }
+        EXPECT_FALSE(map->needsLayout());
+        EXPECT_EQ(delegate->added + selected, pins.size());
+        const auto views = map->annotationViews();
+        const auto expected = reference->annotationViews();
+        ASSERT_EQ(views.size(), expected.size());
+        for (std::size_t i = 0; i < views.size(); ++i) {
+            EXPECT_EQ(views[i]->annotation(), expected[i]->annotation()) << i;
+            EXPECT_EQ(views[i]->frame(), expected[i]->frame()) << i;
+        }
+    }
+}
+
+TEST_F(MapViewAnnotationsTest, AFirstFillingWithoutFramesEndsAllTheSame) {
+    auto delegate = std::make_shared<PinDelegate>();
+    auto map = makeMap(200, 200);
+    auto window = std::make_shared<ui::Window>();
+    window->addSubview(map);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {20, 20}});
+    std::vector<std::shared_ptr<Annotation>> pins;
+    for (int i = 0; i < 2500; ++i) {
+        pins.push_back(pin(0, 0));
+    }
+    map->addAnnotations(pins);
+    map->updateAnnotationViews();
+    ASSERT_EQ(map->annotationViews().size(), 1u);
+
+    advance(1);  // nothing lays the window out: the map makes the rest itself
+    EXPECT_EQ(map->annotationViews().size(), pins.size());
 }
 
 TEST_F(MapViewAnnotationsTest, AViewFollowsItsAnnotationThatMoved) {
