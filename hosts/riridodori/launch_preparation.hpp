@@ -22,9 +22,6 @@ class LaunchPreparation {
     LaunchPreparation(const LaunchPreparation&) = delete;
     LaunchPreparation& operator=(const LaunchPreparation&) = delete;
 
-    /// The preparation once started (none before).
-    const EventDetailPreparation* detail() const { return detail_.get(); }
-
   private:
     platform::core::ObservationToken firstRefreshEnd_;
     platform::core::DelayedCall start_;
