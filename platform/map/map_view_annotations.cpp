@@ -69,10 +69,12 @@ void MapView::layOutAnnotationViews(std::optional<AnnotationLayout::ViewBudget> 
     if (!camera_.isFittedTo(bounds().size)) {
         camera_.fitTo(bounds().size);
     }
-    if (!budget && !annotations_.hasUnselectedViews()) {
+    if (!budget && (!annotations_.hasUnselectedViews() || annotations_.viewsDeferred() > 0)) {
         // A screen that comes on show with tens of thousands of markers would spend its first
         // frame making views that mostly hide each other: one per spot comes first (and the
-        // selected ones), the others in the next frames. A few are all made at once.
+        // selected ones), the others in the next frames. A few are all made at once. So too
+        // for a region the program sets while views are still to come (the detail moves to
+        // the event's place as it opens): the new area fills as a first one does.
         budget = AnnotationLayout::ViewBudget{kViewsMadePerFrame, true, true};
     }
     const auto added = annotations_.layOut(budget);

@@ -256,6 +256,35 @@ TEST_F(MapViewAnnotationsTest, AFirstFillingOfManyViewsMakesOnePerSpotFirstAndTh
     }
 }
 
+TEST_F(MapViewAnnotationsTest, ARegionSetWhileTheMapStillFillsFillsAsAFirstOne) {
+    // A screen that opens on one area and moves at once to another (the detail, once it
+    // knows the event's place) makes one view per spot there too, not every view.
+    auto delegate = std::make_shared<CountingPinDelegate>();
+    auto map = makeMap(200, 200);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {20, 20}});
+    std::vector<std::shared_ptr<Annotation>> pins;
+    for (const double centre : {0.0, 40.0}) {
+        for (int i = 0; i < 1200; ++i) {
+            pins.push_back(pin(centre, centre));
+        }
+    }
+    map->addAnnotations(pins);
+    map->layoutIfNeeded();
+    ASSERT_EQ(delegate->added, 1u);
+
+    map->setRegion({{40, 40}, {20, 20}});
+    EXPECT_EQ(map->annotationViews().size(), 1u) << "one per spot where the map now stands";
+    for (int frame = 0; frame < 10; ++frame) {  // the frames after it
+        runUntilIdle();
+        if (!map->needsLayout()) {
+            break;
+        }
+        map->layoutIfNeeded();
+    }
+    EXPECT_EQ(map->annotationViews().size(), 1200u);
+}
+
 TEST_F(MapViewAnnotationsTest, AFirstFillingWithoutFramesEndsAllTheSame) {
     auto delegate = std::make_shared<PinDelegate>();
     auto map = makeMap(200, 200);
