@@ -493,18 +493,18 @@ void EventDetailController::addEvents(const std::vector<std::shared_ptr<const IN
     if (!map) {
         return;
     }
-    std::vector<std::shared_ptr<map::Annotation>> added;
+    std::vector<std::shared_ptr<const INGVEvent>> added;
     added.reserve(shown.size());
     shownRecords_.reserve(shownRecords_.size() + shown.size());
     for (const auto& record : shown) {
-        // A record is placed once, as the map keeps one annotation per object; a set, as a
-        // list of 50,000 checked against itself one by one took half a second.
-        if (!record || !shownRecords_.insert(record.get()).second) {
-            continue;
+        // A record is placed once, as the map keeps one annotation per object; an index, as
+        // a list of 50,000 checked against itself one by one took half a second.
+        if (record && shownRecords_.insert(record.get(), shownRecords_.size())) {
+            added.push_back(record);
         }
-        added.push_back(std::make_shared<EventAnnotation>(record));
     }
-    map->addAnnotations(added);
+    // The detail's annotations live and go with it.
+    map->addAnnotations(recordAnnotations<const INGVEvent>(added));
 }
 
 void EventDetailController::addEventAnnotations() {

@@ -4,7 +4,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "app/detail_screens.hpp"
@@ -21,6 +20,7 @@
 #include "platform/components/heat_map.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/core/notification_center.hpp"
+#include "platform/core/pointer_index.hpp"
 #include "platform/graphics/image.hpp"
 #include "platform/location/placemark.hpp"
 #include "platform/map/map_view.hpp"
@@ -209,7 +209,8 @@ class EventDetailController : public platform::ui::ViewController,
     std::optional<platform::map::MapRect> zoomedRect_;
     /// Whether the panel stands on the leading side of a screen wider than tall.
     bool panelAside_ = false;
-    std::unordered_set<const INGVEvent*> shownRecords_;
+    /// The records placed on the map, each once.
+    platform::core::PointerIndex<INGVEvent> shownRecords_;
     std::shared_ptr<platform::ui::BarButtonItem> backItem_;
 };
 

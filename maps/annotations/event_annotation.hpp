@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <type_traits>
+#include <vector>
 
 #include "model/ingv_event.hpp"
 #include "model/tsunami_statement.hpp"
@@ -26,6 +28,23 @@ class RecordAnnotation : public platform::map::Annotation {
   private:
     std::shared_ptr<Record> record_;
 };
+
+/// Annotations of many records made in one allocation, for a screen that places tens of
+/// thousands at once and lets them go together (one allocation each took a tenth of its wait).
+/// Each annotation keeps the whole batch, and so every record of it, alive.
+template <class Record>
+std::vector<std::shared_ptr<platform::map::Annotation>> recordAnnotations(
+    std::span<const std::shared_ptr<Record>> records) {
+    auto batch = std::make_shared<std::vector<RecordAnnotation<Record>>>();
+    // Never grown past this: the annotations handed out point into it.
+    batch->reserve(records.size());
+    std::vector<std::shared_ptr<platform::map::Annotation>> annotations;
+    annotations.reserve(records.size());
+    for (const auto& record : records) {
+        annotations.emplace_back(batch, &batch->emplace_back(record));
+    }
+    return annotations;
+}
 
 /// An event on a map.
 using EventAnnotation = RecordAnnotation<const INGVEvent>;

@@ -17,7 +17,7 @@ AnnotationLayout::AnnotationLayout(MapView& map, std::shared_ptr<ui::View> conta
 
 AnnotationLayout::Entry* AnnotationLayout::findEntry(const Annotation* annotation) {
     const auto found = index_.find(annotation);
-    return found == index_.end() ? nullptr : &entries_[found->second];
+    return found ? &entries_[*found] : nullptr;
 }
 
 void AnnotationLayout::add(const std::vector<std::shared_ptr<Annotation>>& annotations) {
@@ -31,10 +31,9 @@ void AnnotationLayout::add(const std::vector<std::shared_ptr<Annotation>>& annot
         index_.reserve(room);
     }
     for (const auto& annotation : annotations) {
-        if (!annotation || index_.contains(annotation.get())) {
+        if (!annotation || !index_.insert(annotation.get(), entries_.size())) {
             continue;
         }
-        index_.emplace(annotation.get(), entries_.size());
         if (!annotation->hasFixedCoordinate()) {
             ++movingAnnotations_;
         }
@@ -79,7 +78,7 @@ bool AnnotationLayout::remove(const std::vector<std::shared_ptr<Annotation>>& an
     index_.clear();
     movingAnnotations_ = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        index_.emplace(entries_[i].annotation.get(), i);
+        index_.insert(entries_[i].annotation.get(), i);
         if (!entries_[i].fixed) {
             ++movingAnnotations_;
         }
@@ -105,8 +104,8 @@ std::shared_ptr<AnnotationView> AnnotationLayout::viewForAnnotation(
     if (!annotation) {
         return nullptr;
     }
-    if (const auto found = index_.find(annotation.get()); found != index_.end()) {
-        return entries_[found->second].view;
+    if (const auto found = index_.find(annotation.get())) {
+        return entries_[*found].view;
     }
     for (const auto& cluster : clusters_) {
         if (cluster.annotation == annotation) {

@@ -7,10 +7,10 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/core/pointer_index.hpp"
 #include "platform/location/coordinate.hpp"
 #include "platform/map/annotation.hpp"
 #include "platform/map/annotation_view.hpp"
@@ -212,7 +212,8 @@ class AnnotationLayout {
     std::shared_ptr<ui::View> container_;
 
     std::vector<Entry> entries_;
-    std::unordered_map<const Annotation*, std::size_t> index_;
+    /// Where each annotation's entry is.
+    core::PointerIndex<Annotation> index_;
     /// Annotations whose coordinate may change, so a layout reads them every time.
     std::size_t movingAnnotations_ = 0;
     std::shared_ptr<std::uint64_t> markerChanges_ = std::make_shared<std::uint64_t>(0);
