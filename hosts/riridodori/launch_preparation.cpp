@@ -1,18 +1,31 @@
 #include "hosts/riridodori/launch_preparation.hpp"
 
+#include <algorithm>
+
+#include "app/riridodori_singleton.hpp"
 #include "model/constants.hpp"
+#include "platform/core/warm_heap.hpp"
 
 namespace riri::host {
 
 namespace core = platform::core;
 
 LaunchPreparation::LaunchPreparation() {
+    // What the warm-up faults in stays with the process.
+    core::keepTouchedMemory();
     firstRefreshEnd_ = core::NotificationCenter::defaultCenter().addObserver(
         LOADEND_NOTIFICATION, [this](const core::Notification&) {
             firstRefreshEnd_.reset();
-            start_ = core::MainQueue::shared().asyncAfter(
-                kSettleSeconds, [this] { detail_ = std::make_unique<EventDetailPreparation>(); });
+            start_ = core::MainQueue::shared().asyncAfter(kSettleSeconds, [this] {
+                detail_ = std::make_unique<EventDetailPreparation>();
+                heap_ = std::make_unique<core::HeapWarmup>(warmHeapBytes());
+            });
         });
+}
+
+std::size_t LaunchPreparation::warmHeapBytes() {
+    const auto events = RiridodoriSingleton::worldStore()->events();
+    return std::min(kMostWarmHeapBytes, (events ? events->size() : 0) * kWarmHeapBytesPerEvent);
 }
 
 LaunchPreparation::~LaunchPreparation() {

@@ -1,20 +1,27 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "lists/detail/event_detail_preparation.hpp"
+#include "platform/core/heap_warmup.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/notification_center.hpp"
 
 namespace riri::host {
 
 /// Prepares, off the main thread, what the first event detail would otherwise load while the
-/// person waits: once the world store's first refresh has ended and the list it fills has had
-/// a moment to settle. Made before the launch; main queue only.
+/// person waits, and faults in the main thread's heap that its markers will take: once the
+/// world store's first refresh has ended and the list it fills has had a moment to settle.
+/// Made before the launch; main queue only.
 class LaunchPreparation {
   public:
     /// The moment the list has to settle after the first refresh, in seconds.
     static constexpr double kSettleSeconds = 1.0;
+    /// Heap a detail takes per event of the list it opens from (its markers, their index
+    /// and entries, with room to spare), and at most (the largest block the heap keeps).
+    static constexpr std::size_t kWarmHeapBytesPerEvent = 640;
+    static constexpr std::size_t kMostWarmHeapBytes = 30 << 20;
 
     LaunchPreparation();
     /// Cancels a start still to come; waits for work under way.
@@ -23,9 +30,12 @@ class LaunchPreparation {
     LaunchPreparation& operator=(const LaunchPreparation&) = delete;
 
   private:
+    static std::size_t warmHeapBytes();
+
     platform::core::ObservationToken firstRefreshEnd_;
     platform::core::DelayedCall start_;
     std::unique_ptr<EventDetailPreparation> detail_;
+    std::unique_ptr<platform::core::HeapWarmup> heap_;
 };
 
 }  // namespace riri::host
