@@ -1,7 +1,5 @@
 #include "hosts/riridodori/launch_preparation.hpp"
 
-#include <algorithm>
-
 #include "app/riridodori_singleton.hpp"
 #include "model/constants.hpp"
 #include "platform/core/warm_heap.hpp"
@@ -18,14 +16,11 @@ LaunchPreparation::LaunchPreparation() {
             firstRefreshEnd_.reset();
             start_ = core::MainQueue::shared().asyncAfter(kSettleSeconds, [this] {
                 detail_ = std::make_unique<EventDetailPreparation>();
-                heap_ = std::make_unique<core::HeapWarmup>(warmHeapBytes());
+                const auto events = RiridodoriSingleton::worldStore()->events();
+                heap_ = std::make_unique<core::HeapWarmup>(
+                    EventDetailPreparation::heapFor(events ? events->size() : 0));
             });
         });
-}
-
-std::size_t LaunchPreparation::warmHeapBytes() {
-    const auto events = RiridodoriSingleton::worldStore()->events();
-    return std::min(kMostWarmHeapBytes, (events ? events->size() : 0) * kWarmHeapBytesPerEvent);
 }
 
 LaunchPreparation::~LaunchPreparation() {

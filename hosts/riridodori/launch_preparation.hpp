@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <memory>
 
 #include "lists/detail/event_detail_preparation.hpp"
@@ -18,10 +17,6 @@ class LaunchPreparation {
   public:
     /// The moment the list has to settle after the first refresh, in seconds.
     static constexpr double kSettleSeconds = 1.0;
-    /// Heap a detail takes per event of the list it opens from (its markers, their index
-    /// and entries, with room to spare), and at most (the largest block the heap keeps).
-    static constexpr std::size_t kWarmHeapBytesPerEvent = 640;
-    static constexpr std::size_t kMostWarmHeapBytes = 30 << 20;
 
     LaunchPreparation();
     /// Cancels a start still to come; waits for work under way.
@@ -30,8 +25,6 @@ class LaunchPreparation {
     LaunchPreparation& operator=(const LaunchPreparation&) = delete;
 
   private:
-    static std::size_t warmHeapBytes();
-
     platform::core::ObservationToken firstRefreshEnd_;
     platform::core::DelayedCall start_;
     std::unique_ptr<EventDetailPreparation> detail_;

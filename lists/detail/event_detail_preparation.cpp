@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 
@@ -50,6 +51,12 @@ EventDetailPreparation::~EventDetailPreparation() = default;
 
 const EventDetailPreparation::Prepared& EventDetailPreparation::wait() const {
     return done_.get();
+}
+
+std::size_t EventDetailPreparation::heapFor(std::size_t events) {
+    constexpr std::size_t kBytesPerEvent = 640;
+    constexpr std::size_t kMostBytes = 30 << 20;
+    return std::min(kMostBytes, events * kBytesPerEvent);
 }
 
 EventDetailPreparation::Prepared EventDetailPreparation::prepare() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <future>
 #include <memory>
 #include <thread>
@@ -36,6 +37,11 @@ class EventDetailPreparation {
 
     /// The work itself, on the calling thread.
     static Prepared prepare();
+
+    /// The heap a detail opened from a list of `events` takes on the main thread (its markers,
+    /// their index and entries, with room to spare), for a HeapWarmup: 640 bytes an event, at
+    /// most 30 MB (the largest block the heap keeps).
+    static std::size_t heapFor(std::size_t events);
 
   private:
     std::shared_future<Prepared> done_;
