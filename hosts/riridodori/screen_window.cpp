@@ -31,6 +31,8 @@ namespace graphics = platform::graphics;
 
 constexpr int kMinimumSide = 320;
 constexpr double kMostPixelsPerSide = 16384;
+/// How often a window without input looks for a quit that a signal brought.
+constexpr double kQuitCheckSeconds = 0.25;
 
 /// The window's picture: a Cairo bitmap, and SDL's view of the same pixels for the blit.
 class Frame {
@@ -230,14 +232,13 @@ class SdlWindow final : public ScreenWindow {
         }
         if (!hasInput_) {
             // SDL waits on these drivers by polling every millisecond; with no input to
-            // come, only the waker and the time end the wait.
+            // come, only the waker and the time end the wait. The quit that a signal (a
+            // SIGTERM) puts in SDL's queue is read by the next pump only, so the wait ends
+            // now and then for it.
             std::unique_lock lock(wake_->mutex);
             auto woken = [this] { return std::exchange(wake_->woken, false); };
-            if (!seconds) {
-                wake_->condition.wait(lock, woken);
-            } else {
-                wake_->condition.wait_for(lock, std::chrono::duration<double>(*seconds), woken);
-            }
+            const double most = std::min(seconds.value_or(kQuitCheckSeconds), kQuitCheckSeconds);
+            wake_->condition.wait_for(lock, std::chrono::duration<double>(most), woken);
         } else if (!seconds) {
             SDL_WaitEvent(nullptr);
         } else {
