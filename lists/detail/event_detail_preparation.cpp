@@ -80,9 +80,10 @@ EventDetailPreparation::Prepared EventDetailPreparation::prepare() {
     const auto baseMap = map::BaseMap::shared();
     for (const auto& square :
          {EventDetailController::closeSquare({}), EventDetailController::wideSquare({})}) {
-        (void)baseMap->detailDrawn(square.size.width / screen.bounds.width(), screen.scale);
+        const double mapPointsPerPoint = square.size.width / screen.bounds.width();
+        (void)baseMap->detailDrawn(mapPointsPerPoint, screen.scale);
+        (void)baseMap->places().labelsAt(mapPointsPerPoint);
     }
-    (void)baseMap->places();
     return prepared;
 }
 
