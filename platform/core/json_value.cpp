@@ -739,6 +739,9 @@ JsonValue::KeySet::KeySet(std::initializer_list<std::string_view> keys) {
         slot.index = static_cast<std::uint8_t>(keys_.size());
         slot.size = static_cast<std::uint32_t>(std::min<std::size_t>(key.size(), UINT32_MAX));
         std::copy_n(key.begin(), std::min(key.size(), kInlineText), slot.text.begin());
+        PlacedKey& placed = placed_[keys_.size()];
+        placed.size = slot.size;
+        std::copy_n(key.begin(), std::min(key.size(), placed.text.size()), placed.text.begin());
         keys_.emplace_back(key);
     }
 }
@@ -783,8 +786,12 @@ inline std::size_t JsonValue::KeySet::find(const char* key, std::size_t size) co
 
 /// Whether key `index` of the set is `key`.
 inline bool JsonValue::KeySet::isAt(std::size_t index, const char* key, std::size_t size) const {
-    const std::string& text = keys_[index];
-    return text.size() == size && sameText(text.data(), key, size);
+    const PlacedKey& placed = placed_[index];
+    if (placed.size != size) {
+        return false;
+    }
+    return size <= placed.text.size() ? sameText(placed.text.data(), key, size)
+                                      : sameText(keys_[index].data(), key, size);
 }
 
 namespace {

@@ -182,6 +182,13 @@ class JsonValue {
         std::size_t find(const char* key, std::size_t size) const;
         bool isAt(std::size_t index, const char* key, std::size_t size) const;
         std::vector<std::string> keys_;
+        /// Each key's length and first bytes by its position in the set, so that the key an
+        /// order hint expects is compared without a further load through keys_ to its text.
+        struct PlacedKey {
+            std::uint32_t size = 0;
+            std::array<char, 28> text{};
+        };
+        std::array<PlacedKey, kMaxKeys> placed_{};
         std::array<Bucket, kBuckets> buckets_{};
         OrderHint order_;
     };
