@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/main_queue.hpp"
 #include "platform/graphics/bitmap.hpp"
 #include "platform/map/callout_view.hpp"
 #include "platform/map/marker_annotation_view.hpp"
@@ -177,6 +178,18 @@ struct CountingPinDelegate : PinDelegate {
     }
 };
 
+/// The frames after a layout that left views to come: each runs the queue and lays the map
+/// out while it asks for it.
+void layOutByFrames(MapView& map) {
+    for (int frame = 0; frame < 10; ++frame) {
+        core::MainQueue::shared().runUntilIdle();
+        if (!map.needsLayout()) {
+            break;
+        }
+        map.layoutIfNeeded();
+    }
+}
+
 TEST_F(MapViewAnnotationsTest, AFirstFillingOfManyViewsMakesOnePerSpotFirstAndTheRestLater) {
     struct Case {
         const char* name;
@@ -237,13 +250,7 @@ TEST_F(MapViewAnnotationsTest, AFirstFillingOfManyViewsMakesOnePerSpotFirstAndTh
         EXPECT_EQ(map->viewForAnnotation(pins[2]) != nullptr,
                   c.selectsInPile || c.firstMade == pins.size());
 
-        for (int frame = 0; frame < 10; ++frame) {  // the frames after it
-            runUntilIdle();
-            if (!map->needsLayout()) {
-                break;
-            }
-            map->layoutIfNeeded();
-        }
+        layOutByFrames(*map);
         EXPECT_FALSE(map->needsLayout());
         EXPECT_EQ(delegate->added + selected, pins.size());
         const auto views = map->annotationViews();
@@ -275,13 +282,7 @@ TEST_F(MapViewAnnotationsTest, ARegionSetWhileTheMapStillFillsFillsAsAFirstOne) 
 
     map->setRegion({{40, 40}, {20, 20}});
     EXPECT_EQ(map->annotationViews().size(), 1u) << "one per spot where the map now stands";
-    for (int frame = 0; frame < 10; ++frame) {  // the frames after it
-        runUntilIdle();
-        if (!map->needsLayout()) {
-            break;
-        }
-        map->layoutIfNeeded();
-    }
+    layOutByFrames(*map);
     EXPECT_EQ(map->annotationViews().size(), 1200u);
 }
 
