@@ -825,16 +825,6 @@ const JsonValue::KeySet& locationKeys() {
     return keys;
 }
 
-const JsonValue::KeySet& regionKeys() {
-    static const JsonValue::KeySet keys{"name_l"};
-    return keys;
-}
-
-const JsonValue::KeySet& inferredKeys() {
-    static const JsonValue::KeySet keys{"rs"};
-    return keys;
-}
-
 /// One object's members of a key set, read in one pass; nested objects are read off the
 /// parsed document in place, without a value made for each.
 class NestedScan {
@@ -850,6 +840,10 @@ class NestedScan {
     bool has(std::size_t key) const { return found_.has(key); }
     JsonValue::Scalar scalar(std::size_t key) const { return found_[key]; }
     std::optional<std::string_view> text(std::size_t key) const { return found_.textOf(key); }
+    /// The text of member `name` of member `key`'s object.
+    std::optional<std::string_view> memberText(std::size_t key, std::string_view name) const {
+        return found_.memberTextOf(key, name);
+    }
     /// Any number; a flag counts as 0 or 1.
     std::optional<double> number(std::size_t key) const {
         double value = 0.0;
@@ -979,13 +973,10 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
             event->onWater = onWater.integer == 1;
         }
     }
-    if (NestedScan region; at.readObject(kFlinnEngdahl, regionKeys(), region)) {
-        if (const auto name = region.text(0)) {
-            std::array<char, 64> buffer;
-            const auto upper = asciiUpperCasedInto(*name, buffer);
-            event->fe =
-                upper ? maker.recurringText(*upper) : maker.recurringText(upperCased(*name));
-        }
+    if (const auto name = at.memberText(kFlinnEngdahl, "name_l")) {
+        std::array<char, 64> buffer;
+        const auto upper = asciiUpperCasedInto(*name, buffer);
+        event->fe = upper ? maker.recurringText(*upper) : maker.recurringText(upperCased(*name));
     }
     // Uncertainties arrive as 32-bit floats and are cut to whole units.
     for (auto [key, field] : {std::pair{kDepthUncertainty, &event->derr},
@@ -1004,10 +995,8 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
         event->launchMap = maker.text(*launchMap);
     }
 
-    if (NestedScan inferred; top.readObject(kInferred, inferredKeys(), inferred)) {
-        if (const auto code = inferred.text(0)) {
-            event->applyReviewCode(*code);
-        }
+    if (const auto code = top.memberText(kInferred, "rs")) {
+        event->applyReviewCode(*code);
     }
     return event;
 }

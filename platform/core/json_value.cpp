@@ -821,6 +821,21 @@ std::string_view tapeText(const std::uint8_t* strings, std::uint64_t word) {
     return {reinterpret_cast<const char*>(entry + sizeof(size)), size};
 }
 
+/// The tape index just past the value whose word `word` lies at `value`: an array or object
+/// ends where its opening word says, a number takes two words, anything else one.
+std::size_t tapeValueEnd(std::size_t value, std::uint64_t word) {
+    using simdjson::internal::tape_type;
+    const auto tag = static_cast<std::uint8_t>(word >> 56);
+    if (tag == tapeTag(tape_type::START_ARRAY) || tag == tapeTag(tape_type::START_OBJECT)) {
+        return static_cast<std::uint32_t>(word);
+    }
+    if (tag == tapeTag(tape_type::INT64) || tag == tapeTag(tape_type::UINT64) ||
+        tag == tapeTag(tape_type::DOUBLE)) {
+        return value + 2;
+    }
+    return value + 1;
+}
+
 }  // namespace
 
 void JsonValue::readKeys(const KeySet& keys, KeyedScalars& found) const {
@@ -858,17 +873,8 @@ void JsonValue::readKeysOnTape(const std::uint64_t* tape, const std::uint8_t* st
     std::size_t previous = KeySet::kObjectStart;
     while (i < end) {
         const std::string_view key = tapeText(strings, tape[i]);
-        const std::uint64_t word = tape[i + 1];
-        const auto tag = static_cast<std::uint8_t>(word >> 56);
         const std::size_t value = i + 1;
-        if (tag == tapeTag(tape_type::START_ARRAY) || tag == tapeTag(tape_type::START_OBJECT)) {
-            i = static_cast<std::uint32_t>(word);
-        } else if (tag == tapeTag(tape_type::INT64) || tag == tapeTag(tape_type::UINT64) ||
-                   tag == tapeTag(tape_type::DOUBLE)) {
-            i = value + 2;
-        } else {
-            i = value + 1;
-        }
+        i = tapeValueEnd(value, tape[value]);
 
         // The key that followed the last one found in the objects before is tried first.
         const std::size_t expected = keys.order_.after(previous);
@@ -900,6 +906,31 @@ bool JsonValue::KeyedScalars::readObject(std::size_t key, const KeySet& keys,
     }
     readKeysOnTape(tape_, strings_, at_[key], keys, found);
     return true;
+}
+
+std::optional<std::string_view> JsonValue::KeyedScalars::memberTextOf(std::size_t key,
+                                                                      std::string_view name) const {
+    if (!has(key)) {
+        return std::nullopt;
+    }
+    const std::uint64_t head = tape_[at_[key]];
+    if ((head >> 56) != kObjectTag) {
+        return std::nullopt;
+    }
+    const std::size_t end = static_cast<std::uint32_t>(head) - 1;
+    for (std::size_t i = at_[key] + 1; i < end;) {
+        const std::string_view member = tapeText(strings_, tape_[i]);
+        const std::size_t value = i + 1;
+        const std::uint64_t word = tape_[value];
+        if (member == name) {
+            if ((word >> 56) != kTextTag) {
+                return std::nullopt;
+            }
+            return tapeText(strings_, word);
+        }
+        i = tapeValueEnd(value, word);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> JsonValue::KeyedScalars::numbersOf(std::size_t key,

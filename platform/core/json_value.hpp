@@ -278,6 +278,11 @@ class JsonValue {
         /// (counted as numberOf counts them), its first out.size() elements written to `out`;
         /// none when the key was not found, holds no array or an element of another kind.
         std::optional<std::size_t> numbersOf(std::size_t key, std::span<double> out) const;
+        /// The text of member `name` of the object found for `key`, as readObject with a set
+        /// of that one key and textOf would read it (its first occurrence); none when the key
+        /// was not found, holds no object, or the member is missing or no text. Objects of one
+        /// member read so without a whole key pass.
+        std::optional<std::string_view> memberTextOf(std::size_t key, std::string_view name) const;
 
       private:
         friend class JsonValue;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/json_value.hpp"
@@ -193,4 +195,37 @@ TEST(JsonValueWalk, NestedObjectsAndNumberListsReadInPlace) {
     }
     JsonValue::parse(R"({"list":[]})")->readKeys(outer, found);
     EXPECT_EQ(found.numbersOf(1, numbers), 0u);
+}
+
+TEST(JsonValueWalk, OneMembersTextReadAsAKeySetWouldReadIt) {
+    const JsonValue::KeySet outer{"region"};
+    struct Case {
+        const char* json;
+        std::optional<std::string_view> name;
+    };
+    const Case cases[] = {
+        {R"({"region":{"name_l":"Alaska"}})", "Alaska"},
+        // Other members before it, numbers and nested values among them, are stepped over.
+        {R"({"region":{"id":12,"x":1.5,"deep":{"name_l":"no"},"list":[1,2],"name_l":"Peru"}})",
+         "Peru"},
+        {R"({"region":{"name_l":"first","name_l":"second"}})", "first"},
+        {R"({"region":{"name_l":3,"name_l":"second"}})", std::nullopt},
+        {R"({"region":{"name":"Peru","name_l2":"Peru"}})", std::nullopt},
+        {R"({"region":{}})", std::nullopt},
+        {R"({"region":["name_l","Peru"]})", std::nullopt},
+        {R"({"region":"name_l"})", std::nullopt},
+        {R"({"other":{"name_l":"Peru"}})", std::nullopt},
+    };
+    for (const Case& test : cases) {
+        const auto object = JsonValue::parse(test.json);
+        ASSERT_TRUE(object) << test.json;
+        JsonValue::KeyedScalars found;
+        object->readKeys(outer, found);
+        EXPECT_EQ(found.memberTextOf(0, "name_l"), test.name) << test.json;
+        // The same as a key set of that one member reads it.
+        const JsonValue::KeySet member{"name_l"};
+        JsonValue::KeyedScalars nested;
+        const auto viaSet = found.readObject(0, member, nested) ? nested.textOf(0) : std::nullopt;
+        EXPECT_EQ(viaSet, test.name) << test.json;
+    }
 }
