@@ -957,13 +957,18 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
             event->cnt = maker.recurringText(*name);
         }
     }
-    if (const auto mode = at.text(kEvaluationMode)) {
-        event->setEvaluationMode(upperCased(*mode));
+    // A review code, where the backend inferred one, decides mode, status and flag alone.
+    if (const auto code = top.memberText(kInferred, "rs")) {
+        event->applyReviewCode(*code);
+    } else {
+        if (const auto mode = at.text(kEvaluationMode)) {
+            event->setEvaluationMode(upperCased(*mode));
+        }
+        if (const auto status = at.text(kEvaluationStatus)) {
+            event->setEvaluationStatus(upperCased(*status));
+        }
+        event->rev = reviewedFlagFromMode(event->evaluationMode(), event->evaluationStatus());
     }
-    if (const auto status = at.text(kEvaluationStatus)) {
-        event->setEvaluationStatus(upperCased(*status));
-    }
-    event->rev = reviewedFlagFromMode(event->evaluationMode(), event->evaluationStatus());
     at.setInteger(kPop100Key, event->pop100);
     if (at.has(kOnWaterKey)) {
         const auto onWater = at.scalar(kOnWaterKey);
@@ -995,9 +1000,6 @@ INGVEvent* INGVEvent::decodeNested(const JsonValue& json, Maker& maker) {
         event->launchMap = maker.text(*launchMap);
     }
 
-    if (const auto code = top.memberText(kInferred, "rs")) {
-        event->applyReviewCode(*code);
-    }
     return event;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/record_text.hpp"
+#include "platform/core/short_text.hpp"
 
 namespace riri {
 
@@ -72,21 +73,13 @@ class TextArena {
     }
     RecordText textInNewBlock(std::string_view text);
     RecordText newRecurringText(std::string_view text);
-    /// Whether the stored text at `entry` is `text`. The texts are short: a plain loop beats
-    /// a call of memcmp.
+    /// Whether the stored text at `entry` is `text`.
     static bool isStored(const std::byte* entry, std::string_view text) {
         std::uint32_t size = 0;
         std::memcpy(&size, entry, sizeof(size));
-        if (size != text.size()) {
-            return false;
-        }
-        const std::byte* bytes = entry + sizeof(size);
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (bytes[i] != static_cast<std::byte>(text[i])) {
-                return false;
-            }
-        }
-        return true;
+        return size == text.size() &&
+               platform::core::sameShortText(reinterpret_cast<const char*>(entry + sizeof(size)),
+                                             text.data(), text.size());
     }
 
     /// The last text stored per slot by recurringText.

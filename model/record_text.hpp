@@ -27,7 +27,8 @@ class RecordText {
     RecordText(const RecordText& other);
     RecordText(RecordText&& other) noexcept : bits_(other.bits_) { other.bits_ = 0; }
     RecordText& operator=(const RecordText& other);
-    RecordText& operator=(RecordText&& other) noexcept {
+    // Inline always: decoders assign several texts to every record of a reply.
+    [[gnu::always_inline]] RecordText& operator=(RecordText&& other) noexcept {
         if (this != &other) {
             release();
             bits_ = other.bits_;
@@ -122,6 +123,14 @@ class OptionalText {
     }
     OptionalText(const std::optional<std::string>& text);
     OptionalText(const std::optional<std::string_view>& text);
+    OptionalText(const OptionalText&) = default;
+    OptionalText(OptionalText&&) noexcept = default;
+    OptionalText& operator=(const OptionalText&) = default;
+    // Inline always, as RecordText's.
+    [[gnu::always_inline]] OptionalText& operator=(OptionalText&& other) noexcept {
+        text_ = std::move(other.text_);
+        return *this;
+    }
 
     explicit operator bool() const noexcept { return !text_.isNull(); }
     bool has_value() const noexcept { return !text_.isNull(); }

@@ -6,6 +6,7 @@
 #include "platform/core/json_text_cursor.hpp"
 #include "platform/core/json_text_repair.hpp"
 #include "platform/core/log.hpp"
+#include "platform/core/short_text.hpp"
 
 #include <malloc.h>
 
@@ -703,25 +704,35 @@ inline std::size_t keyBucket(const char* key, std::size_t size, std::size_t buck
     return (size * 61 + first * 7 + last * 3) & (buckets - 1);
 }
 
-inline bool sameText(const char* a, const char* b, std::size_t size) {
-    // Keys are short: two fixed-size compares that overlap in the middle read exactly the
-    // key's bytes and compile to a few loads, where a general compare would call memcmp.
-    if (size >= 8) {
-        if (size > 16) {
-            return std::memcmp(a, b, size) == 0;
-        }
-        return std::memcmp(a, b, 8) == 0 && std::memcmp(a + size - 8, b + size - 8, 8) == 0;
-    }
-    if (size >= 4) {
-        return std::memcmp(a, b, 4) == 0 && std::memcmp(a + size - 4, b + size - 4, 4) == 0;
-    }
-    if (size >= 2) {
-        return std::memcmp(a, b, 2) == 0 && std::memcmp(a + size - 2, b + size - 2, 2) == 0;
-    }
-    return size == 0 || a[0] == b[0];
-}
-
 }  // namespace
+
+/// `key` as its words are compared with a document's stored texts (see isStoredAt).
+JsonValue::KeySet::PlacedKey JsonValue::KeySet::placedKeyOf(std::string_view key) {
+    PlacedKey placed;
+    const auto size = static_cast<std::uint32_t>(std::min<std::size_t>(key.size(), UINT32_MAX));
+    placed.size = size;
+    // The stored form: the length's bytes, the key's bytes.
+    std::string stored(sizeof(size), '\0');
+    std::memcpy(stored.data(), &size, sizeof(size));
+    stored.append(key);
+    const auto wordOf = [&stored](std::size_t offset, std::size_t bytes) {
+        std::array<char, 8> chars{};
+        std::memcpy(chars.data(), stored.data() + offset, std::min(bytes, stored.size() - offset));
+        return std::bit_cast<std::uint64_t>(chars);
+    };
+    const std::size_t headBytes = std::min<std::size_t>(stored.size(), 8);
+    placed.head = wordOf(0, headBytes);
+    std::array<unsigned char, 8> mask{};
+    std::fill_n(mask.begin(), headBytes, 0xff);
+    placed.headMask = std::bit_cast<std::uint64_t>(mask);
+    if (stored.size() > 8) {
+        placed.tail = wordOf(stored.size() - 8, 8);
+    }
+    if (stored.size() > 16) {
+        placed.middle = wordOf(8, 8);
+    }
+    return placed;
+}
 
 JsonValue::KeySet::KeySet(std::initializer_list<std::string_view> keys) {
     static_assert((kBuckets & (kBuckets - 1)) == 0, "the bucket count is a power of two");
@@ -739,9 +750,7 @@ JsonValue::KeySet::KeySet(std::initializer_list<std::string_view> keys) {
         slot.index = static_cast<std::uint8_t>(keys_.size());
         slot.size = static_cast<std::uint32_t>(std::min<std::size_t>(key.size(), UINT32_MAX));
         std::copy_n(key.begin(), std::min(key.size(), kInlineText), slot.text.begin());
-        PlacedKey& placed = placed_[keys_.size()];
-        placed.size = slot.size;
-        std::copy_n(key.begin(), std::min(key.size(), placed.text.size()), placed.text.begin());
+        placed_[keys_.size()] = placedKeyOf(key);
         keys_.emplace_back(key);
     }
 }
@@ -777,21 +786,40 @@ inline std::size_t JsonValue::KeySet::find(const char* key, std::size_t size) co
             return keys_.size();
         }
         if (slot.size == size &&
-            (size <= kInlineText ? sameText(slot.text.data(), key, size)
+            (size <= kInlineText ? sameShortText(slot.text.data(), key, size)
                                  : keys_[slot.index] == std::string_view(key, size))) {
             return slot.index;
         }
     }
 }
 
-/// Whether key `index` of the set is `key`.
-inline bool JsonValue::KeySet::isAt(std::size_t index, const char* key, std::size_t size) const {
+inline bool JsonValue::KeySet::isStoredAt(std::size_t index, const std::uint8_t* entry) const {
     const PlacedKey& placed = placed_[index];
-    if (placed.size != size) {
+    const auto wordAt = [entry](std::size_t offset) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, entry + offset, sizeof(word));
+        return word;
+    };
+    if ((wordAt(0) & placed.headMask) != placed.head) {
         return false;
     }
-    return size <= placed.text.size() ? sameText(placed.text.data(), key, size)
-                                      : sameText(keys_[index].data(), key, size);
+    // The head held the length: from here on the sizes are the key's own.
+    const std::size_t size = placed.size;
+    if (size <= 4) {
+        return true;
+    }
+    if (wordAt(size - 4) != placed.tail) {
+        return false;
+    }
+    if (size <= 12) {
+        return true;
+    }
+    if (wordAt(8) != placed.middle) {
+        return false;
+    }
+    return size <= 20 ||
+           sameShortText(keys_[index].data(),
+                         reinterpret_cast<const char*>(entry) + sizeof(std::uint32_t), size);
 }
 
 namespace {
@@ -829,11 +857,14 @@ std::size_t tapeValueEnd(std::size_t value, std::uint64_t word) {
     if (tag == tapeTag(tape_type::START_ARRAY) || tag == tapeTag(tape_type::START_OBJECT)) {
         return static_cast<std::uint32_t>(word);
     }
-    if (tag == tapeTag(tape_type::INT64) || tag == tapeTag(tape_type::UINT64) ||
-        tag == tapeTag(tape_type::DOUBLE)) {
-        return value + 2;
-    }
-    return value + 1;
+    // The number tags' low six bits, as a set: a number's extra word is added without a
+    // branch per tag (no other tag of a value shares those bits with them).
+    constexpr auto bitOf = [](tape_type type) { return std::uint64_t{1} << (tapeTag(type) & 63); };
+    constexpr std::uint64_t kNumbers =
+        bitOf(tape_type::INT64) | bitOf(tape_type::UINT64) | bitOf(tape_type::DOUBLE);
+    static_assert((kNumbers & (bitOf(tape_type::STRING) | bitOf(tape_type::TRUE_VALUE) |
+                               bitOf(tape_type::FALSE_VALUE) | bitOf(tape_type::NULL_VALUE))) == 0);
+    return value + 1 + ((kNumbers >> (tag & 63)) & 1);
 }
 
 }  // namespace
@@ -872,15 +903,17 @@ void JsonValue::readKeysOnTape(const std::uint64_t* tape, const std::uint8_t* st
     std::size_t i = object + 1;
     std::size_t previous = KeySet::kObjectStart;
     while (i < end) {
-        const std::string_view key = tapeText(strings, tape[i]);
+        const std::uint8_t* entry = strings + (tape[i] & kTapePayload);
         const std::size_t value = i + 1;
         i = tapeValueEnd(value, tape[value]);
 
         // The key that followed the last one found in the objects before is tried first.
         const std::size_t expected = keys.order_.after(previous);
-        const std::size_t index = expected < slots && keys.isAt(expected, key.data(), key.size())
-                                      ? expected
-                                      : keys.find(key.data(), key.size());
+        std::size_t index = expected;
+        if (expected >= slots || !keys.isStoredAt(expected, entry)) {
+            const std::string_view key = tapeText(strings, tape[value - 1]);
+            index = keys.find(key.data(), key.size());
+        }
         if (index >= slots) {
             continue;
         }
@@ -922,7 +955,8 @@ std::optional<std::string_view> JsonValue::KeyedScalars::memberTextOf(std::size_
         const std::string_view member = tapeText(strings_, tape_[i]);
         const std::size_t value = i + 1;
         const std::uint64_t word = tape_[value];
-        if (member == name) {
+        if (member.size() == name.size() &&
+            sameShortText(member.data(), name.data(), name.size())) {
             if ((word >> 56) != kTextTag) {
                 return std::nullopt;
             }

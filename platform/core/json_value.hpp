@@ -180,14 +180,22 @@ class JsonValue {
         };
         static constexpr std::size_t kObjectStart = kMaxKeys;
         std::size_t find(const char* key, std::size_t size) const;
-        bool isAt(std::size_t index, const char* key, std::size_t size) const;
+        /// Whether key `index` of the set is the text stored at `entry` of a parsed document's
+        /// string buffer (a 32-bit length, then the bytes; the buffer has room past its last
+        /// text, so a word may be read from any entry).
+        bool isStoredAt(std::size_t index, const std::uint8_t* entry) const;
         std::vector<std::string> keys_;
-        /// Each key's length and first bytes by its position in the set, so that the key an
-        /// order hint expects is compared without a further load through keys_ to its text.
+        /// Each key as a document stores it, by its position in the set, taken as words: the
+        /// key an order hint expects is told by two or three word compares, length included,
+        /// instead of a length compare and byte compares of a size found at run time.
         struct PlacedKey {
+            std::uint64_t head = 0;      ///< the stored form's first 8 bytes (length, 4 bytes)
+            std::uint64_t headMask = 0;  ///< the head's bytes that belong to the stored form
+            std::uint64_t tail = 0;      ///< its last 8 bytes, for keys of more than 4 bytes
+            std::uint64_t middle = 0;    ///< its bytes 8 to 15, for keys of more than 12 bytes
             std::uint32_t size = 0;
-            std::array<char, 28> text{};
         };
+        static PlacedKey placedKeyOf(std::string_view key);
         std::array<PlacedKey, kMaxKeys> placed_{};
         std::array<Bucket, kBuckets> buckets_{};
         OrderHint order_;

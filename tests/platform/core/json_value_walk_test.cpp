@@ -120,20 +120,27 @@ TEST(JsonValueWalk, ReadKeysPicksTheSetsKeysInOnePass) {
     EXPECT_EQ(found[7].kind, K::object);
     EXPECT_EQ(found[8].text, "end");
 
-    // Keys of every length are compared whole: near misses that differ inside, at either end
-    // or in length are not taken for a key of the set, neither ahead of the keys nor where the
-    // next key of the set is expected.
-    const JsonValue::KeySet longKeys{"ab", "nine_char", "twelve_chars", "the_seventeen_key",
-                                     "a_key_longer_than_twenty_eight_chars"};
+    // Keys of every length are compared whole: near misses that differ inside (at the start,
+    // in the middle or past the twentieth byte), at either end or in length are not taken for
+    // a key of the set, neither ahead of the keys nor where the next key of the set is expected.
+    const JsonValue::KeySet longKeys{"ab",
+                                     "nine_char",
+                                     "twelve_chars",
+                                     "the_seventeen_key",
+                                     "a_key_longer_than_twenty_eight_chars",
+                                     "z"};
     for (const char* text :
-         {R"({"aX":0,"Xb":0,"nine_cXar":0,"twelve_cXars":0,"twelve_chars_":0,)"
-          R"("the_seventeen_kez":0,"a_key_longer_than_twenty_eight_chary":0,"ab":1,)"
+         {R"({"aX":0,"Xb":0,"nine_cXar":0,"twelve_cXars":0,"twelve_chars_":0,"zz":0,"":0,)"
+          R"("the_seventeen_kez":0,"the_sXventeen_key":0,"Xhe_seventeen_key":0,)"
+          R"("a_key_longer_than_twXnty_eight_chars":0,)"
+          R"("a_key_longer_than_twenty_eight_chary":0,"ab":1,)"
           R"("nine_char":2,"twelve_chars":3,"the_seventeen_key":4,)"
-          R"("a_key_longer_than_twenty_eight_chars":5})",
+          R"("a_key_longer_than_twenty_eight_chars":5,"z":6})",
           R"({"aX":0,"ab":1,"nine_cXar":0,"nine_char":2,"twelve_chars_":0,"twelve_cXars":0,)"
-          R"("twelve_chars":3,"the_seventeen_kez":0,"the_seventeen_key":4,)"
+          R"("twelve_chars":3,"the_sXventeen_key":0,"the_seventeen_kez":0,)"
+          R"("the_seventeen_key":4,"a_key_longer_than_twXnty_eight_chars":0,)"
           R"("a_key_longer_than_twenty_eight_charz":0,)"
-          R"("a_key_longer_than_twenty_eight_chars":5,"ab":7})"}) {
+          R"("a_key_longer_than_twenty_eight_chars":5,"Z":0,"z":6,"ab":7})"}) {
         JsonValue::parse(text)->readKeys(longKeys, found);
         for (std::size_t key = 0; key < longKeys.size(); ++key) {
             ASSERT_TRUE(found.has(key)) << key << " in " << text;
