@@ -186,7 +186,7 @@ class JsonValue {
         bool isStoredAt(std::size_t index, const std::uint8_t* entry) const;
         std::vector<std::string> keys_;
         /// Each key as a document stores it, by its position in the set, taken as words: the
-        /// key an order hint expects is told by two or three word compares, length included,
+        /// key an order hint expects is told by one to three word compares, length included,
         /// instead of a length compare and byte compares of a size found at run time.
         struct PlacedKey {
             std::uint64_t head = 0;      ///< the stored form's first 8 bytes (length, 4 bytes)
