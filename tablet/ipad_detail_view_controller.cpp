@@ -427,7 +427,12 @@ void iPadDetailViewController::willRotateToInterfaceOrientation(
         }
     }
     if (presentedViewController()) {
-        dismiss(true);
+        // A bubble goes with its marker's selection: a marker left selected would not open
+        // it again when tapped.
+        deselectCurrentAnnotation();
+        if (presentedViewController()) {
+            dismiss(true);
+        }
     }
 }
 

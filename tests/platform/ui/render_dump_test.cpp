@@ -158,10 +158,9 @@ TEST_F(RenderTest, ATopAttachedToolbarPaintsUpToItsHoldersTopAndPartsBelow) {
         bool paintsAbove;
         bool lineAtBottom;
     };
-    for (const auto& c : {Case{BarPosition::any, false, false},
-                          Case{BarPosition::bottom, false, false},
-                          Case{BarPosition::top, false, true},
-                          Case{BarPosition::topAttached, true, true}}) {
+    for (const auto& c :
+         {Case{BarPosition::any, false, false}, Case{BarPosition::bottom, false, false},
+          Case{BarPosition::top, false, true}, Case{BarPosition::topAttached, true, true}}) {
         SCOPED_TRACE(static_cast<int>(c.position));
         auto controller = std::make_shared<ViewController>();
         auto window = std::make_shared<Window>();
