@@ -30,7 +30,9 @@ namespace components = platform::components;
 namespace {
 
 constexpr const char* kFilterKey = "Settings.map.filter";
-constexpr double kToolbarTop = 20.0;
+/// Where the toolbar stands before the window gives the view its safe area: under the
+/// tablet's status bar.
+constexpr double kToolbarTop = 24.0;
 
 std::optional<graphics::Color> named(const char* name) {
     return graphics::Color::named(name);
@@ -68,6 +70,8 @@ void iPadDetailViewController::loadView() {
     BaseMapController::loadView();
     auto root = view();
     toolBar = addMapToolbar(*root, kToolbarTop);
+    // Its red reaches the top edge, as the master list's bar does beside it.
+    toolBar->setBarPosition(ui::BarPosition::topAttached);
     title_localized = std::make_shared<ui::ImageView>();
     buildToolbar();
 }
@@ -176,6 +180,17 @@ void iPadDetailViewController::viewDidAppear(bool animated) {
     } else if (cachedTsunamiAnnotationView) {
         cachedTsunamiAnnotationView->reStart();
     }
+}
+
+void iPadDetailViewController::viewWillLayoutSubviews() {
+    BaseMapController::viewWillLayoutSubviews();
+    // Under the status bar, at the height of the master list's navigation bar, whether the
+    // list stands beside the map or floats over it.
+    const auto root = view();
+    const double top = root->window() ? root->safeAreaInsets().top : kToolbarTop;
+    auto frame = toolBar->frame();
+    frame.origin.y = top;
+    toolBar->setFrame(frame);
 }
 
 void iPadDetailViewController::viewDidLayoutSubviews() {
@@ -412,7 +427,12 @@ void iPadDetailViewController::willRotateToInterfaceOrientation(
         }
     }
     if (presentedViewController()) {
-        dismiss(true);
+        // A bubble goes with its marker's selection: a marker left selected would not open
+        // it again when tapped.
+        deselectCurrentAnnotation();
+        if (presentedViewController()) {
+            dismiss(true);
+        }
     }
 }
 

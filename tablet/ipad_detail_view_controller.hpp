@@ -155,6 +155,7 @@ class iPadDetailViewController : public BaseMapController,
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
     void viewDidLayoutSubviews() override;
     bool shouldAutorotate() const override { return true; }
     unsigned supportedInterfaceOrientations() const override { return 30; }

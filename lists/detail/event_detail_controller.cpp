@@ -331,7 +331,8 @@ void EventDetailController::viewDidLoad() {
     pullDownView->animate = true;
     auto handle = pullDownView->handleView();
     handle->setBackgroundColor(graphics::Color::clear());
-    // Under the pages, which take their own drags; the handle has the rest of the panel.
+    // The whole panel: the pages in front of it keep their horizontal drags and taps, and
+    // the panel follows the vertical drags they leave.
     handle->setFrame(graphics::Rect(0, 0, width, kPanelHeight));
     handle->setAutoresizingMask(ui::flexibleWidth);
     // Its width and place are set at each layout.

@@ -10,24 +10,43 @@ namespace {
 constexpr double kHandleHeight = 40;
 }
 
-PullPanel::PullPanel(const graphics::Rect& frame) : ui::View(frame) {
+/// What the recognizers reach their panel through: the panel alone holds it, so none of them
+/// can reach a panel that has gone. As the drag recognizer's delegate it lets a drag begin
+/// only on the handle, and follows one that began to its end, wherever the finger lifts.
+class PullPanel::Link final : public ui::GestureRecognizerDelegate {
+  public:
+    explicit Link(PullPanel& owner) : panel(owner) {}
+
+    bool shouldReceiveTouch(ui::GestureRecognizer& recognizer, graphics::Point location) override {
+        if (recognizer.state() == ui::GestureState::began ||
+            recognizer.state() == ui::GestureState::changed) {
+            return true;
+        }
+        const auto& handle = panel.handleView_;
+        return !handle->isHidden() && handle->frame().contains(location);
+    }
+
+    PullPanel& panel;
+};
+
+PullPanel::PullPanel(const graphics::Rect& frame)
+    : ui::View(frame), link_(std::make_shared<Link>(*this)) {
     handleView_ = std::make_shared<ui::View>(
         graphics::Rect(0, frame.size.height - kHandleHeight, frame.size.width, kHandleHeight));
-    // The recognizers find their panel through the handle's superview, so none of them can
-    // reach a panel that has gone.
+    std::weak_ptr<Link> link = link_;
     dragRecognizer_ =
-        std::make_shared<ui::GestureRecognizer>(ui::GestureKind::pan, [](auto& recognizer) {
-            if (auto panel = panelOf(recognizer)) {
-                panel->handleDrag(recognizer);
+        std::make_shared<ui::GestureRecognizer>(ui::GestureKind::pan, [link](auto& recognizer) {
+            if (auto reached = link.lock()) {
+                reached->panel.handleDrag(recognizer);
             }
         });
+    dragRecognizer_->setDelegate(link_);
     tapRecognizer_ =
-        std::make_shared<ui::GestureRecognizer>(ui::GestureKind::tap, [](auto& recognizer) {
-            if (auto panel = panelOf(recognizer)) {
-                panel->handleTap(recognizer);
+        std::make_shared<ui::GestureRecognizer>(ui::GestureKind::tap, [link](auto& recognizer) {
+            if (auto reached = link.lock()) {
+                reached->panel.handleTap(recognizer);
             }
         });
-    handleView_->addGestureRecognizer(dragRecognizer_);
     handleView_->addGestureRecognizer(tapRecognizer_);
     addSubview(handleView_);
 }
@@ -36,9 +55,13 @@ PullPanel::~PullPanel() {
     pendingSettle_.cancel();
 }
 
-std::shared_ptr<PullPanel> PullPanel::panelOf(const ui::GestureRecognizer& recognizer) {
-    auto handle = recognizer.view();
-    return handle ? std::dynamic_pointer_cast<PullPanel>(handle->superview()) : nullptr;
+void PullPanel::didMoveToSuperview() {
+    // On the panel, which holds whatever lies in front of the handle: a drag there that no
+    // view in front takes still reaches it. Added here, where the panel is shared, so that
+    // the recognizer knows its view.
+    if (!dragRecognizer_->view()) {
+        addGestureRecognizer(dragRecognizer_);
+    }
 }
 
 void PullPanel::setToggleOnTap(bool toggle) {

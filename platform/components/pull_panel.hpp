@@ -20,7 +20,10 @@ class PullPanelDelegate {
 
 /// A panel that slides between a closed and an opened centre (points in its superview),
 /// moved by a one-finger drag or toggled by a tap on its handle view. The handle starts as
-/// the panel's bottom strip, 40 points high; both recognizers sit on it.
+/// the panel's bottom strip, 40 points high. The tap recognizer sits on the handle; the drag
+/// recognizer sits on the panel and begins only where the handle lies, so that a drag
+/// starting over a view in front of the handle that leaves it (a page view's vertical drag)
+/// still moves the panel. The panel is the drag recognizer's delegate.
 ///
 /// An animated move takes `animationDuration` seconds of the main queue's clock: the centre
 /// is set at once, the recognizers stay disabled until the time has passed, then the
@@ -67,7 +70,8 @@ class PullPanel : public ui::View {
     void handleDrag(ui::GestureRecognizer& recognizer);
     void handleTap(ui::GestureRecognizer& recognizer);
     void settle();
-    static std::shared_ptr<PullPanel> panelOf(const ui::GestureRecognizer& recognizer);
+    void didMoveToSuperview() override;
+    class Link;
 
     graphics::Point closedCenter_;
     graphics::Point openedCenter_;
@@ -78,6 +82,7 @@ class PullPanel : public ui::View {
     std::shared_ptr<ui::View> handleView_;
     std::shared_ptr<ui::GestureRecognizer> dragRecognizer_;
     std::shared_ptr<ui::GestureRecognizer> tapRecognizer_;
+    std::shared_ptr<Link> link_;
     std::weak_ptr<PullPanelDelegate> delegate_;
     core::DelayedCall pendingSettle_;
 };

@@ -36,6 +36,21 @@ void drawBackground(graphics::GraphicsContext& context, const graphics::Rect& bo
     context.fillRect(graphics::Rect(bounds.x(), y, bounds.width(), 0.5));
 }
 
+graphics::Rect backgroundReachingHolderTop(const View& bar) {
+    const double above = std::max(0.0, bar.frame().minY());
+    graphics::Rect background = bar.bounds();
+    background.origin.y -= above;
+    background.size.height += above;
+    return background;
+}
+
+void describeOpaqueArea(const View& bar, const graphics::Rect& area,
+                        const std::optional<graphics::Color>& fill, ViewDescription& out) {
+    if (fill && fill->resolved().alpha >= 0.99 && bar.alpha() >= 0.99 && bar.window() != nullptr) {
+        out.set("opaqueFrame", bar.convert(area, nullptr));
+    }
+}
+
 namespace {
 
 constexpr double kSpacing = 8;

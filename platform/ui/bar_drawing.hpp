@@ -7,6 +7,7 @@
 #include "platform/graphics/graphics_context.hpp"
 #include "platform/ui/bar_appearance.hpp"
 #include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/view_description.hpp"
 
 namespace platform::ui::bar_drawing {
 
@@ -19,6 +20,16 @@ std::optional<graphics::Color> backgroundFill(const BarAppearance& appearance,
 void drawBackground(graphics::GraphicsContext& context, const graphics::Rect& bounds,
                     const BarAppearance& appearance, const std::optional<graphics::Color>& fallback,
                     bool shadowAtBottom);
+
+/// What the background of a bar fills, in its own coordinates: its bounds, and for a bar at
+/// the top of its holder also the strip above it up to the holder's top edge (the status
+/// bar's).
+graphics::Rect backgroundReachingHolderTop(const View& bar);
+
+/// Adds to a bar's dump the window rectangle its background paints over (`area`, its own
+/// coordinates) when that background hides what lies under it.
+void describeOpaqueArea(const View& bar, const graphics::Rect& area,
+                        const std::optional<graphics::Color>& fill, ViewDescription& out);
 
 /// Where one item stands in its bar.
 struct ItemFrame {

@@ -342,11 +342,7 @@ void NavigationBar::draw(graphics::GraphicsContext& context, const graphics::Rec
 
 graphics::Rect NavigationBar::backgroundArea() const {
     // A bar at the top of the screen also colours the status bar area above it.
-    const double above = std::max(0.0, frame().minY());
-    graphics::Rect background = bounds();
-    background.origin.y -= above;
-    background.size.height += above;
-    return background;
+    return bar_drawing::backgroundReachingHolderTop(*this);
 }
 
 graphics::Rect NavigationBar::itemArea() const {
@@ -390,10 +386,8 @@ void NavigationBar::describe(ViewDescription& out) const {
     }
     out.set("translucent", translucent_);
     // What the bar hides of the views under it, the status bar area above it included.
-    if (const auto fill = bar_drawing::backgroundFill(look, barTintColor_);
-        fill && fill->resolved().alpha >= 0.99 && alpha() >= 0.99 && window() != nullptr) {
-        out.set("opaqueFrame", convert(backgroundArea(), nullptr));
-    }
+    bar_drawing::describeOpaqueArea(*this, backgroundArea(),
+                                    bar_drawing::backgroundFill(look, barTintColor_), out);
     if (const NavigationItem* item = topItem()) {
         if (item->title) {
             out.set("title", *item->title);

@@ -25,6 +25,11 @@ Toolbar::Toolbar() : View(graphics::Rect(0, 0, 0, kHeight)) {
     setAutoresizingMask(flexibleWidth | flexibleTopMargin);
 }
 
+void Toolbar::setBarPosition(BarPosition position) {
+    barPosition_ = position;
+    setNeedsDisplay();
+}
+
 void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) {
     items_ = std::move(items);
     setNeedsLayout();
@@ -100,9 +105,18 @@ void Toolbar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     // Items may have changed since the last layout; the subviews are drawn after this.
     placeCustomViews();
     const ToolbarAppearance look = standard_.value_or(ToolbarAppearance{});
-    bar_drawing::drawBackground(context, bounds(), look, barTintColor_, false);
+    // A bar at the top parts from the content below it, one at the bottom from the content
+    // above.
+    const bool atTop = barPosition_ == BarPosition::top || barPosition_ == BarPosition::topAttached;
+    bar_drawing::drawBackground(context, backgroundArea(), look, barTintColor_, atTop);
     bar_drawing::drawItems(context, items_, bounds().x() + 8, bounds(), tintColor(),
                            look.buttonTitleTextAttributes, false);
+}
+
+graphics::Rect Toolbar::backgroundArea() const {
+    return barPosition_ == BarPosition::topAttached
+               ? bar_drawing::backgroundReachingHolderTop(*this)
+               : bounds();
 }
 
 void Toolbar::describe(ViewDescription& out) const {
@@ -110,6 +124,12 @@ void Toolbar::describe(ViewDescription& out) const {
     if (barTintColor_) {
         out.set("barTintColor", *barTintColor_);
     }
+    if (barPosition_ == BarPosition::topAttached) {
+        out.set("barPosition", std::string("topAttached"));
+    }
+    bar_drawing::describeOpaqueArea(
+        *this, backgroundArea(),
+        bar_drawing::backgroundFill(standard_.value_or(ToolbarAppearance{}), barTintColor_), out);
     out.set("items", bar_drawing::itemTexts(items_));
     // Where the bar draws each item, for what points at one (a popover's arrow).
     if (window() != nullptr) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/bar_button_item.hpp"
+#include "platform/ui/bar_position.hpp"
 #include "platform/ui/toolbar_appearance.hpp"
 #include "platform/ui/view.hpp"
 
@@ -38,6 +39,11 @@ class Toolbar : public View {
     const std::optional<ToolbarAppearance>& scrollEdgeAppearance() const { return scrollEdge_; }
     void setScrollEdgeAppearance(std::optional<ToolbarAppearance> a) { scrollEdge_ = std::move(a); }
 
+    /// At the bottom unless told otherwise. A top-attached bar draws its background up to
+    /// its holder's top edge, over the strip its frame leaves for the status bar.
+    BarPosition barPosition() const { return barPosition_; }
+    void setBarPosition(BarPosition position);
+
     graphics::Size sizeThatFits(graphics::Size size) const override {
         return {size.width, kHeight};
     }
@@ -65,12 +71,15 @@ class Toolbar : public View {
 
   private:
     void placeCustomViews();
+    /// What the background fills, in the bar's coordinates.
+    graphics::Rect backgroundArea() const;
 
     std::vector<std::shared_ptr<BarButtonItem>> items_;
     std::weak_ptr<BarButtonItem> touchedItem_;
     std::vector<std::shared_ptr<View>> customViews_;
     std::optional<graphics::Color> barTintColor_;
     bool translucent_ = true;
+    BarPosition barPosition_ = BarPosition::any;
     std::optional<ToolbarAppearance> standard_;
     std::optional<ToolbarAppearance> scrollEdge_;
 };

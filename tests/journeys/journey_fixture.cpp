@@ -28,6 +28,7 @@
 #include "platform/notify/local_push_channel.hpp"
 #include "platform/notify/user_notification_center.hpp"
 #include "platform/ui/application.hpp"
+#include "platform/ui/desktop_opener.hpp"
 #include "platform/ui/renderer.hpp"
 #include "tools/backend-sim/builtin_data.hpp"
 #include "tools/backend-sim/catalogue_source.hpp"
@@ -37,11 +38,21 @@ namespace riri::testing {
 namespace core = platform::core;
 namespace ui = platform::ui;
 
+namespace {
+/// The longest a journey waits for something to come.
+constexpr double kLongestWaitSeconds = 30;
+}  // namespace
+
 void JourneyTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "riri-journey-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     folder = pattern;
     opener.emplace(folder);
+    // The stand-in always ends: its exit status, not how long a loaded machine took to start
+    // it, says whether the target opened. The real opener's rule, that one still running
+    // after a few seconds runs the application in its place, would read a failure that took
+    // that long as opened.
+    ui::DesktopOpener::setShared(std::make_shared<ui::XdgOpener>(2 * kLongestWaitSeconds));
 
     std::string error;
     auto catalogue = sim::loadCatalogueFolder(RIRI_SHARED_DATA, &error);
@@ -170,6 +181,7 @@ void JourneyTest::TearDown() {
     ::unsetenv("RIRIDODORI_CDN_HOST");
     ::unsetenv("RIRIDODORI_PRODUCT_HOST");
     opener.reset();
+    ui::DesktopOpener::setShared(nullptr);
     resetBackendRootsForTesting();
     if (!HasFailure()) {
         std::error_code ignored;
@@ -255,7 +267,7 @@ bool JourneyTest::waitUntil(const std::function<bool()>& condition, const std::s
     constexpr double kStep = 0.05;
     auto& queue = core::MainQueue::shared();
     const auto started = std::chrono::steady_clock::now();
-    const auto deadline = started + std::chrono::seconds(30);
+    const auto deadline = started + Seconds(kLongestWaitSeconds);
     // A block joining the queue ends the pause at once; the handler holds the state, so a
     // late call from a transfer thread finds it alive.
     struct Arrivals {

@@ -163,6 +163,16 @@ TEST_F(ListJourney, TheDetailTurnsItsFactPagesByDragAndDotsAndMovesItsPanel) {
     // A short or vertical drag leaves the page.
     drag(pages.midX(), y, pages.midX() - 10, y);
     EXPECT_EQ(pageControl->currentPage, 0);
+    // The whole panel is its handle: dragged up over the pages, it closes; a tap on what
+    // shows of it opens it again.
+    drag(pages.midX(), y + 20, pages.midX(), y - 100);
+    wait(0.5);
+    EXPECT_FALSE(panel->isOpened()) << "the vertical drag moved the panel";
+    EXPECT_EQ(pageControl->currentPage, 0);
+    const auto edge = panel->convertToWindow({panel->bounds().midX(), panel->bounds().maxY() - 8});
+    click(edge.x, edge.y);
+    wait(0.5);
+    ASSERT_TRUE(panel->isOpened());
 
     // A tap beside the current dot turns to that side.
     const auto after = pageControl->convertToWindow(pageControl->dotCenter(1));

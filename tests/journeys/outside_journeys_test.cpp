@@ -69,6 +69,7 @@ TEST_F(OutsideJourney, TheShareSheetSaysWhatTheDesktopDidWithTheEvent) {
     EXPECT_FALSE(labelOnShow("Event shared."));
     ASSERT_EQ(opener->handed().size(), 1u);
     EXPECT_NE(opener->handed()[0].find("e_id="), std::string::npos) << opener->handed()[0];
+    // The banner leaves and the share button is back (the application's clock: no sleep).
     wait(6);
 
     // Saved: where the files went is on show.

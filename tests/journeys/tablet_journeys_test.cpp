@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -13,9 +14,14 @@
 #include "platform/components/open_in_menu.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/json_value.hpp"
 #include "platform/location/geodesy.hpp"
 #include "platform/map/annotation_view.hpp"
 #include "platform/map/map_view.hpp"
+#include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/segmented_control.hpp"
+#include "platform/ui/toolbar.hpp"
+#include "platform/ui/view_dump.hpp"
 #include "tablet/bubbles/ipad_event_detail_bubble.hpp"
 #include "tablet/bubbles/ipad_tsunami_detail_bubble.hpp"
 #include "tests/journeys/journey_fixture.hpp"
@@ -23,7 +29,9 @@
 namespace riri {
 namespace {
 
+namespace graphics = platform::graphics;
 namespace map = platform::map;
+namespace ui = platform::ui;
 using platform::location::Coordinate;
 using platform::location::distanceMeters;
 using testing::JourneyTest;
@@ -95,6 +103,25 @@ class TabletJourney : public JourneyTest {
             }
         }
         return std::nullopt;
+    }
+
+    /// The event marker a finger reaches nearest the map's centre, and where it stands.
+    std::pair<std::shared_ptr<const INGVEvent>, graphics::Point> markerNearTheCentre() const {
+        const auto centre = mapView->convertToWindow(mapView->bounds().center());
+        std::pair<std::shared_ptr<const INGVEvent>, graphics::Point> nearest;
+        double best = 0;
+        for (const auto& view : mapView->annotationViews()) {
+            const auto event = eventOf(view->annotation().get());
+            const auto at = mapView->convertToWindow(view->frame().center());
+            const auto hit = window()->hitTest(at);
+            const double distance = std::hypot(at.x - centre.x, at.y - centre.y);
+            if (event && !view->isHidden() && hit && (hit == view || hit->isDescendant(*view)) &&
+                (!nearest.first || distance < best)) {
+                nearest = {event, at};
+                best = distance;
+            }
+        }
+        return nearest;
     }
 
     std::shared_ptr<iPadEventDetailBubble> bubble() const {
@@ -196,6 +223,60 @@ TEST_F(TabletJourney, TheEventBubbleOpensFromARowAndAMarkerAndShowsThePastEvents
     ASSERT_TRUE(waitUntil([&] { return mapView->annotations().size() > markers; },
                           "the past events on the map"));
     EXPECT_FALSE(bubble());
+}
+
+TEST_F(TabletJourney, TheToolbarReachesTheTopEdgeLevelWithTheListsBar) {
+    const auto inWindow = [](const ui::View& view) { return view.convert(view.bounds(), nullptr); };
+    // Upright with the list floating over the map, then on its side with the list beside it.
+    for (const char* how : {"tap Toggle Sidebar", "rotate right"}) {
+        SCOPED_TRACE(how);
+        step(how);
+        ASSERT_TRUE(waitUntil([&] { return !onShow<EventCell>().empty(); }, "the list's rows"));
+        const auto toolbars = onShow<ui::Toolbar>();
+        const auto navigationBars = onShow<ui::NavigationBar>();
+        ASSERT_EQ(toolbars.size(), 1u);
+        ASSERT_EQ(navigationBars.size(), 1u);
+        auto& toolbar = *toolbars.front();
+        const auto& listBar = *navigationBars.front();
+
+        // The toolbar's red runs up to the window's top edge: no map shows above it.
+        const auto dump = platform::core::JsonValue::parse(ui::ViewDump::json(toolbar));
+        ASSERT_TRUE(dump && (*dump)["opaqueFrame"]);
+        const auto painted = (*dump)["opaqueFrame"]->elements();
+        ASSERT_EQ(painted.size(), 4u);
+        EXPECT_EQ(painted[1].asDouble(), 0.0) << "painted from the top";
+        EXPECT_EQ(painted[1].asDouble().value_or(-1) + painted[3].asDouble().value_or(-1),
+                  inWindow(toolbar).maxY());
+
+        // The two panes' bars, and the segmented controls in them, line up.
+        EXPECT_EQ(inWindow(toolbar).minY(), inWindow(listBar).minY());
+        EXPECT_EQ(inWindow(toolbar).maxY(), inWindow(listBar).maxY());
+        std::vector<double> middles;
+        for (const auto& control : onShow<ui::SegmentedControl>()) {
+            middles.push_back(inWindow(*control).midY());
+        }
+        ASSERT_EQ(middles.size(), 2u) << "the magnitude filter and the list's switch";
+        EXPECT_EQ(middles[0], middles[1]);
+    }
+    shot("toolbar-landscape");
+}
+
+TEST_F(TabletJourney, AMarkerWhoseBubbleATurnClosedOpensItAgain) {
+    const auto [event, at] = markerNearTheCentre();
+    ASSERT_TRUE(event) << "a marker a finger reaches";
+    click(at.x, at.y);
+    wait(1);
+    ASSERT_TRUE(bubble()) << "the marker opened the bubble";
+
+    step("rotate right");
+    EXPECT_FALSE(bubble()) << "the turn closed the bubble";
+    const auto turned = markerOf(*event);
+    ASSERT_TRUE(turned) << "the marker is still on show";
+    ASSERT_TRUE(mapView->convert(mapView->bounds(), nullptr).contains(*turned));
+    click(turned->x, turned->y);
+    wait(1);
+    ASSERT_TRUE(bubble()) << "the same marker opened the bubble again";
+    EXPECT_EQ(bubble()->event, event);
 }
 
 TEST_F(TabletJourney, TheSettingsAndInformationPopoversCloseOnEscapeAndOnATapOutside) {

@@ -46,9 +46,9 @@ class DesktopOpenerTest : public ::testing::Test {
 
 TEST_F(DesktopOpenerTest, TellsHowTheOpenerEnded) {
     StandInOpener standIn(folder_);
-    // Long enough for a loaded machine to start the stand-in and see it end: one that fails
-    // must not be taken for one that keeps running.
-    XdgOpener opener(1.0);
+    // The stand-in's exit decides, however long a loaded machine takes to start it and see
+    // it end: one that fails must not be taken for one that keeps running.
+    XdgOpener opener(60.0);
     EXPECT_TRUE(opener.canOpen());
     const std::string target = "https://example.org/a b?c=$(touch x)";
     EXPECT_EQ(answerFor(opener, target), true);
@@ -58,7 +58,8 @@ TEST_F(DesktopOpenerTest, TellsHowTheOpenerEnded) {
 
     // An opener that runs the application in its place has started it.
     standIn.setOutcome(StandInOpener::Outcome::keepsRunning);
-    EXPECT_EQ(answerFor(opener, "mailto:a@example.org"), true);
+    XdgOpener settling(1.0);
+    EXPECT_EQ(answerFor(settling, "mailto:a@example.org"), true);
 
     EXPECT_EQ(standIn.handed(),
               (std::vector<std::string>{target, "/tmp/quake_events.kml", "mailto:a@example.org"}))

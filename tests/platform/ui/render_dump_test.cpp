@@ -151,6 +151,50 @@ TEST_F(RenderTest, BarItemPicturesAreTemplatesUnlessTheyAskForTheirOwnColours) {
     }
 }
 
+TEST_F(RenderTest, ATopAttachedToolbarPaintsUpToItsHoldersTopAndPartsBelow) {
+    // A grey bar 20 points down a white screen; the bar's shadow line is black.
+    struct Case {
+        BarPosition position;
+        bool paintsAbove;
+        bool lineAtBottom;
+    };
+    for (const auto& c :
+         {Case{BarPosition::any, false, false}, Case{BarPosition::bottom, false, false},
+          Case{BarPosition::top, false, true}, Case{BarPosition::topAttached, true, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.position));
+        auto controller = std::make_shared<ViewController>();
+        auto window = std::make_shared<Window>();
+        window->setRootViewController(controller);
+        const auto root = controller->view();
+        root->setBackgroundColor(graphics::Color::white());
+        auto bar = std::make_shared<Toolbar>();
+        bar->setFrame({0, 20, 100, 44});
+        bar->setBarTintColor(graphics::Color(0.5, 0.5, 0.5));
+        ToolbarAppearance look;
+        look.shadowColor = graphics::Color::black();
+        bar->setStandardAppearance(look);
+        bar->setBarPosition(c.position);
+        root->addSubview(bar);
+
+        // Two pixels a point: the half-point line fills one.
+        const auto image = Renderer::render(*root, 2);
+        ASSERT_TRUE(image);
+        const auto pixels = graphics::Bitmap::fromImage(*image);
+        EXPECT_EQ(pixels.pixel(100, 10)[0], c.paintsAbove ? 128 : 255) << "the strip above";
+        EXPECT_EQ(pixels.pixel(100, 80)[0], 128) << "the bar";
+        EXPECT_EQ(pixels.pixel(100, 40)[0], c.lineAtBottom ? 128 : 0) << "the top edge";
+        EXPECT_EQ(pixels.pixel(100, 127)[0], c.lineAtBottom ? 0 : 128) << "the bottom edge";
+
+        // What it hides of the screen, as the screen check reads it.
+        const auto json = core::JsonValue::parse(ViewDump::json(*bar));
+        ASSERT_TRUE(json);
+        const auto opaque = (*json)["opaqueFrame"]->elements();
+        ASSERT_EQ(opaque.size(), 4u);
+        EXPECT_EQ(opaque[1].asDouble(), c.paintsAbove ? 0.0 : 20.0);
+        EXPECT_EQ(opaque[3].asDouble(), c.paintsAbove ? 64.0 : 44.0);
+    }
+}
+
 TEST_F(RenderTest, AWholeScreenWithBarsAndAnAlertRendersToAFile) {
     auto content = std::make_shared<ViewController>();
     content->setTitle("Earthquakes");
