@@ -225,4 +225,64 @@ TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
     }
 }
 
+// A phone on its side has little height: a text view squeezed to none, or pushed past the
+// window's edge or its screen's, shows nothing of its text.
+TEST(ScreenFaults, TextsSqueezedOrPushedOutOfSight) {
+    struct Case {
+        const char* name;
+        json dump;
+        std::vector<K> expected;
+    };
+    auto textView = [](std::vector<double> frame, const char* text) {
+        return view("TextView", frame,
+                    {{"text", text}, {"clipsToBounds", true}, {"contentSize", {358, 32}}});
+    };
+    const char* warning = "Tsunami warning in effect for the coasts of Tonga.";
+    json hiddenSqueezed = label({16, 300, 200, 0}, "3 days ago", {64, 15});
+    hiddenSqueezed["hidden"] = true;
+    json list = view("TableView", {0, 44, 390, 700},
+                     {{"clipsToBounds", true}, {"contentSize", {390, 2000}}});
+    list["subviews"] = json::array({label({16, 900, 200, 20}, "Blenheim", {51, 14})});
+    // A screen above the tab bar, and a text of it laid out past its bottom, under the bar.
+    auto screen = [](json text) {
+        json content = view("View", {0, 44, 390, 706}, {{"viewController", "DetailController"}});
+        content["subviews"] = json::array({text});
+        json tabs = view("View", {0, 0, 390, 844}, {{"viewController", "TabBarController"}});
+        tabs["subviews"] = json::array({content, view("TabBar", {0, 750, 390, 94})});
+        return window({tabs});
+    };
+    json box = view("View", {0, 600, 390, 100});
+    box["subviews"] = json::array({label({16, 710, 200, 18}, "3 days ago", {64, 15})});
+    const Case cases[] = {
+        {"a text view given less than no height",
+         window({textView({16, 352, 358, -48}, warning)}),
+         {K::noRoom}},
+        {"a label given no height",
+         window({label({16, 300, 200, 0}, "3 days ago", {64, 15})}),
+         {K::noRoom}},
+        {"a label given no width",
+         window({label({16, 300, 0, 18}, "3 days ago", {64, 15})}),
+         {K::noRoom}},
+        {"an empty label of no size", window({label({0, 69, 0, 0}, "", {0, 0})}), {}},
+        {"a hidden label of no size", window({hiddenSqueezed}), {}},
+        {"a text view running past the bottom",
+         window({textView({16, 800, 358, 100}, warning)}),
+         {K::outside}},
+        {"a label wholly below the window",
+         window({label({16, 860, 200, 18}, "3 days ago", {64, 15})}),
+         {K::outside}},
+        {"a label at the bottom edge",
+         window({label({16, 826, 200, 18}, "3 days ago", {64, 15})}),
+         {}},
+        {"a row scrolled below a list", window({list}), {}},
+        {"a label past its screen, under the tab bar",
+         screen(label({16, 760, 200, 18}, "3 days ago", {64, 15})),
+         {K::outside}},
+        {"a label past the view that holds it, within its screen", screen(box), {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kinds(c.dump), c.expected) << c.name;
+    }
+}
+
 }  // namespace

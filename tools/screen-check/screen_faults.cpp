@@ -131,6 +131,9 @@ struct Around {
     std::optional<std::size_t> sheet;
     /// Whether a popover holds the view: what it covers is out of use while it shows.
     bool popover = false;
+    /// The view of the screen that holds the view (the nearest one a controller lays out):
+    /// past it lie other screens' bars and columns.
+    std::optional<Box> screen;
 };
 
 /// How much a view's background hides of what is under it, from 0 (nothing) to 1; none for a
@@ -188,16 +191,36 @@ class Walk {
                     arrows_.push_back({here, *tip, *anchor});
                 }
             }
+            if (node.contains("viewController")) {
+                around.screen = *frame;
+            }
             const Box drawn = around.clip ? frame->intersect(*around.clip) : *frame;
             if (flag(node, "restsOutsideDeliberately")) {
                 around.outsideReported = true;  // a closed drawer, with all it holds
             }
+            const bool overhangs = flag(node, "overhangsDeliberately");
             // Below a view that is out, its subviews are out with it: one report says it.
             if (!around.outsideReported && !drawn.empty() && !drawn.inside(around.holder) &&
-                !flag(node, "overhangsDeliberately")) {
+                !overhangs) {
                 add(ScreenFault::Kind::outside, here,
                     describeBox(drawn) + " leaves " + describeBox(around.holder));
                 around.outsideReported = true;
+            }
+            const std::string held = text(node, "text");
+            // A text past its screen's view lies under another screen's bar, though inside the
+            // window.
+            if (!held.empty() && !around.outsideReported && around.screen && !drawn.empty() &&
+                !drawn.inside(*around.screen) && !overhangs) {
+                add(ScreenFault::Kind::outside, here,
+                    "\"" + held + "\" " + describeBox(drawn) + " leaves its screen " +
+                        describeBox(*around.screen));
+                around.outsideReported = true;
+            }
+            // Squeezed by what stands around it, a text view keeps its text and shows none of
+            // it: no outside or cut report sees a frame of no size.
+            if (!held.empty() && (frame->w <= 0 || frame->h <= 0)) {
+                add(ScreenFault::Kind::noRoom, here,
+                    "\"" + held + "\" has no room: " + describeBox(*frame));
             }
             own = seenParts(node, *frame, here, around);
             if (!around.clipReported && !around.outsideReported && around.fixedClip) {
@@ -547,12 +570,14 @@ const char* kindName(ScreenFault::Kind kind) {
             return "selection unseen";
         case ScreenFault::Kind::misdirectedArrow:
             return "misdirected arrow";
+        case ScreenFault::Kind::noRoom:
+            return "no room";
     }
     return "fault";
 }
 
 std::optional<ScreenFault::Kind> kindNamed(const std::string& name) {
-    for (int k = 0; k <= static_cast<int>(ScreenFault::Kind::misdirectedArrow); ++k) {
+    for (int k = 0; k <= static_cast<int>(ScreenFault::Kind::noRoom); ++k) {
         const auto kind = static_cast<ScreenFault::Kind>(k);
         if (name == kindName(kind)) {
             return kind;

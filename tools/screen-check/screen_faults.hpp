@@ -26,6 +26,7 @@ struct ScreenFault {
         lowContrast,
         selectionUnseen,
         misdirectedArrow,
+        noRoom,
     };
     Kind kind;
     /// Where in the tree: the classes from the root down, and the text concerned.
@@ -46,7 +47,8 @@ bool looksLikeKey(const std::string& text);
 
 /// Every fault of one screen's dump (the visible tree of a window, or of a host's view):
 /// a view drawn outside its window or outside the popover or sheet that holds it (but for
-/// a backdrop that overhangs, or a closed drawer resting past the edge with all it holds); two
+/// a backdrop that overhangs, or a closed drawer resting past the edge with all it holds), or
+/// a text outside the view of its screen (the nearest view a controller lays out); two
 /// sibling texts that overlap; a label whose text does not fit, unless it is a one-line
 /// label marked as deliberately truncating; a segment title that does not fit; a raw key;
 /// a character that no face draws; a label or control cut by a view that holds it (not by a
@@ -54,7 +56,8 @@ bool looksLikeKey(const std::string& text);
 /// opaque view drawn after it, or under a translucent one too dense to read it through (a
 /// toast, a floating bar); a control partly under another view of its screen, where a click
 /// reaches that view instead; a control whose selected state looks as its normal one; a
-/// popover whose arrow points off its anchor, or at a place where no view stands.
+/// popover whose arrow points off its anchor, or at a place where no view stands; a view
+/// holding a text that was left no room (no height or width, or less than none).
 /// With the screen's picture also: a text, or a button's picture, that stands out from what
 /// is drawn behind it by a contrast under 3:1.
 std::vector<ScreenFault> findScreenFaults(const nlohmann::json& dump, const StringTable& english,
