@@ -37,7 +37,7 @@ APNSCell::APNSCell(ZoneOperations zoneOperations)
 
 void APNSCell::layoutSubviews() {
     BaseCell::layoutSubviews();
-    const double width = bounds().width();
+    const double width = contentView()->bounds().width();
     titleLabel->setFrame(graphics::Rect(46, 11, width - 130, 22));
     onOffSwitch->setFrame(graphics::Rect(width - 16 - ui::Switch::kSize.width, 6.5,
                                          ui::Switch::kSize.width, ui::Switch::kSize.height));

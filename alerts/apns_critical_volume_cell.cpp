@@ -55,7 +55,7 @@ APNSCriticalVolumeCell::~APNSCriticalVolumeCell() {
 
 void APNSCriticalVolumeCell::layoutSubviews() {
     BaseCell::layoutSubviews();
-    const double width = bounds().width();
+    const double width = contentView()->bounds().width();
     titleLabel->setFrame(graphics::Rect(16, 8, width - 32, 22));
     volumeSlider->setFrame(graphics::Rect(16, 38, width - 32, 31));
 }

@@ -82,7 +82,7 @@ APNSZoneCell::~APNSZoneCell() {
 
 void APNSZoneCell::layoutSubviews() {
     BaseCell::layoutSubviews();
-    const double width = bounds().width();
+    const double width = contentView()->bounds().width();
     zoneLabel->setFrame(graphics::Rect(140, 6, width - 156, 20));
     descLabel2->setFrame(graphics::Rect(16, 28, width - 32, 18));
     minMagnSlider->setFrame(graphics::Rect(16, 50, width - 32, 31));

@@ -33,6 +33,7 @@
 #include "platform/ui/haptics.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/popover_presentation_controller.hpp"
+#include "platform/ui/table_view_header_footer_view.hpp"
 #include "platform/ui/window.hpp"
 
 namespace riri {
@@ -353,11 +354,16 @@ std::shared_ptr<ui::View> GenericSettingsController::viewForHeader(ui::TableView
     if (section != 0) {
         return TableViewController::viewForHeader(table, section);
     }
-    const double width = table.bounds().width();
+    // The texts go in the header's content view, which the table keeps inside the safe area
+    // (a turned phone's sensor housing).
+    const double height = heightForHeader(table, section).value_or(kHeaderHeight);
+    const double width = table.boundsBetweenSafeSides().width();
     const double t = isTablet() ? 9 : 18;
-    auto header = std::make_shared<ui::View>(
-        graphics::Rect(0, 0, width, heightForHeader(table, section).value_or(kHeaderHeight)));
-    header->setBackgroundColor(graphics::Color::clear());
+    auto outer = std::make_shared<ui::TableViewHeaderFooterView>();
+    outer->setFrame(graphics::Rect(0, 0, table.bounds().width(), height));
+    outer->setBackgroundColor(graphics::Color::clear());
+    auto header = outer->contentView();
+    header->setFrame(graphics::Rect(0, 0, width, height));
     const graphics::Color grey(130.0 / 255, 130.0 / 255, 130.0 / 255, 1);
     auto font = graphics::Font::named("HelveticaNeue", 14);
     auto makeLabel = [&](graphics::Rect frame, std::string text) {
@@ -376,7 +382,8 @@ std::shared_ptr<ui::View> GenericSettingsController::viewForHeader(ui::TableView
     constexpr double kLine = 18;
     constexpr double kButton = 18;
     makeLabel(graphics::Rect(14, t, width - 28, kLine),
-              core::upperCasedText(core::localized("Riridodori")));
+              core::upperCasedText(core::localized("Riridodori")))
+        ->setAutoresizingMask(ui::flexibleWidth);
     auto credits = makeLabel(graphics::Rect(14, t + kLine, width - 28, kLine),
                              settings_configuration::headerCredits());
     credits->setTruncatesDeliberately(true);
@@ -396,7 +403,7 @@ std::shared_ptr<ui::View> GenericSettingsController::viewForHeader(ui::TableView
         },
         ui::controlEventTouchUpInside);
     header->addSubview(button);
-    return header;
+    return outer;
 }
 
 void GenericSettingsController::headerTapped() {

@@ -1,5 +1,8 @@
 #include "lists/tsunami_detail_controller.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/link_checks.hpp"
 #include "lists/event_web_browser.hpp"
 #include "maps/annotations/event_annotation.hpp"
@@ -30,21 +33,19 @@ using platform::components::WebBrowser;
 
 namespace {
 
+constexpr double kMargin = 16;
+constexpr double kMapTop = 8;
+constexpr double kMapHeight = 220;
+/// The place, the date and the age above the bulletin.
+constexpr double kTextsHeight = 26 + 18 + 18 + 8;
+constexpr double kMinimumTextHeight = 60;
+
 std::optional<graphics::Color> themeColor(const char* name) {
     return graphics::Color::named(name);
 }
 
 bool newBarLooks() {
     return ui::Application::shared().isSystemVersionAtLeast(15);
-}
-
-/// Only web pages are opened: the link comes from the backend's bulletin.
-template <class T>
-std::shared_ptr<T> addTo(ui::View& parent, const graphics::Rect& frame, unsigned autoresizing) {
-    auto view = std::make_shared<T>(frame);
-    view->setAutoresizingMask(autoresizing);
-    parent.addSubview(view);
-    return view;
 }
 
 }  // namespace
@@ -68,40 +69,32 @@ double TsunamiDetailController::visibleSquareSide(const std::string& category) {
 }
 
 void TsunamiDetailController::loadView() {
-    constexpr double kWidth = 390;
-    constexpr double kHeight = 844;
-    constexpr double kMargin = 16;
-    constexpr double kMapHeight = 220;
-    const double inner = kWidth - 2 * kMargin;
-    auto root = std::make_shared<ui::View>(graphics::Rect(0, 0, kWidth, kHeight));
+    auto root = std::make_shared<ui::View>(graphics::Rect(0, 0, 390, 844));
     root->setBackgroundColor(
         themeColor("tableBackground").value_or(graphics::Color::systemBackground()));
-
-    auto mapView = addTo<map::MapView>(*root, graphics::Rect(kMargin, 8, inner, kMapHeight),
-                                       ui::flexibleWidth);
+    // The frames are set in viewWillLayoutSubviews, for the space the screen gets.
+    auto mapView = std::make_shared<map::MapView>(graphics::Rect(0, 0, 358, kMapHeight));
+    root->addSubview(mapView);
     map = mapView;
-    double y = 8 + kMapHeight + 10;
     auto flagView = std::make_shared<ui::ImageView>();
-    flagView->setFrame(graphics::Rect(kMargin, y + 4, 22, 15));
     root->addSubview(flagView);
     flag = flagView;
-    auto place =
-        addTo<ui::Label>(*root, graphics::Rect(kMargin + 30, y, inner - 30, 24), ui::flexibleWidth);
+    auto place = std::make_shared<ui::Label>();
     place->setFont(graphics::Font::systemFont(17, graphics::FontWeight::semibold));
+    root->addSubview(place);
     locLabel = place;
-    y += 26;
-    auto time = addTo<ui::Label>(*root, graphics::Rect(kMargin, y, inner, 18), ui::flexibleWidth);
+    auto time = std::make_shared<ui::Label>();
     time->setFont(graphics::Font::systemFont(13));
+    root->addSubview(time);
     timeLabel = time;
-    y += 18;
-    auto age = addTo<ui::Label>(*root, graphics::Rect(kMargin, y, inner, 18), ui::flexibleWidth);
+    auto age = std::make_shared<ui::Label>();
     age->setFont(graphics::Font::systemFont(13));
+    root->addSubview(age);
     timeAgoLabel = age;
-    y += 26;
-    auto text = addTo<ui::TextView>(*root, graphics::Rect(kMargin, y, inner, kHeight - y - kMargin),
-                                    ui::flexibleWidth | ui::flexibleHeight);
+    auto text = std::make_shared<ui::TextView>();
     text->setEditable(false);
     text->setBackgroundColor(graphics::Color::clear());
+    root->addSubview(text);
     textView = text;
 
     // The official page shows the event detail's page icon; a system item would read as its
@@ -228,6 +221,50 @@ void TsunamiDetailController::viewDidAppear(bool animated) {
     if (auto text = textView.lock()) {
         text->setScrollEnabled(true);
         text->flashScrollIndicators();
+    }
+}
+
+void TsunamiDetailController::viewWillLayoutSubviews() {
+    ViewController::viewWillLayoutSubviews();
+    auto root = viewIfLoaded();
+    if (!root) {
+        return;
+    }
+    // Inside the safe area (a turned phone's sensor housing); where the screen is wider than
+    // tall, the map stands beside the texts so that the bulletin keeps room to scroll.
+    const auto safe = root->safeAreaInsets();
+    const graphics::Rect area = root->bounds().inset(
+        {safe.top, safe.left + kMargin, safe.bottom + kMargin, safe.right + kMargin});
+    const bool sideBySide = area.width() > area.height();
+    const double mapWidth = sideBySide ? std::floor(area.width() * 0.4) : area.width();
+    // Stacked, the map gives up height before the bulletin has less than a few lines.
+    const double mapHeight =
+        sideBySide ? std::max(0.0, area.height() - kMapTop)
+                   : std::clamp(area.height() - kMapTop - 10 - kTextsHeight - kMinimumTextHeight,
+                                0.0, kMapHeight);
+    if (auto mapView = map.lock()) {
+        mapView->setFrame(graphics::Rect(area.x(), area.y() + kMapTop, mapWidth, mapHeight));
+    }
+    const double x = sideBySide ? area.x() + mapWidth + kMargin : area.x();
+    const double width = std::max(0.0, area.maxX() - x);
+    double y = sideBySide ? area.y() + kMapTop : area.y() + kMapTop + mapHeight + 10;
+    if (auto flagView = flag.lock()) {
+        flagView->setFrame(graphics::Rect(x, y + 4, 22, 15));
+    }
+    if (auto label = locLabel.lock()) {
+        label->setFrame(graphics::Rect(x + 30, y, std::max(0.0, width - 30), 24));
+    }
+    y += 26;
+    for (const auto& weak : {timeLabel, timeAgoLabel}) {
+        if (auto label = weak.lock()) {
+            label->setFrame(graphics::Rect(x, y, width, 18));
+        }
+        y += 18;
+    }
+    y += 8;  // kTextsHeight from the place's top
+    if (auto text = textView.lock()) {
+        // The bulletin scrolls in what is left.
+        text->setFrame(graphics::Rect(x, y, width, std::max(0.0, area.maxY() - y)));
     }
 }
 

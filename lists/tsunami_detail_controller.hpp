@@ -62,6 +62,7 @@ class TsunamiDetailController : public platform::ui::ViewController,
     void loadView() override;
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
+    void viewWillLayoutSubviews() override;
     void viewDidLayoutSubviews() override;
 
     std::shared_ptr<platform::map::AnnotationView> viewForAnnotation(

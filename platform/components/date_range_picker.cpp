@@ -18,6 +18,8 @@ constexpr double kEndsHeight = 56;
 constexpr double kMonthHeight = 44;
 constexpr double kWeekdayHeight = 24;
 constexpr double kDayHeight = 44;
+/// Low enough for six weeks on a phone's side, high enough for a day's number.
+constexpr double kMinimumDayHeight = 28;
 constexpr double kMargin = 16;
 constexpr int kWeekRows = 6;
 constexpr graphics::Size kPopoverSize{360, kBarHeight + kEndsHeight + kMonthHeight +
@@ -394,44 +396,54 @@ void DateRangePicker::layoutContainedViews() {
         return;
     }
     const auto area = root->bounds();
-    const double top = theme.fullScreen ? root->safeAreaInsets().top : 0;
+    const auto safe = root->safeAreaInsets();
+    const double top = theme.fullScreen ? safe.top : 0;
     const double width = area.width();
+    // The bar and the lines span the screen; what they hold stays between the safe area's
+    // sides (a turned phone's sensor housing).
+    const double left = safe.left;
+    const double inner = std::max(0.0, width - safe.left - safe.right);
     bar_->setFrame(graphics::Rect(0, 0, width, top + kBarHeight));
-    cancel_->setFrame(graphics::Rect(kMargin / 2, top + 3, 90, kBarHeight - 6));
-    done_->setFrame(graphics::Rect(width - kMargin / 2 - 90, top + 3, 90, kBarHeight - 6));
+    cancel_->setFrame(graphics::Rect(left + kMargin / 2, top + 3, 90, kBarHeight - 6));
+    done_->setFrame(graphics::Rect(left + inner - kMargin / 2 - 90, top + 3, 90, kBarHeight - 6));
     double y = top + kBarHeight + 6;
-    const double half = width / 2;
-    startTitle_->setFrame(graphics::Rect(0, y, half, 16));
-    endTitle_->setFrame(graphics::Rect(half, y, half, 16));
-    startValue_->setFrame(graphics::Rect(0, y + 16, half, 28));
-    endValue_->setFrame(graphics::Rect(half, y + 16, half, 28));
+    const double half = inner / 2;
+    startTitle_->setFrame(graphics::Rect(left, y, half, 16));
+    endTitle_->setFrame(graphics::Rect(left + half, y, half, 16));
+    startValue_->setFrame(graphics::Rect(left, y + 16, half, 28));
+    endValue_->setFrame(graphics::Rect(left + half, y + 16, half, 28));
     y = top + kBarHeight + kEndsHeight;
     lines_[0]->setFrame(graphics::Rect(0, y - 0.5, width, 0.5));
-    previous_->setFrame(graphics::Rect(kMargin / 2, y, kMonthHeight, kMonthHeight));
+    previous_->setFrame(graphics::Rect(left + kMargin / 2, y, kMonthHeight, kMonthHeight));
     next_->setFrame(
-        graphics::Rect(width - kMargin / 2 - kMonthHeight, y, kMonthHeight, kMonthHeight));
-    month_->setFrame(graphics::Rect(kMonthHeight + kMargin, y,
-                                    std::max(0.0, width - 2 * (kMonthHeight + kMargin)),
+        graphics::Rect(left + inner - kMargin / 2 - kMonthHeight, y, kMonthHeight, kMonthHeight));
+    month_->setFrame(graphics::Rect(left + kMonthHeight + kMargin, y,
+                                    std::max(0.0, inner - 2 * (kMonthHeight + kMargin)),
                                     kMonthHeight));
     y += kMonthHeight;
-    const double column = (width - 2 * (kMargin / 2)) / 7;
+    const double column = (inner - 2 * (kMargin / 2)) / 7;
     for (std::size_t i = 0; i < weekdays_.size(); ++i) {
-        weekdays_[i]->setFrame(graphics::Rect(kMargin / 2 + column * static_cast<double>(i), y,
-                                              column, kWeekdayHeight));
+        weekdays_[i]->setFrame(graphics::Rect(left + kMargin / 2 + column * static_cast<double>(i),
+                                              y, column, kWeekdayHeight));
     }
     y += kWeekdayHeight;
     lines_[1]->setFrame(graphics::Rect(0, y - 0.5, width, 0.5));
     if (days_.empty()) {
         return;
     }
+    // On a short screen (a phone on its side) the weeks share the height left above the
+    // safe area's bottom rather than run below it.
+    const double rowsRoom = area.maxY() - safe.bottom - y - 2;
+    const double dayHeight = std::clamp(rowsRoom / kWeekRows, kMinimumDayHeight, kDayHeight);
     const core::Calendar calendar(context(calendarIdentifier));
     const auto gridStart = calendar.startOfWeek(shownMonth_);
     const auto lead = calendar.calendarDaysBetween(gridStart, shownMonth_);
     for (std::size_t i = 0; i < dayButtons_.size(); ++i) {
         const auto slot = lead + static_cast<std::int64_t>(i);
-        const double x = kMargin / 2 + column * static_cast<double>(slot % 7);
-        const double rowY = y + 2 + kDayHeight * static_cast<double>(slot / 7);
-        dayButtons_[i]->setFrame(graphics::Rect(x + 2, rowY + 2, column - 4, kDayHeight - 4));
+        const double x = left + kMargin / 2 + column * static_cast<double>(slot % 7);
+        const double rowY = y + 2 + dayHeight * static_cast<double>(slot / 7);
+        dayButtons_[i]->setFrame(graphics::Rect(x + 2, rowY + 2, column - 4, dayHeight - 4));
+        dayButtons_[i]->layer().cornerRadius = dayHeight / 2 - 2;
     }
 }
 

@@ -314,7 +314,9 @@ void PermissionDialogController::layoutContainedViews() {
     if (!root || !card_) {
         return;
     }
-    const graphics::Rect b = root->bounds();
+    // The card stands inside the safe area (clear of a turned phone's sensor housing and of
+    // the home indicator) and scrolls what does not fit there.
+    const graphics::Rect b = root->bounds().inset(root->safeAreaInsets());
     const double width = std::min(kCardMaxWidth, std::max(0.0, b.width() - 2 * kCardMargin));
     const double inner = std::max(0.0, width - 2 * kCardMargin);
     double y = kCardMargin + 28;
@@ -335,7 +337,7 @@ void PermissionDialogController::layoutContainedViews() {
     const double footerHeight = labelHeight(*footerLabel_, inner);
     footerLabel_->setFrame(graphics::Rect(kCardMargin, y, inner, footerHeight));
     y += footerHeight + kCardMargin;
-    const double height = std::min(y, b.height() - 2 * kCardMargin);
+    const double height = std::max(0.0, std::min(y, b.height() - 2 * kCardMargin));
     card_->setFrame(graphics::Rect(b.midX() - width / 2, b.midY() - height / 2, width, height));
     card_->setContentSize({width, y});
     card_->setContentOffset(card_->clampedOffset(card_->contentOffset()));

@@ -148,19 +148,23 @@ void VoiceShortcutSheet::phraseChanged() {
 void VoiceShortcutSheet::viewDidLayoutSubviews() {
     ViewController::viewDidLayoutSubviews();
     const auto area = view()->bounds();
-    const double width = std::max(0.0, area.width() - 2 * kShortcutMargin);
+    // The bar spans the sheet; the phrase and its buttons stay inside the safe area (a turned
+    // phone's sensor housing).
+    const auto inside = view()->boundsBetweenSafeSides();
+    const double left = inside.x() + kShortcutMargin;
+    const double width = std::max(0.0, inside.width() - 2 * kShortcutMargin);
     const double textWidth = std::max(0.0, width - 2 * kShortcutMargin);
     bar_->setFrame(graphics::Rect(0, 0, area.width(), kShortcutBarHeight));
     double y = kShortcutBarHeight + 24;
-    phraseHeader_->setFrame(graphics::Rect(2 * kShortcutMargin, y, textWidth, 18));
+    phraseHeader_->setFrame(graphics::Rect(left + kShortcutMargin, y, textWidth, 18));
     y += 18 + 6;
-    phraseField_->setFrame(graphics::Rect(kShortcutMargin, y, width, kFieldHeight));
+    phraseField_->setFrame(graphics::Rect(left, y, width, kFieldHeight));
     y += kFieldHeight + 6;
     const double footer = phraseFooter_->sizeThatFits({textWidth, area.height()}).height;
-    phraseFooter_->setFrame(graphics::Rect(2 * kShortcutMargin, y, textWidth, footer));
+    phraseFooter_->setFrame(graphics::Rect(left + kShortcutMargin, y, textWidth, footer));
     y += footer + 32;
     if (deleteButton_) {
-        deleteButton_->setFrame(graphics::Rect(kShortcutMargin, y, width, kDeleteHeight));
+        deleteButton_->setFrame(graphics::Rect(left, y, width, kDeleteHeight));
     }
 }
 

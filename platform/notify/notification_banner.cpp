@@ -65,6 +65,8 @@ void NotificationBanner::placeIn(const graphics::Rect& bounds,
     y += bodyHeight + kPadding;
     setFrame(graphics::Rect(bounds.midX() - width / 2, bounds.minY() + safeArea.top + kMargin,
                             width, y));
+    // Centred it stays clear of a turned phone's sensor housing.
+    setAutoresizingMask(platform::ui::flexibleLeftMargin | platform::ui::flexibleRightMargin);
 }
 
 }  // namespace platform::notify

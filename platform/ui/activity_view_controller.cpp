@@ -8,6 +8,7 @@
 #include "platform/ui/image_view.hpp"
 #include "platform/ui/label.hpp"
 #include "platform/ui/menu_list_view.hpp"
+#include "platform/ui/scroll_view.hpp"
 #include "platform/ui/share_activities.hpp"
 #include "platform/ui/sheet_parts.hpp"
 #include "platform/ui/status_notice.hpp"
@@ -70,7 +71,8 @@ std::vector<std::string> ActivityViewController::offeredActivityTypes() {
 }
 
 void ActivityViewController::loadView() {
-    auto root = std::make_shared<View>(graphics::Rect(0, 0, kPopoverWidth, 400));
+    // A sheet on a phone's side is shorter than the sheet's parts: they scroll.
+    auto root = std::make_shared<ScrollView>(graphics::Rect(0, 0, kPopoverWidth, 400));
     root->setBackgroundColor(graphics::Color::systemGroupedBackground());
 
     preview_ = std::make_shared<View>();
@@ -128,7 +130,12 @@ void ActivityViewController::layoutContainedViews() {
     if (!root || !preview_) {
         return;
     }
-    const double width = std::max(0.0, root->bounds().width() - 2 * kMargin);
+    // The parts stand inside the safe area (a turned phone's sensor housing and home
+    // indicator).
+    const auto safe = root->safeAreaInsets();
+    const double left = kMargin + safe.left;
+    const double width =
+        std::max(0.0, root->bounds().width() - 2 * kMargin - safe.left - safe.right);
     double textLeft = kInset;
     auto text = std::static_pointer_cast<Label>(preview_->subviews().back());
     if (preview_->subviews().size() > 1) {
@@ -142,13 +149,17 @@ void ActivityViewController::layoutContainedViews() {
     const double previewHeight =
         std::max(textHeight, preview_->subviews().size() > 1 ? kThumbnail : 0.0) + 2 * kInset;
     double y = kMargin;
-    preview_->setFrame(graphics::Rect(kMargin, y, width, previewHeight));
+    preview_->setFrame(graphics::Rect(left, y, width, previewHeight));
     y += previewHeight + kMargin;
     const auto rows =
         static_cast<double>(std::static_pointer_cast<MenuListView>(activities_)->actions().size());
-    activities_->setFrame(graphics::Rect(kMargin, y, width, rows * MenuListView::kRowHeight));
+    activities_->setFrame(graphics::Rect(left, y, width, rows * MenuListView::kRowHeight));
     y += rows * MenuListView::kRowHeight + (rows > 0 ? kMargin / 2 : 0);
-    cancel_->setFrame(graphics::Rect(kMargin, y, width, kCancelHeight));
+    cancel_->setFrame(graphics::Rect(left, y, width, kCancelHeight));
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(root)) {
+        scroll->setContentSize({root->bounds().width(), y + kCancelHeight + safe.bottom});
+        scroll->setContentOffset(scroll->clampedOffset(scroll->contentOffset()));
+    }
 }
 
 ActivityPerformed ActivityViewController::itemsFor(const std::string& activityType) {

@@ -78,7 +78,8 @@ void PopoverPresentationController::setPermittedArrowDirections(unsigned arrows)
 }
 
 graphics::Rect PopoverPresentationController::frameInWindow(graphics::Size contentSize,
-                                                            const graphics::Rect& windowBounds) {
+                                                            const graphics::Rect& windowBounds,
+                                                            const graphics::EdgeInsets& safeArea) {
     graphics::Rect anchor(windowBounds.midX(), windowBounds.midY(), 0, 0);
     bool anchored = false;
     if (auto view = sourceView()) {
@@ -92,7 +93,9 @@ graphics::Rect PopoverPresentationController::frameInWindow(graphics::Size conte
     anchorInWindow_ = anchored ? std::optional<graphics::Rect>(anchor) : std::nullopt;
     constexpr double kArrow = 13;
     constexpr double kScreenMargin = 8;
-    const graphics::Rect usable = windowBounds.insetBy(kScreenMargin, kScreenMargin);
+    const graphics::Rect usable =
+        windowBounds.inset({kScreenMargin, kScreenMargin + safeArea.left, kScreenMargin,
+                            kScreenMargin + safeArea.right});
     const double width = std::min(contentSize.width, usable.width());
     const double height = std::min(contentSize.height, usable.height());
 

@@ -52,8 +52,10 @@ class PopoverPresentationController : public PresentationController {
 
     /// Where the popover shows in window coordinates for a content size, next to the
     /// source; also chooses the arrow. With no arrow permitted it stands over the middle of
-    /// the source (of the screen without one), kept on the screen.
-    graphics::Rect frameInWindow(graphics::Size contentSize, const graphics::Rect& windowBounds);
+    /// the source (of the screen without one), kept on the screen between the safe area's
+    /// sides (a turned phone's sensor housing).
+    graphics::Rect frameInWindow(graphics::Size contentSize, const graphics::Rect& windowBounds,
+                                 const graphics::EdgeInsets& safeArea = {});
     /// The point of the anchor the arrow touches (window coordinates), as last placed; none
     /// for a popover without an anchor or arrow.
     const std::optional<graphics::Point>& arrowTip() const { return arrowTip_; }

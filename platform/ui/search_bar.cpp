@@ -102,7 +102,7 @@ bool SearchBar::keyPressed(Key key) {
 
 std::optional<graphics::Rect> SearchBar::rectNamed(const std::string& name) const {
     if (placeholder_ == name) {
-        return bounds();
+        return boundsBetweenSafeSides();
     }
     return View::rectNamed(name);
 }
@@ -132,7 +132,9 @@ void SearchBar::draw(graphics::GraphicsContext& context, const graphics::Rect& r
         context.setFillColor(*barTintColor);
         context.fillRect(area);
     }
-    const graphics::Rect field(8, (area.height() - 36) / 2, area.width() - 16, 36);
+    // The bar spans the width; its field stays inside the safe area.
+    const auto inside = boundsBetweenSafeSides();
+    const graphics::Rect field(inside.x() + 8, (area.height() - 36) / 2, inside.width() - 16, 36);
     context.setFillColor(searchTextField.backgroundColor.value_or(graphics::Color::systemGray6()));
     context.beginPath();
     context.addRoundedRect(field, 10);

@@ -778,10 +778,12 @@ void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
     }
     context.setFillColor(separatorColor.value_or(graphics::Color::separator()));
     for (const auto& [path, cell] : visible_) {
+        // The line starts where the row's content does, inside the safe area.
         const graphics::Rect r = cell->frame();
-        context.fillRect(graphics::Rect(
-            r.minX() + separatorInset.left, r.maxY() - 0.5,
-            std::max(0.0, r.width() - separatorInset.left - separatorInset.right), 0.5));
+        const double left = separatorInset.left + cell->safeAreaInsets().left;
+        context.fillRect(graphics::Rect(r.minX() + left, r.maxY() - 0.5,
+                                        std::max(0.0, r.width() - left - separatorInset.right),
+                                        0.5));
     }
 }
 

@@ -115,7 +115,9 @@ void TableViewCell::layoutSubviews() {
     if (selectedBackgroundView_) {
         selectedBackgroundView_->setHidden(!selected_ && !highlighted_);
     }
-    const graphics::Rect b = bounds();
+    // The background spans the row; what it holds stays clear of a turned phone's sensor
+    // housing and rounded corners.
+    const graphics::Rect b = boundsBetweenSafeSides();
     double accessory = 0;
     if (accessoryView_) {
         const graphics::Rect a = accessoryView_->frame();
@@ -178,7 +180,7 @@ void TableViewCell::draw(graphics::GraphicsContext& context, const graphics::Rec
     if (accessoryView_) {
         return;
     }
-    const double x = b.maxX() - kAccessoryWidth + 10;
+    const double x = boundsBetweenSafeSides().maxX() - kAccessoryWidth + 10;
     const double y = b.midY();
     context.setLineWidth(2);
     context.setLineCap(graphics::LineCap::round);

@@ -45,7 +45,8 @@ void TableViewHeaderFooterView::layoutSubviews() {
     if (contentView_->superview().get() != this) {
         insertSubview(contentView_, 0);
     }
-    contentView_->setFrame(bounds());
+    // The title and what a header holds stay clear of a turned phone's sensor housing.
+    contentView_->setFrame(boundsBetweenSafeSides());
     if (textLabel_) {
         const graphics::Rect b = contentView_->bounds();
         const double width = titleWidth(b.width());

@@ -389,6 +389,13 @@ graphics::EdgeInsets View::safeAreaInsets() const {
             std::max(0.0, outer.right - (pb.maxX() - frame_.maxX()))};
 }
 
+graphics::Rect View::boundsBetweenSafeSides() const {
+    const graphics::EdgeInsets safe = safeAreaInsets();
+    const graphics::Rect b = bounds();
+    return {b.x() + safe.left, b.y(), std::max(0.0, b.width() - safe.left - safe.right),
+            b.height()};
+}
+
 void View::setSafeAreaInsets(const graphics::EdgeInsets& insets) {
     rare().safeAreaInsets = insets;
     setNeedsLayout();

@@ -224,6 +224,9 @@ class View : public std::enable_shared_from_this<View> {
     }
     graphics::EdgeInsets safeAreaInsets() const;
     void setSafeAreaInsets(const graphics::EdgeInsets& insets);
+    /// The bounds less the safe area's left and right insets: where the content of a row, a
+    /// header or a bar goes while its background spans the whole width.
+    graphics::Rect boundsBetweenSafeSides() const;
 
     void setNeedsLayout() {
         needsLayout_ = true;

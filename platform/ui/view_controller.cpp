@@ -334,7 +334,7 @@ void ViewController::refitPresentation(bool everyStyle) {
     const auto style = presentationController_->adaptiveStyle_;
     if (everyStyle || style == ModalPresentationStyle::popover ||
         style == ModalPresentationStyle::formSheet) {
-        view->setFrame(presentedFrame(*this, style, window->bounds()));
+        view->setFrame(presentedFrame(*this, style, *window));
         if (style == ModalPresentationStyle::popover) {
             dressPopover(*this, *window);
         }
@@ -482,8 +482,8 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 }
 
 graphics::Rect ViewController::presentedFrame(ViewController& presented,
-                                              ModalPresentationStyle style,
-                                              const graphics::Rect& window) {
+                                              ModalPresentationStyle style, const Window& shown) {
+    const graphics::Rect window = shown.bounds();
     const bool tablet = traitCollection().horizontalSizeClass == graphics::SizeClass::regular;
     switch (style) {
         case ModalPresentationStyle::popover: {
@@ -492,7 +492,7 @@ graphics::Rect ViewController::presentedFrame(ViewController& presented,
                 content = {320, 480};
             }
             if (auto popover = presented.popoverPresentationController()) {
-                return popover->frameInWindow(content, window);
+                return popover->frameInWindow(content, window, shown.safeAreaInsets());
             }
             return graphics::Rect(window.midX() - content.width / 2,
                                   window.midY() - content.height / 2, content.width,
@@ -573,8 +573,7 @@ void ViewController::present(const std::shared_ptr<ViewController>& controller, 
     auto presentedView = controller->view();
     if (auto hostView = host->viewIfLoaded()) {
         if (auto window = hostView->window()) {
-            presentedView->setFrame(
-                controller->presentedFrame(*controller, style, window->bounds()));
+            presentedView->setFrame(controller->presentedFrame(*controller, style, *window));
             if (style == ModalPresentationStyle::popover ||
                 style == ModalPresentationStyle::formSheet) {
                 // Nothing of a popover or sheet spills over what lies around it.

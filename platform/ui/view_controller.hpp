@@ -24,6 +24,7 @@ class PresentationController;
 class SheetPresentationController;
 class SplitViewController;
 class TabBarController;
+class Window;
 
 enum class AppearState { disappeared, appearing, appeared, disappearing };
 
@@ -236,7 +237,7 @@ class ViewController : public std::enable_shared_from_this<ViewController> {
     std::shared_ptr<ViewController> presentationHost() const;
     void dismissPresented(bool animated);
     graphics::Rect presentedFrame(ViewController& presented, ModalPresentationStyle style,
-                                  const graphics::Rect& window);
+                                  const Window& window);
     /// Puts a popover or form sheet on show at its place again (every presentation style
     /// too when `everyStyle`: the window changed size).
     void refitPresentation(bool everyStyle = false);

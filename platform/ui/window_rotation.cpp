@@ -38,9 +38,10 @@ void collectInsets(
     }
 }
 
-bool coversTheScreen(ModalPresentationStyle style) {
-    return style == ModalPresentationStyle::fullScreen ||
-           style == ModalPresentationStyle::overFullScreen;
+/// Only a presentation that takes the presenter's place decides how the interface stands; a
+/// menu, sheet or dialog over a screen (over full screen too) leaves that to the screen.
+bool replacesThePresenter(ModalPresentationStyle style) {
+    return style == ModalPresentationStyle::fullScreen;
 }
 
 }  // namespace
@@ -58,7 +59,7 @@ std::shared_ptr<ViewController> Window::rotationDecider() const {
     auto decider = root_;
     for (auto shown = root_; shown && shown->presentedViewController();) {
         shown = shown->presentedViewController();
-        if (coversTheScreen(shown->presentationController()->adaptivePresentationStyle())) {
+        if (replacesThePresenter(shown->presentationController()->adaptivePresentationStyle())) {
             decider = shown;
         }
     }

@@ -1,5 +1,6 @@
 // Journeys turning the device: which phone screens turn and how the detail lays out turned,
-// the tablet's columns in either orientation, and what a turn closes.
+// what a menu over an upright screen leaves, the bulletin, the settings and the permission
+// primer on a phone's side, the tablet's columns in either orientation, and what a turn closes.
 
 #include <gtest/gtest.h>
 
@@ -8,9 +9,17 @@
 
 #include "lists/detail/styled_pull_panel.hpp"
 #include "lists/event_cell.hpp"
+#include "lists/tsunami_cell.hpp"
+#include "lists/tsunami_detail_controller.hpp"
 #include "maps/annotations/sv_pulsing_annotation_view.hpp"
+#include "platform/components/permission_dialog.hpp"
+#include "platform/components/system_permissions.hpp"
 #include "platform/map/map_view.hpp"
+#include "platform/ui/control.hpp"
 #include "platform/ui/image_view.hpp"
+#include "platform/ui/tab_bar.hpp"
+#include "platform/ui/tab_bar_controller.hpp"
+#include "platform/ui/view_search.hpp"
 #include "tablet/bubbles/ipad_event_detail_bubble.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
@@ -45,6 +54,44 @@ class RotationJourney : public JourneyTest {
     std::shared_ptr<platform::map::MapView> mapOnShow() const {
         const auto maps = onShow<platform::map::MapView>();
         return maps.size() == 1 ? maps.front() : nullptr;
+    }
+
+    /// The texts and controls on show under `root` stand between the safe area's sides (a
+    /// turned phone's sensor housing on one of them).
+    ::testing::AssertionResult withinTheSafeSides(const std::shared_ptr<ui::View>& root) const {
+        const auto safe = window()->safeAreaInsets();
+        const double right = window()->bounds().width() - safe.right;
+        if (safe.left <= 0) {
+            return ::testing::AssertionFailure() << "the window has no safe sides to check";
+        }
+        std::vector<std::shared_ptr<ui::View>> views;
+        for (const auto& label : ui::ViewSearch::all<ui::Label>(root)) {
+            if (label->text() && !label->text()->empty()) {
+                views.push_back(label);
+            }
+        }
+        for (const auto& control : ui::ViewSearch::all<ui::Control>(root)) {
+            views.push_back(control);
+        }
+        for (const auto& view : views) {
+            const auto frame = inWindow(*view);
+            if (isShown(*view) && (frame.minX() < safe.left || frame.maxX() > right)) {
+                const auto label = std::dynamic_pointer_cast<ui::Label>(view);
+                return ::testing::AssertionFailure()
+                       << view->className() << " \""
+                       << (label ? label->text().value_or("")
+                                 : view->accessibilityLabel().value_or(""))
+                       << "\" runs from " << frame.minX() << " to " << frame.maxX() << ", outside "
+                       << safe.left << "-" << right;
+            }
+        }
+        return views.empty() ? ::testing::AssertionFailure() << "nothing on show to check"
+                             : ::testing::AssertionSuccess();
+    }
+
+    double tabBarTop() const {
+        auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(window()->rootViewController());
+        return tabs ? inWindow(*tabs->tabBar()).minY() : window()->bounds().height();
     }
 };
 
@@ -114,6 +161,96 @@ TEST_F(RotationJourney, ThePhoneListAndMapStayUprightAndTheDetailTurns) {
     tap("back");
     EXPECT_EQ(window()->bounds().size, upright) << "the list brought the interface upright";
     EXPECT_TRUE(rowsAreWide(390));
+}
+
+TEST_F(RotationJourney, AMenuClosedOnItsSideLeavesTheListAndTheMapUpright) {
+    const graphics::Size upright{390, 844};
+    // The search menu over the list, the device turned under it and the menu closed.
+    step("tap search; wait 1");
+    ASSERT_TRUE(canSee("by date")) << "the search menu";
+    step("rotate right");
+    EXPECT_EQ(window()->bounds().size, upright) << "the menu did not turn the list";
+    step("key Escape; wait 1");
+    EXPECT_FALSE(canSee("by date")) << "Escape closed the menu";
+    EXPECT_EQ(window()->bounds().size, upright) << "the list stands upright";
+    EXPECT_TRUE(rowsAreWide(390));
+    // The map's search menu, the device turned back and again under it.
+    step("tab Map; wait 1; tap search; wait 1");
+    ASSERT_TRUE(canSee("by region shown on map")) << "the map's search menu";
+    step("rotate left; rotate right");
+    step("key Escape; wait 1");
+    EXPECT_FALSE(canSee("by region shown on map"));
+    EXPECT_EQ(window()->bounds().size, upright) << "the map stands upright";
+    ASSERT_TRUE(mapOnShow());
+    EXPECT_EQ(inWindow(*mapOnShow()).width(), 390);
+}
+
+class DeclinedAlertsRotationJourney : public RotationJourney {
+  protected:
+    void SetUp() override {
+        // The person declined critical alerts when the system asked, so Settings shows the
+        // permission primer each time it comes on show.
+        auto& permissions = platform::components::SystemPermissions::shared();
+        permissions.reset();
+        permissions.setAnswer(platform::components::Permission::criticalAlerts, false);
+        RotationJourney::SetUp();
+    }
+};
+
+TEST_F(DeclinedAlertsRotationJourney, OnItsSideTheBulletinSettingsAndPrimerStayInSight) {
+    const graphics::Size onItsSide{844, 390};
+    step("rotate left");
+    // The bulletin turns with the device: its text has room above the tab bar, beside the
+    // sensor housing.
+    step("tab Tsunami; wait 1");
+    const auto rows = onShow<TsunamiCell>();
+    ASSERT_FALSE(rows.empty()) << "the bulletins";
+    clickOn(*rows.front());
+    wait(1);
+    auto bulletin = std::dynamic_pointer_cast<TsunamiDetailController>(visibleController());
+    ASSERT_TRUE(bulletin) << "a bulletin on show";
+    EXPECT_EQ(window()->bounds().size, onItsSide);
+    shot("phone-bulletin-landscape");
+    const auto text = bulletin->textView.lock();
+    ASSERT_TRUE(text);
+    const auto textFrame = inWindow(*text);
+    EXPECT_GT(textFrame.height(), 100) << "the bulletin's text has room";
+    EXPECT_GE(textFrame.minY(), 0);
+    EXPECT_LE(textFrame.maxY(), tabBarTop()) << "the text ends above the tab bar";
+    for (const auto& label : {bulletin->timeLabel.lock(), bulletin->timeAgoLabel.lock()}) {
+        ASSERT_TRUE(label);
+        EXPECT_LE(inWindow(*label).maxY(), tabBarTop()) << *label->text() << " above the tab bar";
+    }
+    EXPECT_TRUE(withinTheSafeSides(bulletin->view()));
+
+    // Settings turns too, and its primer comes up inside the safe area, scrolling to its end.
+    step("tab Settings; wait 1");
+    EXPECT_EQ(window()->bounds().size, onItsSide);
+    auto primer = std::dynamic_pointer_cast<platform::components::PermissionDialogController>(
+        visibleController());
+    ASSERT_TRUE(primer) << "the permission primer";
+    shot("phone-primer-landscape");
+    const auto safe = window()->safeAreaInsets();
+    const auto card = inWindow(*primer->cardView());
+    EXPECT_GE(card.minX(), safe.left);
+    EXPECT_LE(card.maxX(), window()->bounds().width() - safe.right);
+    EXPECT_GE(card.minY(), safe.top);
+    EXPECT_LE(card.maxY(), window()->bounds().height() - safe.bottom) << "the card is not cut";
+    const auto footer = primer->footerLabel();
+    EXPECT_GT(inWindow(*footer).maxY(), card.maxY()) << "the footer waits below the fold";
+    const auto wheel = [&](int notches) {
+        step("wheel " + std::to_string(static_cast<int>(card.midX())) + " " +
+             std::to_string(static_cast<int>(card.midY())) + " " + std::to_string(notches));
+    };
+    wheel(15);
+    EXPECT_LE(inWindow(*footer).maxY(), card.maxY()) << "the footer scrolled into the card";
+    EXPECT_TRUE(withinTheSafeSides(primer->view()));
+    wheel(-15);
+    tap("Close");
+    ASSERT_FALSE(std::dynamic_pointer_cast<platform::components::PermissionDialogController>(
+        visibleController()));
+    shot("phone-settings-landscape");
+    EXPECT_TRUE(withinTheSafeSides(visibleController()->view())) << "the settings' rows and header";
 }
 
 class TabletRotationJourney : public RotationJourney {

@@ -157,6 +157,38 @@ TEST_F(WindowRotationTest, APresentedScreenDecidesWhenFullScreenAndTakesTheNewSi
     EXPECT_EQ(window->interfaceOrientation(), InterfaceOrientation::portrait);
 }
 
+TEST_F(WindowRotationTest, OnlyAFullScreenPresentationDecidesOverAnUprightScreen) {
+    // A phone's popover is shown full screen, and then decides like any full-screen screen.
+    struct Case {
+        const char* name;
+        ModalPresentationStyle style;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"sheet", ModalPresentationStyle::pageSheet, false},
+        {"form sheet", ModalPresentationStyle::formSheet, false},
+        {"menu or dialog over full screen", ModalPresentationStyle::overFullScreen, false},
+        {"over the current context", ModalPresentationStyle::overCurrentContext, false},
+        {"full screen", ModalPresentationStyle::fullScreen, true},
+        {"popover on a phone", ModalPresentationStyle::popover, true},
+    };
+    for (const auto& c : cases) {
+        auto window = show(std::make_shared<Turning>(log, orientationPortrait, false));
+        auto shown = std::make_shared<Turning>(log);
+        shown->setModalPresentationStyle(c.style);
+        window->rootViewController()->present(shown, false);
+        EXPECT_EQ(window->turnDevice(DeviceTurn::left), c.turns) << c.name;
+        EXPECT_EQ(window->interfaceOrientation(),
+                  c.turns ? InterfaceOrientation::landscapeRight : InterfaceOrientation::portrait)
+            << c.name;
+        // Closed, the screen under it stands upright whatever the device does.
+        shown->dismiss(false);
+        EXPECT_EQ(window->interfaceOrientation(), InterfaceOrientation::portrait) << c.name;
+        EXPECT_EQ(window->rootViewController()->view()->frame().size, (graphics::Size{390, 844}))
+            << c.name;
+    }
+}
+
 TEST_F(WindowRotationTest, TheScreenOnShowDecidesAndATurnItRefusedWaitsForOneThatTakesIt) {
     // An upright-only list in a stack behind a tab bar, and a screen that turns pushed on it.
     auto list = std::make_shared<Turning>(log, orientationPortrait, false);
