@@ -85,6 +85,7 @@ void EventDetailController::toggleFeltMap(const std::shared_ptr<ui::View>& sende
     service->fetchFeltMap(event->eventID.str(), [weak](auto response, auto error) {
         if (auto screen = weak.lock()) {
             screen->feltMapDidLoad(response, error);
+            core::releaseOnMainQueue(std::move(screen));
         }
     });
 }

@@ -29,6 +29,7 @@ void EventDetailController::searchHistory() {
     NearbyHistory::fetch(event->coordinate, serviceOptions, [weak](auto response, auto error) {
         if (auto screen = weak.lock()) {
             screen->historySearchDidFinish(response, error);
+            core::releaseOnMainQueue(std::move(screen));
         }
     });
 }

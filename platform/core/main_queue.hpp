@@ -87,4 +87,14 @@ class MainQueue {
     std::unique_ptr<Impl> impl_;
 };
 
+/// Hands a reference to a main-queue object, taken on another queue, back to the main queue
+/// to be dropped there: when the screen was closed meanwhile, this reference is its last, and
+/// it must not be destroyed on a session's queue.
+template <typename T>
+void releaseOnMainQueue(std::shared_ptr<T> object) {
+    if (object) {
+        MainQueue::shared().async([held = std::move(object)]() mutable { held.reset(); });
+    }
+}
+
 }  // namespace platform::core

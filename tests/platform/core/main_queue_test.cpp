@@ -215,6 +215,27 @@ TEST_F(MainQueueBehaviour, KnowsTheMainThread) {
     EXPECT_FALSE(onMain);
 }
 
+TEST_F(MainQueueBehaviour, AReferenceReleasedElsewhereIsDroppedOnTheMainThread) {
+    // A screen closed while its reply was being handled: the reply's queue holds the last
+    // reference, which must not destroy the screen there.
+    struct Screen {
+        bool* destroyedOnMain = nullptr;
+        ~Screen() {
+            if (destroyedOnMain) {
+                *destroyedOnMain = MainQueue::shared().isMainThread();
+            }
+        }
+    };
+    bool destroyedOnMain = false;
+    auto screen = std::make_shared<Screen>();
+    screen->destroyedOnMain = &destroyedOnMain;
+    std::thread([held = std::move(screen)]() mutable {
+        platform::core::releaseOnMainQueue(std::move(held));
+    }).join();
+    EXPECT_EQ(runUntilIdle(), 1u);
+    EXPECT_TRUE(destroyedOnMain);
+}
+
 TEST_F(MainQueueBehaviour, RunServesOtherThreadsUntilStopped) {
     // run() takes the calling thread as main; blocks posted from here reach it and the last
     // one stops it. The thread waits on the queue, not on time.
