@@ -167,6 +167,8 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     /// The error display: a bottom toast for 3 s on a tablet, an error banner in the selected
     /// tab on a phone. Main queue.
     void showErrorToast(const std::string& message);
+    /// showErrorToast() on a later main-queue turn.
+    void showErrorToastOnMain(std::string message);
     /// Decides from the remote configuration whether to prompt for an update, 7 s later.
     void checkForAppUpdate();
     /// The update alert on the window's root; a forced one has no "Cancel".
@@ -276,8 +278,8 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     void storeZoneEditRecord(const platform::core::PlistValue& record);
     /// Writes every key of a zone, with the defaults of the fields the settings lack.
     void storeZone(std::int64_t zone, const AlertZoneSettings& settings);
-    void showErrorToastOnMain(std::string message);
-    /// True with a device token; without one, asks for authorization and is false.
+    /// True with a device token; without one, tells the person the device is not registered
+    /// yet, asks for authorization (whose answer registers it) and is false.
     bool hasDeviceTokenOrAsk();
     /// `reply` handles the outcome, then the mark is dropped, then `finished` runs (it may
     /// send the next zone request, with its own mark).

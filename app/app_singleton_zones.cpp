@@ -7,6 +7,7 @@
 #include "platform/components/permission.hpp"
 #include "platform/components/system_permissions.hpp"
 #include "platform/core/main_queue.hpp"
+#include "platform/core/string_table.hpp"
 
 // Alert zones and push settings, kept in step with the backend's copy: the backend first,
 // the local key after it accepted.
@@ -191,6 +192,8 @@ bool AppSingleton::hasDeviceTokenOrAsk() {
     if (textSetting(*defaults, "State.deviceToken")) {
         return true;
     }
+    // Nothing is sent, and no dialog need come: unsaid, the person's choice would do nothing.
+    showErrorToastOnMain(platform::core::localized("notRegisteredForAlerts"));
     requestAuthorization();
     return false;
 }

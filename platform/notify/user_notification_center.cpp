@@ -3,6 +3,7 @@
 #include "platform/components/system_permissions.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/notify/in_front_presentation.hpp"
+#include "platform/notify/push_channel_token.hpp"
 
 namespace platform::notify {
 
@@ -63,23 +64,24 @@ void UserNotificationCenter::getNotificationSettings(
 void UserNotificationCenter::registerForRemoteNotifications(
     std::function<void(std::vector<std::uint8_t>)> onToken,
     std::function<void(core::Error)> onError) {
-    auto token = [this] {
+    auto configured = [this] {
         std::lock_guard lock(mutex_);
         return token_;
     }();
-    core::MainQueue::shared().async(
-        [token, onToken = std::move(onToken), onError = std::move(onError)] {
-            if (token) {
-                if (onToken) {
-                    onToken(*token);
-                }
-            } else if (onError) {
-                onError(core::Error{"NSCocoaErrorDomain",
-                                    3010,
-                                    "remote notifications are not supported here (no push service)",
-                                    {}});
+    auto answer = configured ? ChannelToken{std::move(configured), {}} : localPushChannelToken();
+    core::MainQueue::shared().async([answer = std::move(answer), onToken = std::move(onToken),
+                                     onError = std::move(onError)] {
+        if (answer.token) {
+            if (onToken) {
+                onToken(*answer.token);
             }
-        });
+        } else if (onError) {
+            onError(core::Error{"NSCocoaErrorDomain",
+                                3010,
+                                "the local push channel has no token: " + answer.failure,
+                                {}});
+        }
+    });
 }
 
 bool UserNotificationCenter::allowsAnyNotification() const {
