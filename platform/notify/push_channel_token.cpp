@@ -96,6 +96,7 @@ ChannelToken localPushChannelToken() {
     const std::string folder = core::dataDirectory() + "/Push";
     const std::string path = folder + "/deviceToken";
     if (!core::makePrivateFolder(folder)) {
+        core::logWarning("push", "no private folder for the push channel's token at ", folder);
         return {std::nullopt, "no private folder can be made at " + folder};
     }
     // Processes registering at once must agree on one token.

@@ -69,19 +69,19 @@ void UserNotificationCenter::registerForRemoteNotifications(
         return token_;
     }();
     auto answer = configured ? ChannelToken{std::move(configured), {}} : localPushChannelToken();
-    core::MainQueue::shared().async([answer = std::move(answer), onToken = std::move(onToken),
-                                     onError = std::move(onError)] {
-        if (answer.token) {
-            if (onToken) {
-                onToken(*answer.token);
+    core::MainQueue::shared().async(
+        [answer = std::move(answer), onToken = std::move(onToken), onError = std::move(onError)] {
+            if (answer.token) {
+                if (onToken) {
+                    onToken(*answer.token);
+                }
+            } else if (onError) {
+                onError(core::Error{"NSCocoaErrorDomain",
+                                    3010,
+                                    "the local push channel has no token: " + answer.failure,
+                                    {}});
             }
-        } else if (onError) {
-            onError(core::Error{"NSCocoaErrorDomain",
-                                3010,
-                                "the local push channel has no token: " + answer.failure,
-                                {}});
-        }
-    });
+        });
 }
 
 bool UserNotificationCenter::allowsAnyNotification() const {

@@ -1,7 +1,14 @@
-// The device token's registration rule and the critical-alert migration, against the stand-in.
+// The device token's registration rule, a registration that fails, and the critical-alert
+// migration, against the stand-in.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "platform/components/banner_view.hpp"
+#include "platform/core/paths.hpp"
+#include "platform/core/string_table.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace riri::testing {
@@ -37,7 +44,54 @@ class TokenTest : public ShellTest {
         settle();
         return requestsTo("u/register").size();
     }
+
+    static std::vector<std::string> bannerTexts() {
+        std::vector<std::string> texts;
+        for (const auto& record : platform::components::BannerView::history()) {
+            texts.push_back(record.title.value_or(""));
+        }
+        return texts;
+    }
 };
+
+TEST_F(TokenTest, TheLaunchRegistersWithThePushChannelsOwnToken) {
+    const auto token = defaults().string("State.deviceToken");
+    ASSERT_TRUE(token) << "registered at launch, without a configured token";
+    EXPECT_EQ(token->size(), 64u);
+    std::ifstream file(platform::core::dataDirectory() + "/Push/deviceToken");
+    std::string kept;
+    std::getline(file, kept);
+    EXPECT_EQ(kept, *token);
+}
+
+TEST_F(TokenTest, AFailedRegistrationAndAChoiceThatCannotBeSentAreTold) {
+    // The push channel cannot keep a token: a file stands where its folder goes.
+    const std::string folder = platform::core::dataDirectory() + "/Push";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    platform::components::BannerView::reset();
+    delegate_->registerForRemoteNotifications();
+    settle();
+    ASSERT_EQ(bannerTexts().size(), 1u);
+    EXPECT_EQ(bannerTexts()[0].rfind(platform::core::localized("pushRegistrationFailed"), 0), 0u)
+        << bannerTexts()[0];
+    EXPECT_NE(bannerTexts()[0].find(folder), std::string::npos) << "and why";
+    // As the platform's failure asks: the backend is told, without a token.
+    ASSERT_EQ(requestsTo("u/register").size(), 1u);
+    EXPECT_EQ(requestsTo("u/register").front().parameters.at("apnToken"), "(null)");
+    EXPECT_FALSE(defaults().contains("State.deviceToken"));
+
+    // A zone chosen now cannot be sent: the person is told instead of left with nothing.
+    platform::components::BannerView::reset();
+    backend_.clearRequests();
+    state().saveZoneRadius(2, 250);
+    settle();
+    EXPECT_TRUE(requestsTo("u/setFilter").empty());
+    const auto shown = bannerTexts();
+    EXPECT_NE(
+        std::find(shown.begin(), shown.end(), platform::core::localized("notRegisteredForAlerts")),
+        shown.end());
+}
 
 TEST_F(TokenTest, RegistersOnlyWhenSomethingChangedOrTheLastIsOld) {
     registeredDaysAgo(59);
