@@ -169,6 +169,10 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     void showErrorToast(const std::string& message);
     /// showErrorToast() on a later main-queue turn.
     void showErrorToastOnMain(std::string message);
+    /// The platform gave no push token, for `reason`: no alert reaches the device and no alert
+    /// setting can be kept, so the person is told, once per reason; a setting chosen before a
+    /// registration with a token succeeded tells it again.
+    void pushTokenFailed(const std::string& reason);
     /// Decides from the remote configuration whether to prompt for an update, 7 s later.
     void checkForAppUpdate();
     /// The update alert on the window's root; a forced one has no "Cancel".
@@ -309,6 +313,7 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     mutable std::mutex mutex_;
     ZoneRequestQueue zoneRequests_;
     AuthorizationHandler authorizationHandler_;
+    std::optional<std::string> pushTokenFailure_;
     std::string kBuild_;
     std::optional<platform::core::Date> userAppLaunchStored_;
     std::optional<platform::location::Location> gpsLocation_;

@@ -193,7 +193,13 @@ bool AppSingleton::hasDeviceTokenOrAsk() {
         return true;
     }
     // Nothing is sent, and no dialog need come: unsaid, the person's choice would do nothing.
-    showErrorToastOnMain(platform::core::localized("notRegisteredForAlerts"));
+    const auto failure = [this] {
+        std::lock_guard lock(mutex_);
+        return pushTokenFailure_;
+    }();
+    showErrorToastOnMain(failure
+                             ? platform::core::localized("pushRegistrationFailed") + " " + *failure
+                             : platform::core::localized("notRegisteredForAlerts"));
     requestAuthorization();
     return false;
 }

@@ -119,9 +119,7 @@ void GenericAppDelegate::deviceTokenReceived(const std::vector<std::uint8_t>& to
 }
 
 void GenericAppDelegate::tokenRegistrationFailed(const core::Error& error) {
-    // Without a token no alert reaches the device and no alert setting can be kept.
-    AppSingleton::shared().showErrorToastOnMain(core::localized("pushRegistrationFailed") + " " +
-                                                error.localizedDescription);
+    AppSingleton::shared().pushTokenFailed(error.localizedDescription);
     if (defaults->string("State.tokenRegDidFail") == error.localizedDescription) {
         return;
     }

@@ -65,32 +65,43 @@ TEST_F(TokenTest, TheLaunchRegistersWithThePushChannelsOwnToken) {
 }
 
 TEST_F(TokenTest, AFailedRegistrationAndAChoiceThatCannotBeSentAreTold) {
+    using platform::components::BannerView;
+    using platform::core::localized;
+    // Not registered (yet), nothing failed: the choice is not sent, and the person is told.
+    defaults().remove("State.deviceToken");
+    BannerView::reset();
+    state().saveZoneRadius(2, 250);
+    settle();
+    EXPECT_TRUE(requestsTo("u/setFilter").empty());
+    EXPECT_EQ(bannerTexts(), std::vector<std::string>{localized("notRegisteredForAlerts")});
+
     // The push channel cannot keep a token: a file stands where its folder goes.
     const std::string folder = platform::core::dataDirectory() + "/Push";
     std::filesystem::remove_all(folder);
     std::ofstream(folder) << "in the way";
-    platform::components::BannerView::reset();
+    BannerView::reset();
+    backend_.clearRequests();
     delegate_->registerForRemoteNotifications();
     settle();
-    ASSERT_EQ(bannerTexts().size(), 1u);
-    EXPECT_EQ(bannerTexts()[0].rfind(platform::core::localized("pushRegistrationFailed"), 0), 0u)
-        << bannerTexts()[0];
-    EXPECT_NE(bannerTexts()[0].find(folder), std::string::npos) << "and why";
+    const auto told = bannerTexts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind(localized("pushRegistrationFailed"), 0), 0u) << told[0];
+    EXPECT_NE(told[0].find(folder), std::string::npos) << "and why";
     // As the platform's failure asks: the backend is told, without a token.
     ASSERT_EQ(requestsTo("u/register").size(), 1u);
     EXPECT_EQ(requestsTo("u/register").front().parameters.at("apnToken"), "(null)");
     EXPECT_FALSE(defaults().contains("State.deviceToken"));
 
-    // A zone chosen now cannot be sent: the person is told instead of left with nothing.
-    platform::components::BannerView::reset();
+    // The same failure again is not said again; a zone chosen now says it.
+    BannerView::reset();
+    delegate_->registerForRemoteNotifications();
+    settle();
+    EXPECT_TRUE(bannerTexts().empty());
     backend_.clearRequests();
     state().saveZoneRadius(2, 250);
     settle();
     EXPECT_TRUE(requestsTo("u/setFilter").empty());
-    const auto shown = bannerTexts();
-    EXPECT_NE(
-        std::find(shown.begin(), shown.end(), platform::core::localized("notRegisteredForAlerts")),
-        shown.end());
+    EXPECT_EQ(bannerTexts(), told);
 }
 
 TEST_F(TokenTest, RegistersOnlyWhenSomethingChangedOrTheLastIsOld) {
