@@ -213,10 +213,12 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     /// The critical-alert volume (sent as 0.2 when not greater than 0). Without a token it
     /// only asks for authorization. The completion gets whether the backend accepted.
     void saveCriticalAlertVolume(float volume, std::function<void(bool)> completion = {});
-    /// Push alerts off: "u/unregister" while a token is stored.
+    /// Push alerts off: "u/unregister" while a token is stored; without one, as a zone
+    /// change without one (hasDeviceTokenOrAsk), and the switch springs back.
     void disablePushNotifications();
     /// Push alerts on: with a token, marks the backend's copy stale and asks for
-    /// authorization, so that the next token registers everything again.
+    /// authorization, so that the next token registers everything again; without one, as
+    /// switching off without one.
     void enablePushNotifications();
 
     // Reply handlers (also the completions of requests that screens send through quakews).
@@ -282,9 +284,12 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     void storeZoneEditRecord(const platform::core::PlistValue& record);
     /// Writes every key of a zone, with the defaults of the fields the settings lack.
     void storeZone(std::int64_t zone, const AlertZoneSettings& settings);
-    /// True with a device token; without one, tells the person the device is not registered
-    /// yet, asks for authorization (whose answer registers it) and is false.
+    /// True with a device token; without one, tells the person that the device is not
+    /// registered (and why, when the push token failed), asks for authorization (whose answer
+    /// registers it) and is false.
     bool hasDeviceTokenOrAsk();
+    /// What the person is told when the push token failed for `reason`.
+    static std::string pushTokenFailureText(const std::string& reason);
     /// `reply` handles the outcome, then the mark is dropped, then `finished` runs (it may
     /// send the next zone request, with its own mark).
     void sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,

@@ -220,7 +220,11 @@ void AppSingleton::pushTokenFailed(const std::string& reason) {
         }
         pushTokenFailure_ = reason;
     }
-    showErrorToastOnMain(core::localized("pushRegistrationFailed") + " " + reason);
+    showErrorToastOnMain(pushTokenFailureText(reason));
+}
+
+std::string AppSingleton::pushTokenFailureText(const std::string& reason) {
+    return core::localized("pushRegistrationFailed") + " " + reason;
 }
 
 void AppSingleton::setDeviceToken(const std::optional<std::string>& token) {

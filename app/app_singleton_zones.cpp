@@ -192,14 +192,14 @@ bool AppSingleton::hasDeviceTokenOrAsk() {
     if (textSetting(*defaults, "State.deviceToken")) {
         return true;
     }
-    // Nothing is sent, and no dialog need come: unsaid, the person's choice would do nothing.
+    // Nothing is sent, and here no system dialog answers either: unsaid, the person's choice
+    // would silently do nothing.
     const auto failure = [this] {
         std::lock_guard lock(mutex_);
         return pushTokenFailure_;
     }();
-    showErrorToastOnMain(failure
-                             ? platform::core::localized("pushRegistrationFailed") + " " + *failure
-                             : platform::core::localized("notRegisteredForAlerts"));
+    showErrorToastOnMain(failure ? pushTokenFailureText(*failure)
+                                 : platform::core::localized("notRegisteredForAlerts"));
     requestAuthorization();
     return false;
 }
@@ -467,10 +467,11 @@ void AppSingleton::criticalVolumeSaved(float volume, const std::optional<Service
 }
 
 void AppSingleton::disablePushNotifications() {
-    const auto token = textSetting(*defaults, "State.deviceToken");
-    if (!token) {
+    if (!hasDeviceTokenOrAsk()) {
+        nc.post(SETTINGSREFRESH_NOTIFICATION);
         return;
     }
+    const auto token = textSetting(*defaults, "State.deviceToken");
     if (!markEditSent(kUnregisterUnanswered, true)) {
         unregisterCompleted(editNotStoredError());
         return;
@@ -494,7 +495,7 @@ void AppSingleton::unregisterCompleted(const std::optional<ServiceError>& error)
 }
 
 void AppSingleton::enablePushNotifications() {
-    if (!textSetting(*defaults, "State.deviceToken")) {
+    if (!hasDeviceTokenOrAsk()) {
         nc.post(SETTINGSREFRESH_NOTIFICATION);
         return;
     }

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "platform/components/banner_view.hpp"
 #include "platform/core/paths.hpp"
@@ -67,13 +69,27 @@ TEST_F(TokenTest, TheLaunchRegistersWithThePushChannelsOwnToken) {
 TEST_F(TokenTest, AFailedRegistrationAndAChoiceThatCannotBeSentAreTold) {
     using platform::components::BannerView;
     using platform::core::localized;
-    // Not registered (yet), nothing failed: the choice is not sent, and the person is told.
-    defaults().remove("State.deviceToken");
-    BannerView::reset();
-    state().saveZoneRadius(2, 250);
-    settle();
-    EXPECT_TRUE(requestsTo("u/setFilter").empty());
-    EXPECT_EQ(bannerTexts(), std::vector<std::string>{localized("notRegisteredForAlerts")});
+    // Not registered (yet), nothing failed: no choice is sent, and the person is told.
+    const std::vector<std::pair<const char*, std::function<void()>>> choices = {
+        {"zone radius", [&] { state().saveZoneRadius(2, 250); }},
+        {"alert tone", [&] { state().saveAlertTone("sci-fi_alarm2"); }},
+        {"critical volume", [&] { state().saveCriticalAlertVolume(0.8f); }},
+        {"push alerts on", [&] { state().enablePushNotifications(); }},
+        {"push alerts off", [&] { state().disablePushNotifications(); }},
+    };
+    for (const auto& [name, choose] : choices) {
+        SCOPED_TRACE(name);
+        defaults().remove("State.deviceToken");
+        BannerView::reset();
+        backend_.clearRequests();
+        choose();
+        settle();
+        for (const char* request :
+             {"u/setFilter", "u/setAlertTone", "u/setCriticalAlertVolume", "u/unregister"}) {
+            EXPECT_TRUE(requestsTo(request).empty()) << request;
+        }
+        EXPECT_EQ(bannerTexts(), std::vector<std::string>{localized("notRegisteredForAlerts")});
+    }
 
     // The push channel cannot keep a token: a file stands where its folder goes.
     const std::string folder = platform::core::dataDirectory() + "/Push";
