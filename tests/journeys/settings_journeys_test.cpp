@@ -303,7 +303,9 @@ class FirstLaunchSettingsJourney : public SettingsJourney {
 };
 
 TEST_F(FirstLaunchSettingsJourney, NotificationsAllowedLetAZoneCriticalAlertsAndAToneBeSet) {
-    ASSERT_TRUE(waitUntil([&] { return canSee("Push Notifications"); }, "the permission primer"));
+    // The primer comes up a moment after the launch.
+    wait(3);
+    ASSERT_TRUE(canSee("Push Notifications")) << "the permission primer";
     // The primer's row of a permission, by its title; its button asks the system.
     const auto allow = [&](const std::string& permission) {
         const auto title = labelOnShow(permission);
