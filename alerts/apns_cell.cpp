@@ -109,10 +109,8 @@ void APNSCell::switched(ui::Switch& sender) {
     nc.post(APNSONOFF_NOTIFICATION, on);
     if (on) {
         zones.enablePushNotifications();
-    } else if (textSetting(*defaults, "State.deviceToken")) {
-        zones.disablePushNotifications();
     } else {
-        nc.post(SETTINGSREFRESH_NOTIFICATION);
+        zones.disablePushNotifications();
     }
 }
 

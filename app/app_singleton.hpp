@@ -167,6 +167,12 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     /// The error display: a bottom toast for 3 s on a tablet, an error banner in the selected
     /// tab on a phone. Main queue.
     void showErrorToast(const std::string& message);
+    /// showErrorToast() on a later main-queue turn.
+    void showErrorToastOnMain(std::string message);
+    /// The platform gave no push token, for `reason`: no alert reaches the device and no alert
+    /// setting can be kept, so the person is told, once per reason; a setting chosen before a
+    /// registration with a token succeeded tells it again.
+    void pushTokenFailed(const std::string& reason);
     /// Decides from the remote configuration whether to prompt for an update, 7 s later.
     void checkForAppUpdate();
     /// The update alert on the window's root; a forced one has no "Cancel".
@@ -207,10 +213,12 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     /// The critical-alert volume (sent as 0.2 when not greater than 0). Without a token it
     /// only asks for authorization. The completion gets whether the backend accepted.
     void saveCriticalAlertVolume(float volume, std::function<void(bool)> completion = {});
-    /// Push alerts off: "u/unregister" while a token is stored.
+    /// Push alerts off: "u/unregister" while a token is stored; without one, as a zone
+    /// change without one (hasDeviceTokenOrAsk), and the switch springs back.
     void disablePushNotifications();
     /// Push alerts on: with a token, marks the backend's copy stale and asks for
-    /// authorization, so that the next token registers everything again.
+    /// authorization, so that the next token registers everything again; without one, as
+    /// switching off without one.
     void enablePushNotifications();
 
     // Reply handlers (also the completions of requests that screens send through quakews).
@@ -276,9 +284,12 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     void storeZoneEditRecord(const platform::core::PlistValue& record);
     /// Writes every key of a zone, with the defaults of the fields the settings lack.
     void storeZone(std::int64_t zone, const AlertZoneSettings& settings);
-    void showErrorToastOnMain(std::string message);
-    /// True with a device token; without one, asks for authorization and is false.
+    /// True with a device token; without one, tells the person that the device is not
+    /// registered (and why, when the push token failed), asks for authorization (whose answer
+    /// registers it) and is false.
     bool hasDeviceTokenOrAsk();
+    /// What the person is told when the push token failed for `reason`.
+    static std::string pushTokenFailureText(const std::string& reason);
     /// `reply` handles the outcome, then the mark is dropped, then `finished` runs (it may
     /// send the next zone request, with its own mark).
     void sendZoneFilter(std::int64_t zone, const AlertZoneSettings& sent,
@@ -307,6 +318,7 @@ class AppSingleton final : public std::enable_shared_from_this<AppSingleton>,
     mutable std::mutex mutex_;
     ZoneRequestQueue zoneRequests_;
     AuthorizationHandler authorizationHandler_;
+    std::optional<std::string> pushTokenFailure_;
     std::string kBuild_;
     std::optional<platform::core::Date> userAppLaunchStored_;
     std::optional<platform::location::Location> gpsLocation_;

@@ -187,6 +187,10 @@ void AppSingleton::deviceRegistrationCompleted(const std::optional<BackendRespon
         settings.set("State.failureApnsWS", true);
         handleBackendError(*error);
     } else {
+        if (token) {
+            std::lock_guard lock(mutex_);
+            pushTokenFailure_.reset();
+        }
         setDeviceToken(token);
         settings.set("State.udid", udid);
         settings.set("State.failureApnsWS", false);
@@ -206,6 +210,21 @@ void AppSingleton::deviceRegistrationCompleted(const std::optional<BackendRespon
             checkForAppUpdate();
         }
     }
+}
+
+void AppSingleton::pushTokenFailed(const std::string& reason) {
+    {
+        std::lock_guard lock(mutex_);
+        if (pushTokenFailure_ == reason) {
+            return;
+        }
+        pushTokenFailure_ = reason;
+    }
+    showErrorToastOnMain(pushTokenFailureText(reason));
+}
+
+std::string AppSingleton::pushTokenFailureText(const std::string& reason) {
+    return core::localized("pushRegistrationFailed") + " " + reason;
 }
 
 void AppSingleton::setDeviceToken(const std::optional<std::string>& token) {

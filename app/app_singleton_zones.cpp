@@ -7,6 +7,7 @@
 #include "platform/components/permission.hpp"
 #include "platform/components/system_permissions.hpp"
 #include "platform/core/main_queue.hpp"
+#include "platform/core/string_table.hpp"
 
 // Alert zones and push settings, kept in step with the backend's copy: the backend first,
 // the local key after it accepted.
@@ -191,6 +192,14 @@ bool AppSingleton::hasDeviceTokenOrAsk() {
     if (textSetting(*defaults, "State.deviceToken")) {
         return true;
     }
+    // Nothing is sent, and here no system dialog answers either: unsaid, the person's choice
+    // would silently do nothing.
+    const auto failure = [this] {
+        std::lock_guard lock(mutex_);
+        return pushTokenFailure_;
+    }();
+    showErrorToastOnMain(failure ? pushTokenFailureText(*failure)
+                                 : platform::core::localized("notRegisteredForAlerts"));
     requestAuthorization();
     return false;
 }
@@ -458,10 +467,11 @@ void AppSingleton::criticalVolumeSaved(float volume, const std::optional<Service
 }
 
 void AppSingleton::disablePushNotifications() {
-    const auto token = textSetting(*defaults, "State.deviceToken");
-    if (!token) {
+    if (!hasDeviceTokenOrAsk()) {
+        nc.post(SETTINGSREFRESH_NOTIFICATION);
         return;
     }
+    const auto token = textSetting(*defaults, "State.deviceToken");
     if (!markEditSent(kUnregisterUnanswered, true)) {
         unregisterCompleted(editNotStoredError());
         return;
@@ -485,7 +495,7 @@ void AppSingleton::unregisterCompleted(const std::optional<ServiceError>& error)
 }
 
 void AppSingleton::enablePushNotifications() {
-    if (!textSetting(*defaults, "State.deviceToken")) {
+    if (!hasDeviceTokenOrAsk()) {
         nc.post(SETTINGSREFRESH_NOTIFICATION);
         return;
     }

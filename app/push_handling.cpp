@@ -119,6 +119,7 @@ void GenericAppDelegate::deviceTokenReceived(const std::vector<std::uint8_t>& to
 }
 
 void GenericAppDelegate::tokenRegistrationFailed(const core::Error& error) {
+    AppSingleton::shared().pushTokenFailed(error.localizedDescription);
     if (defaults->string("State.tokenRegDidFail") == error.localizedDescription) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "platform/components/system_permissions.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/notify/in_front_presentation.hpp"
+#include "platform/notify/push_channel_token.hpp"
 
 namespace platform::notify {
 
@@ -63,20 +64,21 @@ void UserNotificationCenter::getNotificationSettings(
 void UserNotificationCenter::registerForRemoteNotifications(
     std::function<void(std::vector<std::uint8_t>)> onToken,
     std::function<void(core::Error)> onError) {
-    auto token = [this] {
+    auto configured = [this] {
         std::lock_guard lock(mutex_);
         return token_;
     }();
+    auto answer = configured ? ChannelToken{std::move(configured), {}} : localPushChannelToken();
     core::MainQueue::shared().async(
-        [token, onToken = std::move(onToken), onError = std::move(onError)] {
-            if (token) {
+        [answer = std::move(answer), onToken = std::move(onToken), onError = std::move(onError)] {
+            if (answer.token) {
                 if (onToken) {
-                    onToken(*token);
+                    onToken(*answer.token);
                 }
             } else if (onError) {
                 onError(core::Error{"NSCocoaErrorDomain",
                                     3010,
-                                    "remote notifications are not supported here (no push service)",
+                                    "the local push channel has no token: " + answer.failure,
                                     {}});
             }
         });

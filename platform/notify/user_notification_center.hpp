@@ -73,9 +73,9 @@ class UserNotificationCenterDelegate {
 };
 
 /// The user-notification centre. Authorization questions go to the system's permission
-/// record (components::SystemPermissions, with its scripted answers). There is no push
-/// service here: the device token is configured, and notifications come in through deliver()
-/// and respond() (the host's local push channel).
+/// record (components::SystemPermissions, with its scripted answers). The push service is the
+/// user's local push channel: a registration is answered with its token (unless one is
+/// configured), and notifications come in through deliver() and respond() (the host's inbox).
 class UserNotificationCenter {
   public:
     static UserNotificationCenter& current();
@@ -93,8 +93,9 @@ class UserNotificationCenter {
     /// The settings, on a later main-queue turn.
     void getNotificationSettings(std::function<void(NotificationSettings)> completion);
 
-    /// Registration for remote notifications: the configured token on a later main-queue turn,
-    /// or the error "no push service" when none is configured.
+    /// Registration for remote notifications, answered on a later main-queue turn: the
+    /// configured token, else the local push channel's (localPushChannelToken()); the error
+    /// says why when the channel has none.
     void registerForRemoteNotifications(
         std::function<void(std::vector<std::uint8_t> token)> onToken,
         std::function<void(core::Error)> onError);
@@ -107,6 +108,7 @@ class UserNotificationCenter {
     bool allowsAnyNotification() const;
     // Configuration (tests and the host).
     void setReportedStatus(std::optional<AuthorizationStatus> status);
+    /// A token that replaces the channel's (none: the channel's again).
     void setDeviceToken(std::optional<std::vector<std::uint8_t>> token);
 
     /// The lifecycle that a person's answer to a notification brings to the front (the host's).

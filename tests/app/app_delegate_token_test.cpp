@@ -1,7 +1,16 @@
-// The device token's registration rule and the critical-alert migration, against the stand-in.
+// The device token's registration rule, a registration that fails, and the critical-alert
+// migration, against the stand-in.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <utility>
+
+#include "platform/components/banner_view.hpp"
+#include "platform/core/paths.hpp"
+#include "platform/core/string_table.hpp"
 #include "tests/app/shell_fixture.hpp"
 
 namespace riri::testing {
@@ -37,7 +46,79 @@ class TokenTest : public ShellTest {
         settle();
         return requestsTo("u/register").size();
     }
+
+    static std::vector<std::string> bannerTexts() {
+        std::vector<std::string> texts;
+        for (const auto& record : platform::components::BannerView::history()) {
+            texts.push_back(record.title.value_or(""));
+        }
+        return texts;
+    }
 };
+
+TEST_F(TokenTest, TheLaunchRegistersWithThePushChannelsOwnToken) {
+    const auto token = defaults().string("State.deviceToken");
+    ASSERT_TRUE(token) << "registered at launch, without a configured token";
+    EXPECT_EQ(token->size(), 64u);
+    std::ifstream file(platform::core::dataDirectory() + "/Push/deviceToken");
+    std::string kept;
+    std::getline(file, kept);
+    EXPECT_EQ(kept, *token);
+}
+
+TEST_F(TokenTest, AFailedRegistrationAndAChoiceThatCannotBeSentAreTold) {
+    using platform::components::BannerView;
+    using platform::core::localized;
+    // Not registered (yet), nothing failed: no choice is sent, and the person is told.
+    const std::vector<std::pair<const char*, std::function<void()>>> choices = {
+        {"zone radius", [&] { state().saveZoneRadius(2, 250); }},
+        {"alert tone", [&] { state().saveAlertTone("sci-fi_alarm2"); }},
+        {"critical volume", [&] { state().saveCriticalAlertVolume(0.8f); }},
+        {"push alerts on", [&] { state().enablePushNotifications(); }},
+        {"push alerts off", [&] { state().disablePushNotifications(); }},
+    };
+    for (const auto& [name, choose] : choices) {
+        SCOPED_TRACE(name);
+        defaults().remove("State.deviceToken");
+        BannerView::reset();
+        backend_.clearRequests();
+        choose();
+        settle();
+        for (const char* request :
+             {"u/setFilter", "u/setAlertTone", "u/setCriticalAlertVolume", "u/unregister"}) {
+            EXPECT_TRUE(requestsTo(request).empty()) << request;
+        }
+        EXPECT_EQ(bannerTexts(), std::vector<std::string>{localized("notRegisteredForAlerts")});
+    }
+
+    // The push channel cannot keep a token: a file stands where its folder goes.
+    const std::string folder = platform::core::dataDirectory() + "/Push";
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "in the way";
+    BannerView::reset();
+    backend_.clearRequests();
+    delegate_->registerForRemoteNotifications();
+    settle();
+    const auto told = bannerTexts();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].rfind(localized("pushRegistrationFailed"), 0), 0u) << told[0];
+    EXPECT_NE(told[0].find(folder), std::string::npos) << "and why";
+    // As the platform's failure asks: the backend is told, without a token.
+    ASSERT_EQ(requestsTo("u/register").size(), 1u);
+    EXPECT_EQ(requestsTo("u/register").front().parameters.at("apnToken"), "(null)");
+    EXPECT_FALSE(defaults().contains("State.deviceToken"));
+
+    // The same failure again is not said again; a zone chosen now says it.
+    BannerView::reset();
+    delegate_->registerForRemoteNotifications();
+    settle();
+    EXPECT_TRUE(bannerTexts().empty());
+    backend_.clearRequests();
+    state().saveZoneRadius(2, 250);
+    settle();
+    EXPECT_TRUE(requestsTo("u/setFilter").empty());
+    EXPECT_EQ(bannerTexts(), told);
+}
 
 TEST_F(TokenTest, RegistersOnlyWhenSomethingChangedOrTheLastIsOld) {
     registeredDaysAgo(59);

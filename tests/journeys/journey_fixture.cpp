@@ -119,8 +119,11 @@ void JourneyTest::launch() {
         store->setSearchDescription(std::nullopt);
         store->setExtendedMode(false);
     }
-    // The permission primer of a first launch would cover the screens: it was seen before.
-    core::UserDefaults::standard()->set("State.permPrimerShowCount", 1);
+    // The permission primer of a first launch would cover the screens: it was seen before,
+    // unless the journey is about it.
+    if (primerSeen) {
+        core::UserDefaults::standard()->set("State.permPrimerShowCount", 1);
+    }
     lifecycle_ = std::make_shared<ui::ApplicationLifecycle>(std::make_shared<AppDelegate>());
     ui::LaunchOptions options;
     if (quickAction) {
@@ -156,9 +159,9 @@ void JourneyTest::launch() {
                    !RiridodoriSingleton::isAnyStoreHandingOverAReply();
         },
         "the screens' refreshes"));
-    // With a push token the launch registers the device; a person's settings change
+    // The launch registers the device with its push token; a person's settings change
     // waits for it as it would on a device that registered long ago.
-    if (deviceToken) {
+    if (primerSeen) {
         ASSERT_TRUE(
             waitUntil([] { return core::UserDefaults::standard()->contains("State.deviceToken"); },
                       "the launch's registration"));

@@ -37,9 +37,13 @@ class JourneyTest : public ::testing::Test {
   protected:
     /// The device the journey runs on; set before SetUp.
     bool tablet = false;
-    /// The push token the platform hands the application (none, as without a push service,
-    /// unless set before SetUp).
+    /// The push token the platform hands the application in place of its push channel's own,
+    /// as RIRIDODORI_DEVICE_TOKEN gives one (none: the channel's, unless set before SetUp).
     std::optional<std::vector<std::uint8_t>> deviceToken;
+    /// Whether the permission primer of a first launch was seen before: then the launch asks
+    /// for notifications (the system allows them) and registers the device. Otherwise the
+    /// primer comes up and waits for the person's answer.
+    bool primerSeen = true;
     /// The quick action of the desktop entry the application is launched for, as with
     /// `--quick-action TYPE` (none unless set before SetUp).
     std::optional<std::string> quickAction;

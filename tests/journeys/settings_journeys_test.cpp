@@ -1,16 +1,22 @@
 // Journeys in the settings: an alert zone set by a typed city, then by a territory; a zone
 // removed by swiping its row; an alert tone and the critical alerts' volume; the push test;
-// a zone change that a full disk cannot keep.
+// a zone change that a full disk cannot keep; a first launch whose push channel registers
+// the device once notifications are allowed.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/components/permission_dialog.hpp"
+#include "platform/core/paths.hpp"
+#include "platform/core/string_table.hpp"
 #include "platform/core/user_defaults.hpp"
 #include "platform/notify/local_push_channel.hpp"
 #include "platform/ui/label.hpp"
@@ -284,6 +290,80 @@ TEST_F(SettingsJourney, AZoneChangeTheDiskCannotKeepIsNotMadeAndSaysWhy) {
     EXPECT_TRUE(labelOnShow("notifications for events with magnitude ≥ 5.8"))
         << "the zone shown as it still is";
     shot("zone-change-not-kept");
+}
+
+/// A first launch as scripts/run-app makes it: no token is configured, so the platform answers
+/// the registration with its push channel's own, once the person allowed notifications.
+class FirstLaunchSettingsJourney : public SettingsJourney {
+  protected:
+    FirstLaunchSettingsJourney() {
+        deviceToken.reset();
+        primerSeen = false;
+    }
+};
+
+TEST_F(FirstLaunchSettingsJourney, NotificationsAllowedLetAZoneCriticalAlertsAndAToneBeSet) {
+    // The primer comes up a moment after the launch.
+    wait(3);
+    ASSERT_TRUE(canSee("Push Notifications")) << "the permission primer";
+    // The primer's row of a permission, by its title; its button asks the system.
+    const auto allow = [&](const std::string& permission) {
+        const auto title = labelOnShow(permission);
+        const auto row = std::dynamic_pointer_cast<platform::components::PermissionRowView>(
+            title ? title->superview() : nullptr);
+        ASSERT_TRUE(row) << permission << "'s row of the primer";
+        clickOn(*row->allowButton());
+    };
+    ASSERT_NO_FATAL_FAILURE(allow("Push Notifications"));
+    ASSERT_TRUE(waitUntil([&] { return !stored("State.deviceToken").empty(); },
+                          "the device registered with the stand-in"));
+    const auto registrations = backend.requestsTo("/quakeapi/v3/u/register");
+    ASSERT_FALSE(registrations.empty());
+    const std::string token = registrations.back().parameters.at("apnToken");
+    EXPECT_EQ(token, stored("State.deviceToken"));
+    std::stringstream kept;
+    kept << std::ifstream(platform::core::dataDirectory() + "/Push/deviceToken").rdbuf();
+    EXPECT_EQ(kept.str(), token + "\n") << "the push channel's own token, kept for the next run";
+    // Settings would bring the primer back while a permission is still to be answered.
+    ASSERT_NO_FATAL_FAILURE(allow("Critical Alerts"));
+    ASSERT_NO_FATAL_FAILURE(allow("Location Services"));
+    tap("Close");
+    wait(0.5);
+
+    tap("Settings");
+    wait(0.5);
+    tap("Filter 2");
+    wait(0.5);
+    type("Rome");
+    ASSERT_TRUE(waitUntil([&] { return canSee("Rome"); }, "Rome among the places"));
+    tap("Rome");
+    ASSERT_TRUE(waitUntil([&] { return stored("Settings.apns2.zoneName").find("Rome") == 0; },
+                          "zone 2 stored once the backend took it"));
+    ASSERT_TRUE(waitUntil([&] { return canSee("Critical Alerts Filter 2"); }, "zone 2's row"));
+    tap("Critical Alerts Filter 2");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return platform::core::UserDefaults::standard()->boolean("Settings.apns2.isCritical");
+        },
+        "zone 2's critical alerts stored once the backend took them"));
+
+    tap("Advanced Settings");
+    wait(0.5);
+    tap("Alert Tones");
+    wait(0.5);
+    tap("Sci-Fi Alarm");
+    ASSERT_TRUE(waitUntil([&] { return stored("State.apns.alertTone") == "sci-fi_alarm2"; },
+                          "the tone stored once the backend took it"));
+
+    // The stand-in keeps all three for the device that registered with the channel's token.
+    const auto device = backend.device(registrations.back().parameters.at("udid"));
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->registration.at("apnToken"), token);
+    ASSERT_TRUE(device->zones.contains(2));
+    EXPECT_EQ(device->zones.at(2).at("place").find("Rome"), 0u);
+    EXPECT_EQ(device->zones.at(2).at("iscritical"), "1");
+    EXPECT_EQ(device->alertTone, "sci-fi_alarm2");
+    EXPECT_FALSE(canSee(platform::core::localized("notRegisteredForAlerts")));
 }
 
 }  // namespace
