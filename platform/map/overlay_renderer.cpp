@@ -232,8 +232,11 @@ void TileOverlayRenderer::cancelLoadsOutside(const MapProjection& frame) {
             return false;
         }
         const double side = kMapWorldSize / std::exp2(static_cast<double>(level));
-        const MapRect tile{{static_cast<double>(x) * side, static_cast<double>(y) * side},
-                           {side, side}};
+        // The map draws its kept tiles whole, a little past the view, and the stand-ins of
+        // coarser levels ahead of it: a tile two of its own sides from the reach is still used.
+        const MapRect tile = MapRect{
+            {static_cast<double>(x) * side, static_cast<double>(y) * side},
+            {side, side}}.insetBy(-2 * side, -2 * side);
         // The map repeats east and west: any copy of the tile may be in reach.
         for (double copy = std::floor(reach.minX() / kMapWorldSize) * kMapWorldSize;
              copy < reach.maxX(); copy += kMapWorldSize) {
