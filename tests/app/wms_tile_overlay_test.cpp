@@ -272,10 +272,11 @@ TEST_F(WMSTileOverlayTest, TwoLoadsOfOneTileShareOneRequest) {
     EXPECT_EQ(fs::path(cacheFile(other, {5, 5, 4})).filename().string().size(), 32u);
 }
 
-/// A tile padded to nearly the largest reply: a map that asks for a screen of these at every
-/// step of a zoom must not hold them all at once.
+/// A tile padded to 256 kB: a map that asks for a screen of such tiles at every step of a
+/// zoom must not hold them all at once (the bound holds for any size; a small one keeps the
+/// test quick under the thread sanitizer).
 const std::string& paddedTilePng() {
-    static const std::string png = tilePng() + std::string(4'000'000 - tilePng().size(), '\0');
+    static const std::string png = tilePng() + std::string((1 << 18) - tilePng().size(), '\0');
     return png;
 }
 
@@ -289,10 +290,10 @@ TEST_F(WMSTileOverlayTest, FetchesOfManyLargeTilesHoldAFewBodiesAtOnce) {
     auto& fetches = platform::map::TileFetches::shared();
     constexpr std::size_t kPlaces = platform::map::TileFetches::kFetchesPerHost;
 
-    constexpr std::int64_t kTiles = 16;
+    constexpr std::size_t kTiles = kPlaces + 4;
     std::vector<std::future<Loaded>> loads;
-    for (std::int64_t column = 0; column < kTiles; ++column) {
-        loads.push_back(startLoad(overlay, {column, 0, 4}));
+    for (std::size_t column = 0; column < kTiles; ++column) {
+        loads.push_back(startLoad(overlay, {static_cast<std::int64_t>(column), 0, 4}));
     }
     // The first few are sent; the rest wait holding no body.
     ASSERT_TRUE(server.waitForRequests(kPlaces));
@@ -304,7 +305,7 @@ TEST_F(WMSTileOverlayTest, FetchesOfManyLargeTilesHoldAFewBodiesAtOnce) {
     for (auto& load : loads) {
         EXPECT_EQ(finished(std::move(load)).data.value_or("").size(), paddedTilePng().size());
     }
-    EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(kTiles));
+    EXPECT_EQ(server.requests().size(), kTiles);
     // A fetch holds its place until its body was handed over and let go, so the bodies held
     // at once never passed this many replies of at most kLargestCachedTile bytes.
     EXPECT_EQ(fetches.mostInFlight(host), kPlaces);
