@@ -54,6 +54,7 @@ class QueuedFetch final : public TileFetches::Fetch {
     void cancel() override {
         auto state = state_.lock();
         std::shared_ptr<core::URLSessionDataTask> task;
+        bool started = false;
         {
             std::lock_guard lock(mutex_);
             if (cancelled_) {
@@ -61,10 +62,13 @@ class QueuedFetch final : public TileFetches::Fetch {
             }
             cancelled_ = true;
             completion_ = nullptr;
-            task = task_;
+            task = task_.lock();
+            started = started_;
         }
-        if (task) {
-            task->cancel();  // its place is given back when the transfer has ended
+        if (started) {
+            if (task) {
+                task->cancel();  // its place is given back when the transfer has ended
+            }
             return;
         }
         if (state) {
@@ -76,10 +80,12 @@ class QueuedFetch final : public TileFetches::Fetch {
 
     void start(const std::shared_ptr<TileFetches::State>& state,
                const std::shared_ptr<QueuedFetch>& self) {
-        auto task =
-            session_->dataTask(request_, [state, self](std::optional<std::string> data,
-                                                       std::optional<core::URLResponse> response,
-                                                       std::optional<core::Error> error) {
+        // The session is not kept: one that keeps its tasks would keep this fetch too.
+        const auto session = std::move(session_);
+        auto task = session->dataTask(
+            std::move(request_), [state, self](std::optional<std::string> data,
+                                               std::optional<core::URLResponse> response,
+                                               std::optional<core::Error> error) {
                 self->complete(std::move(data), std::move(response), std::move(error));
                 TileFetches::State::release(state, self->origin_);
             });
@@ -87,6 +93,7 @@ class QueuedFetch final : public TileFetches::Fetch {
         {
             std::lock_guard lock(mutex_);
             task_ = task;
+            started_ = true;
             cancelled = cancelled_;
         }
         if (cancelled) {
@@ -115,11 +122,13 @@ class QueuedFetch final : public TileFetches::Fetch {
 
     std::weak_ptr<TileFetches::State> state_;
     const std::string origin_;
-    const std::shared_ptr<core::URLSessionProtocol> session_;
-    const core::URLRequest request_;
+    std::shared_ptr<core::URLSessionProtocol> session_;
+    core::URLRequest request_;
     std::mutex mutex_;
     core::URLSessionProtocol::DataTaskCompletion completion_;
-    std::shared_ptr<core::URLSessionDataTask> task_;
+    // Weak: the task's completion holds this fetch, and the session holds the task until then.
+    std::weak_ptr<core::URLSessionDataTask> task_;
+    bool started_ = false;
     bool cancelled_ = false;
 };
 
