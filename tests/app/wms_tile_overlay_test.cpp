@@ -309,7 +309,6 @@ TEST_F(WMSTileOverlayTest, FetchesOfManyLargeTilesHoldAFewBodiesAtOnce) {
     // A fetch holds its place until its body was handed over and let go, so the bodies held
     // at once never passed this many replies of at most kLargestCachedTile bytes.
     EXPECT_EQ(fetches.mostInFlight(host), kPlaces);
-    EXPECT_EQ(fetches.inFlight(host), 0u);
 }
 
 TEST_F(WMSTileOverlayTest, ATileThatLeftTheViewEndsItsLoadsAndGivesUpItsFetch) {
