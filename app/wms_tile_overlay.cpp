@@ -18,6 +18,7 @@
 #include "platform/core/number_text.hpp"
 #include "platform/core/paths.hpp"
 #include "platform/graphics/image.hpp"
+#include "platform/map/tile_fetches.hpp"
 
 namespace riri {
 
@@ -70,11 +71,29 @@ std::uint64_t fileSize(const std::string& path) {
 
 }  // namespace
 
-/// Loads in flight, by tile address: the results waiting for each.
+/// Fetches in flight, by tile address: the loads waiting for each.
 struct WMSTileOverlay::Pending {
+    struct Fetching {
+        std::uint64_t id = 0;
+        std::vector<TileResult> waiting;
+        std::shared_ptr<map::TileFetches::Fetch> fetch;
+    };
     std::mutex mutex;
-    std::map<std::string, std::vector<TileResult>> waiting;
+    std::map<std::string, Fetching> fetching;
+    std::uint64_t lastFetch = 0;
     TileCacheLedger cache{kTileCacheByteLimit};
+
+    /// Takes the loads waiting for fetch `id` of `address`; none when it was cancelled.
+    std::vector<TileResult> takeWaiting(const std::string& address, std::uint64_t id) {
+        std::lock_guard lock(mutex);
+        const auto entry = fetching.find(address);
+        if (entry == fetching.end() || entry->second.id != id) {
+            return {};
+        }
+        auto waiting = std::move(entry->second.waiting);
+        fetching.erase(entry);
+        return waiting;
+    }
 };
 
 WMSTileOverlay::WMSTileOverlay(std::string url, bool useMercator)
@@ -139,8 +158,11 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
     if (std::filesystem::exists(file, error)) {
         if (const auto made = cachedFileDate(file)) {
             if (core::now().secondsSince(*made) <= TILE_CACHE_TIME_LIMIT) {
-                // A file grown past any tile's size is not one we wrote: fetch it anew.
-                if (auto read = core::readRegularFile(file, kLargestCachedTile); read.contents) {
+                // A file grown past any tile's size is not one we wrote, and one that does not
+                // decode (damaged on the disk) would leave the map blank there for a month:
+                // both are fetched anew.
+                auto read = core::readRegularFile(file, kLargestCachedTile);
+                if (read.contents && isDrawableTile(*read.contents)) {
                     result(std::move(read.contents), std::nullopt);
                     return;
                 }
@@ -152,19 +174,21 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
         }
     }
 
+    std::uint64_t id = 0;
     {
         std::lock_guard lock(pending_->mutex);
-        auto [entry, first] = pending_->waiting.try_emplace(address);
-        entry->second.push_back(std::move(result));
+        auto [entry, first] = pending_->fetching.try_emplace(address);
+        entry->second.waiting.push_back(std::move(result));
         if (!first) {
             return;  // the fetch under way answers this load too
         }
+        id = entry->second.id = ++pending_->lastFetch;
     }
-    auto task = urlSession()->dataTask(
-        core::URLRequest(*url),
-        [pending = pending_, address, file](std::optional<std::string> data,
-                                            std::optional<core::URLResponse> response,
-                                            std::optional<core::Error> failure) {
+    auto fetch = map::TileFetches::shared().fetch(
+        urlSession(), core::URLRequest(*url),
+        [pending = pending_, address, file, id](std::optional<std::string> data,
+                                                std::optional<core::URLResponse> response,
+                                                std::optional<core::Error> failure) {
             std::optional<std::string> tile;
             if (!failure && isImageReply(response) && data && isDrawableTile(*data)) {
                 const std::uint64_t replaced = fileSize(file);
@@ -175,20 +199,48 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
                 }
                 tile = std::move(data);
             }
-            std::vector<TileResult> waiting;
-            {
-                std::lock_guard lock(pending->mutex);
-                auto entry = pending->waiting.find(address);
-                if (entry != pending->waiting.end()) {
-                    waiting = std::move(entry->second);
-                    pending->waiting.erase(entry);
-                }
+            auto waiting = pending->takeWaiting(address, id);
+            // The last load takes the body itself: one load gets no copy of it.
+            for (std::size_t i = 0; i + 1 < waiting.size(); ++i) {
+                waiting[i](tile, failure);
             }
-            for (auto& waiter : waiting) {
-                waiter(tile, failure);
+            if (!waiting.empty()) {
+                waiting.back()(std::move(tile), std::move(failure));
             }
         });
-    task->resume();
+    {
+        std::lock_guard lock(pending_->mutex);
+        const auto entry = pending_->fetching.find(address);
+        if (entry != pending_->fetching.end() && entry->second.id == id) {
+            entry->second.fetch = std::move(fetch);
+        }
+    }
+    if (fetch) {
+        fetch->cancel();  // its loads were cancelled (or answered) meanwhile
+    }
+}
+
+void WMSTileOverlay::cancelTileLoad(const map::TileOverlayPath& path) {
+    const auto url = tileURL(path);
+    if (!url) {
+        return;
+    }
+    Pending::Fetching cancelled;
+    {
+        std::lock_guard lock(pending_->mutex);
+        const auto entry = pending_->fetching.find(url->absoluteString());
+        if (entry == pending_->fetching.end()) {
+            return;
+        }
+        cancelled = std::move(entry->second);
+        pending_->fetching.erase(entry);
+    }
+    if (cancelled.fetch) {
+        cancelled.fetch->cancel();
+    }
+    for (auto& waiter : cancelled.waiting) {
+        waiter(std::nullopt, core::makeURLError(core::url_error::cancelled));
+    }
 }
 
 }  // namespace riri

@@ -17,9 +17,11 @@ namespace riri {
 ///
 /// Only replies with a 2xx status and an image type, whose body decodes as a map tile, are
 /// cached and given to the map; an error page, a missing or damaged tile gives no tile (and no
-/// error). A reply longer than `kLargestCachedTile` once decompressed ends with an error.
+/// error). A reply longer than `kLargestCachedTile` once decompressed ends with an error. A
+/// cached file that does not decode as a tile is deleted and the tile fetched again.
 /// Loads of a tile that is already being fetched wait for that fetch instead of sending the
-/// request again. Tiles may be loaded from any thread. Every write keeps the cache within
+/// request again; fetches take their turn among the process's tile fetches of the host
+/// (`TileFetches`). Tiles may be loaded from any thread. Every write keeps the cache within
 /// `kTileCacheByteLimit`, the oldest tiles going first.
 class WMSTileOverlay : public platform::map::TileOverlay {
   public:
@@ -50,6 +52,8 @@ class WMSTileOverlay : public platform::map::TileOverlay {
     /// When the cached file at `path` was made; none when that cannot be read.
     virtual std::optional<platform::core::Date> cachedFileDate(const std::string& path) const;
     void loadTile(const platform::map::TileOverlayPath& path, TileResult result) override;
+    /// Ends every load of the tile with the URL error "cancelled" and stops its fetch.
+    void cancelTileLoad(const platform::map::TileOverlayPath& path) override;
 
     /// The folder of cached tiles (made when missing).
     static std::string tileCacheFolder();

@@ -215,6 +215,7 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     } else {
         scheduleTilesAhead();
     }
+    cancelTileLoadsOutsideView();
     scheduleRenderingReport();
 }
 

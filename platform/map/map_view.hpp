@@ -229,6 +229,8 @@ class MapView : public ui::View {
     void presentCallout();
     void hideCallout();
     void scheduleRenderingReport();
+    /// Lets the tile layers drop the loads of tiles the map no longer shows.
+    void cancelTileLoadsOutsideView();
     /// While the map rests in a window, draws the tiles that stand in when it moves, one
     /// per turn of the main queue.
     void scheduleTilesAhead();

@@ -89,6 +89,17 @@ std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(
     return nullptr;
 }
 
+void MapView::cancelTileLoadsOutsideView() {
+    // Tiles asked for at earlier steps of a zoom or a drag would otherwise hold the layer's
+    // fetches while the ones in view wait.
+    const MapProjection shown = projection();
+    for (const auto& entry : overlays_) {
+        if (auto tiles = std::dynamic_pointer_cast<TileOverlayRenderer>(entry.renderer)) {
+            tiles->cancelLoadsOutside(shown);
+        }
+    }
+}
+
 bool MapView::drawsOpaqueBounds() const {
     return std::none_of(overlays_.begin(), overlays_.end(), [](const OverlayEntry& entry) {
         return entry.overlay->canReplaceMapContent();

@@ -176,29 +176,88 @@ std::int64_t TileOverlayRenderer::zoomLevel(const MapProjection& projection, dou
     return std::clamp(static_cast<std::int64_t>(std::lround(z)), minimumZ, maximumZ);
 }
 
+std::int64_t TileOverlayRenderer::zoomLevel(const TileOverlay& layer,
+                                            const MapProjection& projection) const {
+    const double pointsPerTile = layer.tileSize() / std::max(1.0, contentScaleFactor);
+    return zoomLevel(projection, pointsPerTile, layer.minimumZ(), layer.maximumZ());
+}
+
 void TileOverlayRenderer::request(const TileKey& key) {
     auto* tileOverlay = dynamic_cast<TileOverlay*>(overlay().get());
-    if (tileOverlay == nullptr || !state_->pending.insert(key).second) {
+    if (tileOverlay == nullptr || state_->pending.contains(key)) {
         return;
     }
+    const std::uint64_t load = ++state_->lastLoad;
+    state_->pending.emplace(key, load);
     const auto [x, y, z] = key;
     const double scale = contentScaleFactor;
-    tileOverlay->loadTile(
-        {x, y, z, scale},
-        [state = state_, key, scale](std::optional<std::string> data, std::optional<core::Error>) {
-            std::optional<graphics::Image> image;
-            if (data) {
-                image = graphics::Image::fromData(std::string_view(*data), scale,
-                                                  graphics::ImageLimits::mapTile());
+    tileOverlay->loadTile({x, y, z, scale}, [state = state_, key, scale, load](
+                                                std::optional<std::string> data,
+                                                std::optional<core::Error> error) {
+        const bool cancelled = error && error->domain == core::kURLErrorDomain &&
+                               error->code == core::url_error::cancelled;
+        std::optional<graphics::Image> image;
+        if (data) {
+            image = graphics::Image::fromData(std::string_view(*data), scale,
+                                              graphics::ImageLimits::mapTile());
+            data.reset();  // the body goes as soon as it is decoded
+        }
+        core::MainQueue::shared().async([state, key, load, cancelled, image = std::move(image)] {
+            const auto pending = state->pending.find(key);
+            if (pending == state->pending.end() || pending->second != load) {
+                return;  // cancelled here, maybe asked for again since
             }
-            core::MainQueue::shared().async([state, key, image = std::move(image)] {
-                state->pending.erase(key);
+            state->pending.erase(pending);
+            if (!cancelled) {
                 state->tiles.keep(key, image);
-                if (state->onTileLoaded) {
-                    state->onTileLoaded();
-                }
-            });
+            }
+            if (state->onTileLoaded) {
+                state->onTileLoaded();  // a tile cancelled by another drawer is asked again
+            }
         });
+    });
+}
+
+void TileOverlayRenderer::cancelLoadsOutside(const MapProjection& frame) {
+    auto* tileOverlay = dynamic_cast<TileOverlay*>(overlay().get());
+    if (tileOverlay == nullptr || state_->pending.empty()) {
+        return;
+    }
+    const std::int64_t z = zoomLevel(*tileOverlay, frame);
+    const MapRect view = frame.visible;
+    const MapRect reach = view.insetBy(-view.size.width / 2, -view.size.height / 2);
+    const auto wanted = [&](const TileKey& key) {
+        const auto [x, y, level] = key;
+        if (level < z - 2 || level > z + 1) {
+            return false;
+        }
+        const double side = kMapWorldSize / std::exp2(static_cast<double>(level));
+        // The map draws its kept tiles whole, a little past the view, and the stand-ins of
+        // coarser levels ahead of it: a tile two of its own sides from the reach is still used.
+        const MapRect tile = MapRect{
+            {static_cast<double>(x) * side, static_cast<double>(y) * side},
+            {side, side}}.insetBy(-2 * side, -2 * side);
+        // The map repeats east and west: any copy of the tile may be in reach.
+        for (double copy = std::floor(reach.minX() / kMapWorldSize) * kMapWorldSize;
+             copy < reach.maxX(); copy += kMapWorldSize) {
+            if (tile.offsetBy(copy, 0).intersects(reach)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<TileKey> leaving;
+    for (auto entry = state_->pending.begin(); entry != state_->pending.end();) {
+        if (wanted(entry->first)) {
+            ++entry;
+            continue;
+        }
+        leaving.push_back(entry->first);
+        entry = state_->pending.erase(entry);
+    }
+    for (const auto& [x, y, level] : leaving) {
+        tileOverlay->cancelTileLoad({x, y, level, contentScaleFactor});
+    }
 }
 
 void TileOverlayRenderer::draw(graphics::GraphicsContext& context,
@@ -207,9 +266,7 @@ void TileOverlayRenderer::draw(graphics::GraphicsContext& context,
     if (tileOverlay == nullptr || alpha() <= 0) {
         return;
     }
-    const double pointsPerTile = tileOverlay->tileSize() / std::max(1.0, contentScaleFactor);
-    const std::int64_t z =
-        zoomLevel(projection, pointsPerTile, tileOverlay->minimumZ(), tileOverlay->maximumZ());
+    const std::int64_t z = zoomLevel(*tileOverlay, projection);
     const double tiles = std::exp2(static_cast<double>(z));
     const double side = kMapWorldSize / tiles;
     const MapRect area = projection.visibleInWorld();

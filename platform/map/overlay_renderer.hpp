@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -110,7 +109,8 @@ extern template class ShapeRenderer<MultiPolygon>;
 /// Draws the tiles of a TileOverlay at the zoom that fits the frame. Missing tiles are
 /// asked for while drawing; each one that arrives (on any thread) is decoded there, within
 /// the size of a map tile, kept on the main queue and announced through onTileLoaded, so the
-/// map draws again. The decoded tiles are kept within kDecodedTileBudget.
+/// map draws again. The decoded tiles are kept within kDecodedTileBudget. Loads of tiles that
+/// left the view are cancelled (cancelLoadsOutside), so they take no fetch from those in it.
 class TileOverlayRenderer : public OverlayRenderer {
   public:
     /// What the decoded tiles of one layer may take: a few screens' worth of 256-pixel tiles.
@@ -120,6 +120,14 @@ class TileOverlayRenderer : public OverlayRenderer {
 
     void draw(graphics::GraphicsContext& context, const MapProjection& projection) override;
     bool isComplete() const override { return state_->pending.empty(); }
+    /// Cancels the loads of tiles that the map showing `frame` no longer draws: those more
+    /// than half a view and two of their own sides away from it, or of a zoom level other
+    /// than the frame's, the one finer, and the two coarser ones its stand-ins are drawn
+    /// from. A load cancelled by another drawer of the same layer is asked for again at the
+    /// next drawing.
+    void cancelLoadsOutside(const MapProjection& frame);
+    /// Tiles asked for and not yet arrived.
+    std::size_t loadsPending() const { return state_->pending.size(); }
     /// Called on the main queue when a requested tile has arrived (or failed).
     void setOnTileLoaded(std::function<void()> callback) {
         state_->onTileLoaded = std::move(callback);
@@ -138,9 +146,14 @@ class TileOverlayRenderer : public OverlayRenderer {
     /// Shared with the loads in flight, which may end after the renderer is gone.
     struct State {
         DecodedTiles tiles{kDecodedTileBudget};
-        std::set<TileKey> pending;
+        /// Tiles asked for, by the number of the load: the answer of a load cancelled before
+        /// the tile was asked for again is not this one's.
+        std::map<TileKey, std::uint64_t> pending;
+        std::uint64_t lastLoad = 0;
         std::function<void()> onTileLoaded;
     };
+    /// The zoom level whose tiles a frame draws.
+    std::int64_t zoomLevel(const TileOverlay& layer, const MapProjection& projection) const;
     void request(const TileKey& key);
 
     std::shared_ptr<State> state_;

@@ -1,6 +1,7 @@
 #include "platform/map/tile_overlay.hpp"
 
 #include "platform/core/url_session.hpp"
+#include "platform/map/tile_fetches.hpp"
 
 namespace platform::map {
 
@@ -55,8 +56,8 @@ void TileOverlay::loadTile(const TileOverlayPath& path, TileResult result) {
         result(std::nullopt, core::makeURLError(core::url_error::badURL));
         return;
     }
-    auto task = urlSession()->dataTask(
-        core::URLRequest(*url),
+    TileFetches::shared().fetch(
+        urlSession(), core::URLRequest(*url),
         [result = std::move(result)](std::optional<std::string> data,
                                      std::optional<core::URLResponse> response,
                                      std::optional<core::Error> error) {
@@ -71,8 +72,9 @@ void TileOverlay::loadTile(const TileOverlayPath& path, TileResult result) {
             }
             result(std::move(data), std::nullopt);
         });
-    task->resume();
 }
+
+void TileOverlay::cancelTileLoad(const TileOverlayPath&) {}
 
 std::shared_ptr<core::URLSessionProtocol> TileOverlay::urlSession() const {
     std::lock_guard lock(sessionMutex_);

@@ -58,8 +58,13 @@ class TileOverlay : public Overlay {
     /// template or when the result is not a URL.
     virtual std::optional<core::URL> tileURL(const TileOverlayPath& path) const;
     /// Loads a tile and calls `result` once, on any thread. By default a GET of tileURL()
-    /// whose body is the tile when the status is 2xx.
+    /// whose body is the tile when the status is 2xx, taking its turn among the process's
+    /// fetches of that host (`TileFetches`).
     virtual void loadTile(const TileOverlayPath& path, TileResult result);
+    /// The drawer that asked for `path` no longer needs it (the tile left its view). A layer
+    /// may then end the loads of that tile at once with the URL error "cancelled" and stop
+    /// their fetch, so the tiles in view get its place; by default loads run to their end.
+    virtual void cancelTileLoad(const TileOverlayPath& path);
 
     /// The session through which tiles are fetched: the one given, else one shared by every
     /// tile layer of the process, which ends a reply longer than kLargestTileBody.

@@ -13,6 +13,7 @@
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/md5.hpp"
+#include "platform/map/tile_fetches.hpp"
 #include "tests/support/loopback_server.hpp"
 #include "tests/support/main_queue_fixture.hpp"
 #include "tests/support/png_builder.hpp"
@@ -187,17 +188,47 @@ TEST_F(WMSTileOverlayTest, CachedTileLastsThirtyDaysToTheSecond) {
     WMSTileOverlay overlay(server.baseURL() + kQuery, true);
     const TileOverlayPath path{2, 1, 2};
     const std::string file = cacheFile(overlay, path);
-    ASSERT_TRUE(core::writeFileAtomically(file, "OLD"));
+    const std::string old = testing::makeBlankPng(128, 128);
+    ASSERT_TRUE(core::writeFileAtomically(file, old));
     const core::Date made = *overlay.cachedFileDate(file);
 
     clock().set(made.addingSeconds(WMSTileOverlay::TILE_CACHE_TIME_LIMIT));
-    EXPECT_EQ(finished(startLoad(overlay, path)).data, "OLD");
+    EXPECT_EQ(finished(startLoad(overlay, path)).data, old);
     EXPECT_TRUE(server.requests().empty());
 
     clock().set(made.addingSeconds(WMSTileOverlay::TILE_CACHE_TIME_LIMIT + 1));
     EXPECT_EQ(finished(startLoad(overlay, path)).data, tilePng());
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(core::readFileContents(file), tilePng());
+}
+
+TEST_F(WMSTileOverlayTest, ACachedTileThatDoesNotDecodeIsDeletedAndFetchedAgain) {
+    struct Case {
+        const char* name;
+        std::string cached;
+    };
+    const std::vector<Case> cases{
+        {"overwritten with other bytes", std::string(5000, 'x')},
+        {"cut short", tilePng().substr(0, tilePng().size() / 2)},
+        {"emptied", ""},
+        {"a picture larger than a tile", testing::makeBlankPng(600, 600)},
+    };
+    std::int64_t column = 0;
+    for (const Case& c : cases) {
+        LoopbackServer server;
+        server.route("GET", "/geoserver/wms", ScriptedResponse::text(200, tilePng(), "image/png"));
+        WMSTileOverlay overlay(server.baseURL() + kQuery, true);
+        const TileOverlayPath path{column++, 1, 3};
+        const std::string file = cacheFile(overlay, path);
+        ASSERT_TRUE(core::writeFileAtomically(file, c.cached)) << c.name;
+
+        EXPECT_EQ(finished(startLoad(overlay, path)).data, tilePng()) << c.name;
+        EXPECT_EQ(server.requests().size(), 1u) << c.name;
+        EXPECT_EQ(core::readFileContents(file), tilePng()) << c.name;
+        // Repaired: the next load comes from the disk.
+        EXPECT_EQ(finished(startLoad(overlay, path)).data, tilePng()) << c.name;
+        EXPECT_EQ(server.requests().size(), 1u) << c.name;
+    }
 }
 
 TEST_F(WMSTileOverlayTest, TileWithoutReadableDateIsFetchedAgain) {
@@ -239,6 +270,83 @@ TEST_F(WMSTileOverlayTest, TwoLoadsOfOneTileShareOneRequest) {
     WMSTileOverlay other(server.baseURL() + kQuery, true);
     EXPECT_EQ(cacheFile(other, {5, 5, 4}), cacheFile(overlay, {5, 5, 4}));
     EXPECT_EQ(fs::path(cacheFile(other, {5, 5, 4})).filename().string().size(), 32u);
+}
+
+/// A tile padded to 256 kB: a map that asks for a screen of such tiles at every step of a
+/// zoom must not hold them all at once (the bound holds for any size; a small one keeps the
+/// test quick under the thread sanitizer).
+const std::string& paddedTilePng() {
+    static const std::string png = tilePng() + std::string((1 << 18) - tilePng().size(), '\0');
+    return png;
+}
+
+TEST_F(WMSTileOverlayTest, FetchesOfManyLargeTilesHoldAFewBodiesAtOnce) {
+    LoopbackServer server;
+    auto reply = ScriptedResponse::text(200, paddedTilePng(), "image/png");
+    reply.holdUntil = std::make_shared<Gate>();
+    server.route("GET", "/geoserver/wms", reply);
+    WMSTileOverlay overlay(server.baseURL() + kQuery, true);
+    const auto host = *core::URL::fromString(server.baseURL());
+    auto& fetches = platform::map::TileFetches::shared();
+    constexpr std::size_t kPlaces = platform::map::TileFetches::kFetchesPerHost;
+
+    constexpr std::size_t kTiles = kPlaces + 4;
+    std::vector<std::future<Loaded>> loads;
+    for (std::size_t column = 0; column < kTiles; ++column) {
+        loads.push_back(startLoad(overlay, {static_cast<std::int64_t>(column), 0, 4}));
+    }
+    // The first few are sent; the rest wait holding no body.
+    ASSERT_TRUE(server.waitForRequests(kPlaces));
+    EXPECT_EQ(fetches.inFlight(host), kPlaces);
+    EXPECT_EQ(fetches.waiting(host), kTiles - kPlaces);
+    EXPECT_EQ(server.requests().size(), kPlaces);
+
+    reply.holdUntil->open();
+    for (auto& load : loads) {
+        EXPECT_EQ(finished(std::move(load)).data.value_or("").size(), paddedTilePng().size());
+    }
+    EXPECT_EQ(server.requests().size(), kTiles);
+    // A fetch holds its place until its body was handed over and let go, so the bodies held
+    // at once never passed this many replies of at most kLargestCachedTile bytes.
+    EXPECT_EQ(fetches.mostInFlight(host), kPlaces);
+}
+
+TEST_F(WMSTileOverlayTest, ATileThatLeftTheViewEndsItsLoadsAndGivesUpItsFetch) {
+    LoopbackServer server;
+    auto reply = ScriptedResponse::text(200, tilePng(), "image/png");
+    reply.holdUntil = std::make_shared<Gate>();
+    server.route("GET", "/geoserver/wms", reply);
+    WMSTileOverlay overlay(server.baseURL() + kQuery, true);
+    constexpr std::int64_t kPlaces = platform::map::TileFetches::kFetchesPerHost;
+
+    std::vector<std::future<Loaded>> loads;
+    for (std::int64_t column = 0; column < kPlaces + 2; ++column) {
+        loads.push_back(startLoad(overlay, {column, 5, 4}));
+    }
+    auto second = startLoad(overlay, {0, 5, 4});  // a second drawer of tile 0
+    ASSERT_TRUE(server.waitForRequests(kPlaces));
+
+    auto isCancelled = [](const Loaded& loaded) {
+        return !loaded.data && loaded.error && loaded.error->code == core::url_error::cancelled;
+    };
+    // One still waiting for a place: never sent.
+    overlay.cancelTileLoad({kPlaces + 1, 5, 4});
+    EXPECT_TRUE(isCancelled(finished(std::move(loads.back()))));
+    loads.pop_back();
+    // One in flight: every load of it ends, and its place goes to the next tile.
+    overlay.cancelTileLoad({0, 5, 4});
+    EXPECT_TRUE(isCancelled(finished(std::move(loads.front()))));
+    EXPECT_TRUE(isCancelled(finished(std::move(second))));
+    ASSERT_TRUE(server.waitForRequests(kPlaces + 1));
+
+    reply.holdUntil->open();
+    for (std::size_t i = 1; i < loads.size(); ++i) {
+        EXPECT_EQ(finished(std::move(loads[i])).data, tilePng()) << "tile " << i;
+    }
+    EXPECT_EQ(server.requests().size(), static_cast<std::size_t>(kPlaces + 1));
+    EXPECT_FALSE(fs::exists(cacheFile(overlay, {0, 5, 4})));
+    // Asked for again, a cancelled tile is fetched anew.
+    EXPECT_EQ(finished(startLoad(overlay, {0, 5, 4})).data, tilePng());
 }
 
 TEST_F(WMSTileOverlayTest, DamagedOversizedOrInflatingTilesAreNeitherKeptNorGiven) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <utility>
 
 #include "platform/graphics/bitmap.hpp"
 #include "platform/graphics/image_context.hpp"
@@ -222,6 +224,84 @@ TEST_F(MapViewRenderTest, TileLayersDrawWhenTheirTilesArriveAndReportCompletion)
     const auto image = ui::Renderer::render(*map, 1);
     EXPECT_EQ(graphics::Bitmap::fromImage(*image).pixel(50, 50),
               (graphics::Bitmap::Pixel{0, 255, 0, 255}));
+}
+
+TEST_F(MapViewRenderTest, LoadsOfTilesThatLeftTheViewAreCancelled) {
+    // A layer that keeps its loads open and answers a cancelled one as a fetching layer does.
+    struct Layer : TileOverlay {
+        Layer() : TileOverlay(std::nullopt) {}
+        std::vector<std::pair<TileOverlayPath, TileResult>> loads;
+        std::vector<TileOverlayPath> cancelled;
+        void loadTile(const TileOverlayPath& path, TileResult result) override {
+            loads.emplace_back(path, std::move(result));
+        }
+        void cancelTileLoad(const TileOverlayPath& path) override {
+            cancelled.push_back(path);
+            for (auto& [asked, result] : loads) {
+                if (asked == path && result) {
+                    std::exchange(result, nullptr)(std::nullopt, cancelledError());
+                }
+            }
+        }
+        static core::Error cancelledError() {
+            return core::makeURLError(core::url_error::cancelled);
+        }
+        std::size_t asked(const TileOverlayPath& path) const {
+            return static_cast<std::size_t>(std::count_if(
+                loads.begin(), loads.end(), [&](const auto& load) { return load.first == path; }));
+        }
+    };
+    struct Tiles : MapViewDelegate {
+        std::shared_ptr<TileOverlayRenderer> renderer;
+        std::shared_ptr<OverlayRenderer> rendererForOverlay(
+            MapView&, const std::shared_ptr<Overlay>& overlay) override {
+            renderer = std::make_shared<TileOverlayRenderer>(overlay);
+            return renderer;
+        }
+    };
+    auto layer = std::make_shared<Layer>();
+    auto delegate = std::make_shared<Tiles>();
+    auto map = makeMap(100, 100);
+    map->setDelegate(delegate);
+    map->setRegion({{0, 0}, {10, 10}});
+    map->addOverlay(layer);
+    ASSERT_TRUE(ui::Renderer::render(*map, 1));
+    const std::size_t first = layer->loads.size();
+    ASSERT_GT(first, 0u);
+    EXPECT_TRUE(layer->cancelled.empty()) << "the view's own tiles stay";
+
+    // Dragged half the world away: every earlier tile is cancelled, the new ones are asked.
+    map->setRegion({{0, 180}, {10, 10}});
+    ASSERT_TRUE(ui::Renderer::render(*map, 1));
+    auto tileSet = [](const std::vector<TileOverlayPath>& paths) {
+        std::set<std::tuple<std::int64_t, std::int64_t, std::int64_t>> set;
+        for (const auto& path : paths) {
+            set.emplace(path.x, path.y, path.z);
+        }
+        return set;
+    };
+    std::vector<TileOverlayPath> asked;
+    for (std::size_t i = 0; i < first; ++i) {
+        asked.push_back(layer->loads[i].first);
+    }
+    EXPECT_EQ(tileSet(layer->cancelled), tileSet(asked));
+    const std::size_t second = layer->loads.size() - first;
+    ASSERT_GT(second, 0u);
+    runUntilIdle();
+    EXPECT_EQ(delegate->renderer->loadsPending(), second);
+
+    // Zoomed in by five levels: the tiles of the old level go too.
+    map->setRegion({{0, 180}, {10.0 / 32, 10.0 / 32}});
+    ASSERT_TRUE(ui::Renderer::render(*map, 1));
+    EXPECT_EQ(layer->cancelled.size(), first + second);
+
+    // A load that another drawer cancelled is asked for again at the next drawing.
+    const auto [path, result] = layer->loads.back();
+    const std::size_t before = layer->asked(path);
+    result(std::nullopt, Layer::cancelledError());
+    runUntilIdle();
+    ASSERT_TRUE(ui::Renderer::render(*map, 1));
+    EXPECT_EQ(layer->asked(path), before + 1);
 }
 
 TEST_F(MapViewRenderTest, ASnapshotDrawsTheRegionAndPlacesCoordinates) {
