@@ -43,15 +43,31 @@ std::optional<std::string> Label::text() const {
 }
 
 void Label::setText(std::optional<std::string> text) {
+    const bool hadText = holdsText();
     text_ = std::move(text);
     attributedText_.reset();
     setNeedsDisplay();
+    tellHolderIfTextCameOrWent(hadText);
 }
 
 void Label::setAttributedText(std::optional<graphics::AttributedString> text) {
+    const bool hadText = holdsText();
     attributedText_ = std::move(text);
     text_.reset();
     setNeedsDisplay();
+    tellHolderIfTextCameOrWent(hadText);
+}
+
+bool Label::holdsText() const {
+    return (text_ && !text_->empty()) || (attributedText_ && !attributedText_->empty());
+}
+
+void Label::tellHolderIfTextCameOrWent(bool hadText) {
+    if (hadText != holdsText()) {
+        if (auto holder = superview()) {
+            holder->subviewContentChanged();
+        }
+    }
 }
 
 graphics::AttributedString Label::displayedText() const {

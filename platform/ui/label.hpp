@@ -77,6 +77,11 @@ class Label : public View {
     void describe(ViewDescription& out) const override;
 
   private:
+    bool holdsText() const;
+    /// A holder that lays out by content (a subtitle row centring a lone title) hears when
+    /// the text comes or goes.
+    void tellHolderIfTextCameOrWent(bool hadText);
+
     std::optional<std::string> text_;
     std::optional<graphics::AttributedString> attributedText_;
     graphics::Font font_ = graphics::Font::systemFont(17);

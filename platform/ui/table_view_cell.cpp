@@ -23,13 +23,25 @@ const char* accessoryName(TableViewCellAccessoryType type) {
 
 constexpr double kAccessoryWidth = 34;
 
+/// The row's content: its title stands alone or above a subtitle as the subtitle has text, so
+/// the row lays out again when a label's text comes or goes.
+class CellContentView : public View {
+  public:
+    using View::View;
+    void subviewContentChanged() override {
+        if (auto cell = superview()) {
+            cell->setNeedsLayout();
+        }
+    }
+};
+
 }  // namespace
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::optional<std::string> reuseIdentifier)
     : View(graphics::Rect(0, 0, 320, 44)),
       style_(style),
       reuseIdentifier_(std::move(reuseIdentifier)),
-      contentView_(std::make_shared<View>(graphics::Rect(0, 0, 320, 44))) {
+      contentView_(std::make_shared<CellContentView>(graphics::Rect(0, 0, 320, 44))) {
     setBackgroundColor(graphics::Color::systemBackground());
     addSubview(contentView_);
 }

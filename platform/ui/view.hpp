@@ -241,6 +241,9 @@ class View : public std::enable_shared_from_this<View> {
     virtual bool laysOutOwnSubviews() const { return false; }
     /// Positions subviews; the default does nothing (pins and autoresizing apply anyway).
     virtual void layoutSubviews() {}
+    /// A subview's content came or went (a label's text), which a holder that lays its
+    /// subviews out by their content answers by laying out again; the default ignores it.
+    virtual void subviewContentChanged() {}
     /// The size that fits within `size`; by default the current size.
     virtual graphics::Size sizeThatFits(graphics::Size size) const;
     void sizeToFit();

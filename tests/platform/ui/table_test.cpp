@@ -175,6 +175,25 @@ TEST_F(TableTest, AListThatShrinksBelowItsOffsetComesBackWithinIt) {
     }
 }
 
+TEST_F(TableTest, ASubtitleRowLaysOutAgainWhenItsSubtitleComesOrGoes) {
+    // A place's region often arrives after its row was laid out with the title alone,
+    // centred in the row: the title must then move up, clear of the subtitle.
+    const auto row = std::make_shared<TableViewCell>(TableViewCellStyle::subtitle, std::nullopt);
+    TableViewCell& cell = *row;
+    cell.textLabel()->setText("Rome");
+    cell.detailTextLabel()->setText("");
+    cell.layoutIfNeeded();
+    EXPECT_EQ(cell.textLabel()->frame().height(), 44);
+
+    cell.detailTextLabel()->setText("Lazio, Italy");
+    cell.layoutIfNeeded();
+    EXPECT_LT(cell.textLabel()->frame().midY(), cell.detailTextLabel()->frame().minY());
+
+    cell.detailTextLabel()->setText(std::nullopt);
+    cell.layoutIfNeeded();
+    EXPECT_EQ(cell.textLabel()->frame().height(), 44);
+}
+
 TEST_F(TableTest, UnregisteredIdentifiersAreAProgrammingError) {
     EXPECT_EQ(table->dequeueReusableCell("Other"), nullptr);
     EXPECT_THROW(table->dequeueReusableCell("Other", {0, 0}), std::logic_error);
