@@ -21,6 +21,7 @@
 
 #include "app/wms_tile_overlay.hpp"
 #include "bench/process_status.hpp"
+#include "bench/server_process.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/graphics/screen.hpp"
 #include "platform/map/base_map.hpp"
@@ -43,46 +44,6 @@ constexpr const char* kQuery =
     "&width=256&height=256&format=image/png8&transparent=true";
 constexpr std::size_t kPaddedBytes = 4'000'000;
 constexpr long kLimitKilobytes = 512 * 1024;
-
-/// Serves the tile to every request from a child process that ends with this object.
-class ServerProcess {
-  public:
-    explicit ServerProcess(const std::string& tile) {
-        int portPipe[2];
-        if (::pipe(portPipe) != 0) {
-            std::exit(1);
-        }
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::close(portPipe[0]);
-            riri::testing::LoopbackServer server;
-            server.route("GET", "/geoserver/wms",
-                         riri::testing::ScriptedResponse::text(200, tile, "image/png"));
-            const int port = server.port();
-            (void)!::write(portPipe[1], &port, sizeof port);
-            ::close(portPipe[1]);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(portPipe[1]);
-        if (::read(portPipe[0], &port_, sizeof port_) != sizeof port_) {
-            std::exit(1);
-        }
-        ::close(portPipe[0]);
-    }
-    ~ServerProcess() {
-        ::kill(child_, SIGTERM);
-        ::waitpid(child_, nullptr, 0);
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    pid_t child_ = -1;
-    int port_ = 0;
-};
 
 struct Delegate : map::MapViewDelegate {
     std::shared_ptr<map::OverlayRenderer> rendererForOverlay(
@@ -113,7 +74,12 @@ int main(int argc, char** argv) {
     if (!small) {
         tile.resize(kPaddedBytes, '\0');
     }
-    ServerProcess server(tile);
+    const riri::bench::ServerProcess server([&](const riri::bench::ServerProcess::Ready& ready) {
+        riri::testing::LoopbackServer tiles;
+        tiles.route("GET", "/geoserver/wms",
+                    riri::testing::ScriptedResponse::text(200, tile, "image/png"));
+        ready(tiles.port());
+    });
 
     char folder[] = "/tmp/riri-tiles-bench-XXXXXX";
     if (::mkdtemp(folder) == nullptr) {

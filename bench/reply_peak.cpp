@@ -20,6 +20,7 @@
 
 #include "backend/riridodori_service.hpp"
 #include "bench/process_status.hpp"
+#include "bench/server_process.hpp"
 #include "bench/shared_catalogue.hpp"
 #include "platform/core/main_queue.hpp"
 #include "tests/support/raw_http_server.hpp"
@@ -60,53 +61,6 @@ std::string eventList(const std::string& events, std::size_t bytes) {
     return list + "]";
 }
 
-/// Serves `reply` (the whole answer, head included) to every request, from a child process
-/// that ends with this object.
-class ServerProcess {
-  public:
-    explicit ServerProcess(const std::string& feed, const std::string& envelope) {
-        int portPipe[2];
-        if (::pipe(portPipe) != 0) {
-            std::exit(1);
-        }
-        child_ = ::fork();
-        if (child_ == 0) {
-            ::close(portPipe[0]);
-            auto answer = [](const std::string& body) {
-                return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                       std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-            };
-            const std::string feedReply = answer(feed);
-            const std::string envelopeReply = answer(envelope);
-            riri::testing::RawHTTPServer server([&](const std::string& head) {
-                return head.rfind("GET", 0) == 0 ? feedReply : envelopeReply;
-            });
-            const int port = server.port();
-            (void)!::write(portPipe[1], &port, sizeof port);
-            ::close(portPipe[1]);
-            ::pause();
-            ::_exit(0);
-        }
-        ::close(portPipe[1]);
-        if (::read(portPipe[0], &port_, sizeof port_) != sizeof port_) {
-            std::exit(1);
-        }
-        ::close(portPipe[0]);
-    }
-    ~ServerProcess() {
-        ::kill(child_, SIGTERM);
-        ::waitpid(child_, nullptr, 0);
-    }
-    ServerProcess(const ServerProcess&) = delete;
-    ServerProcess& operator=(const ServerProcess&) = delete;
-
-    std::string root() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-  private:
-    pid_t child_ = -1;
-    int port_ = 0;
-};
-
 /// In a fresh process: one reply of `what` ("feed" or "envelope") from `root`, with a body cap
 /// high enough to let it through; prints the resident growth at the peak and the events.
 int measure(const std::string& what, const std::string& root) {
@@ -136,6 +90,12 @@ int measure(const std::string& what, const std::string& root) {
     return 0;
 }
 
+/// A whole answer, head included, as the raw server sends it.
+std::string wholeReply(const std::string& body) {
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,7 +114,15 @@ int main(int argc, char** argv) {
         const auto bytes = static_cast<std::size_t>(megabytes * 1e6);
         const std::string feed = eventList(events, bytes);
         const std::string envelope = R"({"error":{"code":0},"result":)" + feed + "}";
-        ServerProcess server(feed, envelope);
+        const riri::bench::ServerProcess server(
+            [&](const riri::bench::ServerProcess::Ready& ready) {
+                const std::string feedReply = wholeReply(feed);
+                const std::string envelopeReply = wholeReply(envelope);
+                riri::testing::RawHTTPServer replies([&](const std::string& head) {
+                    return head.rfind("GET", 0) == 0 ? feedReply : envelopeReply;
+                });
+                ready(replies.port());
+            });
         for (const char* what : {"feed", "envelope"}) {
             const std::string command =
                 std::string("'") + argv[0] + "' --measure " + what + " '" + server.root() + "'";
