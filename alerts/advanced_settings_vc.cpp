@@ -332,6 +332,7 @@ void AdvancedSettingsVC::sendTestNotifications() {
             if (error) {
                 if (auto screen = std::dynamic_pointer_cast<AdvancedSettingsVC>(weak.lock())) {
                     screen->showError(*error);
+                    core::releaseOnMainQueue(std::move(screen));
                 }
                 return;
             }
