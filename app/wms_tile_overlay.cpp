@@ -9,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <span>
 #include <system_error>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/core/number_text.hpp"
 #include "platform/core/paths.hpp"
 #include "platform/graphics/image.hpp"
+#include "platform/graphics/png_structure.hpp"
 #include "platform/map/tile_fetches.hpp"
 
 namespace riri {
@@ -61,6 +63,18 @@ bool isDrawableTile(const std::string& body) {
            platform::graphics::Image::fromData(std::string_view(body), 1.0,
                                                platform::graphics::ImageLimits::mapTile())
                .has_value();
+}
+
+/// Whether a kept tile is still as it was written, when it was drawable. A PNG is checked by
+/// its structure and checksums, which tell damage since without decoding it twice on the map's
+/// queue (the renderer decodes it next); any other kind is decoded.
+bool isIntactCachedTile(const std::string& body) {
+    const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+    if (platform::graphics::isPng(bytes)) {
+        return body.size() <= WMSTileOverlay::kLargestCachedTile &&
+               platform::graphics::isWholePng(bytes, platform::graphics::ImageLimits::mapTile());
+    }
+    return isDrawableTile(body);
 }
 
 std::uint64_t fileSize(const std::string& path) {
@@ -158,11 +172,10 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
     if (std::filesystem::exists(file, error)) {
         if (const auto made = cachedFileDate(file)) {
             if (core::now().secondsSince(*made) <= TILE_CACHE_TIME_LIMIT) {
-                // A file grown past any tile's size is not one we wrote, and one that does not
-                // decode (damaged on the disk) would leave the map blank there for a month:
-                // both are fetched anew.
+                // A file grown past any tile's size is not one we wrote, and one damaged on the
+                // disk would leave the map blank there for a month: both are fetched anew.
                 auto read = core::readRegularFile(file, kLargestCachedTile);
-                if (read.contents && isDrawableTile(*read.contents)) {
+                if (read.contents && isIntactCachedTile(*read.contents)) {
                     result(std::move(read.contents), std::nullopt);
                     return;
                 }

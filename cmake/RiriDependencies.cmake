@@ -14,6 +14,8 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 # Screenshots are written through libpng directly, at zlib's fastest level.
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+# A kept map tile is checked by its chunks' checksums (zlib's CRC-32) instead of a decode.
+find_package(ZLIB REQUIRED)
 pkg_check_modules(PANGO REQUIRED IMPORTED_TARGET pangocairo)
 pkg_check_modules(GEOGRAPHICLIB REQUIRED IMPORTED_TARGET geographiclib)
 pkg_check_modules(GIF REQUIRED IMPORTED_TARGET libgif)

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/graphics/gif_decoder.hpp"
+#include "platform/graphics/png_structure.hpp"
 #include "platform/graphics/resource_locator.hpp"
 
 namespace platform::graphics {
@@ -33,26 +34,6 @@ cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int
     auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
     out->insert(out->end(), data, data + length);
     return CAIRO_STATUS_SUCCESS;
-}
-
-bool isPng(std::span<const std::uint8_t> bytes) {
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    return bytes.size() >= 8 && std::equal(bytes.begin(), bytes.begin() + 8, kSignature);
-}
-
-/// Whether the PNG's header announces a size that `limits` admit. The header chunk comes
-/// first in every PNG: its width and height, big-endian, follow the signature and the chunk's
-/// length and type.
-bool pngSizeIsDecodable(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
-    static constexpr std::uint8_t kHeaderType[4] = {'I', 'H', 'D', 'R'};
-    if (bytes.size() < 24 || !std::equal(bytes.begin() + 12, bytes.begin() + 16, kHeaderType)) {
-        return false;
-    }
-    auto bigEndian = [&](std::size_t at) {
-        return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-               (std::uint32_t{bytes[at + 2]} << 8) | std::uint32_t{bytes[at + 3]};
-    };
-    return limits.admits(bigEndian(16), bigEndian(20));
 }
 
 std::optional<std::vector<std::uint8_t>> readFile(const std::filesystem::path& path) {

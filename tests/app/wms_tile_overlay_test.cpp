@@ -207,8 +207,11 @@ TEST_F(WMSTileOverlayTest, ACachedTileThatDoesNotDecodeIsDeletedAndFetchedAgain)
         const char* name;
         std::string cached;
     };
+    std::string flipped = tilePng();
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x10);
     const std::vector<Case> cases{
         {"overwritten with other bytes", std::string(5000, 'x')},
+        {"a bit flipped", flipped},
         {"cut short", tilePng().substr(0, tilePng().size() / 2)},
         {"emptied", ""},
         {"a picture larger than a tile", testing::makeBlankPng(600, 600)},
