@@ -1,8 +1,6 @@
 // Push notifications: what follows an authorization request, the device token, and what a
 // notification shown or tapped leads to.
 
-#include <cstdio>
-
 #include "app/app_singleton.hpp"
 #include "app/generic_app_delegate.hpp"
 #include "app/link_checks.hpp"
@@ -10,6 +8,7 @@
 #include "app/scenes.hpp"
 #include "model/constants.hpp"
 #include "platform/core/clock.hpp"
+#include "platform/core/hex_text.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/string_table.hpp"
 #include "platform/ui/application.hpp"
@@ -94,13 +93,7 @@ void GenericAppDelegate::registerForRemoteNotifications() {
 }
 
 void GenericAppDelegate::deviceTokenReceived(const std::vector<std::uint8_t>& token) {
-    std::string text;
-    text.reserve(token.size() * 2);
-    for (const auto byte : token) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02x", static_cast<unsigned>(byte));
-        text += digits;
-    }
+    const std::string text = core::lowerHex(token);
     auto& app = AppSingleton::shared();
     const double lastRegistration = defaults->doubleValue("State.lsr");
     const double now = core::Clock::current().now().secondsSince1970;

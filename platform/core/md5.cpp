@@ -3,6 +3,9 @@
 #include <openssl/evp.h>
 
 #include <array>
+#include <span>
+
+#include "platform/core/hex_text.hpp"
 
 namespace platform::core {
 
@@ -14,14 +17,7 @@ std::string digestHex(const void* data, std::size_t size) {
     if (EVP_Digest(data, size, digest.data(), &length, EVP_md5(), nullptr) != 1) {
         return {};
     }
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(std::size_t{length} * 2);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += kHex[digest[i] >> 4];
-        text += kHex[digest[i] & 0x0F];
-    }
-    return text;
+    return lowerHex(std::span(digest.data(), length));
 }
 
 }  // namespace

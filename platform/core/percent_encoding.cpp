@@ -1,5 +1,6 @@
 #include "platform/core/percent_encoding.hpp"
 
+#include "platform/core/hex_text.hpp"
 #include "platform/core/utf8.hpp"
 
 #include <array>
@@ -29,19 +30,6 @@ std::string_view extraCharacters(URLCharacterSet set) {
             return "!$&'()*+,-.:=@_~";
     }
     return "";
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
 }
 
 void appendEscaped(std::string& out, unsigned char byte) {
@@ -103,8 +91,8 @@ std::optional<std::string> removingPercentEncoding(std::string_view text) {
         if (i + 2 >= text.size()) {
             return std::nullopt;
         }
-        const int high = hexValue(text[i + 1]);
-        const int low = hexValue(text[i + 2]);
+        const int high = hexDigitValue(text[i + 1]);
+        const int low = hexDigitValue(text[i + 2]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }

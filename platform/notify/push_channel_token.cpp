@@ -6,6 +6,7 @@
 #include "platform/core/aside_file.hpp"
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/file_lock.hpp"
+#include "platform/core/hex_text.hpp"
 #include "platform/core/log.hpp"
 #include "platform/core/paths.hpp"
 
@@ -15,29 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxTokenBytes = 256;
 constexpr std::size_t kChannelTokenBytes = 32;
-
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-std::string hexText(const std::vector<std::uint8_t>& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string text;
-    for (const auto byte : bytes) {
-        text.push_back(kDigits[byte >> 4U]);
-        text.push_back(kDigits[byte & 0x0FU]);
-    }
-    return text;
-}
 
 std::vector<std::uint8_t> randomToken() {
     std::random_device source;
@@ -80,8 +58,8 @@ std::optional<std::vector<std::uint8_t>> tokenFromHex(std::string_view text) {
     }
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < text.size(); i += 2) {
-        const int high = hexDigit(text[i]);
-        const int low = hexDigit(text[i + 1]);
+        const int high = core::hexDigitValue(text[i]);
+        const int low = core::hexDigitValue(text[i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
@@ -109,7 +87,7 @@ ChannelToken localPushChannelToken() {
         core::moveUnreadableAside(path, "push", damage);
     }
     auto token = randomToken();
-    if (!core::writeFileAtomically(path, hexText(token) + "\n", core::Durability::renamed)) {
+    if (!core::writeFileAtomically(path, core::lowerHex(token) + "\n", core::Durability::renamed)) {
         core::logWarning("push", "the push channel's token cannot be kept in ", folder);
         return {std::nullopt, "the token cannot be kept in " + folder};
     }
