@@ -1,4 +1,5 @@
 // The medium layout's texts about the strongest event.
+#include <regex>
 #include <vector>
 
 #include "model/date_texts.hpp"
@@ -30,6 +31,16 @@ constexpr const char* kDefaultKey = "kTodayEventCountCountryMaWhereWhenDate";
 
 std::vector<core::FormatArg> defaultOrder(const SentenceFacts& f) {
     return {f.count, f.country, f.magnitude, f.magnitudeType, f.place, f.day, f.time};
+}
+
+/// Every translation writes the type one space after the magnitude ("M%.1f %@"); an event
+/// without a type would leave that space before the comma ("M4.3 , hit"), so it goes too.
+std::string withoutTypeSpace(const std::string& format, const SentenceFacts& f) {
+    if (!f.magnitudeType.empty()) {
+        return format;
+    }
+    static const std::regex magnitudeThenType(R"((%(?:\d+\$)?\.1f) (%(?:\d+\$)?@))");
+    return std::regex_replace(format, magnitudeThenType, "$1$2");
 }
 
 }  // namespace
@@ -119,19 +130,20 @@ std::string QuakesWidgetEntryView::summarySentence() const {
     }
     const std::string format = widgetLocalized(key);
     if (format != key) {
-        if (auto sentence = core::formatTextStrictly(format, arguments)) {
+        if (auto sentence = core::formatTextStrictly(withoutTypeSpace(format, f), arguments)) {
             return *sentence;
         }
     }
     // A missing translation, or one that does not take these facts, gives the English text.
-    const std::string english = lumenfoldBundle().localizedString(kDefaultKey, {"en"});
+    const std::string english =
+        withoutTypeSpace(lumenfoldBundle().localizedString(kDefaultKey, {"en"}), f);
     if (auto sentence = core::formatTextStrictly(english, defaultOrder(f))) {
         return *sentence;
     }
-    return core::formatText(
-        "%d earthquakes in %@ in the last 24 hours. The strongest, M%.1f %@, "
-        "%@ %@ at %@.",
-        defaultOrder(f));
+    return core::formatText(withoutTypeSpace("%d earthquakes in %@ in the last 24 hours. The "
+                                             "strongest, M%.1f %@, %@ %@ at %@.",
+                                             f),
+                            defaultOrder(f));
 }
 
 }  // namespace riri

@@ -15,6 +15,14 @@ namespace {
 using platform::widgetkit::View;
 using platform::widgetkit::WidgetFamily;
 
+/// A language and the medium widget's sentence in it.
+struct SentenceCase {
+    const char* locale;
+    const char* region;
+    const char* language;
+    const char* sentence;
+};
+
 class EntryViewTest : public testing::WidgetTest {
   protected:
     QuakesSetEntry entryWith(std::optional<WidgetEvents> events,
@@ -42,13 +50,7 @@ class EntryViewTest : public testing::WidgetTest {
 };
 
 TEST_F(EntryViewTest, TheSentenceFollowsTheLanguagesWordOrder) {
-    struct Case {
-        const char* locale;
-        const char* region;
-        const char* language;
-        const char* sentence;
-    };
-    const Case cases[] = {
+    const SentenceCase cases[] = {
         {"en_US", "US", "en-US",
          "12 earthquakes in Italy in the last 24 hours. The strongest, M4.2 ML, hit Roma today "
          "at 2:06\u202fPM."},
@@ -104,6 +106,36 @@ TEST_F(EntryViewTest, TheStrongestIsTheFirstOfTheGreatestAndAnEmptyPlaceNameIsAb
               "Tyrrhenian Sea yesterday at 3:13\u202fPM.");
 }
 
+TEST_F(EntryViewTest, AnEventWithoutAMagnitudeTypeLeavesNoSpaceBeforeTheComma) {
+    // English, a translation with numbered arguments, and one with the magnitude late.
+    const SentenceCase cases[] = {
+        {"en_US", "US", "en-US",
+         "1 earthquakes in Italy in the last 24 hours. The strongest, M4.3, hit San Bernardino "
+         "today at 2:06\u202fPM."},
+        {"ko_KR", "KR", "ko-KR",
+         "지난 24시간 동안 이탈리아에서 지진 1회. 가장 강한 지진은 M4.3, 발생 위치: San "
+         "Bernardino, 오늘 오후 2:06."},
+        {"zh_TW", "TW", "zh-Hant-TW",
+         "義大利過去24小時內發生1次地震。最強的於今天下午2:06發生，規模M4.3，位於San Bernardino。"},
+    };
+    for (const bool typeAbsent : {true, false}) {
+        auto untyped = feedEvent("sb", 3600, 4.3);
+        untyped["geocode"] = "San Bernardino";
+        if (typeAbsent) {
+            untyped.erase("mt");
+        } else {
+            untyped["mt"] = "";
+        }
+        auto entry = entryWith(WidgetEvents{event(untyped)});
+        entry.total = std::nullopt;
+        for (const auto& c : cases) {
+            setLocale(c.locale, c.region, {c.language});
+            const QuakesWidgetEntryView view(entry, WidgetFamily::systemMedium);
+            EXPECT_EQ(view.summarySentence(), c.sentence) << c.language << typeAbsent;
+        }
+    }
+}
+
 TEST_F(EntryViewTest, AFormatThatDoesNotTakeTheArgumentsIsNeverFilledWrongly) {
     using platform::core::formatTextStrictly;
     EXPECT_EQ(formatTextStrictly("%@: %d", {"Italia", 3}), "Italia: 3");
@@ -149,9 +181,9 @@ TEST_F(EntryViewTest, RowsShowAPaddedTimeAndThePlaceBeforeItsComma) {
         std::string shown;
     };
     const Case cases[] = {{"Roma, Italy", "x", "Roma"},
-                          {"Roma", "x", "Roma"},
-                          {std::nullopt, "Ionian Sea, Greece", "Ionian Sea"},
-                          {"", "Ionian Sea", ""}};
+                                  {"Roma", "x", "Roma"},
+                                  {std::nullopt, "Ionian Sea, Greece", "Ionian Sea"},
+                                  {"", "Ionian Sea", ""}};
     for (const auto& c : cases) {
         auto dict = feedEvent("p", 0, 3);
         dict.erase("geocode");
