@@ -1,6 +1,7 @@
 #include "lists/generic_event_list_controller.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/detail_screens.hpp"
 #include "app/in_app_browser.hpp"
@@ -161,17 +162,47 @@ void GenericEventListController::hideLoadingIndicator() {
         if (auto list = weak.lock()) {
             list->navigationItem().leftBarButtonItems = list->leftBarButtonItems();
             list->reloading = false;
-            if (list->isViewLoaded()) {
-                if (auto control = list->tableView()->refreshControl()) {
-                    control->endRefreshing();
-                }
+        }
+    });
+    endPull();
+}
+
+void GenericEventListController::endPull() {
+    std::weak_ptr<GenericEventListController> weak = self();
+    core::MainQueue::shared().async([weak] {
+        auto list = weak.lock();
+        if (list && list->isViewLoaded()) {
+            if (auto control = list->tableView()->refreshControl()) {
+                control->endRefreshing();
             }
         }
     });
 }
 
+bool GenericEventListController::holdsBackLoad(bool force, LoadAsker asker) {
+    if (!eqs_) {
+        return true;
+    }
+    if (eqs_->isRefreshing()) {
+        // A fetch under way answers the pull too; its end ends the spinner.
+        pullAwaitsStore_ = pullAwaitsStore_ || asker == LoadAsker::person;
+        return true;
+    }
+    return asker == LoadAsker::screen && eqs_->failedMomentsAgo(force);
+}
+
+void GenericEventListController::storeFetchEnded() {
+    if (std::exchange(pullAwaitsStore_, false)) {
+        endPull();
+    }
+}
+
 void GenericEventListController::loadEvents(bool force) {
-    if (!eqs_ || eqs_->isRefreshing() || eqs_->failedMomentsAgo(force)) {
+    loadEventsFor(LoadAsker::screen, force);
+}
+
+void GenericEventListController::loadEventsFor(LoadAsker asker, bool force) {
+    if (holdsBackLoad(force, asker)) {
         return;
     }
     if (eqs_->canReuseList(force, ui::Application::shared().applicationIconBadgeNumber())) {
@@ -215,7 +246,11 @@ void GenericEventListController::eventsFetched(const std::optional<ServiceError>
 }
 
 void GenericEventListController::loadTsunamis(bool force) {
-    if (!eqs_ || eqs_->isRefreshing() || eqs_->failedMomentsAgo(force)) {
+    loadTsunamisFor(LoadAsker::screen, force);
+}
+
+void GenericEventListController::loadTsunamisFor(LoadAsker asker, bool force) {
+    if (holdsBackLoad(force, asker)) {
         return;
     }
     if (eqs_->canReuseList(force, 0)) {
@@ -373,13 +408,15 @@ void GenericEventListController::pushedEventLoaded(
 }
 
 void GenericEventListController::loadEventsAction() {
+    // Every way out ends the spinner: the refresh control takes no other pull while it spins.
     if (!eqs_) {
-        return;
-    }
-    if (!eqs_->isTsunami()) {
-        loadEvents(false);
+        endPull();
+    } else if (!eqs_->isTsunami()) {
+        loadEventsFor(LoadAsker::person, false);
     } else if (!searchCriterionSet()) {
-        loadTsunamis(false);
+        loadTsunamisFor(LoadAsker::person, false);
+    } else {
+        endPull();
     }
 }
 
@@ -399,6 +436,13 @@ void GenericEventListController::awakeFromNib() {
                 list->apnsForegroundNotification(notification);
             }
         }));
+    for (const char* fetchEnd : {LOADEND_NOTIFICATION, TSUNLOADEND_NOTIFICATION}) {
+        observers_.push_back(nc.addObserver(fetchEnd, [weak](const core::Notification&) {
+            if (auto list = weak.lock()) {
+                list->storeFetchEnded();
+            }
+        }));
+    }
 }
 
 void GenericEventListController::viewDidLoad() {

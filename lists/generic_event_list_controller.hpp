@@ -278,8 +278,21 @@ class GenericEventListController : public platform::ui::TableViewController,
     std::shared_ptr<platform::ui::BarButtonItem> countryFilterItem();
 
   private:
+    /// Who asks for a load. The quiet moments after a failed fetch hold back the screens' own
+    /// asks (several may ask at once), never a person's pull.
+    enum class LoadAsker { screen, person };
+    void loadEventsFor(LoadAsker asker, bool force);
+    void loadTsunamisFor(LoadAsker asker, bool force);
+    /// Whether a load should not start now; a person's pull that finds the store busy waits
+    /// for that fetch's end to end its spinner.
+    bool holdsBackLoad(bool force, LoadAsker asker);
+    /// Ends the pull-to-refresh spinner, on the main queue after what was dispatched before.
+    void endPull();
+    void storeFetchEnded();
+
     std::shared_ptr<RiridodoriSingleton> eqs_;
     std::vector<platform::core::ObservationToken> observers_;
+    bool pullAwaitsStore_ = false;
 };
 
 }  // namespace riri

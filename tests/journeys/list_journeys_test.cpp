@@ -6,12 +6,16 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <optional>
 
 #include "app/riridodori_singleton.hpp"
 #include "lists/detail/event_detail_controller.hpp"
 #include "lists/event_cell.hpp"
 #include "lists/list_defaults.hpp"
+#include "lists/tsunami_cell.hpp"
+#include "platform/components/banner_view.hpp"
 #include "platform/components/pull_panel.hpp"
 #include "platform/core/user_defaults.hpp"
 #include "platform/location/geocoder.hpp"
@@ -97,6 +101,51 @@ TEST_F(ListJourney, APullRefreshesTheListAndItSpringsBackWhenLoaded) {
     const auto after = firstRow();
     ASSERT_TRUE(after);
     EXPECT_EQ(after->y, row->y) << "the list rests at the top again";
+}
+
+TEST_F(ListJourney, EveryPullEndsItsSpinnerAndTellsAFailureAlsoMomentsAfterOne) {
+    struct List {
+        const char* tab;
+        const char* feed;
+        std::function<std::optional<platform::graphics::Point>()> firstRow;
+    };
+    const List lists[] = {
+        {"Events", "/world*", [&] { return firstReachable<EventCell>(); }},
+        {"Tsunami", "/tsunami*", [&] { return firstReachable<TsunamiCell>(); }},
+    };
+    // What the person reads when the connection drops mid-reply.
+    const std::string failure = "The network connection was lost.";
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.tab);
+        step(std::string("tab ") + list.tab);
+        ASSERT_TRUE(waitUntil([&] { return list.firstRow().has_value(); }, "a row"));
+        const auto row = list.firstRow();
+        const std::string feed = std::string(list.feed).substr(0, std::strlen(list.feed) - 1);
+        const auto feedRequests = [&] {
+            const auto all = backend.requests();
+            return std::count_if(all.begin(), all.end(), [&](const auto& request) {
+                return request.path.rfind(feed, 0) == 0;
+            });
+        };
+        // A minute on the list is stale; from now on the backend cannot be reached.
+        wait(61);
+        backend.scriptFault(list.feed, sim::Fault::drop(), 3);
+        // The first pull fails; the second comes moments after that failure, the third later.
+        for (const double pause : {0.0, 2.0, 30.0}) {
+            wait(pause);
+            const auto before = feedRequests();
+            drag(row->x, row->y, row->x, row->y + 200);
+            EXPECT_TRUE(waitUntil([&] { return feedRequests() > before; }, "the feed asked"))
+                << "pull after " << pause << " s";
+            EXPECT_TRUE(
+                waitUntil([&] { return onShow<ui::RefreshControl>().empty(); }, "the spinner gone"))
+                << "pull after " << pause << " s";
+            EXPECT_TRUE(
+                waitUntil([&] { return labelOnShow(failure) != nullptr; }, "the failure told"))
+                << "pull after " << pause << " s";
+        }
+        wait(6);  // the last banner goes
+    }
 }
 
 TEST_F(ListJourney, TheStatusAreaShowsNetworkActivityWhileTheListLoads) {

@@ -105,6 +105,29 @@ TEST_F(ListControllerTest, ARunningFetchIsNeverDoubled) {
     settle();
 }
 
+TEST_F(ListControllerTest, APullThatFindsAFetchUnderWayEndsWithThatFetch) {
+    auto store = makeStore();
+    auto list = showList(store);
+    ASSERT_EQ(requestCount(), 1u);
+    // Another screen's fetch is under way when the person pulls.
+    auto gate = std::make_shared<testing::Gate>();
+    reply = [&](const core::URLRequest&) {
+        auto r = ScriptedReply::json(testing::feedJson(feed));
+        r.holdUntil = gate;
+        return r;
+    };
+    advance(61);
+    store->refresh([](std::optional<ServiceError>) {});
+    auto control = list->tableView()->refreshControl();
+    ASSERT_TRUE(control->userPull());
+    runUntilIdle();
+    EXPECT_EQ(requestCount(), 2u) << "the fetch under way answers the pull";
+    EXPECT_TRUE(control->isRefreshing());
+    gate->open();
+    settle();
+    EXPECT_FALSE(control->isRefreshing()) << "its end ends the spinner";
+}
+
 TEST_F(ListControllerTest, TheTruncationToastNamesTheCount) {
     struct Case {
         std::size_t events;
