@@ -207,11 +207,10 @@ std::vector<std::shared_ptr<ui::TableViewCell>> GenericSettingsController::makeI
 
 void GenericSettingsController::performInformationRow(
     std::size_t row, const std::shared_ptr<ui::View>& shareAnchor) {
-    auto& app = ui::Application::shared();
     switch (row) {
         case InformationRow::reviewRow:
-            app.openURL("itms-apps://itunes.apple.com/app/id" +
-                        settings_configuration::appStoreIdentifier() + "?action=write-review");
+            openLink("itms-apps://itunes.apple.com/app/id" +
+                     settings_configuration::appStoreIdentifier() + "?action=write-review");
             break;
         case InformationRow::shareRow:
             shareApp(shareAnchor);
@@ -219,8 +218,9 @@ void GenericSettingsController::performInformationRow(
         case InformationRow::socialPageRow: {
             const std::string appLink =
                 "fb://profile/" + settings_configuration::facebookPageIdentifier();
-            app.openURL(app.canOpenURL(appLink) ? appLink
-                                                : settings_configuration::facebookPageAddress());
+            openLink(ui::Application::shared().canOpenURL(appLink)
+                         ? appLink
+                         : settings_configuration::facebookPageAddress());
             break;
         }
         case InformationRow::otherAppRow:
@@ -244,16 +244,28 @@ void GenericSettingsController::showAppStorePage(const std::string& appID) {
         core::MainQueue::shared().async(
             [] { ui::Application::shared().setNetworkActivityIndicatorVisible(false); });
         core::MainQueue::shared().async([weak, store, appID, shown = loaded && !error] {
+            auto self = std::dynamic_pointer_cast<GenericSettingsController>(weak.lock());
+            if (!self) {
+                return;
+            }
             if (shown) {
-                if (auto self = weak.lock()) {
-                    self->present(store, true);
-                }
+                self->present(store, true);
                 return;
             }
             if (core::URL::fromString("itms-apps://itunes.apple.com/app/" + appID)) {
-                ui::Application::shared().openURL("itms-apps://itunes.apple.com/app/" + appID);
+                self->openLink("itms-apps://itunes.apple.com/app/" + appID);
             }
         });
+    });
+}
+
+void GenericSettingsController::openLink(const std::string& address) {
+    // The screen stays until the desktop answered, so that a failure is still told.
+    auto self = std::static_pointer_cast<GenericSettingsController>(shared_from_this());
+    ui::Application::shared().openURL(address, [self](bool opened) {
+        if (!opened) {
+            self->showErrorToast(core::localized("cantOpenLinkMsg"));
+        }
     });
 }
 

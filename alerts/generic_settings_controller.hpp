@@ -97,6 +97,8 @@ class GenericSettingsController : public platform::ui::TableViewController,
 
   private:
     bool isDarkStyle() const;
+    /// Hands an address to the desktop; says so when nothing there opened it.
+    void openLink(const std::string& address);
     std::vector<platform::core::ObservationToken> observations_;
 };
 

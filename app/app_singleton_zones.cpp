@@ -8,6 +8,7 @@
 #include "platform/components/system_permissions.hpp"
 #include "platform/core/main_queue.hpp"
 #include "platform/core/string_table.hpp"
+#include "platform/notify/user_notification_center.hpp"
 
 // Alert zones and push settings, kept in step with the backend's copy: the backend first,
 // the local key after it accepted.
@@ -193,13 +194,18 @@ bool AppSingleton::hasDeviceTokenOrAsk() {
         return true;
     }
     // Nothing is sent, and here no system dialog answers either: unsaid, the person's choice
-    // would silently do nothing.
-    const auto failure = [this] {
+    // would silently do nothing. The channel is asked again, as the registration that follows
+    // will: a failure told before may have been mended since.
+    const auto failure =
+        platform::notify::UserNotificationCenter::current().remoteNotificationsFailure();
+    const auto reason = failure ? std::optional(failure->localizedDescription) : std::nullopt;
+    {
+        // The registration's answer tells only what changes from here.
         std::lock_guard lock(mutex_);
-        return pushTokenFailure_;
-    }();
-    showErrorToastOnMain(failure ? pushTokenFailureText(*failure)
-                                 : platform::core::localized("notRegisteredForAlerts"));
+        pushTokenFailure_ = reason;
+    }
+    showErrorToastOnMain(reason ? pushTokenFailureText(*reason)
+                                : platform::core::localized("notRegisteredForAlerts"));
     requestAuthorization();
     return false;
 }

@@ -67,7 +67,8 @@ bool isDrawableTile(const std::string& body) {
 
 /// Whether a kept tile is still as it was written, when it was drawable. A PNG is checked by
 /// its structure and checksums, which tell damage since without decoding it twice on the map's
-/// queue (the renderer decodes it next); any other kind is decoded.
+/// queue: the renderer decodes it next, and has the copy dropped should its pixels have been
+/// changed behind right checksums (discardUndecodableTile). Any other kind is decoded.
 bool isIntactCachedTile(const std::string& body) {
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
     if (platform::graphics::isPng(bytes)) {
@@ -83,6 +84,11 @@ std::uint64_t fileSize(const std::string& path) {
     return error ? 0 : static_cast<std::uint64_t>(size);
 }
 
+/// The file that keeps the tile of this address.
+std::string cachedTilePath(const std::string& address) {
+    return WMSTileOverlay::tileCacheFolder() + "/" + core::md5Hex(address);
+}
+
 }  // namespace
 
 /// Fetches in flight, by tile address: the loads waiting for each.
@@ -96,6 +102,17 @@ struct WMSTileOverlay::Pending {
     std::map<std::string, Fetching> fetching;
     std::uint64_t lastFetch = 0;
     TileCacheLedger cache{kTileCacheByteLimit};
+
+    /// Removes a kept tile, and its bytes from the cache's count.
+    bool removeCached(const std::string& file) {
+        const std::uint64_t size = fileSize(file);
+        std::error_code error;
+        if (!std::filesystem::remove(file, error)) {
+            return false;
+        }
+        cache.removed(size);
+        return true;
+    }
 
     /// Takes the loads waiting for fetch `id` of `address`; none when it was cancelled.
     std::vector<TileResult> takeWaiting(const std::string& address, std::uint64_t id) {
@@ -166,7 +183,7 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
         return;
     }
     const std::string address = url->absoluteString();
-    const std::string file = tileCacheFolder() + "/" + core::md5Hex(address);
+    const std::string file = cachedTilePath(address);
 
     std::error_code error;
     if (std::filesystem::exists(file, error)) {
@@ -180,10 +197,7 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
                     return;
                 }
             }
-            const std::uint64_t size = fileSize(file);
-            if (std::filesystem::remove(file, error)) {
-                pending_->cache.removed(size);
-            }
+            pending_->removeCached(file);
         }
     }
 
@@ -231,6 +245,18 @@ void WMSTileOverlay::loadTile(const map::TileOverlayPath& path, TileResult resul
     if (fetch) {
         fetch->cancel();  // its loads were cancelled (or answered) meanwhile
     }
+}
+
+bool WMSTileOverlay::discardUndecodableTile(const map::TileOverlayPath& path,
+                                            std::string_view data) {
+    const auto url = tileURL(path);
+    if (!url) {
+        return false;
+    }
+    // Only the copy that was handed out: a fetch may have put a good one in its place since.
+    const std::string file = cachedTilePath(url->absoluteString());
+    const auto read = core::readRegularFile(file, kLargestCachedTile);
+    return read.contents && *read.contents == data && pending_->removeCached(file);
 }
 
 void WMSTileOverlay::cancelTileLoad(const map::TileOverlayPath& path) {

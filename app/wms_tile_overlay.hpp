@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/date.hpp"
 #include "platform/map/tile_overlay.hpp"
@@ -18,7 +19,8 @@ namespace riri {
 /// Only replies with a 2xx status and an image type, whose body decodes as a map tile, are
 /// cached and given to the map; an error page, a missing or damaged tile gives no tile (and no
 /// error). A reply longer than `kLargestCachedTile` once decompressed ends with an error. A
-/// cached file that does not decode as a tile is deleted and the tile fetched again.
+/// cached file that does not decode as a tile, found by its structure here or by the renderer's
+/// decode, is deleted and the tile fetched again.
 /// Loads of a tile that is already being fetched wait for that fetch instead of sending the
 /// request again; fetches take their turn among the process's tile fetches of the host
 /// (`TileFetches`). Tiles may be loaded from any thread. Every write keeps the cache within
@@ -54,6 +56,9 @@ class WMSTileOverlay : public platform::map::TileOverlay {
     void loadTile(const platform::map::TileOverlayPath& path, TileResult result) override;
     /// Ends every load of the tile with the URL error "cancelled" and stops its fetch.
     void cancelTileLoad(const platform::map::TileOverlayPath& path) override;
+    /// Deletes the cached file of the tile when it holds `data`, so the next load fetches it.
+    bool discardUndecodableTile(const platform::map::TileOverlayPath& path,
+                                std::string_view data) override;
 
     /// The folder of cached tiles (made when missing).
     static std::string tileCacheFolder();

@@ -120,7 +120,9 @@ void BannerView::present(const std::shared_ptr<ui::ViewController>& host) {
         const auto fit = titleLabel_->sizeThatFits({width - 32, 10000});
         needed = std::max(height, std::ceil(fit.height) + 16);
     }
-    setFrame(graphics::Rect(0, 0, width, needed));
+    // The top of what is on show: a scrolled screen (a long settings list) has the top of its
+    // content out of sight.
+    setFrame(graphics::Rect(0, view->bounds().y(), width, needed));
     setAutoresizingMask(ui::flexibleWidth | ui::flexibleBottomMargin);
     view->addSubview(shared_from_this());
     layoutIfNeeded();

@@ -190,32 +190,41 @@ void TileOverlayRenderer::request(const TileKey& key) {
     const std::uint64_t load = ++state_->lastLoad;
     state_->pending.emplace(key, load);
     const auto [x, y, z] = key;
-    const double scale = contentScaleFactor;
-    tileOverlay->loadTile({x, y, z, scale}, [state = state_, key, scale, load](
-                                                std::optional<std::string> data,
-                                                std::optional<core::Error> error) {
-        const bool cancelled = error && error->domain == core::kURLErrorDomain &&
-                               error->code == core::url_error::cancelled;
-        std::optional<graphics::Image> image;
-        if (data) {
-            image = graphics::Image::fromData(std::string_view(*data), scale,
-                                              graphics::ImageLimits::mapTile());
-            data.reset();  // the body goes as soon as it is decoded
-        }
-        core::MainQueue::shared().async([state, key, load, cancelled, image = std::move(image)] {
-            const auto pending = state->pending.find(key);
-            if (pending == state->pending.end() || pending->second != load) {
-                return;  // cancelled here, maybe asked for again since
+    const TileOverlayPath path{x, y, z, contentScaleFactor};
+    const std::weak_ptr<Overlay> layer = overlay();
+    tileOverlay->loadTile(
+        path, [state = state_, layer, key, path, load](std::optional<std::string> data,
+                                                       std::optional<core::Error> error) {
+            const bool cancelled = error && error->domain == core::kURLErrorDomain &&
+                                   error->code == core::url_error::cancelled;
+            std::optional<graphics::Image> image;
+            bool askAgain = false;
+            if (data) {
+                image = graphics::Image::fromData(std::string_view(*data), path.contentScaleFactor,
+                                                  graphics::ImageLimits::mapTile());
+                if (!image) {
+                    // A kept copy that does not decode would stay blank wherever it is drawn.
+                    const auto tiles = std::dynamic_pointer_cast<TileOverlay>(layer.lock());
+                    askAgain = tiles && tiles->discardUndecodableTile(path, *data);
+                }
+                data.reset();  // the body goes as soon as it is decoded
             }
-            state->pending.erase(pending);
-            if (!cancelled) {
-                state->tiles.keep(key, image);
-            }
-            if (state->onTileLoaded) {
-                state->onTileLoaded();  // a tile cancelled by another drawer is asked again
-            }
+            core::MainQueue::shared().async(
+                [state, key, load, cancelled, askAgain, image = std::move(image)] {
+                    const auto pending = state->pending.find(key);
+                    if (pending == state->pending.end() || pending->second != load) {
+                        return;  // cancelled here, maybe asked for again since
+                    }
+                    state->pending.erase(pending);
+                    if (!cancelled && !askAgain) {
+                        state->tiles.keep(key, image);
+                    }
+                    if (state->onTileLoaded) {
+                        // Asked again: a tile cancelled by another drawer or dropped by its layer.
+                        state->onTileLoaded();
+                    }
+                });
         });
-    });
 }
 
 void TileOverlayRenderer::cancelLoadsOutside(const MapProjection& frame) {

@@ -76,6 +76,10 @@ void TileOverlay::loadTile(const TileOverlayPath& path, TileResult result) {
 
 void TileOverlay::cancelTileLoad(const TileOverlayPath&) {}
 
+bool TileOverlay::discardUndecodableTile(const TileOverlayPath&, std::string_view) {
+    return false;
+}
+
 std::shared_ptr<core::URLSessionProtocol> TileOverlay::urlSession() const {
     std::lock_guard lock(sessionMutex_);
     return session_ ? session_ : processTileSession();

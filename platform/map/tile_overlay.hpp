@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/core/error.hpp"
 #include "platform/core/url.hpp"
@@ -65,6 +66,11 @@ class TileOverlay : public Overlay {
     /// may then end the loads of that tile at once with the URL error "cancelled" and stop
     /// their fetch, so the tiles in view get its place; by default loads run to their end.
     virtual void cancelTileLoad(const TileOverlayPath& path);
+    /// The drawer could not decode `data`, which a load of `path` gave. A layer that keeps its
+    /// tiles drops that copy, so that the next load fetches the tile anew, and answers whether
+    /// it did (the drawer then asks again); may be called on any thread. By default nothing is
+    /// kept: false.
+    virtual bool discardUndecodableTile(const TileOverlayPath& path, std::string_view data);
 
     /// The session through which tiles are fetched: the one given, else one shared by every
     /// tile layer of the process, which ends a reply longer than kLargestTileBody.

@@ -7,6 +7,15 @@
 
 namespace platform::notify {
 
+namespace {
+
+core::Error noTokenError(const std::string& failure) {
+    return core::Error{
+        "NSCocoaErrorDomain", 3010, "the local push channel has no token: " + failure, {}};
+}
+
+}  // namespace
+
 UserNotificationCenter& UserNotificationCenter::current() {
     static UserNotificationCenter center;
     return center;
@@ -61,27 +70,35 @@ void UserNotificationCenter::getNotificationSettings(
         [completion = std::move(completion), settings] { completion(settings); });
 }
 
-void UserNotificationCenter::registerForRemoteNotifications(
-    std::function<void(std::vector<std::uint8_t>)> onToken,
-    std::function<void(core::Error)> onError) {
+ChannelToken UserNotificationCenter::tokenAnswer() const {
     auto configured = [this] {
         std::lock_guard lock(mutex_);
         return token_;
     }();
-    auto answer = configured ? ChannelToken{std::move(configured), {}} : localPushChannelToken();
+    return configured ? ChannelToken{std::move(configured), {}} : localPushChannelToken();
+}
+
+void UserNotificationCenter::registerForRemoteNotifications(
+    std::function<void(std::vector<std::uint8_t>)> onToken,
+    std::function<void(core::Error)> onError) {
     core::MainQueue::shared().async(
-        [answer = std::move(answer), onToken = std::move(onToken), onError = std::move(onError)] {
+        [answer = tokenAnswer(), onToken = std::move(onToken), onError = std::move(onError)] {
             if (answer.token) {
                 if (onToken) {
                     onToken(*answer.token);
                 }
             } else if (onError) {
-                onError(core::Error{"NSCocoaErrorDomain",
-                                    3010,
-                                    "the local push channel has no token: " + answer.failure,
-                                    {}});
+                onError(noTokenError(answer.failure));
             }
         });
+}
+
+std::optional<core::Error> UserNotificationCenter::remoteNotificationsFailure() const {
+    const auto answer = tokenAnswer();
+    if (answer.token) {
+        return std::nullopt;
+    }
+    return noTokenError(answer.failure);
 }
 
 bool UserNotificationCenter::allowsAnyNotification() const {

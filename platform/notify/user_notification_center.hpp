@@ -11,6 +11,7 @@
 #include "platform/core/error.hpp"
 #include "platform/core/property_list.hpp"
 #include "platform/notify/notification.hpp"
+#include "platform/notify/push_channel_token.hpp"
 #include "platform/ui/application_lifecycle.hpp"
 
 namespace platform::notify {
@@ -99,6 +100,9 @@ class UserNotificationCenter {
     void registerForRemoteNotifications(
         std::function<void(std::vector<std::uint8_t> token)> onToken,
         std::function<void(core::Error)> onError);
+    /// Why a registration made now would fail (the error it would answer with); none when it
+    /// would get a token. The channel is asked at once, so a failure mended since is not told.
+    std::optional<core::Error> remoteNotificationsFailure() const;
 
     /// The notification permission as the settings report it: the reported status when one
     /// is set, else the permission record's.
@@ -125,6 +129,9 @@ class UserNotificationCenter {
     void resetForTesting();
 
   private:
+    /// The configured token, else the local push channel's answer.
+    ChannelToken tokenAnswer() const;
+
     mutable std::mutex mutex_;
     std::weak_ptr<UserNotificationCenterDelegate> delegate_;
     std::weak_ptr<ui::ApplicationLifecycle> lifecycle_;

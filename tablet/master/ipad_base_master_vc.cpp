@@ -24,6 +24,19 @@ std::shared_ptr<iPadBaseMasterVC> iPadBaseMasterVC::masterSelf() {
     return std::static_pointer_cast<iPadBaseMasterVC>(shared_from_this());
 }
 
+std::shared_ptr<iPadDetailViewController> iPadBaseMasterVC::detailMap() {
+    if (auto found = detailViewController.lock()) {
+        return found;
+    }
+    auto split = splitViewController();
+    auto found =
+        split && !split->viewControllers().empty()
+            ? std::dynamic_pointer_cast<iPadDetailViewController>(split->viewControllers().back())
+            : nullptr;
+    detailViewController = found;
+    return found;
+}
+
 void iPadBaseMasterVC::viewDidLoad() {
     GenericEventListController::viewDidLoad();
     // The filter picker stays up after a choice on a tablet, so it is a popover that a tap
@@ -42,14 +55,14 @@ std::vector<std::shared_ptr<ui::BarButtonItem>> iPadBaseMasterVC::leftBarButtonI
 }
 
 void iPadBaseMasterVC::setDetailSearchButtonSelected(bool selected) {
-    auto detail = detailViewController.lock();
+    auto detail = detailMap();
     if (detail && detail->searchFilterBtn) {
         detail->searchFilterBtn->setSelected(selected);
     }
 }
 
 std::shared_ptr<ui::View> iPadBaseMasterVC::datePickerAnchor() {
-    auto detail = detailViewController.lock();
+    auto detail = detailMap();
     if (!detail) {
         return nullptr;
     }
@@ -70,7 +83,7 @@ void iPadBaseMasterVC::didSelectRow(ui::TableView& table, const ui::IndexPath& i
         return;
     }
     table.deselectRow(indexPath, true);
-    auto detail = detailViewController.lock();
+    auto detail = detailMap();
     if (eqs()->isTsunami()) {
         if (indexPath.section < rows.size() && indexPath.row < rows[indexPath.section].size() &&
             detail) {
@@ -94,7 +107,7 @@ void iPadBaseMasterVC::didSelectRow(ui::TableView& table, const ui::IndexPath& i
 }
 
 void iPadBaseMasterVC::countryFilterAction(const std::any&) {
-    if (auto detail = detailViewController.lock()) {
+    if (auto detail = detailMap()) {
         detail->deselectCurrentAnnotation();
     }
     // The button anchors the popover.
@@ -136,7 +149,7 @@ void iPadBaseMasterVC::searchPopover(iPadSearchPopover&, SearchPopoverChoice cho
             break;
         case SearchPopoverChoice::byMapRegion: {
             prepareForCatalogSearch();
-            auto detail = detailViewController.lock();
+            auto detail = detailMap();
             if (detail && detail->topLeft && detail->bottomRight) {
                 searchByMapBounds(detail->topLeft, detail->bottomRight, kMapRegionMinimumMagnitude);
             }

@@ -18,7 +18,8 @@ class iPadBaseMasterVC : public GenericEventListController, public SearchPopover
   public:
     std::string className() const override { return "iPadBaseMasterVC"; }
 
-    /// The split view's detail map, found once when the view loads; gone without one.
+    /// The split view's detail map once found (when the view loads, or by detailMap()); gone
+    /// without one.
     std::weak_ptr<iPadDetailViewController> detailViewController;
 
     // Overrides of the list ------------------------------------------------------------
@@ -42,6 +43,9 @@ class iPadBaseMasterVC : public GenericEventListController, public SearchPopover
 
   protected:
     std::shared_ptr<iPadBaseMasterVC> masterSelf();
+    /// The detail map, found now when it was not yet: upright, the list stays hidden and its
+    /// view unloaded while the detail's search popover hands it choices.
+    std::shared_ptr<iPadDetailViewController> detailMap();
     /// Selects or un-selects the detail's search button, when there are both.
     void setDetailSearchButtonSelected(bool selected);
 };

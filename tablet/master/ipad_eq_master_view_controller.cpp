@@ -81,7 +81,7 @@ void iPadEQMasterViewController::changeDataTypeAction(ui::SegmentedControl& send
 }
 
 void iPadEQMasterViewController::switchDataType(int index) {
-    if (auto detail = detailViewController.lock()) {
+    if (auto detail = detailMap()) {
         detail->deselectCurrentAnnotation();
     }
     if (index != 0) {
@@ -132,15 +132,11 @@ void iPadEQMasterViewController::awakeFromNib() {
 void iPadEQMasterViewController::viewDidLoad() {
     iPadBaseMasterVC::viewDidLoad();
     storeFirstRunCountryFilter();
-    std::shared_ptr<iPadDetailViewController> detail;
     if (auto split = splitViewController()) {
         split->setPresentsWithGesture(false);
-        if (!split->viewControllers().empty()) {
-            detail = std::dynamic_pointer_cast<iPadDetailViewController>(
-                split->viewControllers().back());
-        }
     }
-    detailViewController = detail;
+    // Found here unless a search chosen before the list was first shown found it already.
+    detailMap();
     sectionHeaderCountryString = listDefaults()->string(kCountryLongKey);
     navigationItem().rightBarButtonItems = setupSegmentedControl();
 }

@@ -47,6 +47,21 @@ class TokenTest : public ShellTest {
         return requestsTo("u/register").size();
     }
 
+    /// The requests of zone, tone, volume and push-switch choices heard by the stand-in.
+    std::size_t choicesSent() const {
+        const std::string root(sim::BackendSimulator::kApiRoot);
+        std::size_t sent = 0;
+        for (const auto& request : backend_.requests()) {
+            for (const char* method :
+                 {"u/setFilter/", "u/setAlertTone/", "u/setCriticalAlertVolume/", "u/unregister"}) {
+                if (request.path.starts_with(root + method)) {
+                    ++sent;
+                }
+            }
+        }
+        return sent;
+    }
+
     static std::vector<std::string> bannerTexts() {
         std::vector<std::string> texts;
         for (const auto& record : platform::components::BannerView::history()) {
@@ -84,10 +99,7 @@ TEST_F(TokenTest, AFailedRegistrationAndAChoiceThatCannotBeSentAreTold) {
         backend_.clearRequests();
         choose();
         settle();
-        for (const char* request :
-             {"u/setFilter", "u/setAlertTone", "u/setCriticalAlertVolume", "u/unregister"}) {
-            EXPECT_TRUE(requestsTo(request).empty()) << request;
-        }
+        EXPECT_EQ(choicesSent(), 0u);
         EXPECT_EQ(bannerTexts(), std::vector<std::string>{localized("notRegisteredForAlerts")});
     }
 
@@ -116,8 +128,24 @@ TEST_F(TokenTest, AFailedRegistrationAndAChoiceThatCannotBeSentAreTold) {
     backend_.clearRequests();
     state().saveZoneRadius(2, 250);
     settle();
-    EXPECT_TRUE(requestsTo("u/setFilter").empty());
+    EXPECT_EQ(choicesSent(), 0u);
     EXPECT_EQ(bannerTexts(), told);
+
+    // Mended: the next choice is refused for the reason that holds now, and the registration
+    // it starts succeeds, so the choice after it is sent.
+    std::filesystem::remove(folder);
+    BannerView::reset();
+    backend_.clearRequests();
+    state().saveZoneRadius(2, 250);
+    settle();
+    EXPECT_EQ(choicesSent(), 0u);
+    EXPECT_EQ(bannerTexts(), std::vector<std::string>{localized("notRegisteredForAlerts")});
+    ASSERT_TRUE(defaults().contains("State.deviceToken")) << "registered meanwhile";
+    BannerView::reset();
+    state().saveZoneRadius(2, 250);
+    settle();
+    EXPECT_EQ(requestsTo("u/setFilter/2").size(), 1u);
+    EXPECT_TRUE(bannerTexts().empty());
 }
 
 TEST_F(TokenTest, RegistersOnlyWhenSomethingChangedOrTheLastIsOld) {

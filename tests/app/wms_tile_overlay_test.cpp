@@ -13,8 +13,12 @@
 
 #include "platform/core/atomic_file.hpp"
 #include "platform/core/md5.hpp"
+#include "platform/graphics/bitmap.hpp"
+#include "platform/graphics/image_context.hpp"
+#include "platform/map/overlay_renderer.hpp"
 #include "platform/map/tile_fetches.hpp"
 #include "tests/support/loopback_server.hpp"
+#include "tests/support/main_queue_arrivals.hpp"
 #include "tests/support/main_queue_fixture.hpp"
 #include "tests/support/png_builder.hpp"
 
@@ -232,6 +236,40 @@ TEST_F(WMSTileOverlayTest, ACachedTileThatDoesNotDecodeIsDeletedAndFetchedAgain)
         EXPECT_EQ(finished(startLoad(overlay, path)).data, tilePng()) << c.name;
         EXPECT_EQ(server.requests().size(), 1u) << c.name;
     }
+}
+
+TEST_F(WMSTileOverlayTest, ACachedTileThatPassesItsChecksButDoesNotDrawIsFetchedAgain) {
+    LoopbackServer server;
+    server.route("GET", "/geoserver/wms", ScriptedResponse::text(200, tilePng(), "image/png"));
+    auto overlay = std::make_shared<WMSTileOverlay>(server.baseURL() + kQuery, true);
+    overlay->setMaximumZ(0);
+    const std::string file = cacheFile(*overlay, {0, 0, 0});
+    // Its image data replaced and its checksums made right: only a decode tells.
+    ASSERT_TRUE(core::writeFileAtomically(file, testing::makeUndecodablePng(256, 256)));
+
+    platform::map::TileOverlayRenderer renderer(overlay);
+    // The whole world in 64 points: its one tile of zoom 0.
+    const platform::map::MapProjection world{platform::map::MapRect::world(),
+                                             platform::map::kMapWorldSize / 64, 0};
+    std::size_t arrived = 0;
+    renderer.setOnTileLoaded([&] { ++arrived; });
+    const auto draw = [&] {
+        return platform::graphics::ImageContext::render(
+            {64, 64}, false, 1,
+            [&](platform::graphics::GraphicsContext& c) { renderer.draw(c, world); });
+    };
+    // Drawn from the disk: the copy does not decode, so it goes and the tile is asked again.
+    draw();
+    ASSERT_TRUE(testing::runMainQueueUntilArrivals([&] { return arrived == 1; }));
+    EXPECT_FALSE(fs::exists(file));
+    draw();
+    ASSERT_TRUE(testing::runMainQueueUntilArrivals([&] { return arrived == 2; }));
+    EXPECT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(core::readFileContents(file), tilePng());
+    // The fetched tile is drawn (black, where a missing one leaves the picture clear).
+    const auto image = draw();
+    EXPECT_EQ(platform::graphics::Bitmap::fromImage(*image).pixel(32, 32)[3], 255);
+    EXPECT_TRUE(renderer.isComplete());
 }
 
 TEST_F(WMSTileOverlayTest, TileWithoutReadableDateIsFetchedAgain) {

@@ -11,6 +11,7 @@
 
 #include "lists/event_cell.hpp"
 #include "platform/core/paths.hpp"
+#include "platform/core/string_table.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 
 namespace riri {
@@ -52,6 +53,29 @@ TEST_F(OutsideJourney, TheSettingsRowsOpenTheStoreAndTheSocialPageOnTheDesktop) 
                                     "https://apps.apple.com/app/id1000000000?action=write-review",
                                     "https://www.facebook.com/riridodori",
                                     "https://apps.apple.com/app/id1000000001"}));
+}
+
+TEST_F(OutsideJourney, ASettingsRowThatNothingOnTheDesktopOpensIsTold) {
+    opener->setOutcome(Outcome::fails);
+    tap("Settings");
+    wait(0.5);
+    for (int turns = 0; turns < 10 && !canSee("Our other app"); ++turns) {
+        step("wheel 195 500 5");
+        wait(0.3);
+    }
+    const std::string told = platform::core::localized("cantOpenLinkMsg");
+    std::size_t handed = 0;
+    for (const char* row : {"Write a review", "Follow us", "Our other app"}) {
+        SCOPED_TRACE(row);
+        tap(row);
+        ASSERT_TRUE(handedCount(++handed, "the address handed over"));
+        // Where the person looks: in sight, although the list was scrolled to the row.
+        ASSERT_TRUE(waitUntil([&] { return canSee(told); }, "the failure told"));
+        shot("told");
+        // The banner leaves (the application's clock: no sleep).
+        wait(6);
+        EXPECT_FALSE(canSee(told));
+    }
 }
 
 TEST_F(OutsideJourney, TheShareSheetSaysWhatTheDesktopDidWithTheEvent) {

@@ -18,6 +18,7 @@
 #include "platform/location/geodesy.hpp"
 #include "platform/map/annotation_view.hpp"
 #include "platform/map/map_view.hpp"
+#include "platform/ui/button.hpp"
 #include "platform/ui/navigation_bar.hpp"
 #include "platform/ui/segmented_control.hpp"
 #include "platform/ui/toolbar.hpp"
@@ -176,6 +177,51 @@ TEST_F(TabletJourney, TheSearchPopoverFindsATypedCityAndATypedCountry) {
         ASSERT_TRUE(waitUntil([&] { return !listShowsOnly(c.matches); }, "the latest events"));
         putListAway();
     }
+}
+
+/// Upright, the list is hidden until a person brings it out: a search started from the
+/// toolbar before that shows on its button all the same.
+class UprightSearchJourney : public TabletJourney {
+  protected:
+    /// The toolbar's search button on show, and whether it is drawn selected.
+    bool searchButtonSelected() {
+        for (const auto& button : onShow<ui::Button>()) {
+            if (button->accessibilityLabel() == "search") {
+                return button->isSelected();
+            }
+        }
+        ADD_FAILURE() << "no search button on show";
+        return false;
+    }
+
+    /// Searches by the popover's `item`, whose picker shows `ready` once it can be answered
+    /// by the steps `answer`, with the list never shown before.
+    void searchWithTheListHidden(const char* item, const char* ready, const char* answer) {
+        ASSERT_FALSE(listOnShow()) << "upright, the list waits behind its toggle";
+        backend.clearRequests();
+        tap("search");
+        tap(item);
+        ASSERT_TRUE(waitUntil([&] { return canSee(ready); }, ready));
+        step(answer);
+        ASSERT_TRUE(waitUntil([&] { return requested("/quakeapi/v3/events"); }, "the search"));
+        EXPECT_TRUE(searchButtonSelected());
+        showList();
+        EXPECT_TRUE(searchButtonSelected()) << "with the list brought out";
+        shot("search-selected");
+        putListAway();
+        // The popover's first item ends the search, and the button says so.
+        tap("search");
+        tap("Cancel last search");
+        EXPECT_FALSE(searchButtonSelected());
+    }
+};
+
+TEST_F(UprightSearchJourney, ASearchByDateShowsOnTheSearchButton) {
+    searchWithTheListHidden("by date", "Done", "key Left; key Return; tap Done");
+}
+
+TEST_F(UprightSearchJourney, ASearchByDataSourceShowsOnTheSearchButton) {
+    searchWithTheListHidden("by data source", "EMSC", "tap EMSC");
 }
 
 TEST_F(TabletJourney, TheEventBubbleOpensFromARowAndAMarkerAndShowsThePastEventsNearby) {

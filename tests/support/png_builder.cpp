@@ -24,9 +24,7 @@ void appendChunk(std::string& out, const char* type, const std::string& data) {
                                               static_cast<uInt>(typed.size()))));
 }
 
-}  // namespace
-
-std::string makeBlankPng(int width, int height) {
+std::string blankPng(int width, int height, bool garbledRows) {
     std::string header;
     appendBigEndian(header, static_cast<std::uint32_t>(width));
     appendBigEndian(header, static_cast<std::uint32_t>(height));
@@ -42,11 +40,25 @@ std::string makeBlankPng(int width, int height) {
         throw std::runtime_error("zlib cannot compress the PNG's rows");
     }
     packed.resize(packedSize);
+    if (garbledRows) {
+        // No zlib stream starts so: the rows cannot be inflated.
+        packed.assign(packed.size(), '\xa5');
+    }
     std::string png("\x89PNG\r\n\x1a\n", 8);
     appendChunk(png, "IHDR", header);
     appendChunk(png, "IDAT", packed);
     appendChunk(png, "IEND", "");
     return png;
+}
+
+}  // namespace
+
+std::string makeBlankPng(int width, int height) {
+    return blankPng(width, height, false);
+}
+
+std::string makeUndecodablePng(int width, int height) {
+    return blankPng(width, height, true);
 }
 
 }  // namespace riri::testing

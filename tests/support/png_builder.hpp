@@ -8,4 +8,8 @@ namespace riri::testing {
 /// decode to four bytes a pixel.
 std::string makeBlankPng(int width, int height);
 
+/// makeBlankPng's file with its compressed rows replaced by bytes that are none, every
+/// checksum made right again: whole by its structure, yet it does not decode.
+std::string makeUndecodablePng(int width, int height);
+
 }  // namespace riri::testing

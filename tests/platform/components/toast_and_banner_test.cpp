@@ -4,6 +4,7 @@
 
 #include "components_fixture.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
+#include "platform/ui/scroll_view.hpp"
 #include "platform/ui/view_dump.hpp"
 
 namespace platform::components {
@@ -140,6 +141,24 @@ TEST_F(BannerTest, ErrorBannerShowsAcrossTheTopOfTheScreenForItsDuration) {
     EXPECT_FALSE(banner->isDisplaying());
     EXPECT_FALSE(banner->superview());
     EXPECT_FALSE(BannerView::current());
+}
+
+TEST_F(BannerTest, ABannerOverAScrolledScreenShowsWhereItWasScrolledTo) {
+    struct Scrolled : ui::ViewController {
+        void loadView() override {
+            auto list = std::make_shared<ui::ScrollView>();
+            list->setContentSize({390, 3000});
+            setView(list);
+        }
+    };
+    auto screen = showRoot(std::make_shared<Scrolled>());
+    auto list = std::dynamic_pointer_cast<ui::ScrollView>(screen->view());
+    ASSERT_TRUE(list);
+    list->setContentOffset({0, 1200});
+    auto banner = BannerView::make("Could not open", std::nullopt, BannerStyle::error);
+    banner->show(screen);
+    EXPECT_EQ(banner->convert(banner->bounds(), nullptr).y(),
+              list->convert(list->bounds(), nullptr).y());
 }
 
 TEST_F(BannerTest, ALongTitleMakesTheBannerTallerSoItIsReadWhole) {

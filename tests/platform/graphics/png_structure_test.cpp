@@ -14,6 +14,7 @@ namespace platform::graphics {
 namespace {
 
 using riri::testing::makeBlankPng;
+using riri::testing::makeUndecodablePng;
 
 std::span<const std::uint8_t> pngBytes(const std::string& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
@@ -27,6 +28,8 @@ TEST(PngStructure, AWholeTileIsToldFromADamagedOneWithoutDecoding) {
     std::string flipped = tile;
     flipped[inImageData] = static_cast<char>(flipped[inImageData] ^ 0x10);
     std::string withoutEnd = tile.substr(0, tile.size() - 12);
+    const std::string undecodable = makeUndecodablePng(256, 256);
+    ASSERT_FALSE(Image::fromData(std::string_view(undecodable), 1.0, ImageLimits::mapTile()));
 
     struct Case {
         const char* name;
@@ -37,6 +40,8 @@ TEST(PngStructure, AWholeTileIsToldFromADamagedOneWithoutDecoding) {
         {"a whole tile", tile, true},
         {"a tile with bytes after its end", tile + "trailing", true},
         {"one bit flipped in its image data", flipped, false},
+        // Only a decode tells this one: the renderer does.
+        {"its image data replaced, the checksums made right", undecodable, true},
         {"cut in its image data", tile.substr(0, inImageData), false},
         {"cut in its end chunk's checksum", tile.substr(0, tile.size() - 1), false},
         {"without its end chunk", withoutEnd, false},

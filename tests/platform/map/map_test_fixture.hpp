@@ -35,16 +35,20 @@ class MapTest : public riri::testing::MainQueueTest {
     static std::shared_ptr<MapView> makeMap(double width = 390, double height = 844) {
         return std::make_shared<MapView>(graphics::Rect(0, 0, width, height));
     }
-    /// A session that answers every tile request with a plain green 256-pixel tile.
-    static std::shared_ptr<riri::testing::ScriptedURLSession> greenTileSession() {
+    /// A plain green 256-pixel tile, as PNG.
+    static std::string greenTilePng() {
         const auto tile =
             graphics::ImageContext::render({256, 256}, true, 1, [](graphics::GraphicsContext& c) {
                 c.setFillColor(graphics::Color::green());
                 c.fillRect({0, 0, 256, 256});
             });
         const auto png = tile->pngData();
+        return {png.begin(), png.end()};
+    }
+    /// A session that answers every tile request with greenTilePng().
+    static std::shared_ptr<riri::testing::ScriptedURLSession> greenTileSession() {
         auto session = std::make_shared<riri::testing::ScriptedURLSession>();
-        session->setHandler([body = std::string(png.begin(), png.end())](const core::URLRequest&) {
+        session->setHandler([body = greenTilePng()](const core::URLRequest&) {
             return riri::testing::ScriptedReply::http(200, body);
         });
         return session;

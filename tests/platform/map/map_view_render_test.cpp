@@ -4,12 +4,16 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/graphics/bitmap.hpp"
 #include "platform/graphics/image_context.hpp"
 #include "platform/map/map_snapshotter.hpp"
 #include "platform/map/marker_annotation_view.hpp"
+#include "platform/map/overlay_renderer.hpp"
 #include "platform/map/polyline.hpp"
 #include "platform/ui/renderer.hpp"
 #include "tests/platform/map/map_test_fixture.hpp"
@@ -302,6 +306,46 @@ TEST_F(MapViewRenderTest, LoadsOfTilesThatLeftTheViewAreCancelled) {
     runUntilIdle();
     ASSERT_TRUE(ui::Renderer::render(*map, 1));
     EXPECT_EQ(layer->asked(path), before + 1);
+}
+
+TEST_F(MapViewRenderTest, ATileThatDoesNotDecodeIsAskedAgainOnlyWhenItsLayerDroppedIt) {
+    // A layer that answers with bytes that are no picture, then with a green tile.
+    struct Layer : TileOverlay {
+        Layer(bool dropsIt, std::string goodTile)
+            : TileOverlay(std::nullopt), drops(dropsIt), tile(std::move(goodTile)) {
+            setMaximumZ(0);
+        }
+        bool drops;
+        std::string tile;
+        std::size_t loads = 0;
+        std::vector<std::string> handedBack;
+        void loadTile(const TileOverlayPath&, TileResult result) override {
+            result(loads++ == 0 ? std::string("no picture") : tile, std::nullopt);
+        }
+        bool discardUndecodableTile(const TileOverlayPath&, std::string_view data) override {
+            handedBack.emplace_back(data);
+            return drops;
+        }
+    };
+    for (const bool drops : {true, false}) {
+        SCOPED_TRACE(drops ? "dropped" : "kept");
+        auto layer = std::make_shared<Layer>(drops, greenTilePng());
+        TileOverlayRenderer renderer(layer);
+        // The whole world in 64 points: its one tile of zoom 0.
+        const MapProjection world{MapRect::world(), kMapWorldSize / 64, 0};
+        const auto drawn = [&] {
+            const auto image = graphics::ImageContext::render(
+                {64, 64}, false, 1, [&](graphics::GraphicsContext& c) { renderer.draw(c, world); });
+            runUntilIdle();
+            return graphics::Bitmap::fromImage(*image).pixel(32, 32);
+        };
+        drawn();
+        drawn();
+        const auto last = drawn();
+        EXPECT_EQ(layer->handedBack, std::vector<std::string>{"no picture"});
+        EXPECT_EQ(layer->loads, drops ? 2u : 1u);
+        EXPECT_EQ(last == (graphics::Bitmap::Pixel{0, 255, 0, 255}), drops);
+    }
 }
 
 TEST_F(MapViewRenderTest, ASnapshotDrawsTheRegionAndPlacesCoordinates) {
