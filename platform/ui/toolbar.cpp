@@ -135,6 +135,7 @@ void Toolbar::describe(ViewDescription& out) const {
     if (window() != nullptr) {
         for (const auto& [placed, frame] : frames(*this, standard_)) {
             ViewDescription item;
+            item.set("title", placed->displayText());
             item.set("windowFrame", convert(frame, nullptr));
             out.append("drawnItems", std::move(item));
         }
