@@ -54,6 +54,15 @@ std::shared_ptr<BaseCell> titledRow() {
     return cell;
 }
 
+/// An empty static row laid out at an upright phone's width, for which its parts are placed:
+/// given autoresizing masks, they then follow the row's width when the phone turns.
+std::shared_ptr<BaseCell> uprightRow(double height) {
+    auto cell = std::make_shared<BaseCell>();
+    cell->setFrame(graphics::Rect(0, 0, 390, height));
+    cell->layoutIfNeeded();
+    return cell;
+}
+
 bool pushDisabled(const core::UserDefaults& defaults) {
     return flagSetting(defaults, "Settings.apns.disabled");
 }
@@ -70,25 +79,29 @@ std::string AdvancedSettingsVC::statusPageAddress() {
 
 void AdvancedSettingsVC::viewDidLoad() {
     // The rows, as the storyboard holds them.
-    auto minorEvents = std::make_shared<BaseCell>();
-    minorEvents->setFrame(graphics::Rect(0, 0, 390, 60));
+    // The texts widen with the row, and the controls keep to its trailing edge.
+    auto minorEvents = uprightRow(60);
     minorEventsLabel1 = std::make_shared<ui::Label>(graphics::Rect(16, 8, 280, 22));
     minorEventsLabel2 = std::make_shared<ui::Label>(graphics::Rect(16, 32, 280, 18));
     minorEventsSwitch = std::make_shared<ui::Switch>(graphics::Rect(315, 14, 51, 31));
+    minorEventsLabel1->setAutoresizingMask(ui::flexibleWidth);
+    minorEventsLabel2->setAutoresizingMask(ui::flexibleWidth);
+    minorEventsSwitch->setAutoresizingMask(ui::flexibleLeftMargin);
     for (const auto& part : std::vector<std::shared_ptr<ui::View>>{
              minorEventsLabel1, minorEventsLabel2, minorEventsSwitch}) {
         minorEvents->contentView()->addSubview(part);
     }
-    auto units = std::make_shared<BaseCell>();
+    auto units = uprightRow(44);
     prefUnitsLabel = std::make_shared<ui::Label>(graphics::Rect(16, 11, 150, 22));
     preferredUnits = std::make_shared<ui::SegmentedControl>(
         std::vector<std::string>{"auto", "imperial", "metric"});
     preferredUnits->setFrame(graphics::Rect(170, 7, 204, 30));
+    preferredUnits->setAutoresizingMask(ui::flexibleLeftMargin);
     units->contentView()->addSubview(prefUnitsLabel);
     units->contentView()->addSubview(preferredUnits);
-    auto voice = std::make_shared<BaseCell>();
-    voice->setFrame(graphics::Rect(0, 0, 390, 60));
+    auto voice = uprightRow(60);
     siriButtonView = std::make_shared<ui::View>(graphics::Rect(16, 8, 358, 44));
+    siriButtonView->setAutoresizingMask(ui::flexibleWidth);
     voice->contentView()->addSubview(siriButtonView);
     setStaticSections({{std::nullopt, std::nullopt, {titledRow(), titledRow()}},
                        {std::nullopt, std::nullopt, {minorEvents, units}},

@@ -4,11 +4,15 @@
 #include <cmath>
 #include <deque>
 
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/view_description.hpp"
 
 namespace platform::components {
 
 namespace {
+
+/// Between the banner's safe edges and its texts.
+constexpr graphics::EdgeInsets kTextInsets{8, 16, 8, 16};
 
 struct Queue {
     std::shared_ptr<BannerView> current;
@@ -83,7 +87,10 @@ BannerView::BannerView(std::optional<std::string> title, std::optional<std::stri
 }
 
 void BannerView::layoutSubviews() {
-    const graphics::Rect b = bounds().inset(graphics::EdgeInsets{8, 16, 8, 16});
+    // Where it stands changes as the host turns: its bars move and the safe area with them.
+    place();
+    // What it says stays inside the safe area: clear of the sensor housing on a phone's side.
+    const graphics::Rect b = bounds().inset(safeAreaInsets()).inset(kTextInsets);
     if (subtitleLabel_->isHidden()) {
         titleLabel_->setFrame(b);
     } else {
@@ -111,23 +118,43 @@ void BannerView::show(const std::shared_ptr<ui::ViewController>& on) {
     present(on);
 }
 
+void BannerView::place() {
+    auto host = host_.lock();
+    auto holder = superview();
+    if (!host || !holder || holder != host->viewIfLoaded()) {
+        return;
+    }
+    // Across the top of what the screen shows: below the status bar, and below the bars of a
+    // navigation controller that hosts it, so that its back button stays in reach.
+    const graphics::Rect area = holder->bounds();
+    const graphics::EdgeInsets safe = holder->safeAreaInsets();
+    double top = area.minY() + safe.top;
+    if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(host)) {
+        if (auto shown = navigation->topViewController()) {
+            if (auto content = shown->viewIfLoaded(); content && content->superview() == holder) {
+                top = std::max(top, content->frame().minY());
+            }
+        }
+    }
+    double needed = height;
+    if (subtitleLabel_->isHidden()) {
+        const double textWidth =
+            area.width() - safe.left - safe.right - kTextInsets.left - kTextInsets.right;
+        const auto fit = titleLabel_->sizeThatFits({std::max(0.0, textWidth), 10000});
+        needed = std::max(height, std::ceil(fit.height) + kTextInsets.top + kTextInsets.bottom);
+    }
+    setFrame(graphics::Rect(area.minX(), top, area.width(), needed));
+}
+
 void BannerView::present(const std::shared_ptr<ui::ViewController>& host) {
     Queue& q = queue();
     auto view = host->view();
-    const double width = view->bounds().width();
-    double needed = height;
-    if (subtitleLabel_->isHidden()) {
-        const auto fit = titleLabel_->sizeThatFits({width - 32, 10000});
-        needed = std::max(height, std::ceil(fit.height) + 16);
-    }
-    // The top of what is on show: a scrolled screen (a long settings list) has the top of its
-    // content out of sight.
-    setFrame(graphics::Rect(0, view->bounds().y(), width, needed));
     setAutoresizingMask(ui::flexibleWidth | ui::flexibleBottomMargin);
     view->addSubview(shared_from_this());
+    host_ = host;
+    place();
     layoutIfNeeded();
     displaying_ = true;
-    host_ = host;
     q.current = std::static_pointer_cast<BannerView>(shared_from_this());
     q.history.push_back(BannerRecord{titleLabel_->text(), subtitleLabel_->text(), style_,
                                      autoDismiss_ ? duration_ : 0, host->className(), host});

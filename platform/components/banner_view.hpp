@@ -79,6 +79,8 @@ class BannerView : public ui::View {
 
   private:
     void present(const std::shared_ptr<ui::ViewController>& host);
+    /// Takes its place in the host's view, as tall as its text needs.
+    void place();
 
     BannerStyle style_;
     std::shared_ptr<ui::Label> titleLabel_;

@@ -438,12 +438,16 @@ void DateRangePicker::layoutContainedViews() {
     const core::Calendar calendar(context(calendarIdentifier));
     const auto gridStart = calendar.startOfWeek(shownMonth_);
     const auto lead = calendar.calendarDaysBetween(gridStart, shownMonth_);
+    // Each day is a circle centred in its cell, whatever the cell's shape: on a phone's side
+    // the columns are far wider than the rows are high.
+    const double side = std::max(0.0, std::min(column, dayHeight) - 4);
     for (std::size_t i = 0; i < dayButtons_.size(); ++i) {
         const auto slot = lead + static_cast<std::int64_t>(i);
         const double x = left + kMargin / 2 + column * static_cast<double>(slot % 7);
         const double rowY = y + 2 + dayHeight * static_cast<double>(slot / 7);
-        dayButtons_[i]->setFrame(graphics::Rect(x + 2, rowY + 2, column - 4, dayHeight - 4));
-        dayButtons_[i]->layer().cornerRadius = dayHeight / 2 - 2;
+        dayButtons_[i]->setFrame(
+            graphics::Rect(x + (column - side) / 2, rowY + (dayHeight - side) / 2, side, side));
+        dayButtons_[i]->layer().cornerRadius = side / 2;
     }
 }
 

@@ -193,21 +193,37 @@ void WebView::showPage(const core::URL& url, std::string data,
     setNeedsDisplay();
 }
 
+namespace {
+
+constexpr std::size_t kShownText = 4000;
+
+}  // namespace
+
+WebView::PageLayout WebView::pageLayout() const {
+    // The page keeps inside the safe area: clear of a turned phone's sensor housing.
+    const graphics::Rect area = bounds().inset(safeAreaInsets()).insetBy(12, 12);
+    PageLayout page;
+    double y = area.y();
+    if (title_ && !title_->empty()) {
+        page.title = graphics::Rect(area.x(), y, std::max(0.0, area.width()), 44);
+        y += 48;
+    }
+    page.text =
+        graphics::Rect(area.x(), y, std::max(0.0, area.width()), std::max(0.0, area.maxY() - y));
+    return page;
+}
+
 void WebView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     if (!url_) {
         return;
     }
-    const graphics::Rect area = bounds().insetBy(12, 12);
-    double y = area.y();
-    if (title_ && !title_->empty()) {
-        context.drawText(*title_, graphics::Rect(area.x(), y, area.width(), 44),
-                         graphics::Font::boldSystemFont(20), graphics::Color::label());
-        y += 48;
+    const PageLayout page = pageLayout();
+    if (page.title) {
+        context.drawText(*title_, *page.title, graphics::Font::boldSystemFont(20),
+                         graphics::Color::label());
     }
-    constexpr std::size_t kShown = 4000;
-    context.drawText(text_.substr(0, kShown),
-                     graphics::Rect(area.x(), y, area.width(), std::max(0.0, area.maxY() - y)),
-                     graphics::Font::systemFont(15), graphics::Color::label());
+    context.drawText(text_.substr(0, kShownText), page.text, graphics::Font::systemFont(15),
+                     graphics::Color::label());
 }
 
 void WebView::describe(ui::ViewDescription& out) const {
@@ -219,6 +235,26 @@ void WebView::describe(ui::ViewDescription& out) const {
         out.set("title", *title_);
     }
     out.set("loading", isLoading());
+    if (!url_ || window() == nullptr) {
+        return;
+    }
+    // Where the page's title and the start of its text are drawn, for screen checks.
+    const PageLayout page = pageLayout();
+    auto drawn = [&](const std::string& text, const graphics::Rect& rect) {
+        ui::ViewDescription item;
+        item.set("text", text);
+        item.set("windowFrame", convert(rect, nullptr));
+        out.append("drawnTexts", std::move(item));
+    };
+    if (page.title) {
+        drawn(*title_, *page.title);
+    }
+    if (!text_.empty()) {
+        const auto firstLine = text_.substr(0, text_.find('\n'));
+        drawn(firstLine.substr(0, 60),
+              graphics::Rect(page.text.x(), page.text.y(), page.text.width(),
+                             std::min(page.text.height(), 20.0)));
+    }
 }
 
 }  // namespace platform::components

@@ -128,6 +128,13 @@ class WebView : public ui::View {
     void describe(ui::ViewDescription& out) const override;
 
   private:
+    /// Where the page's title (when it has one) and its text are drawn.
+    struct PageLayout {
+        std::optional<graphics::Rect> title;
+        graphics::Rect text;
+    };
+    PageLayout pageLayout() const;
+
     std::optional<WebNavigation> ask(NavigationAction action,
                                      std::optional<core::URLRequest> request);
     void decided(const NavigationAction& action, NavigationActionPolicy policy,

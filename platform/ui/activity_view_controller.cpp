@@ -71,9 +71,12 @@ std::vector<std::string> ActivityViewController::offeredActivityTypes() {
 }
 
 void ActivityViewController::loadView() {
-    // A sheet on a phone's side is shorter than the sheet's parts: they scroll.
-    auto root = std::make_shared<ScrollView>(graphics::Rect(0, 0, kPopoverWidth, 400));
+    auto root = std::make_shared<View>(graphics::Rect(0, 0, kPopoverWidth, 400));
     root->setBackgroundColor(graphics::Color::systemGroupedBackground());
+    // A sheet on a phone's side is shorter than the sheet's parts: the choices scroll above
+    // Cancel, which stays in sight.
+    choices_ = std::make_shared<ScrollView>(root->bounds());
+    root->addSubview(choices_);
 
     preview_ = std::make_shared<View>();
     SheetParts::stylePanel(*preview_);
@@ -92,7 +95,7 @@ void ActivityViewController::loadView() {
     text->setNumberOfLines(8);
     text->setLineBreakMode(graphics::LineBreakMode::byTruncatingTail);
     preview_->addSubview(text);
-    root->addSubview(preview_);
+    choices_->addSubview(preview_);
 
     std::vector<MenuAction> rows;
     for (const auto& activity : shareActivities(excludedActivityTypes, offersAddress())) {
@@ -111,7 +114,7 @@ void ActivityViewController::loadView() {
         }
     });
     SheetParts::stylePanel(*activities_);
-    root->addSubview(activities_);
+    choices_->addSubview(activities_);
 
     cancel_ = SheetParts::cancelButton([weak] {
         auto self = std::static_pointer_cast<ActivityViewController>(weak.lock());
@@ -122,17 +125,21 @@ void ActivityViewController::loadView() {
     root->addSubview(cancel_);
     setView(root);
     layoutContainedViews();
-    setPreferredContentSize({kPopoverWidth, cancel_->frame().maxY() + kMargin});
+    // As tall as the choices whole and Cancel under them, however short the first layout.
+    const double gap = cancel_->frame().minY() - choices_->frame().maxY();
+    setPreferredContentSize(
+        {kPopoverWidth, choices_->contentSize().height + gap + kCancelHeight + kMargin});
 }
 
 void ActivityViewController::layoutContainedViews() {
     auto root = viewIfLoaded();
-    if (!root || !preview_) {
+    if (!root || !preview_ || !choices_) {
         return;
     }
     // The parts stand inside the safe area (a turned phone's sensor housing and home
     // indicator).
     const auto safe = root->safeAreaInsets();
+    const auto area = root->bounds();
     const double left = kMargin + safe.left;
     const double width =
         std::max(0.0, root->bounds().width() - 2 * kMargin - safe.left - safe.right);
@@ -154,12 +161,17 @@ void ActivityViewController::layoutContainedViews() {
     const auto rows =
         static_cast<double>(std::static_pointer_cast<MenuListView>(activities_)->actions().size());
     activities_->setFrame(graphics::Rect(left, y, width, rows * MenuListView::kRowHeight));
-    y += rows * MenuListView::kRowHeight + (rows > 0 ? kMargin / 2 : 0);
-    cancel_->setFrame(graphics::Rect(left, y, width, kCancelHeight));
-    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(root)) {
-        scroll->setContentSize({root->bounds().width(), y + kCancelHeight + safe.bottom});
-        scroll->setContentOffset(scroll->clampedOffset(scroll->contentOffset()));
-    }
+    y += rows * MenuListView::kRowHeight;
+    const double gap = rows > 0 ? kMargin / 2 : 0;
+    // Cancel follows the choices, or stands above the safe area's bottom with the choices
+    // scrolling above it when they do not fit.
+    const double cancelY =
+        std::max(0.0, std::min(y + gap, area.height() - safe.bottom - kMargin / 2 - kCancelHeight));
+    cancel_->setFrame(graphics::Rect(left, cancelY, width, kCancelHeight));
+    choices_->setFrame(
+        graphics::Rect(area.x(), area.y(), area.width(), std::max(0.0, cancelY - gap)));
+    choices_->setContentSize({area.width(), y});
+    choices_->setContentOffset(choices_->clampedOffset(choices_->contentOffset()));
 }
 
 ActivityPerformed ActivityViewController::itemsFor(const std::string& activityType) {

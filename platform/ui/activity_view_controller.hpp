@@ -36,6 +36,7 @@ inline constexpr const char* openWithDesktop = "platform.activity.OpenWithDeskto
 }  // namespace activity_type
 
 class ActivityViewController;
+class ScrollView;
 class ActivityItemSource;
 
 /// What a share sheet offers: a text, an address, an image, or a source that makes the item
@@ -128,6 +129,8 @@ class ActivityViewController : public ViewController {
     bool finished_ = false;
     /// A picked activity has not ended yet.
     bool working_ = false;
+    /// The preview and the activities, which scroll when the sheet is too short for them.
+    std::shared_ptr<ScrollView> choices_;
     std::shared_ptr<View> preview_;
     std::shared_ptr<View> activities_;
     std::shared_ptr<View> cancel_;

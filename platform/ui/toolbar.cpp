@@ -1,5 +1,7 @@
 #include "platform/ui/toolbar.hpp"
 
+#include <algorithm>
+
 #include "platform/ui/bar_drawing.hpp"
 
 namespace platform::ui {
@@ -38,9 +40,16 @@ void Toolbar::setItems(std::vector<std::shared_ptr<BarButtonItem>> items, bool) 
 
 namespace {
 
+/// Where the items stand: the background spans the bar, the items keep clear of a turned
+/// phone's sensor housing and, in a bar at the bottom, of the home indicator below them.
+graphics::Rect toolbarItemArea(const Toolbar& bar) {
+    const graphics::Rect b = bar.bounds().inset(bar.safeAreaInsets());
+    return {b.x(), b.y(), std::max(0.0, b.width()), std::max(0.0, b.height())};
+}
+
 std::vector<bar_drawing::ItemFrame> frames(const Toolbar& bar,
                                            const std::optional<ToolbarAppearance>& look) {
-    const graphics::Rect b = bar.bounds();
+    const graphics::Rect b = toolbarItemArea(bar);
     return bar_drawing::layoutItems(bar.items(), b.x() + 8, b,
                                     look.value_or(ToolbarAppearance{}).buttonTitleTextAttributes,
                                     false)
@@ -109,7 +118,8 @@ void Toolbar::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     // above.
     const bool atTop = barPosition_ == BarPosition::top || barPosition_ == BarPosition::topAttached;
     bar_drawing::drawBackground(context, backgroundArea(), look, barTintColor_, atTop);
-    bar_drawing::drawItems(context, items_, bounds().x() + 8, bounds(), tintColor(),
+    const graphics::Rect area = toolbarItemArea(*this);
+    bar_drawing::drawItems(context, items_, area.x() + 8, area, tintColor(),
                            look.buttonTitleTextAttributes, false);
 }
 
@@ -135,6 +145,7 @@ void Toolbar::describe(ViewDescription& out) const {
     if (window() != nullptr) {
         for (const auto& [placed, frame] : frames(*this, standard_)) {
             ViewDescription item;
+            item.set("title", placed->displayText());
             item.set("windowFrame", convert(frame, nullptr));
             out.append("drawnItems", std::move(item));
         }

@@ -3,6 +3,7 @@
 #include "platform/graphics/screen.hpp"
 #include "platform/ui/network_activity_bar.hpp"
 #include "platform/ui/view_controller.hpp"
+#include "platform/ui/view_description.hpp"
 
 namespace platform::ui {
 namespace {
@@ -126,6 +127,17 @@ void Window::layoutSubviews() {
         activityBar_->setFrame(NetworkActivityBar::frameIn(bounds(), safeAreaInsets().top));
         bringSubviewToFront(activityBar_);
     }
+}
+
+void Window::describe(ViewDescription& out) const {
+    View::describe(out);
+    const graphics::EdgeInsets safe = safeAreaInsets();
+    ViewDescription insets;
+    insets.set("top", safe.top);
+    insets.set("left", safe.left);
+    insets.set("bottom", safe.bottom);
+    insets.set("right", safe.right);
+    out.set("safeAreaInsets", std::move(insets));
 }
 
 }  // namespace platform::ui

@@ -64,6 +64,9 @@ class Window : public View {
     std::shared_ptr<NetworkActivityBar> networkActivityBar() const { return activityBar_; }
 
     void layoutSubviews() override;
+    /// Adds what the status bar, the sensor housing and the home indicator cover, which
+    /// screen checks keep texts and controls out of.
+    void describe(ViewDescription& out) const override;
 
   private:
     /// Lays everything out for a new size and orientation, as the device does when it turns:

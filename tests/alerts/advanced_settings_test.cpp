@@ -128,6 +128,37 @@ TEST_F(AdvancedSettingsTest, UnitsGoToTheAppGroupAndShowBack) {
     EXPECT_EQ(screen->preferredUnits->selectedSegmentIndex(), 1);
 }
 
+TEST_F(AdvancedSettingsTest, TheControlsFollowTheirRowsWidthWhenThePhoneTurns) {
+    // What stands at a row's trailing end keeps its distance to the safe area's side, and the
+    // voice button spans its row, as the tone row does.
+    auto margins = [&] {
+        std::vector<double> found;
+        const auto safe = window->safeAreaInsets();
+        const double right = window->bounds().width() - safe.right;
+        auto inWindow = [&](const ui::View& part, ui::IndexPath row) {
+            // On the phone's side the lower rows wait below the fold.
+            screen->tableView()->scrollToRow(row, ui::TableViewScrollPosition::middle, false);
+            window->layoutIfNeeded();
+            return part.drawnRectInWindow(part.bounds());
+        };
+        found.push_back(right - inWindow(*screen->minorEventsSwitch, {1, 0}).maxX());
+        found.push_back(right - inWindow(*screen->preferredUnits, {1, 1}).maxX());
+        const auto voice = inWindow(*screen->siriShortcutButton, {3, 0});
+        found.push_back(right - voice.maxX());
+        found.push_back(voice.minX() - safe.left);
+        return found;
+    };
+    const auto upright = margins();
+    ASSERT_TRUE(window->turnDevice(ui::DeviceTurn::left));
+    ASSERT_EQ(window->bounds().width(), 844);
+    const auto turned = margins();
+    const char* const parts[] = {"the minor-events switch", "the units", "the voice button's end",
+                                 "the voice button's start"};
+    for (std::size_t i = 0; i < upright.size(); ++i) {
+        EXPECT_NEAR(turned[i], upright[i], 0.5) << parts[i];
+    }
+}
+
 TEST_F(AdvancedSettingsTest, PushTestAndToneRowFollowThePushState) {
     auto table = screen->tableView();
     EXPECT_FALSE(screen->titleForFooter(*table, 0));

@@ -103,7 +103,7 @@ void JourneyTest::SetUp() {
 }
 
 std::string JourneyTest::bulletinPage(const std::string& id) const {
-    return backend.baseURL() + "/bulletins/" + id + ".html";
+    return backend.bulletinPageURL(id);
 }
 
 void JourneyTest::launch() {

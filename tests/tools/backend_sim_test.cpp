@@ -325,6 +325,29 @@ TEST_F(BackendSimTest, FeltMapHoldsReportedUseAndOnePointPerFeltReport) {
     EXPECT_EQ(post("event/jp-big")["result"]["launchMapUrl"], "/quakeapi/v3/feltMap/jp-big");
 }
 
+TEST_F(BackendSimTest, ATsunamiStatementHasAPageOfItsOwn) {
+    simulator.setTsunamiStatements({{{"e_id", "ptwc-1"},
+                                     {"title", "Tsunami Warning"},
+                                     {"loc", "TONGA & FIJI"},
+                                     {"des", "Move to <higher> ground."},
+                                     {"link", simulator.bulletinPageURL("ptwc-1")}}});
+    auto tsunami = nlohmann::json::parse(get("/tsunami.json")->body);
+    ASSERT_FALSE(tsunami.empty());
+    const std::string link = textIn(tsunami.front(), "link");
+    EXPECT_EQ(link, simulator.baseURL() + "/bulletins/ptwc-1.html");
+
+    auto page = get(link.substr(simulator.baseURL().size()));
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    for (const char* shown :
+         {"<title>Tsunami Warning</title>", "TONGA &amp; FIJI", "Move to &lt;higher&gt; ground."}) {
+        EXPECT_NE(page->body.find(shown), std::string::npos) << shown;
+    }
+    EXPECT_EQ(get("/bulletins/ptwc-2.html")->status, 404) << "no such statement";
+    EXPECT_EQ(get("/bulletins/ptwc-1")->status, 404) << "not a page";
+}
+
 TEST_F(BackendSimTest, UserRequestsAreRecordedAndAnswered) {
     simulator.setUpgradable(true);
     auto registered =

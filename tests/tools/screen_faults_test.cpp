@@ -40,6 +40,18 @@ json window(std::vector<json> subviews) {
     return root;
 }
 
+/// A phone's window with what the status bar, the sensor housing and the home indicator
+/// cover: on its side or upright.
+json phone(bool onItsSide, std::vector<json> subviews) {
+    json root = window(std::move(subviews));
+    root["frame"] = root["windowFrame"] =
+        onItsSide ? std::vector<double>{0, 0, 844, 390} : std::vector<double>{0, 0, 390, 844};
+    root["safeAreaInsets"] = onItsSide
+                                 ? json{{"top", 0}, {"left", 47}, {"bottom", 21}, {"right", 47}}
+                                 : json{{"top", 47}, {"left", 0}, {"bottom", 34}, {"right", 0}};
+    return root;
+}
+
 std::vector<ScreenFault::Kind> kinds(const json& dump) {
     std::vector<ScreenFault::Kind> out;
     for (const auto& fault : findScreenFaults(dump, kEnglish)) {
@@ -147,6 +159,10 @@ TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
     table["subviews"] = json::array({view("Switch", {0, 280, 51, 31}, {{"isControl", true}})});
     const json title = label({10, 10, 200, 20}, "Tsunami", {60, 20});
     const json toast = view("View", {0, 15, 390, 40}, {{"opaqueBackground", true}});
+    json banner =
+        view("BannerView", {0, 15, 390, 40}, {{"opaqueBackground", true}, {"bannerDuration", 5.0}});
+    json stayingBanner = banner;
+    stayingBanner["bannerDuration"] = 0.0;
     const json sheet = view("View", {0, 0, 390, 844}, {{"opaqueBackground", true}});
     // A bar below the status bar paints its background up to the top of the screen.
     const json underStatusBar = label({10, 10, 200, 20}, "COORDINATES", {80, 20});
@@ -207,6 +223,10 @@ TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
         {"a switch inside its cell", window({roomyCell}), {}},
         {"a row at the edge of a scrolling list", window({table}), {}},
         {"a text half under a toast", window({title, toast}), {K::covered}},
+        {"a text under a banner, for the seconds it shows", window({title, banner}), {}},
+        {"a text under a banner that stays until tapped",
+         window({title, stayingBanner}),
+         {K::covered}},
         {"a text wholly under a sheet", window({title, sheet}), {}},
         {"a toast under the text", window({toast, title}), {}},
         {"a text under a bar's background above it", window({underStatusBar, topBar}), {}},
@@ -253,6 +273,42 @@ TEST(ScreenFaults, TextsSqueezedOrPushedOutOfSight) {
     };
     json box = view("View", {0, 600, 390, 100});
     box["subviews"] = json::array({label({16, 710, 200, 18}, "3 days ago", {64, 15})});
+    // On a phone's side: the housing takes 47 points at each side, the home indicator 21 at
+    // the bottom; upright the status bar 47 at the top and the home indicator 34.
+    const char* failure = "A server with the specified hostname could not be found.";
+    auto onItsSide = [](std::vector<json> subviews) { return phone(true, std::move(subviews)); };
+    auto upright = [](std::vector<json> subviews) { return phone(false, std::move(subviews)); };
+    auto toolbar = [](std::vector<double> item) {
+        json bar = view("Toolbar", {0, 325, 844, 65}, {{"opaqueFrame", {0, 325, 844, 65}}});
+        bar["drawnItems"] = {{{"title", "Refresh"}, {"windowFrame", item}}};
+        return bar;
+    };
+    const json control = {{"isControl", true}};
+    json swipeButton =
+        view("Button", {731, 100, 113, 44}, {{"isControl", true}, {"title", "remove filter"}});
+    swipeButton["subviews"] = json::array({label({746, 113, 44, 17}, "remove", {44, 17})});
+    auto rows = [](json row) {
+        json table = view(
+            "TableView", {0, 44, 844, 346},
+            {{"clipsToBounds", true}, {"contentSize", {844, 2000}}, {"rowsPerSection", {"40"}}});
+        table["subviews"] = json::array({row});
+        return table;
+    };
+    // A sheet that scrolls its parts, and its Cancel at the end of them.
+    auto sheet = [](double cancelY) {
+        json cancel =
+            view("Button", {63, cancelY, 718, 50}, {{"isControl", true}, {"title", "Cancel"}});
+        cancel["subviews"] = json::array({label({63, cancelY, 718, 50}, "Cancel", {56, 20}, true,
+                                                {{"textAlignment", "center"}})});
+        json scroll = view(
+            "ScrollView", {0, 57, 844, 333},
+            {{"presentation", "pageSheet"}, {"clipsToBounds", true}, {"contentSize", {844, 375}}});
+        scroll["subviews"] = json::array({cancel});
+        return scroll;
+    };
+    json pastTheWindow = view("View", {0, 57, 844, 400}, {{"presentation", "pageSheet"}});
+    pastTheWindow["subviews"] = json::array(
+        {label({63, 395, 200, 20}, "Copy", {40, 20}), view("Button", {63, 300, 718, 50}, control)});
     const Case cases[] = {
         {"a text view given less than no height",
          window({textView({16, 352, 358, -48}, warning)}),
@@ -279,6 +335,48 @@ TEST(ScreenFaults, TextsSqueezedOrPushedOutOfSight) {
          screen(label({16, 760, 200, 18}, "3 days ago", {64, 15})),
          {K::outside}},
         {"a label past the view that holds it, within its screen", screen(box), {}},
+        {"on its side, a banner's text under the sensor housing",
+         onItsSide({label({16, 52, 812, 48}, failure, {463, 19})}),
+         {K::unsafeArea}},
+        {"on its side, a text from the safe side on",
+         onItsSide({label({63, 52, 718, 48}, failure, {463, 19})}),
+         {}},
+        {"a label across the screen, its text centred between the safe sides",
+         onItsSide(
+             {label({0, 52, 844, 48}, failure, {463, 19}, true, {{"textAlignment", "center"}})}),
+         {}},
+        {"a bar's item under the sensor housing",
+         onItsSide({toolbar({8, 325, 60, 44})}),
+         {K::unsafeArea}},
+        {"a bar spanning the edges, its item between the safe sides",
+         onItsSide({toolbar({55, 325, 60, 44})}),
+         {}},
+        {"a switch over the home indicator",
+         onItsSide({view("Switch", {700, 350, 51, 31}, control)}),
+         {K::unsafeArea}},
+        {"a backdrop taking the taps around a menu",
+         onItsSide({view("Button", {0, 0, 844, 390}, control)}),
+         {}},
+        {"a button's background reaching the edge, its title inside", onItsSide({swipeButton}), {}},
+        {"upright, a banner's text under the status bar",
+         upright({label({16, 8, 358, 48}, failure, {340, 38})}),
+         {K::unsafeArea}},
+        {"upright, a label at the bottom edge, over the home indicator",
+         upright({label({16, 826, 200, 18}, "3 days ago", {64, 15})}),
+         {K::unsafeArea}},
+        {"a list's row passing under the home indicator",
+         onItsSide({rows(label({63, 378, 200, 20}, "Blenheim", {51, 14}))}),
+         {}},
+        {"a list's row with its text under the sensor housing",
+         onItsSide({rows(label({16, 200, 200, 20}, "Blenheim", {51, 14}))}),
+         {K::unsafeArea}},
+        {"a sheet's Cancel cut by its scrolling at the window's bottom",
+         onItsSide({sheet(361)}),
+         {K::unsafeArea}},
+        {"a sheet's Cancel above the home indicator", onItsSide({sheet(303)}), {}},
+        {"a sheet reaching below the window, a text of it there",
+         onItsSide({pastTheWindow}),
+         {K::unsafeArea}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(kinds(c.dump), c.expected) << c.name;

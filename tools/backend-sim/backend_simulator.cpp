@@ -17,6 +17,7 @@
 #include "platform/core/percent_encoding.hpp"
 #include "tools/backend-sim/backend_replies.hpp"
 #include "tools/backend-sim/builtin_data.hpp"
+#include "tools/backend-sim/bulletin_page.hpp"
 #include "tools/backend-sim/event_search.hpp"
 #include "tools/backend-sim/remote_config_reply.hpp"
 #include "tools/backend-sim/test_notifications.hpp"
@@ -225,6 +226,8 @@ struct BackendSimulator::Impl {
     Reply route(const std::string& method, std::string_view path, const RecordedRequest& record,
                 const nlohmann::json& body);
     Reply feed(const std::string& method, const std::vector<std::string>& segments);
+    /// The page of a tsunami statement.
+    Reply bulletin(const std::string& id);
     Reply api(const std::vector<std::string>& segments, const RecordedRequest& record,
               const nlohmann::json& body);
     Reply search(const std::string& method, const std::vector<std::string>& arguments,
@@ -334,6 +337,9 @@ Reply BackendSimulator::Impl::feed(const std::string& method,
         }
         name += name.empty() ? segment : "/" + segment;
     }
+    if (segments.size() == 2 && segments[0] == "bulletins" && segments[1].ends_with(".html")) {
+        return bulletin(segments[1].substr(0, segments[1].size() - 5));
+    }
     if (name == kRemoteConfigFile) {
         std::lock_guard lock(mutex);
         return jsonReply(
@@ -354,6 +360,21 @@ Reply BackendSimulator::Impl::feed(const std::string& method,
     }
     return Reply{200, feedBody(*feedName, *events, *statements, currentTime(), settings),
                  "application/json"};
+}
+
+Reply BackendSimulator::Impl::bulletin(const std::string& id) {
+    std::shared_ptr<const std::vector<nlohmann::json>> statements;
+    {
+        std::lock_guard lock(mutex);
+        statements = tsunamis;
+    }
+    for (const auto& statement : *statements) {
+        if (auto found = statement.find("e_id");
+            found != statement.end() && found->is_string() && found->get<std::string>() == id) {
+            return Reply{200, bulletinPage(statement), "text/html; charset=utf-8"};
+        }
+    }
+    return plainReply(404, "no such bulletin\n");
 }
 
 Reply BackendSimulator::Impl::api(const std::vector<std::string>& segments,
@@ -687,6 +708,10 @@ std::uint16_t BackendSimulator::port() const {
 std::string BackendSimulator::baseURL() const {
     std::lock_guard lock(impl_->serving);
     return "http://" + impl_->host + ":" + std::to_string(impl_->port);
+}
+
+std::string BackendSimulator::bulletinPageURL(const std::string& id) const {
+    return baseURL() + "/bulletins/" + id + ".html";
 }
 
 std::string BackendSimulator::apiRootURL() const {

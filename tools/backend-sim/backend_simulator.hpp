@@ -86,6 +86,9 @@ class BackendSimulator {
     std::string baseURL() const;
     /// "http://host:port/quakeapi/v3/", the API root.
     std::string apiRootURL() const;
+    /// Where the stand-in serves the page of the tsunami statement `id` (its title, region
+    /// and message), which a statement may link to.
+    std::string bulletinPageURL(const std::string& id) const;
 
     /// The instant that feeds and felt maps count from; the system clock by default.
     void setNow(std::function<double()> now);

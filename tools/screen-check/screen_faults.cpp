@@ -46,6 +46,11 @@ struct Box {
     }
 };
 
+/// What the status bar, the sensor housing and the home indicator cover of the window.
+struct Insets {
+    double top = 0, left = 0, bottom = 0, right = 0;
+};
+
 std::optional<Box> box(const json& view, const char* key) {
     auto it = view.find(key);
     if (it == view.end() || !it->is_array() || it->size() != 4) {
@@ -114,6 +119,18 @@ struct Seen {
     bool text;
     /// Whether its contrast is looked at: not for a disabled control, which is faint on purpose.
     bool contrast;
+    /// Whether it lies in a view already reported outside or cut: one report says it.
+    bool misplaced = false;
+    /// Where it would stand uncut by the views that hold it.
+    Box whole = {};
+    /// Part of a list's rows, which pass under the status bar and the home indicator as the
+    /// list scrolls.
+    bool row = false;
+    /// A bar's item: only where it stands is looked at.
+    bool placeOnly = false;
+    /// A control whose title is a label of its own, which says where it reads: its frame is
+    /// a background that may reach an edge.
+    bool titled = false;
 };
 
 /// What a view's ancestors do to it.
@@ -134,6 +151,8 @@ struct Around {
     /// The view of the screen that holds the view (the nearest one a controller lays out):
     /// past it lie other screens' bars and columns.
     std::optional<Box> screen;
+    /// Whether a list holds the view: one of its rows, or what scrolls with them.
+    bool list = false;
 };
 
 /// How much a view's background hides of what is under it, from 0 (nothing) to 1; none for a
@@ -150,6 +169,13 @@ std::optional<double> coverOpacity(const json& view) {
     }
     auto given = view.find("backgroundOpacity");
     return given != view.end() && given->is_number() ? given->get<double>() : 0.0;
+}
+
+/// A toast, or a banner that leaves after its seconds (one that stays waits for a tap).
+bool leavesByItself(const json& view) {
+    auto banner = view.find("bannerDuration");
+    return view.contains("toastDuration") ||
+           (banner != view.end() && banner->is_number() && banner->get<double>() > 0);
 }
 
 bool isScrolling(const json& view) {
@@ -193,6 +219,9 @@ class Walk {
             }
             if (node.contains("viewController")) {
                 around.screen = *frame;
+            }
+            if (isScrolling(node) && node.contains("rowsPerSection")) {
+                around.list = true;
             }
             const Box drawn = around.clip ? frame->intersect(*around.clip) : *frame;
             if (flag(node, "restsOutsideDeliberately")) {
@@ -247,7 +276,7 @@ class Walk {
             }
             if (const auto opacity = coverOpacity(node)) {
                 covers_.push_back({drawn, paintIndex, around.sheet, around.popover,
-                                   node.contains("toastDuration"), *opacity});
+                                   leavesByItself(node), *opacity});
             }
             // A background painted past the view's frame (a bar's, over the status bar).
             if (const auto painted = box(node, "opaqueFrame")) {
@@ -282,15 +311,17 @@ class Walk {
             }
         }
         for (auto& part : own) {
+            part.whole = part.region;
             if (around.clip) {
-                const Box whole = part.region;
                 part.region = part.region.intersect(*around.clip);
                 // Half scrolled out of sight, too little of it shows to judge its contrast.
-                if (!whole.inside(part.region)) {
+                if (!part.whole.inside(part.region)) {
                     part.contrast = false;
                 }
             }
             part.subtreeEnd = paintCount_;
+            part.misplaced = around.outsideReported || around.clipReported;
+            part.row = around.list;
             if (!part.region.empty()) {
                 seen_.push_back(std::move(part));
             }
@@ -299,12 +330,20 @@ class Walk {
 
     /// Texts partly under an opaque view drawn after them, and texts or pictures too faint
     /// against what is drawn behind them.
-    void look(const Box& screen, const ScreenPixels* pixels) {
+    void look(const Box& screen, const std::optional<Insets>& insets, const ScreenPixels* pixels) {
         for (auto part : seen_) {
-            // What lies past the screen's edge is not seen at all (its own fault, if any),
-            // and too little of a text cut by the edge shows to judge its contrast.
+            // What lies past the screen's edge is not seen at all, and too little of a text cut
+            // by the edge shows to judge its contrast. Its view was reported outside unless a
+            // sheet reaching past the window holds it.
             const Box whole = part.region;
             part.region = part.region.intersect(screen);
+            if (!whole.inside(screen) && !part.misplaced) {
+                add(ScreenFault::Kind::unsafeArea, part.where,
+                    part.what + " " + describeBox(whole) +
+                        (whole.maxY() > screen.maxY() + kSlack ? " runs below the window"
+                                                               : " runs past the window's edge"));
+                part.misplaced = true;
+            }
             if (part.region.w <= 1 || part.region.h <= 1) {
                 continue;
             }
@@ -328,8 +367,8 @@ class Walk {
                     break;
                 }
                 if (cover.transient) {
-                    // A toast hides what is under it for the seconds it shows, on purpose;
-                    // what is measured there is the toast.
+                    // A toast or a banner hides what is under it for the seconds it shows, on
+                    // purpose; what is measured there is the toast.
                     hidden = true;
                     break;
                 }
@@ -346,7 +385,8 @@ class Walk {
                 // A picture under a popover is out of use while the popover shows; what is
                 // measured there is the popover, not the picture. Wholly under an opaque view,
                 // it is out of sight on purpose.
-                if ((!part.text && cover.popover) || (wholly && cover.opacity >= 0.99)) {
+                if ((!part.text && cover.popover) || (wholly && cover.opacity >= 0.99) ||
+                    part.placeOnly) {
                     hidden = true;
                     break;
                 }
@@ -357,7 +397,13 @@ class Walk {
                 hidden = true;
                 break;
             }
-            if (hidden || pixels == nullptr || !part.contrast) {
+            if (hidden) {
+                continue;
+            }
+            if (insets && !part.misplaced) {
+                unsafe(part, screen, *insets);
+            }
+            if (pixels == nullptr || !part.contrast) {
                 continue;
             }
             const Box& r = part.region;
@@ -401,7 +447,7 @@ class Walk {
         std::optional<std::size_t> sheet;
         /// Part of a popover.
         bool popover;
-        /// A toast: gone after a few seconds.
+        /// A toast or a banner: gone after a few seconds.
         bool transient;
         double opacity;
     };
@@ -410,6 +456,39 @@ class Walk {
         Box tip;
         Box anchor;
     };
+
+    /// A text or control in sight that the status bar, the sensor housing or the home
+    /// indicator covers: a background or a backdrop control may span the edges, what a person
+    /// reads or taps may not. A list's rows pass under the top and bottom as it scrolls.
+    void unsafe(const Seen& part, const Box& screen, const Insets& insets) {
+        const Box& r = part.region;
+        const Box safe{screen.x + insets.left, screen.y + insets.top,
+                       screen.w - insets.left - insets.right,
+                       screen.h - insets.top - insets.bottom};
+        if (part.titled) {
+            return;  // its title, a label of its own, is looked at instead
+        }
+        if (!part.text && safe.inside(r)) {
+            return;  // a backdrop that takes the taps around what stands on it
+        }
+        const char* under = nullptr;
+        if (r.x < safe.x - kSlack || r.maxX() > safe.maxX() + kSlack) {
+            under = "under the sensor housing";
+        } else if (part.row) {
+            return;
+        } else if (r.y < safe.y - kSlack) {
+            under = "under the status bar";
+        } else if (r.maxY() > safe.maxY() + kSlack) {
+            // Cut by a scrolling view at the window's bottom, the rest of it lies below.
+            under = part.whole.maxY() > screen.maxY() + kSlack
+                        ? "over the home indicator and below the window"
+                        : "over the home indicator";
+        }
+        if (under != nullptr) {
+            add(ScreenFault::Kind::unsafeArea, part.where,
+                part.what + " " + describeBox(r) + " lies " + under);
+        }
+    }
 
     /// The parts of a view a person reads: a label's text, a control, the texts a bar draws.
     std::vector<Seen> seenParts(const json& node, const Box& frame, const std::string& where,
@@ -424,15 +503,39 @@ class Walk {
         } else if (flag(node, "isControl")) {
             // A button that shows only a picture: the picture is what must stand out.
             const bool picture = node.contains("image") && !node.contains("title");
-            out.push_back({frame, index, 0, where,
-                           picture ? "picture \"" + text(node, "image") + "\"" : "control", false,
-                           picture && !around.inactive});
+            Seen control{frame,
+                         index,
+                         0,
+                         where,
+                         picture ? "picture \"" + text(node, "image") + "\"" : "control",
+                         false,
+                         picture && !around.inactive};
+            control.titled = node.contains("title");
+            out.push_back(std::move(control));
         }
         if (auto drawn = node.find("drawnTexts"); drawn != node.end() && drawn->is_array()) {
             for (const auto& item : *drawn) {
                 if (auto region = box(item, "windowFrame")) {
                     out.push_back({*region, index, 0, where, "\"" + text(item, "text") + "\"", true,
                                    !around.inactive});
+                }
+            }
+        }
+        // The items a bar draws are buttons a person taps.
+        if (auto items = node.find("drawnItems"); items != node.end() && items->is_array()) {
+            for (const auto& item : *items) {
+                if (auto region = box(item, "windowFrame")) {
+                    const std::string title = text(item, "title");
+                    Seen drawnItem{
+                        *region,
+                        index,
+                        0,
+                        where,
+                        title.empty() ? std::string("bar item") : "bar item \"" + title + "\"",
+                        false,
+                        false};
+                    drawnItem.placeOnly = true;
+                    out.push_back(std::move(drawnItem));
                 }
             }
         }
@@ -572,12 +675,14 @@ const char* kindName(ScreenFault::Kind kind) {
             return "misdirected arrow";
         case ScreenFault::Kind::noRoom:
             return "no room";
+        case ScreenFault::Kind::unsafeArea:
+            return "unsafe area";
     }
     return "fault";
 }
 
 std::optional<ScreenFault::Kind> kindNamed(const std::string& name) {
-    for (int k = 0; k <= static_cast<int>(ScreenFault::Kind::noRoom); ++k) {
+    for (int k = 0; k <= static_cast<int>(ScreenFault::Kind::unsafeArea); ++k) {
         const auto kind = static_cast<ScreenFault::Kind>(k);
         if (name == kindName(kind)) {
             return kind;
@@ -622,9 +727,14 @@ std::vector<ScreenFault> findScreenFaults(const json& dump, const StringTable& e
     const auto frame = box(dump, "frame");
     Around around;
     around.holder = window ? *window : frame ? *frame : Box{};
+    std::optional<Insets> insets;
+    if (auto safe = dump.find("safeAreaInsets"); safe != dump.end() && safe->is_object()) {
+        insets = Insets{safe->value("top", 0.0), safe->value("left", 0.0),
+                        safe->value("bottom", 0.0), safe->value("right", 0.0)};
+    }
     Walk walk(english, faults);
     walk.view(dump, "", around);
-    walk.look(around.holder, pixels);
+    walk.look(around.holder, insets, pixels);
     walk.aim();
     return faults;
 }

@@ -27,6 +27,7 @@ struct ScreenFault {
         selectionUnseen,
         misdirectedArrow,
         noRoom,
+        unsafeArea,
     };
     Kind kind;
     /// Where in the tree: the classes from the root down, and the text concerned.
@@ -57,7 +58,10 @@ bool looksLikeKey(const std::string& text);
 /// toast, a floating bar); a control partly under another view of its screen, where a click
 /// reaches that view instead; a control whose selected state looks as its normal one; a
 /// popover whose arrow points off its anchor, or at a place where no view stands; a view
-/// holding a text that was left no room (no height or width, or less than none).
+/// holding a text that was left no room (no height or width, or less than none); a text or
+/// control of a sheet reaching past the window that lies beyond it, and, where the window
+/// gives its safe area, one in sight under the status bar, the sensor housing or over the home
+/// indicator (a list's rows pass under the top and bottom as it scrolls).
 /// With the screen's picture also: a text, or a button's picture, that stands out from what
 /// is drawn behind it by a contrast under 3:1.
 std::vector<ScreenFault> findScreenFaults(const nlohmann::json& dump, const StringTable& english,

@@ -100,6 +100,29 @@ TEST_F(DateRangePickerTest, MonthsDaysAndTheTwoEndsByTouch) {
     EXPECT_EQ(recorder->cancels, 0);
 }
 
+TEST_F(DateRangePickerTest, OnAPhonesSideTheDaysStayRoundInsideTheSafeArea) {
+    auto picker = present(true);
+    auto window = ui::Application::shared().window();
+    ASSERT_TRUE(window->turnDevice(ui::DeviceTurn::left));
+    window->layoutIfNeeded();
+    ASSERT_EQ(window->bounds().width(), 844);
+    const auto safe = window->safeAreaInsets();
+    // Today's ring and the chosen ends are drawn on the day's button: a circle, however wide
+    // the week's columns grow.
+    const auto today = picker->dayButtons()[12];
+    EXPECT_GT(today->layer().borderWidth, 0) << "today is ringed";
+    for (const auto& day : picker->dayButtons()) {
+        const auto frame = day->convert(day->bounds(), nullptr);
+        EXPECT_DOUBLE_EQ(frame.width(), frame.height()) << *day->accessibilityLabel();
+        EXPECT_DOUBLE_EQ(day->layer().cornerRadius, frame.width() / 2);
+        EXPECT_GE(frame.minX(), safe.left);
+        EXPECT_LE(frame.maxX(), 844 - safe.right);
+        EXPECT_LE(frame.maxY(), 390 - safe.bottom);
+    }
+    EXPECT_TRUE(touch("December 13, 2026"));
+    EXPECT_EQ(picker->startLabel()->text(), "Dec 13, 2026");
+}
+
 TEST_F(DateRangePickerTest, KeysMoveTheFocusAndChoose) {
     // The keys come as the window's: through the responder chain, the picker in front.
     auto picker = present(true);

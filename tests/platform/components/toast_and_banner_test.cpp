@@ -4,6 +4,8 @@
 
 #include "components_fixture.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
+#include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/scroll_view.hpp"
 #include "platform/ui/view_dump.hpp"
 
@@ -122,7 +124,8 @@ TEST_F(BannerTest, ErrorBannerShowsAcrossTheTopOfTheScreenForItsDuration) {
 
     EXPECT_TRUE(banner->isDisplaying());
     EXPECT_EQ(banner->superview(), screen->view());
-    EXPECT_EQ(banner->frame(), graphics::Rect(0, 0, screen->view()->bounds().width(), 64));
+    // Below the status bar of the phone's window.
+    EXPECT_EQ(banner->frame(), graphics::Rect(0, 47, screen->view()->bounds().width(), 64));
     EXPECT_EQ(banner->backgroundColor()->name(), "bannerError");
     EXPECT_EQ(banner->titleLabel()->text(), "Could not load");
     EXPECT_EQ(banner->titleLabel()->font(), graphics::Font::boldSystemFont(17));
@@ -173,6 +176,40 @@ TEST_F(BannerTest, ALongTitleMakesTheBannerTallerSoItIsReadWhole) {
     EXPECT_GE(label->frame().height(), label->sizeThatFits({label->frame().width(), 10000}).height)
         << "no line of the title is cut";
     EXPECT_LE(label->frame().maxY(), banner->bounds().maxY());
+}
+
+TEST_F(BannerTest, InAStackItStandsUnderTheBarWithItsTextInsideTheSafeAreaUprightAndTurned) {
+    auto list = std::make_shared<ui::ViewController>();
+    list->navigationItem().title = "Events";
+    auto navigation = ui::NavigationController::create(list);
+    showRoot(navigation);
+    navigation->pushViewController(std::make_shared<ui::ViewController>(), false);
+    auto window = ui::Application::shared().window();
+    window->layoutIfNeeded();
+    auto banner = BannerView::make("The server did not answer.", std::nullopt, BannerStyle::error);
+    banner->show(navigation);
+
+    const auto bar = navigation->navigationBar();
+    auto check = [&](const char* how) {
+        window->layoutIfNeeded();
+        const auto safe = window->safeAreaInsets();
+        const auto barFrame = bar->convert(bar->bounds(), nullptr);
+        EXPECT_EQ(banner->convert(banner->bounds(), nullptr).minY(), barFrame.maxY()) << how;
+        const auto text = banner->titleLabel()->convert(banner->titleLabel()->bounds(), nullptr);
+        EXPECT_GE(text.minY(), safe.top) << how;
+        EXPECT_GE(text.minX(), safe.left + 16) << how;
+        EXPECT_LE(text.maxX(), window->bounds().width() - safe.right - 16) << how;
+        // The back button stays in reach while the banner shows.
+        const auto back = bar->rectNamed("Back");
+        ASSERT_TRUE(back) << how;
+        const auto hit = window->hitTest(bar->convertToWindow(back->center()));
+        EXPECT_TRUE(hit && (hit == bar || hit->isDescendant(*bar))) << how;
+    };
+    check("upright");
+    window->turnDevice(ui::DeviceTurn::left);
+    ASSERT_EQ(window->bounds().width(), 844);
+    check("turned");
+    EXPECT_TRUE(banner->isDisplaying());
 }
 
 TEST_F(BannerTest, BannersShowOneAtATimeInOrderAndSkipScreensThatAreGone) {

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "components_fixture.hpp"
 #include "platform/components/navigation_progress_bar.hpp"
 #include "platform/components/web_browser.hpp"
 #include "platform/ui/navigation_controller.hpp"
 #include "platform/ui/toolbar.hpp"
+#include "platform/ui/view_dump.hpp"
 #include "tests/support/scripted_url_session.hpp"
 
 namespace platform::components {
@@ -79,6 +82,36 @@ TEST_F(WebBrowserTest, LoadsTheAddressShowsThePageTitleAndClosesWithDone) {
     EXPECT_FALSE(screen->presentedViewController());
 }
 
+TEST_F(WebBrowserTest, OnAPhonesSideThePageAndItsRefreshStandInsideTheSafeArea) {
+    session->enqueue(ScriptedReply::http(200, "<title>Bulletin 7</title><p>Waves</p>"));
+    auto screen = showRoot();
+    auto window = ui::Application::shared().window();
+    ASSERT_TRUE(window->turnDevice(ui::DeviceTurn::left));
+    navigation->setModalPresentationStyle(ui::ModalPresentationStyle::fullScreen);
+    screen->present(navigation, true);
+    browser->loadURLString("https://tsunami.example/b7");
+    deliver();
+    window->layoutIfNeeded();
+    const auto safe = window->safeAreaInsets();
+    const double right = window->bounds().width() - safe.right;
+
+    auto toolbar = navigation->toolbar();
+    const auto refresh = toolbar->rectNamed("Refresh");
+    ASSERT_TRUE(refresh);
+    const auto refreshInWindow = toolbar->convert(*refresh, nullptr);
+    EXPECT_GE(refreshInWindow.minX(), safe.left) << "beside the sensor housing";
+    EXPECT_LE(refreshInWindow.maxY(), window->bounds().height() - safe.bottom)
+        << "above the home indicator";
+
+    const auto page = nlohmann::json::parse(ui::ViewDump::json(*browser->webView()));
+    ASSERT_EQ(page["drawnTexts"].size(), 2u) << "the title and the text";
+    for (const auto& drawn : page["drawnTexts"]) {
+        const auto frame = drawn["windowFrame"];
+        EXPECT_GE(frame[0].get<double>(), safe.left) << drawn["text"];
+        EXPECT_LE(frame[0].get<double>() + frame[2].get<double>(), right) << drawn["text"];
+    }
+}
+
 TEST_F(WebBrowserTest, FailuresReachTheDelegate) {
     browser->loadViewIfNeeded();
     session->enqueue(ScriptedReply::failure(core::url_error::notConnectedToInternet));
@@ -109,8 +142,8 @@ TEST_F(WebBrowserTest, APageThatCannotLoadSaysSoUntilAPageLoads) {
     EXPECT_FALSE(message->isHidden());
     EXPECT_EQ(message->text(), "No connection");
     const auto area = browser->webView()->bounds();
-    EXPECT_TRUE(area.contains(message->frame().origin) &&
-                message->frame().maxX() <= area.maxX() && message->frame().height() > 0)
+    EXPECT_TRUE(area.contains(message->frame().origin) && message->frame().maxX() <= area.maxX() &&
+                message->frame().height() > 0)
         << "on the page, with room for its text";
 
     session->enqueue(ScriptedReply::http(200, "<p>Waves</p>"));

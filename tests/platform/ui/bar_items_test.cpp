@@ -123,8 +123,8 @@ TEST_F(BarItemsTest, ANavigationBarsItemsTakeTapsBesideTheBackButton) {
 }
 
 TEST_F(BarItemsTest, ItemsKeepClearOfTheSidesOfTheSafeArea) {
-    // A phone on its side: the sensor housing takes the left 47 points, the home indicator's
-    // side the right 34.
+    // A phone on its side: the sensor housing takes the left 47 points, the other side the
+    // right 34.
     auto screen = std::make_shared<ViewController>();
     screen->navigationItem().title = "Event";
     bool done = false;
@@ -143,6 +143,22 @@ TEST_F(BarItemsTest, ItemsKeepClearOfTheSidesOfTheSafeArea) {
     EXPECT_FALSE(bar->tapItemAt({844 - 20, 22})) << "nothing under the far side";
     EXPECT_TRUE(bar->tapItemAt(doneFrame->center()));
     EXPECT_TRUE(done);
+
+    // A toolbar at the bottom spans the screen and reaches down over the home indicator; its
+    // items stand beside the housing and above the indicator.
+    bool refreshed = false;
+    auto toolbar = std::make_shared<Toolbar>();
+    toolbar->setFrame({0, 0, 844, Toolbar::kHeight + 21});
+    toolbar->setSafeAreaInsets({0, 47, 21, 34});
+    toolbar->setItems({std::make_shared<BarButtonItem>("Refresh", BarButtonItemStyle::plain,
+                                                       [&](BarButtonItem&) { refreshed = true; })});
+    const auto refresh = toolbar->rectNamed("Refresh");
+    ASSERT_TRUE(refresh);
+    EXPECT_GE(refresh->minX(), 47.0);
+    EXPECT_LE(refresh->maxY(), Toolbar::kHeight);
+    EXPECT_FALSE(toolbar->tapItemAt({20, refresh->midY()})) << "nothing under the housing";
+    EXPECT_TRUE(toolbar->tapItemAt(refresh->center()));
+    EXPECT_TRUE(refreshed);
 }
 
 TEST_F(BarItemsTest, ABackButtonGivesUpItsTitleBeforeTheTitleIsCut) {

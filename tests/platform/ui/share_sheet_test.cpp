@@ -17,6 +17,7 @@
 #include "platform/ui/input_dispatcher.hpp"
 #include "platform/ui/menu_list_view.hpp"
 #include "platform/ui/presentation_controller.hpp"
+#include "platform/ui/scroll_view.hpp"
 #include "platform/ui/view_search.hpp"
 #include "platform/ui/window.hpp"
 #include "tests/platform/ui/recording_opener.hpp"
@@ -64,7 +65,7 @@ class ShareSheetTest : public UiTest {
 
     std::shared_ptr<ActivityViewController> present(
         bool withLink = true, std::vector<std::string> excluded = {},
-        ModalPresentationStyle style = ModalPresentationStyle::automatic) {
+        ModalPresentationStyle style = ModalPresentationStyle::automatic, bool onItsSide = false) {
         std::vector<ActivityViewController::Item> items{std::make_shared<TextSource>()};
         if (withLink) {
             items.emplace_back(*core::URL::fromString("https://example.org/m/?e_id=7"));
@@ -81,6 +82,9 @@ class ShareSheetTest : public UiTest {
         Application::shared().setWindow(window);
         window->setRootViewController(root);
         window->makeKeyAndVisible();
+        if (onItsSide) {
+            window->turnDevice(DeviceTurn::left);
+        }
         root->present(sheet, false);
         window->layoutIfNeeded();
         return sheet;
@@ -127,6 +131,37 @@ TEST_F(ShareSheetTest, ShowsTheRealTextsAndTheActivitiesOnOffer) {
     // Without an address there is nothing to open; an excluded activity is left out.
     present(false, {activity_type::mail});
     EXPECT_EQ(rowTitles(), (std::vector<std::string>{"Copy", "Save to Files"}));
+}
+
+TEST_F(ShareSheetTest, OpenedOnAPhonesSideItsCancelIsWholeAndTheChoicesScrollAboveIt) {
+    using Outcome = std::pair<std::optional<std::string>, bool>;
+    auto sheet = present(true, {}, ModalPresentationStyle::automatic, true);
+    ASSERT_EQ(window->bounds().size, (graphics::Size{844, 390}));
+    const auto safe = window->safeAreaInsets();
+    auto inWindow = [](const View& view) { return view.convert(view.bounds(), nullptr); };
+    auto cancel = ViewSearch::all<Button>(window).back();
+    ASSERT_EQ(cancel->currentTitle(), "Cancel");
+    EXPECT_LE(inWindow(*cancel).maxY(), 390 - safe.bottom) << "whole, above the home indicator";
+    EXPECT_GE(inWindow(*cancel).minX(), safe.left);
+
+    // The last choice waits below the fold, above Cancel, and scrolls into sight there.
+    auto choices = ViewSearch::all<ScrollView>(sheet->view()).front();
+    std::shared_ptr<Button> mail;
+    for (const auto& list : ViewSearch::all<MenuListView>(window)) {
+        mail = list->rowButtons().back();
+    }
+    ASSERT_TRUE(mail);
+    EXPECT_GT(inWindow(*mail).maxY(), inWindow(*choices).maxY()) << "the sheet is too short";
+    EXPECT_LE(inWindow(*choices).maxY(), inWindow(*cancel).minY());
+    const auto cancelBefore = inWindow(*cancel);
+    choices->userScroll(choices->clampedOffset({0, 1000}));
+    window->layoutIfNeeded();
+    EXPECT_LE(inWindow(*mail).maxY(), inWindow(*choices).maxY()) << "scrolled into sight";
+    EXPECT_EQ(inWindow(*cancel), cancelBefore) << "Cancel stays where it is";
+
+    ASSERT_TRUE(touch("Cancel"));
+    EXPECT_FALSE(root->presentedViewController());
+    EXPECT_EQ(outcomes, (std::vector<Outcome>{{std::nullopt, false}}));
 }
 
 TEST_F(ShareSheetTest, EachActivityDoesItsWorkAndTellsItsType) {

@@ -14,6 +14,7 @@
 
 #include "platform/notify/local_push_channel.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
+#include "tools/backend-sim/builtin_data.hpp"
 #include "tools/backend-sim/catalogue_source.hpp"
 
 namespace {
@@ -36,7 +37,7 @@ void printUsage(std::ostream& out) {
            "                              [--keep-times] [--weeks N] [--feed-events N]\n"
            "                              [--feed-days D] [--feed-min-magnitude M]\n"
            "                              [--quiet] [--inbox DIR]\n"
-           "                              [--app-update suggest|force]\n"
+           "                              [--app-update suggest|force] [--local-pages]\n"
            "\n"
            "Serves the feed files at http://127.0.0.1:N/ and the API at /quakeapi/v3/.\n"
            "  --port N          port to listen on (default 8642; 0 picks a free one)\n"
@@ -67,6 +68,8 @@ void printUsage(std::ostream& out) {
            "                    critical) into the application's push channel\n"
            "  --app-update K    ask the application to update: \"suggest\" or \"force\" (the\n"
            "                    registration reply and the served remote configuration)\n"
+           "  --local-pages     link the tsunami statements to pages of the stand-in's own\n"
+           "                    (/bulletins/ID.html) instead of the warning centre's site\n"
            "Without a catalogue file or data folder a small built-in catalogue is served.\n";
 }
 
@@ -79,6 +82,7 @@ struct Options {
     unsigned weeks = kDefaultWeeks;
     riri::sim::FeedSettings feeds;
     bool quiet = false;
+    bool localPages = false;
     std::optional<std::string> inbox;
     riri::sim::BackendSimulator::AppUpdate appUpdate = riri::sim::BackendSimulator::AppUpdate::none;
 };
@@ -185,6 +189,8 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.keepTimes = true;
         } else if (option == "--quiet") {
             options.quiet = true;
+        } else if (option == "--local-pages") {
+            options.localPages = true;
         } else {
             std::cerr << "riridodori-backend-sim: unknown option " << option << "\n";
             printUsage(std::cerr);
@@ -267,6 +273,14 @@ int main(int argc, char** argv) {
     if (!simulator.start(options->port, "127.0.0.1", &error)) {
         std::cerr << "riridodori-backend-sim: " << error << "\n";
         return 1;
+    }
+    if (options->localPages) {
+        // Only now is the port known, which the links name.
+        auto statements = riri::sim::builtInTsunamiStatements(now);
+        for (auto& statement : statements) {
+            statement["link"] = simulator.bulletinPageURL(statement["e_id"].get<std::string>());
+        }
+        simulator.setTsunamiStatements(std::move(statements));
     }
     std::printf("riridodori-backend-sim: %zu events from %s\n", simulator.catalogue().size(),
                 source.c_str());
