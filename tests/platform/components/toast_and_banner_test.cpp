@@ -160,8 +160,10 @@ TEST_F(BannerTest, ABannerOverAScrolledScreenShowsWhereItWasScrolledTo) {
     list->setContentOffset({0, 1200});
     auto banner = BannerView::make("Could not open", std::nullopt, BannerStyle::error);
     banner->show(screen);
+    // Below the status bar of what is on show, not at the top of the list's content.
     EXPECT_EQ(banner->convert(banner->bounds(), nullptr).y(),
-              list->convert(list->bounds(), nullptr).y());
+              list->convert(list->bounds(), nullptr).y() + list->safeAreaInsets().top);
+    EXPECT_GE(banner->frame().minY(), 1200);
 }
 
 TEST_F(BannerTest, ALongTitleMakesTheBannerTallerSoItIsReadWhole) {
