@@ -128,6 +128,23 @@ TEST_F(ListControllerTest, APullThatFindsAFetchUnderWayEndsWithThatFetch) {
     EXPECT_FALSE(control->isRefreshing()) << "its end ends the spinner";
 }
 
+TEST_F(ListControllerTest, APullThatLoadsNothingEndsAtOnce) {
+    reply = [](const core::URLRequest&) {
+        return ScriptedReply::json(testing::tsunamiJson({{"t1", "warning"}}));
+    };
+    auto store = makeStore(true);
+    auto list = showList(store);
+    const auto before = requestCount();
+    // A tsunami list with a search set is not fetched by a pull.
+    store->setSearch_byTerritoryCode("JP");
+    advance(61);
+    auto control = list->tableView()->refreshControl();
+    ASSERT_TRUE(control->userPull());
+    settle();
+    EXPECT_EQ(requestCount(), before);
+    EXPECT_FALSE(control->isRefreshing());
+}
+
 TEST_F(ListControllerTest, TheTruncationToastNamesTheCount) {
     struct Case {
         std::size_t events;
