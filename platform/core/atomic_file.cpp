@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -193,7 +192,7 @@ bool writePartsAtomically(const std::string& path, std::span<const std::string_v
         const std::string key = "user." + attribute;
         ok = ok && ::fsetxattr(fd.get(), key.c_str(), value.data(), value.size(), 0) == 0;
     }
-    ok = ok && ::fsync(fd.get()) == 0;
+    ok = ok && (durability == Durability::none || ::fsync(fd.get()) == 0);
     ok = fd.close() && ok;
     if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
         ::unlink(temporary.c_str());
@@ -230,58 +229,6 @@ bool writeFileAtomically(const std::string& path, std::span<const std::string_vi
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          const FileAttributes& attributes) {
     return writePartsAtomically(path, std::span(&bytes, 1), attributes);
-}
-
-namespace {
-
-/// Opens the spare at `spare` locked for this writer: a writer that waited for the lock while
-/// another swapped the copy it opened in as the file opens the new spare again.
-std::optional<FileDescriptor> lockedSpare(const std::string& spare) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        FileDescriptor fd(::open(spare.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        struct stat opened {};
-        struct stat named {};
-        if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX) != 0 || ::fstat(fd.get(), &opened) != 0 ||
-            !S_ISREG(opened.st_mode)) {
-            return std::nullopt;
-        }
-        if (::lstat(spare.c_str(), &named) == 0 && named.st_ino == opened.st_ino &&
-            named.st_dev == opened.st_dev) {
-            return std::optional<FileDescriptor>(std::in_place, fd.release());
-        }
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-bool rewriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability) {
-    const std::filesystem::path target(path);
-    const std::string directory = folderOf(target);
-    const std::string spareName = directory + "/." + target.filename().string() + ".spare";
-    if (auto spare = lockedSpare(spareName)) {
-        const bool written = writeAll(spare->get(), bytes) &&
-                             ::ftruncate(spare->get(), static_cast<off_t>(bytes.size())) == 0 &&
-                             ::fsync(spare->get()) == 0;
-        if (written && ::renameat2(AT_FDCWD, spareName.c_str(), AT_FDCWD, path.c_str(),
-                                   RENAME_EXCHANGE) == 0) {
-            if (durability == Durability::renamed) {
-                syncDirectory(directory);
-            }
-            return true;
-        }
-    }
-    return writeFileAtomically(path, bytes, durability);
-}
-
-bool overwriteFile(const std::string& path, std::string_view bytes) {
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
-    if (fd.get() < 0) {
-        return false;
-    }
-    const bool ok =
-        writeAll(fd.get(), bytes) && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) == 0;
-    return fd.close() && ok;
 }
 
 std::string_view fileReadFailureText(FileReadFailure failure) {

@@ -20,30 +20,17 @@ namespace platform::core {
 /// and any older than an hour (a reused process id, or a name without one).
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
 
-/// How much of a replacement is on disk when the write returns. The new contents always are,
-/// before the rename, so a crash leaves the old file or the new one whole. `renamed` also
-/// flushes the folder, so that the new file is the one a crash leaves; `contents` spares that
-/// flush where losing the latest version to a crash is harmless.
-enum class Durability { contents, renamed };
+/// How much of a replacement is on disk when the write returns. `renamed` flushes the new
+/// contents before the rename and the folder after it, so that the new file is the one a crash
+/// leaves; `contents` spares the folder's flush where losing the latest version to a crash is
+/// harmless (a crash leaves the old file or the new one whole); `none` flushes nothing, for
+/// outputs made anew at every use, which a crash may leave empty. Readers see one whole
+/// version in every case: each write is a new file renamed over the old one, never a file
+/// that a reader may still hold open.
+enum class Durability { none, contents, renamed };
 
-/// As above, with the folder flushed only when `durability` asks for it.
+/// As above, with the flushes that `durability` asks for.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, Durability durability);
-
-/// As above, for a file rewritten at every run of a short-lived process (a state of a few
-/// hundred bytes): the contents go over a spare copy kept beside it, ".<name>.spare", which
-/// is flushed and then swapped with the file in one step, so the file system creates and
-/// frees no inode or block per write. A writer holds the spare locked from its open to the
-/// swap. Where the file system cannot swap two names (or the file does not exist yet), it
-/// writes as writeFileAtomically does. The spare holds the previous contents afterwards.
-bool rewriteFileAtomically(const std::string& path, std::string_view bytes, Durability durability);
-
-/// Writes `bytes` over the file at `path` in place, creating it when missing, and cuts it to
-/// their length. An existing file keeps its blocks: the file system neither frees them nor
-/// allocates new ones, nor flushes the file at close as it does one first cut to nothing.
-/// Not atomic: a reader meanwhile can see old and new bytes mixed. For outputs that are
-/// rewritten again and again and read only once their writer has said they are done. False
-/// when the file cannot be written.
-bool overwriteFile(const std::string& path, std::string_view bytes);
 
 /// Extended attributes kept with a file, by name without the "user." namespace.
 using FileAttributes = std::map<std::string, std::string>;

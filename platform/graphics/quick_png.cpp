@@ -132,8 +132,11 @@ bool writeQuickPNG(const Image& image, const std::filesystem::path& path) {
     if (bytes.empty()) {
         return false;
     }
-    return core::overwriteFile(
-        path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    // Made anew at every use, so nothing is flushed; a new file renamed into place, so a
+    // reader of the previous picture never sees a mix of two.
+    return core::writeFileAtomically(
+        path.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+        core::Durability::none);
 }
 
 }  // namespace platform::graphics

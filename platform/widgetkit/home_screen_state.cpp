@@ -137,7 +137,9 @@ bool HomeScreenState::save() {
     core::makePrivateFolder(std::filesystem::path(path_).parent_path().string());
     const auto durability = configuration_ == savedConfiguration_ ? core::Durability::contents
                                                                   : core::Durability::renamed;
-    if (!core::rewriteFileAtomically(path_, json.dump(1), durability)) {
+    // A new file renamed over the old one at every save: a reader in another process that
+    // still holds the previous version open keeps reading that version whole.
+    if (!core::writeFileAtomically(path_, json.dump(1), durability)) {
         return false;
     }
     savedConfiguration_ = configuration_;

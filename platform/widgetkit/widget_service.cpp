@@ -59,7 +59,7 @@ nlohmann::json renderEntry(const View& view, core::Date date, nlohmann::json sum
     if (!graphics::writeQuickPNG(rendering->image, png)) {
         throw std::runtime_error("could not write " + png);
     }
-    if (!core::overwriteFile(dump, rendering->tree.dump(1))) {
+    if (!core::writeFileAtomically(dump, rendering->tree.dump(1), core::Durability::none)) {
         throw std::runtime_error("could not write " + dump);
     }
     return {{"date", date.secondsSince1970},

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -102,42 +103,22 @@ TEST(AtomicFile, AWriterKilledBeforeItsRenameLeavesNothingAfterTheNextWrite) {
     EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"countrydata.json"});
 }
 
-TEST(FileOverwrite, WritesOverTheSameFileAndCutsItToTheNewLength) {
-    TemporaryFolder folder;
-    const std::string path = folder.path() + "/entry.png";
-    ASSERT_TRUE(overwriteFile(path, "a longer first version"));
-    const auto first = fileIdentity(path);
-    ASSERT_TRUE(overwriteFile(path, "short"));
-    EXPECT_EQ(readFileContents(path), "short");
-    ASSERT_TRUE(first);
-    EXPECT_EQ(fileIdentity(path)->inode, first->inode);
-
-    ASSERT_TRUE(overwriteFile(path, ""));
-    EXPECT_EQ(readFileContents(path), "");
-}
-
-TEST(FileOverwrite, FailsWhereNoFileCanBe) {
-    TemporaryFolder folder;
-    EXPECT_FALSE(overwriteFile(folder.path() + "/missing/entry.png", "bytes"));
-    EXPECT_FALSE(overwriteFile(folder.path(), "bytes"));  // a folder
-}
-
-TEST(FileRewrite, SwapsTheSpareInAndKeepsThePreviousVersionInIt) {
-    TemporaryFolder folder;
-    const std::string path = folder.path() + "/state.json";
-    // No file yet: written as an atomic write writes it.
-    ASSERT_TRUE(rewriteFileAtomically(path, "first", Durability::contents));
-    ASSERT_TRUE(rewriteFileAtomically(path, "second, longer", Durability::contents));
-    ASSERT_TRUE(rewriteFileAtomically(path, "third", Durability::renamed));
-    EXPECT_EQ(readFileContents(path), "third");
-    EXPECT_EQ(readFileContents(folder.path() + "/.state.json.spare"), "second, longer");
-    EXPECT_EQ(namesIn(folder.path()), (std::set<std::string>{"state.json", ".state.json.spare"}));
-    // The two copies take turns: no new file per write.
-    const auto inodeBefore = fileIdentity(path)->inode;
-    ASSERT_TRUE(rewriteFileAtomically(path, "fourth", Durability::contents));
-    ASSERT_TRUE(rewriteFileAtomically(path, "fifth", Durability::contents));
-    EXPECT_EQ(fileIdentity(path)->inode, inodeBefore);
-    EXPECT_EQ(readFileContents(path), "fifth");
+TEST(FileRewrite, AReaderHoldingTheFileOpenKeepsReadingItsVersionWhole) {
+    // A state rewritten again and again while another process still reads an earlier version:
+    // no later write may land in the file that reader holds, whatever is flushed.
+    for (const auto durability : {Durability::none, Durability::contents, Durability::renamed}) {
+        TemporaryFolder folder;
+        const std::string path = folder.path() + "/state.json";
+        ASSERT_TRUE(writeFileAtomically(path, "first version", durability));
+        std::ifstream reader(path);
+        for (const auto* later : {"second, a longer version", "third", "fourth version"}) {
+            ASSERT_TRUE(writeFileAtomically(path, later, durability));
+        }
+        const std::string held{std::istreambuf_iterator<char>(reader), {}};
+        EXPECT_EQ(held, "first version") << static_cast<int>(durability);
+        EXPECT_EQ(readFileContents(path), "fourth version");
+        EXPECT_EQ(namesIn(folder.path()), std::set<std::string>{"state.json"});
+    }
 }
 
 TEST(FileRewrite, ConcurrentWritersNeverLeaveAMixedFile) {
@@ -146,14 +127,14 @@ TEST(FileRewrite, ConcurrentWritersNeverLeaveAMixedFile) {
     // Versions of different lengths, so that a write over a copy in use would show.
     const std::string shortVersion(300, 'a');
     const std::string longVersion(900, 'b');
-    ASSERT_TRUE(rewriteFileAtomically(path, shortVersion, Durability::contents));
+    ASSERT_TRUE(writeFileAtomically(path, shortVersion, Durability::contents));
     std::vector<pid_t> writers;
     for (const auto* version : {&shortVersion, &longVersion}) {
         const pid_t child = ::fork();
         if (child == 0) {
             bool ok = true;
             for (int i = 0; i < 300; ++i) {
-                ok = rewriteFileAtomically(path, *version, Durability::contents) && ok;
+                ok = writeFileAtomically(path, *version, Durability::contents) && ok;
             }
             ::_exit(ok ? 0 : 1);
         }

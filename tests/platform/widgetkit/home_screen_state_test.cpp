@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,29 @@ TEST(HomeScreenState, FilesThatCannotBeTakenInAreMovedAsideOnce) {
         EXPECT_TRUE(HomeScreenState::load("kind", folder.path()).configuration());
         EXPECT_EQ(asideFiles(folder.path()).size(), 1u);
     }
+}
+
+TEST(HomeScreenState, AHostStillReadingTheStateNeverSeesALaterSaveInIt) {
+    // Two widget hosts run at once: one still reads the state that the other saves again and
+    // again. The reader must read the version it opened, whole, or it moves the state aside
+    // and the configuration is lost.
+    core::testing::TemporaryFolder folder;
+    auto state = HomeScreenState::load("kind", folder.path());
+    state.setConfiguration({{"class", "SelectNationQuery"}, {"parameters", {{"nation", "IT"}}}});
+    ASSERT_TRUE(state.save());
+    std::ifstream reader(state.path());
+    for (const char* nation : {"a much longer name of a nation", "JP", "NZ"}) {
+        state.setConfiguration(
+            {{"class", "SelectNationQuery"}, {"parameters", {{"nation", nation}}}});
+        ASSERT_TRUE(state.save());
+    }
+    const std::string held{std::istreambuf_iterator<char>(reader), {}};
+    HomeScreenState read;
+    ASSERT_TRUE(read.takeIn(held)) << held;
+    EXPECT_EQ(read.configuration()->at("parameters").at("nation"), "IT");
+    EXPECT_EQ(
+        HomeScreenState::load("kind", folder.path()).configuration()->at("parameters").at("nation"),
+        "NZ");
 }
 
 TEST(HomeScreenState, MembersOfOtherKindsAreSkippedNotFatal) {
