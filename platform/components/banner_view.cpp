@@ -67,6 +67,8 @@ BannerView::BannerView(std::optional<std::string> title, std::optional<std::stri
       titleLabel_(std::make_shared<ui::Label>()),
       subtitleLabel_(std::make_shared<ui::Label>()) {
     setBackgroundColor(styleColor(style));
+    // Over a screen that scrolls, it keeps to the top of what is on show, in front of the rows.
+    setFloatsOverContent(true);
     setIsAccessibilityElement(true);
     std::string spoken = title.value_or("");
     if (subtitle) {
@@ -87,7 +89,8 @@ BannerView::BannerView(std::optional<std::string> title, std::optional<std::stri
 }
 
 void BannerView::layoutSubviews() {
-    // Where it stands changes as the host turns: its bars move and the safe area with them.
+    // Where it stands changes as the host turns (its bars move and the safe area with them)
+    // and as the host's view scrolls under it.
     place();
     // What it says stays inside the safe area: clear of the sensor housing on a phone's side.
     const graphics::Rect b = bounds().inset(safeAreaInsets()).inset(kTextInsets);

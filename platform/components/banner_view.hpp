@@ -59,7 +59,8 @@ class BannerView : public ui::View {
     bool isDisplaying() const { return displaying_; }
 
     /// Shows the banner at the top of the controller's view as far as it is on show (below
-    /// what a scrolled view has scrolled away), now or after the banners already waiting.
+    /// what a scrolled view has scrolled away, and there still as the view scrolls on), now
+    /// or after the banners already waiting.
     void show(const std::shared_ptr<ui::ViewController>& on);
     /// Takes the banner off (or out of the queue); the next waiting banner follows.
     void dismiss();

@@ -47,6 +47,7 @@ void View::setFrame(const graphics::Rect& frame) {
 void View::setBounds(const graphics::Rect& bounds) {
     RIRI_CHECK_MAIN_QUEUE();
     const graphics::Size oldSize = bounds_.size;
+    const bool changed = !(bounds_ == bounds);
     bounds_ = bounds;
     const graphics::Point c = frame_.center();
     frame_ = graphics::Rect(c.x - bounds.width() / 2, c.y - bounds.height() / 2, bounds.width(),
@@ -54,6 +55,13 @@ void View::setBounds(const graphics::Rect& bounds) {
     if (!(oldSize == bounds.size)) {
         resizeSubviews(oldSize);
         setNeedsLayout();
+    }
+    if (changed && !laysOutOwnSubviews()) {
+        for (const auto& sub : subviews_) {
+            if (sub->floatsOverContent_) {
+                sub->setNeedsLayout();
+            }
+        }
     }
     drawnStateChanged();
 }
@@ -126,7 +134,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index) {
     }
     const bool windowChanges = view->windowPointer() != windowPointer();
     view->detachFromSuperview();
-    index = std::min(index, subviews_.size());
+    index = belowFloating(*view, index);
     subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     view->superview_ = this;
     view->didMoveToSuperview();
@@ -149,7 +157,12 @@ bool View::appendSubview(std::shared_ptr<View> view, const Window* holderWindow)
     const bool windowChanges = view->windowPointer() != holderWindow;
     view->detachFromSuperview();
     View& added = *view;
-    subviews_.push_back(std::move(view));
+    const std::size_t index = belowFloating(added, subviews_.size());
+    if (index == subviews_.size()) {
+        subviews_.push_back(std::move(view));
+    } else {
+        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), std::move(view));
+    }
     added.superview_ = this;
     added.didMoveToSuperview();
     if (windowChanges) {
@@ -275,8 +288,19 @@ void View::bringSubviewToFront(const std::shared_ptr<View>& view) {
     auto it = std::find(subviews_.begin(), subviews_.end(), view);
     if (it != subviews_.end()) {
         subviews_.erase(it);
-        subviews_.push_back(view);
+        const std::size_t index = belowFloating(*view, subviews_.size());
+        subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(index), view);
     }
+}
+
+std::size_t View::belowFloating(const View& view, std::size_t index) const {
+    std::size_t limit = subviews_.size();
+    if (!view.floatsOverContent_) {
+        while (limit > 0 && subviews_[limit - 1]->floatsOverContent_) {
+            --limit;
+        }
+    }
+    return std::min(index, limit);
 }
 
 void View::sendSubviewToBack(const std::shared_ptr<View>& view) {

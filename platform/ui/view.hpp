@@ -152,6 +152,12 @@ class View : public std::enable_shared_from_this<View> {
     /// a bounce never shows a gap); screen checks take it as meant.
     bool overhangsDeliberately() const { return overhangsDeliberately_; }
     void setOverhangsDeliberately(bool overhangs) { overhangsDeliberately_ = overhangs; }
+    /// A view that stands over its superview's content where that content is on show (a
+    /// banner over a list): it stays in front of the subviews added after it, and is laid out
+    /// again whenever the superview's bounds change, a scroll's included, so that it can keep
+    /// its place in sight.
+    bool floatsOverContent() const { return floatsOverContent_; }
+    void setFloatsOverContent(bool floats) { floatsOverContent_ = floats; }
     ContentMode contentMode() const { return contentMode_; }
     void setContentMode(ContentMode mode) { contentMode_ = mode; }
     /// The layer to change (made on first use: most views never have one set).
@@ -376,6 +382,9 @@ class View : public std::enable_shared_from_this<View> {
     friend class ViewController;
     friend class Window;
     void resizeSubviews(graphics::Size oldSize);
+    /// Where a subview that does not float goes when asked for `index`: below the views that
+    /// float on top.
+    std::size_t belowFloating(const View& view, std::size_t index) const;
     void insertSubviewNextTo(const std::shared_ptr<View>& view,
                              const std::shared_ptr<View>& sibling, std::size_t offset);
     void notifyMovedToWindow();
@@ -403,6 +412,7 @@ class View : public std::enable_shared_from_this<View> {
     bool opaque_ = false;
     bool clipsToBounds_ = false;
     bool overhangsDeliberately_ = false;
+    bool floatsOverContent_ = false;
     ContentMode contentMode_ = ContentMode::scaleToFill;
     TintAdjustmentMode tintAdjustmentMode_ = TintAdjustmentMode::automatic;
     int tag_ = 0;

@@ -1,11 +1,14 @@
 // Journeys that read and tap what stands at a phone's edges, upright and on its side: an
-// error banner under the bars, the share sheet's Cancel and a bulletin's page in the in-app
-// browser, each clear of the status bar, the sensor housing and the home indicator.
+// error banner under the bars (also after a failed pull, as the list springs back and
+// scrolls), the share sheet's Cancel and a bulletin's page in the in-app browser, each clear
+// of the status bar, the sensor housing and the home indicator.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "lists/event_cell.hpp"
@@ -15,7 +18,9 @@
 #include "platform/ui/activity_view_controller.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/navigation_bar.hpp"
+#include "platform/ui/refresh_control.hpp"
 #include "platform/ui/switch.hpp"
+#include "platform/ui/tab_bar.hpp"
 #include "platform/ui/toolbar.hpp"
 #include "tests/journeys/journey_fixture.hpp"
 #include "tools/backend-sim/backend_simulator.hpp"
@@ -46,6 +51,43 @@ class SafeAreaJourney : public JourneyTest {
                    << what << " at " << place.minX() << "," << place.minY() << " to "
                    << place.maxX() << "," << place.maxY() << " leaves the safe area " << safe.minX()
                    << "," << safe.minY() << " to " << safe.maxX() << "," << safe.maxY();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    /// Whether the whole of a text is in sight: inside what every view holding it lets show,
+    /// and under none of the bars on show.
+    ::testing::AssertionResult readInSight(const ui::View& text, const std::string& what) const {
+        const graphics::Rect place = placeInWindow(text);
+        graphics::Rect shown = place.intersection(window()->bounds());
+        for (auto holder = text.superview(); holder; holder = holder->superview()) {
+            if (holder->clipsToBounds()) {
+                shown = shown.intersection(placeInWindow(*holder));
+            }
+        }
+        if (!(shown == place)) {
+            return ::testing::AssertionFailure()
+                   << what << " at y " << place.minY() << " to " << place.maxY()
+                   << " shows only y " << shown.minY() << " to " << shown.maxY();
+        }
+        std::vector<std::shared_ptr<ui::View>> bars;
+        for (const auto& bar : onShow<ui::NavigationBar>()) {
+            bars.push_back(bar);
+        }
+        for (const auto& bar : onShow<ui::TabBar>()) {
+            bars.push_back(bar);
+        }
+        for (const auto& bar : onShow<ui::Toolbar>()) {
+            bars.push_back(bar);
+        }
+        for (const auto& bar : bars) {
+            const graphics::Rect under = place.intersection(placeInWindow(*bar));
+            if (under.width() > 0 && under.height() > 0) {
+                return ::testing::AssertionFailure()
+                       << what << " at y " << place.minY() << " to " << place.maxY() << " lies under the "
+                       << bar->className() << " at y " << placeInWindow(*bar).minY() << " to "
+                       << placeInWindow(*bar).maxY();
+            }
         }
         return ::testing::AssertionSuccess();
     }
@@ -94,6 +136,45 @@ TEST_F(SafeAreaJourney, AnErrorBannerReadsInsideTheSafeAreaAndLeavesBackInReach)
     const auto backInWindow = bar->convert(*back, nullptr);
     click(backInWindow.midX(), backInWindow.midY());
     EXPECT_NE(visibleController()->className(), "AdvancedSettingsVC") << "back on Settings";
+}
+
+TEST_F(SafeAreaJourney, AFailedPullIsReadBelowTheBarAsTheListSpringsBackAndScrolls) {
+    struct List {
+        const char* tab;
+        const char* feed;
+        std::function<std::optional<graphics::Point>()> firstRow;
+    };
+    const List lists[] = {
+        {"Events", "/world*", [&] { return firstReachable<EventCell>(); }},
+        {"Tsunami", "/tsunami*", [&] { return firstReachable<TsunamiCell>(); }},
+    };
+    // What the person reads when the connection drops mid-reply.
+    const std::string failure = "The network connection was lost.";
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.tab);
+        const std::string name = std::string("phone-failed-pull-") + list.tab;
+        step(std::string("tab ") + list.tab);
+        ASSERT_TRUE(waitUntil([&] { return list.firstRow().has_value(); }, "a row"));
+        const auto row = list.firstRow();
+        // A minute on the list is stale; from now on the backend cannot be reached.
+        wait(61);
+        backend.scriptFault(list.feed, sim::Fault::drop(), 1);
+        drag(row->x, row->y, row->x, row->y + 200);
+        ASSERT_TRUE(waitUntil([&] { return labelOnShow(failure) != nullptr; }, "the failure told"));
+        const auto text = labelOnShow(failure);
+        // As drawn right away, as drawn once the list has sprung back, and after a scroll.
+        shot(name);
+        EXPECT_TRUE(readInSight(*text, "the failure, right after the pull"));
+        step("wait 1");
+        shot(name + "-sprung-back");
+        EXPECT_TRUE(onShow<ui::RefreshControl>().empty()) << "the spinner went";
+        EXPECT_TRUE(readInSight(*text, "the failure, the list sprung back"));
+        step("wheel " + std::to_string(row->x) + " " + std::to_string(row->y) + " 3");
+        shot(name + "-scrolled");
+        EXPECT_TRUE(readInSight(*text, "the failure, the list scrolled"));
+        wait(6);  // the banner goes
+        step("wheel " + std::to_string(row->x) + " " + std::to_string(row->y) + " -3");
+    }
 }
 
 TEST_F(SafeAreaJourney, OnItsSideTheShareSheetsCancelIsTappedWithoutScrolling) {

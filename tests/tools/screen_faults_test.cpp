@@ -245,6 +245,72 @@ TEST(ScreenFaults, WhatAPersonSeesOfTheTree) {
     }
 }
 
+// A navigation bar, a tab bar or a toolbar hides what stands under it: a banner's text left
+// behind there by a list that sprang back is never read, while the list's rows pass under the
+// bars as it scrolls.
+TEST(ScreenFaults, TextsUnderTheBars) {
+    struct Case {
+        const char* name;
+        json dump;
+        std::vector<K> expected;
+    };
+    const std::string failure = "Could not connect to the server.";
+    const json navigationBar = view("NavigationBar", {0, 47, 390, 44});
+    const json tabBar = view("TabBar", {0, 761, 390, 83});
+    auto banner = [&](double y) {
+        json out = view("BannerView", {0, y, 390, 64},
+                        {{"bannerStyle", "error"}, {"bannerDuration", 5.0}});
+        out["subviews"] = json::array({label({16, y + 8, 358, 48}, failure.c_str(), {250, 20})});
+        return out;
+    };
+    // The Events list below its bar, holding what scrolls with it.
+    auto list = [](json held, bool rows = true) {
+        json extra = {{"clipsToBounds", true}, {"contentSize", {390, 3000}}};
+        if (rows) {
+            extra["rowsPerSection"] = {"40"};
+        }
+        json table = view(rows ? "TableView" : "ScrollView", {0, 91, 390, 670}, extra);
+        table["subviews"] = json::array({held});
+        return table;
+    };
+    const json row = label({16, 60, 300, 20}, "M 4.3 - 4km SSW of Fondachelli", {250, 20});
+    json barWithTitle = navigationBar;
+    barWithTitle["subviews"] = json::array({label({120, 58, 150, 22}, "Events", {60, 22})});
+    json sheet = view("View", {0, 100, 390, 744}, {{"presentation", "pageSheet"}});
+    sheet["subviews"] = json::array({view("NavigationBar", {0, 100, 390, 56})});
+    const Case cases[] = {
+        {"a banner's text left under the navigation bar, cut away by its list",
+         window({list(banner(31)), navigationBar, tabBar}),
+         {K::covered}},
+        {"a banner's text below the navigation bar", window({list(banner(91)), navigationBar}), {}},
+        {"a banner's text half under the navigation bar",
+         window({list(banner(60)), navigationBar}),
+         {K::covered}},
+        {"a banner's text drawn over the bar", window({navigationBar, banner(31)}), {}},
+        {"a list's row passing under the navigation bar", window({list(row), navigationBar}), {}},
+        {"a scroll view's text passing under the navigation bar",
+         window({list(row, false), navigationBar}),
+         {}},
+        {"a label standing under the tab bar",
+         window({label({16, 780, 300, 20}, "Last updated", {90, 20}), tabBar}),
+         {K::covered}},
+        {"a label resting on the tab bar's edge",
+         window({label({16, 741, 300, 20}, "Last updated", {90, 20}), tabBar}),
+         {}},
+        {"a label under a toolbar",
+         window({label({16, 780, 300, 20}, "Refresh", {60, 20}),
+                 view("Toolbar", {0, 761, 390, 83})}),
+         {K::covered}},
+        {"the bar's own title", window({barWithTitle}), {}},
+        {"a label of the screen under a sheet's bar",
+         window({label({16, 110, 300, 20}, "Last updated", {90, 20}), sheet}),
+         {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(kinds(c.dump), c.expected) << c.name;
+    }
+}
+
 // A phone on its side has little height: a text view squeezed to none, or pushed past the
 // window's edge or its screen's, shows nothing of its text.
 TEST(ScreenFaults, TextsSqueezedOrPushedOutOfSight) {

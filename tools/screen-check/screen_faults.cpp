@@ -153,6 +153,10 @@ struct Around {
     std::optional<Box> screen;
     /// Whether a list holds the view: one of its rows, or what scrolls with them.
     bool list = false;
+    /// Whether a scrolling view holds the view: its content passes under the bars.
+    bool scrolls = false;
+    /// Whether a banner or a toast holds the view: it stands over what scrolls under it.
+    bool notice = false;
 };
 
 /// How much a view's background hides of what is under it, from 0 (nothing) to 1; none for a
@@ -180,6 +184,20 @@ bool leavesByItself(const json& view) {
 
 bool isScrolling(const json& view) {
     return view.contains("contentSize");
+}
+
+/// A navigation bar, a tab bar or a toolbar: what lies under it is not read.
+const char* barName(const std::string& className) {
+    if (className == "NavigationBar") {
+        return "navigation bar";
+    }
+    if (className == "TabBar") {
+        return "tab bar";
+    }
+    if (className == "Toolbar") {
+        return "toolbar";
+    }
+    return nullptr;
 }
 
 class Walk {
@@ -220,8 +238,12 @@ class Walk {
             if (node.contains("viewController")) {
                 around.screen = *frame;
             }
-            if (isScrolling(node) && node.contains("rowsPerSection")) {
-                around.list = true;
+            if (node.contains("bannerStyle") || node.contains("toastDuration")) {
+                around.notice = true;
+            }
+            if (isScrolling(node)) {
+                around.scrolls = true;
+                around.list = around.list || node.contains("rowsPerSection");
             }
             const Box drawn = around.clip ? frame->intersect(*around.clip) : *frame;
             if (flag(node, "restsOutsideDeliberately")) {
@@ -252,6 +274,10 @@ class Walk {
                     "\"" + held + "\" has no room: " + describeBox(*frame));
             }
             own = seenParts(node, *frame, here, around);
+            if (const char* bar = barName(name)) {
+                bars_.push_back({around.clip ? frame->intersect(*around.clip) : *frame, bar,
+                                 paintIndex, around.sheet});
+            }
             if (!around.clipReported && !around.outsideReported && around.fixedClip) {
                 for (const auto& part : own) {
                     const Box visible = part.region.intersect(*around.fixedClip);
@@ -321,9 +347,37 @@ class Walk {
             }
             part.subtreeEnd = paintCount_;
             part.misplaced = around.outsideReported || around.clipReported;
-            part.row = around.list;
+            part.row = around.list && !around.notice;
+            // Wherever what holds it has cut it to: a text scrolled out of sight under a bar is
+            // still under it.
+            if (part.text && !part.misplaced && !(around.scrolls && !around.notice)) {
+                fixed_.push_back(part);
+            }
             if (!part.region.empty()) {
                 seen_.push_back(std::move(part));
+            }
+        }
+    }
+
+    /// Texts that stand still on the screen (not what scrolls, which passes under the bars on
+    /// its way) under a navigation bar, a tab bar or a toolbar drawn after them, or cut to
+    /// nothing there by what holds them: a person never reads them.
+    void underBars() {
+        for (const auto& part : fixed_) {
+            for (const auto& bar : bars_) {
+                if (part.paintIndex >= bar.paintIndex ||
+                    (bar.sheet && part.paintIndex < *bar.sheet)) {
+                    continue;  // the bar's own, over it, or of a sheet over the screen
+                }
+                const Box under = part.whole.intersect(bar.region);
+                if (under.w <= 1 || under.h <= 1) {
+                    continue;
+                }
+                add(ScreenFault::Kind::covered, part.where,
+                    part.what + " " + describeBox(part.whole) + " lies under the " + bar.name +
+                        " at " + describeBox(bar.region));
+                underBar_.push_back(part.paintIndex);
+                break;
             }
         }
     }
@@ -332,6 +386,10 @@ class Walk {
     /// against what is drawn behind them.
     void look(const Box& screen, const std::optional<Insets>& insets, const ScreenPixels* pixels) {
         for (auto part : seen_) {
+            if (std::find(underBar_.begin(), underBar_.end(), part.paintIndex) !=
+                underBar_.end()) {
+                continue;  // reported under its bar
+            }
             // What lies past the screen's edge is not seen at all, and too little of a text cut
             // by the edge shows to judge its contrast. Its view was reported outside unless a
             // sheet reaching past the window holds it.
@@ -455,6 +513,12 @@ class Walk {
         std::string where;
         Box tip;
         Box anchor;
+    };
+    struct Bar {
+        Box region;
+        const char* name;
+        std::size_t paintIndex;
+        std::optional<std::size_t> sheet;
     };
 
     /// A text or control in sight that the status bar, the sensor housing or the home
@@ -639,6 +703,11 @@ class Walk {
     std::vector<Cover> covers_;
     std::vector<Box> frames_;
     std::vector<Arrow> arrows_;
+    std::vector<Bar> bars_;
+    /// The texts that do not scroll, as far as their views would show them uncut.
+    std::vector<Seen> fixed_;
+    /// The texts reported under a bar, by where they are painted.
+    std::vector<std::size_t> underBar_;
 };
 
 bool isWordCharacter(char c) {
@@ -734,6 +803,7 @@ std::vector<ScreenFault> findScreenFaults(const json& dump, const StringTable& e
     }
     Walk walk(english, faults);
     walk.view(dump, "", around);
+    walk.underBars();
     walk.look(around.holder, insets, pixels);
     walk.aim();
     return faults;

@@ -55,7 +55,9 @@ bool looksLikeKey(const std::string& text);
 /// a character that no face draws; a label or control cut by a view that holds it (not by a
 /// scrolling view, whose rows come and go at its edges); a text partly hidden under an
 /// opaque view drawn after it, or under a translucent one too dense to read it through (a
-/// toast, a floating bar); a control partly under another view of its screen, where a click
+/// toast, a floating bar); a text that stands still on the screen under a navigation bar, a
+/// tab bar or a toolbar drawn after it, even where what holds it cut it away (a banner left
+/// behind in a list's content; the rows and whatever else scrolls pass under the bars); a control partly under another view of its screen, where a click
 /// reaches that view instead; a control whose selected state looks as its normal one; a
 /// popover whose arrow points off its anchor, or at a place where no view stands; a view
 /// holding a text that was left no room (no height or width, or less than none); a text or

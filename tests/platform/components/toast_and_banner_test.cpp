@@ -1,6 +1,9 @@
 // Toasts (message and activity) and banners: what is shown, where, how and for how long.
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "components_fixture.hpp"
 #include "platform/ui/gesture_recognizer.hpp"
@@ -146,14 +149,16 @@ TEST_F(BannerTest, ErrorBannerShowsAcrossTheTopOfTheScreenForItsDuration) {
     EXPECT_FALSE(BannerView::current());
 }
 
+/// A screen whose view is a long list.
+struct Scrolled : ui::ViewController {
+    void loadView() override {
+        auto list = std::make_shared<ui::ScrollView>();
+        list->setContentSize({390, 3000});
+        setView(list);
+    }
+};
+
 TEST_F(BannerTest, ABannerOverAScrolledScreenShowsWhereItWasScrolledTo) {
-    struct Scrolled : ui::ViewController {
-        void loadView() override {
-            auto list = std::make_shared<ui::ScrollView>();
-            list->setContentSize({390, 3000});
-            setView(list);
-        }
-    };
     auto screen = showRoot(std::make_shared<Scrolled>());
     auto list = std::dynamic_pointer_cast<ui::ScrollView>(screen->view());
     ASSERT_TRUE(list);
@@ -164,6 +169,37 @@ TEST_F(BannerTest, ABannerOverAScrolledScreenShowsWhereItWasScrolledTo) {
     EXPECT_EQ(banner->convert(banner->bounds(), nullptr).y(),
               list->convert(list->bounds(), nullptr).y() + list->safeAreaInsets().top);
     EXPECT_GE(banner->frame().minY(), 1200);
+}
+
+TEST_F(BannerTest, ABannerOverAScrollingScreenKeepsItsPlaceInSightAndInFront) {
+    auto screen = showRoot(std::make_shared<Scrolled>());
+    auto list = std::dynamic_pointer_cast<ui::ScrollView>(screen->view());
+    ASSERT_TRUE(list);
+    auto window = ui::Application::shared().window();
+    // Shown while the list is pulled down past its top, as after a failed pull.
+    list->setContentOffset({0, -60});
+    auto banner = BannerView::make("Could not connect to the server.", std::nullopt,
+                                   BannerStyle::error);
+    banner->show(screen);
+    const double onShow = list->convert(list->bounds(), nullptr).y() + list->safeAreaInsets().top;
+    const std::pair<const char*, std::function<void()>> moves[] = {
+        {"sprung back", [&] { list->setContentOffset({0, 0}); }},
+        {"scrolled by a person", [&] { list->userScroll({0, 800}); }},
+        {"a row loaded below", [&] { list->addSubview(std::make_shared<ui::View>()); }},
+        {"rows added at once",
+         [&] {
+             const std::vector rows{std::make_shared<ui::View>(), std::make_shared<ui::View>()};
+             list->addSubviews(std::span<const std::shared_ptr<ui::View>>(rows));
+         }},
+        {"a row brought to the front",
+         [&] { list->bringSubviewToFront(list->subviews().front()); }},
+    };
+    for (const auto& [what, move] : moves) {
+        move();
+        window->layoutIfNeeded();
+        EXPECT_EQ(banner->convert(banner->bounds(), nullptr).y(), onShow) << what;
+        EXPECT_EQ(list->subviews().back(), banner) << what;
+    }
 }
 
 TEST_F(BannerTest, ALongTitleMakesTheBannerTallerSoItIsReadWhole) {
