@@ -268,6 +268,7 @@ class GenericEventListController : public platform::ui::TableViewController,
   protected:
     /// The fetch's end, on the main queue.
     void eventsFetched(const std::optional<ServiceError>& error);
+    /// Shows what the fetch brought: the rows, or the error over the rows kept.
     void fetchedEventsShown(const std::optional<ServiceError>& error);
     void tsunamisFetched(const std::optional<ServiceError>& error);
     /// The day split of the store's current list, then filter, reload and load-more check.

@@ -215,6 +215,9 @@ TEST_F(ListControllerTest, ASearchChosenDuringAFetchIsAskedOnceThatFetchEnds) {
         }
         sessions_.clear();
     }
+    reply = [this](const core::URLRequest&) {
+        return ScriptedReply::json(testing::feedJson(feed));
+    };
 }
 
 TEST_F(ListControllerTest, TheTruncationToastNamesTheCount) {
