@@ -110,10 +110,14 @@ void RiridodoriSingleton::refresh(Completion completion) {
     const char* endName = isTsunami_ ? TSUNLOADEND_NOTIFICATION : LOADEND_NOTIFICATION;
 
     std::optional<RiridodoriConfiguration> configuration;
+    SearchCriteria asked;
     {
         std::lock_guard lock(mutex_);
         const bool searching = search_byDate_ || search_byCircularRegion_ ||
                                search_byTerritoryCode_ || search_byAgency_ || search_byMapBounds_;
+        if (searching && !isTsunami_) {
+            asked = searchCriteriaLocked();
+        }
         if (isTsunami_) {
             configuration = RiridodoriConfiguration::fromBaseURL(std::nullopt, datafile_,
                                                                  TSUNLOADPROGRESS_NOTIFICATION);
@@ -136,20 +140,20 @@ void RiridodoriSingleton::refresh(Completion completion) {
             }
         }
     }
-    start(std::move(*configuration), isTsunami_ ? ListKind::tsunamis : ListKind::events, startName,
-          endName, true, std::move(completion));
+    start(std::move(*configuration), isTsunami_ ? ListKind::tsunamis : ListKind::events,
+          std::move(asked), startName, endName, true, std::move(completion));
 }
 
 void RiridodoriSingleton::refreshTsunamis(Completion completion) {
     auto configuration = RiridodoriConfiguration::fromBaseURL(std::nullopt, datafile(),
                                                               TSUNLOADPROGRESS_NOTIFICATION);
-    start(std::move(configuration), ListKind::tsunamis, TSUNLOADSTART_NOTIFICATION,
+    start(std::move(configuration), ListKind::tsunamis, {}, TSUNLOADSTART_NOTIFICATION,
           TSUNLOADEND_NOTIFICATION, false, std::move(completion));
 }
 
 void RiridodoriSingleton::start(RiridodoriConfiguration configuration, ListKind kind,
-                                const char* startName, const char* endName, bool describesRefresh,
-                                Completion completion) {
+                                SearchCriteria asked, const char* startName, const char* endName,
+                                bool describesRefresh, Completion completion) {
     auto self = shared_from_this();
     core::MainQueue::shared().async(
         [self, startName] { self->nc().post(startName, core::NotificationObject(self)); });
@@ -164,20 +168,25 @@ void RiridodoriSingleton::start(RiridodoriConfiguration configuration, ListKind 
             config_ = configuration;
         }
         ++refreshesInFlight_;
+        if (kind == ListKind::events) {
+            ++eventsRefreshesInFlight_;
+            askedSearch_ = asked;
+        }
         number = kind == ListKind::events ? ++latestEventsRefresh_ : ++latestTsunamisRefresh_;
         options = serviceOptions_;
     }
     // The service keeps itself alive while its request runs; the store keeps no reference.
     auto service = RiridodoriService::create(std::move(configuration), std::move(options));
     service->fetchEvents(
-        [self, kind, number, endName, completion = std::move(completion)](
+        [self, kind, number, asked = std::move(asked), endName, completion = std::move(completion)](
             std::optional<BackendResponse> response, std::optional<ServiceError> error) {
-            self->refreshCompleted(kind, number, endName, std::move(response), std::move(error),
-                                   completion);
+            self->refreshCompleted(kind, number, asked, endName, std::move(response),
+                                   std::move(error), completion);
         });
 }
 
-void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number, const char* endName,
+void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number,
+                                           const SearchCriteria& asked, const char* endName,
                                            std::optional<BackendResponse> response,
                                            std::optional<ServiceError> error,
                                            const Completion& completion) {
@@ -188,6 +197,9 @@ void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number, 
     {
         std::lock_guard lock(mutex_);
         --refreshesInFlight_;
+        if (kind == ListKind::events) {
+            --eventsRefreshesInFlight_;
+        }
         const std::uint64_t latest =
             kind == ListKind::events ? latestEventsRefresh_ : latestTsunamisRefresh_;
         LatestOutcome& outcome = kind == ListKind::events ? eventsOutcome_ : tsunamisOutcome_;
@@ -216,6 +228,7 @@ void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number, 
             lastRefresh_ = core::now();
             lastFailedRefresh_.reset();
             if (kind == ListKind::events) {
+                listedSearch_ = asked;
                 events_ = response && response->events
                               ? std::make_shared<const EventList>(std::move(*response->events))
                               : nullptr;
@@ -362,6 +375,33 @@ std::set<std::string> RiridodoriSingleton::countryCodes() const {
 std::optional<RiridodoriConfiguration> RiridodoriSingleton::config() const {
     std::lock_guard lock(mutex_);
     return config_;
+}
+
+SearchCriteria RiridodoriSingleton::searchCriteriaLocked() const {
+    return {search_byDate_,   search_byCircularRegion_, search_byTerritoryCode_,
+            search_byAgency_, search_byMapBounds_,      searchDescription_};
+}
+
+SearchCriteria RiridodoriSingleton::searchCriteria() const {
+    std::lock_guard lock(mutex_);
+    return searchCriteriaLocked();
+}
+
+SearchCriteria RiridodoriSingleton::listedSearch() const {
+    std::lock_guard lock(mutex_);
+    return listedSearch_;
+}
+
+std::pair<std::shared_ptr<const RiridodoriSingleton::EventList>, SearchCriteria>
+RiridodoriSingleton::eventsWithTheirSearch() const {
+    std::lock_guard lock(mutex_);
+    return {events_, listedSearch_};
+}
+
+bool RiridodoriSingleton::isFetchingAnotherSearch() const {
+    std::lock_guard lock(mutex_);
+    return !isTsunami_ && eventsRefreshesInFlight_ > 0 &&
+           !askedSearch_.asksTheSameAs(searchCriteriaLocked());
 }
 
 std::string RiridodoriSingleton::datafile() const {

@@ -7,8 +7,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/search_criteria.hpp"
 #include "backend/riridodori_errors.hpp"
 #include "backend/riridodori_service.hpp"
 #include "model/backend_response.hpp"
@@ -112,6 +114,16 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     static constexpr double kFailedRefreshQuietSeconds = 10.0;
     /// The description of the last refresh's request.
     std::optional<RiridodoriConfiguration> config() const;
+    /// The search criteria set now, with their description.
+    SearchCriteria searchCriteria() const;
+    /// The search whose answer `events()` holds (empty for the feed or before any list): what
+    /// a screen names the list by, as the criteria may already ask for another one.
+    SearchCriteria listedSearch() const;
+    /// `events()` and `listedSearch()` read together, so that they belong to one reply.
+    std::pair<std::shared_ptr<const EventList>, SearchCriteria> eventsWithTheirSearch() const;
+    /// Whether a refresh of the events is under way that asks for other events than the
+    /// criteria set now: a load held back by it would leave the person's choice unasked.
+    bool isFetchingAnotherSearch() const;
     platform::core::NotificationCenter& nc() const { return *nc_; }
 
     // Settings and search criteria, set by the screens.
@@ -148,12 +160,16 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
   private:
     enum class ListKind { events, tsunamis };
 
+    SearchCriteria searchCriteriaLocked() const;
+
     /// Starts a request; `kind` is the list its reply goes to. `describesRefresh`: the
     /// configuration becomes config().
-    void start(RiridodoriConfiguration configuration, ListKind kind, const char* startName,
-               const char* endName, bool describesRefresh, Completion completion);
-    void refreshCompleted(ListKind kind, std::uint64_t number, const char* endName,
-                          std::optional<BackendResponse> response,
+    /// `asked`: the search the request makes, which the kept list then answers.
+    void start(RiridodoriConfiguration configuration, ListKind kind, SearchCriteria asked,
+               const char* startName, const char* endName, bool describesRefresh,
+               Completion completion);
+    void refreshCompleted(ListKind kind, std::uint64_t number, const SearchCriteria& asked,
+                          const char* endName, std::optional<BackendResponse> response,
                           std::optional<ServiceError> error, const Completion& completion);
 
     const bool isTsunami_;
@@ -170,6 +186,10 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     std::optional<MapBoundsSearch> search_byMapBounds_;
     std::optional<std::string> searchDescription_;
     std::optional<RiridodoriConfiguration> config_;
+    /// The search of the latest events refresh started, and the one the kept list answers.
+    SearchCriteria askedSearch_;
+    SearchCriteria listedSearch_;
+    std::size_t eventsRefreshesInFlight_ = 0;
     std::shared_ptr<const EventList> events_;
     std::shared_ptr<const TsunamiList> tsunamis_;
     std::set<std::string> countryCodes_;

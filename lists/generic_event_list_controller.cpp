@@ -186,6 +186,8 @@ bool GenericEventListController::holdsBackLoad(bool force, LoadAsker asker) {
     if (eqs_->isRefreshing()) {
         // A fetch under way answers the pull too; its end ends the spinner.
         pullAwaitsStore_ = pullAwaitsStore_ || asker == LoadAsker::person;
+        // It is never doubled, but a search chosen meanwhile is asked for once it ends.
+        searchAwaitsStore_ = searchAwaitsStore_ || eqs_->isFetchingAnotherSearch();
         return true;
     }
     return asker == LoadAsker::screen && eqs_->failedMomentsAgo(force);
@@ -195,6 +197,22 @@ void GenericEventListController::storeFetchEnded() {
     if (std::exchange(pullAwaitsStore_, false)) {
         endPull();
     }
+    // The list's own fetch hands over its rows first (eventsFetched asks then).
+    if (ownEventFetches_ == 0) {
+        askSearchHeldBack();
+    }
+}
+
+void GenericEventListController::askSearchHeldBack() {
+    if (!searchAwaitsStore_ || !eqs_ || eqs_->isRefreshing()) {
+        return;
+    }
+    searchAwaitsStore_ = false;
+    // Chosen and taken back during the fetch, or answered already: nothing to ask.
+    if (eqs_->isTsunami() || eqs_->listedSearch().asksTheSameAs(eqs_->searchCriteria())) {
+        return;
+    }
+    loadEventsFor(LoadAsker::screen, true);
 }
 
 void GenericEventListController::loadEvents(bool force) {
@@ -215,12 +233,19 @@ void GenericEventListController::loadEventsFor(LoadAsker asker, bool force) {
     // The completion keeps the list until it has run, and hands its work to the main queue,
     // where every field of the list lives.
     auto list = self();
+    ++ownEventFetches_;
     eqs_->refresh([list](std::optional<ServiceError> error) {
         core::MainQueue::shared().async([list, error] { list->eventsFetched(error); });
     });
 }
 
 void GenericEventListController::eventsFetched(const std::optional<ServiceError>& error) {
+    --ownEventFetches_;
+    fetchedEventsShown(error);
+    askSearchHeldBack();
+}
+
+void GenericEventListController::fetchedEventsShown(const std::optional<ServiceError>& error) {
     hideLoadingIndicator();
     if (error) {
         showError(*error);

@@ -10,6 +10,7 @@
 
 #include "app/device_position.hpp"
 #include "app/riridodori_singleton.hpp"
+#include "app/search_criteria.hpp"
 #include "app/supports_alerts.hpp"
 #include "lists/event_section_layout.hpp"
 #include "model/backend_response.hpp"
@@ -110,6 +111,11 @@ class GenericEventListController : public platform::ui::TableViewController,
     /// Search criteria of the store: any of the five; any of the four place criteria.
     bool searchCriterionSet() const;
     bool placeCriterionSet() const;
+    /// The search whose answer the rows show (empty for the latest events): the headers and
+    /// the search button name it, not criteria whose answer has not come yet.
+    const SearchCriteria& shownSearch() const { return shownSearch_; }
+    /// The rows now show another reply of the store: the search button names its search.
+    virtual void answerShown() { updateSearchFilterButton(); }
 
     // Overridable operations ----------------------------------------------------------
     virtual void refreshLeftButton(const platform::core::Notification& notification);
@@ -262,6 +268,8 @@ class GenericEventListController : public platform::ui::TableViewController,
   protected:
     /// The fetch's end, on the main queue.
     void eventsFetched(const std::optional<ServiceError>& error);
+    /// Shows what the fetch brought: the rows, or the error over the rows kept.
+    void fetchedEventsShown(const std::optional<ServiceError>& error);
     void tsunamisFetched(const std::optional<ServiceError>& error);
     /// The day split of the store's current list, then filter, reload and load-more check.
     void splitStoreEvents();
@@ -289,10 +297,17 @@ class GenericEventListController : public platform::ui::TableViewController,
     /// Ends the pull-to-refresh spinner, on the main queue after what was dispatched before.
     void endPull();
     void storeFetchEnded();
+    /// Asks for the search chosen while the store fetched something else, once it is free.
+    void askSearchHeldBack();
 
     std::shared_ptr<RiridodoriSingleton> eqs_;
     std::vector<platform::core::ObservationToken> observers_;
     bool pullAwaitsStore_ = false;
+    /// A search load was held back by a fetch that asks for other events.
+    bool searchAwaitsStore_ = false;
+    /// This list's own event fetches under way: their ends come through eventsFetched.
+    std::size_t ownEventFetches_ = 0;
+    SearchCriteria shownSearch_;
 };
 
 }  // namespace riri

@@ -41,14 +41,14 @@ void storeOrRemove(const char* key, const std::optional<std::string>& value) {
 }  // namespace
 
 bool GenericEventListController::updateSearchFilterButton() {
-    const bool searching = searchCriterionSet();
+    // The button names the search the rows answer; the caller learns whether one is set.
     std::weak_ptr<GenericEventListController> weak = self();
-    core::MainQueue::shared().async([weak, searching] {
+    core::MainQueue::shared().async([weak] {
         if (auto list = weak.lock()) {
-            list->searchFilterBtn->setSelected(searching);
+            list->searchFilterBtn->setSelected(list->shownSearch_.any());
         }
     });
-    return searching;
+    return searchCriterionSet();
 }
 
 void GenericEventListController::clearSearch() {

@@ -71,20 +71,25 @@ void GenericEventListController::splitStoreEvents() {
     if (!eqs()) {
         return;
     }
-    auto events = eqs()->events();
+    auto [events, search] = eqs()->eventsWithTheirSearch();
     if (!events) {
         return;
     }
+    const bool anotherAnswer = events != quakes || search != shownSearch_;
     quakes = events;
+    shownSearch_ = std::move(search);
     lastRefresh = eqs()->lastRefresh();
     const auto calendar = core::Calendar::current();
-    const auto dateSearch = eqs()->search_byDate();
+    const auto& dateSearch = shownSearch_.byDate;
     const auto days = dateSearch ? ListDays::endingAt(dateSearch->end, calendar)
                                  : ListDays::aroundNow(core::now(), calendar);
     const auto split = splitByDay(*quakes, days);
     ieri = split.ieri;
     past = split.past;
     filterEvents();
+    if (anotherAnswer) {
+        answerShown();
+    }
     reloadTable();
     loadMoreIfListShort();
 }
@@ -127,7 +132,7 @@ EventSectionLayout GenericEventListController::sectionLayout() const {
     layout.displayIeri = displayIeri;
     layout.displayPast = displayPast;
     layout.extendedMode = eqs() && eqs()->extendedMode();
-    layout.placeCriterion = placeCriterionSet();
+    layout.placeCriterion = shownSearch_.place();
     return layout;
 }
 
@@ -175,8 +180,8 @@ std::shared_ptr<ui::TableViewCell> GenericEventListController::cellForRow(
         auto cell = std::dynamic_pointer_cast<NoActivityCell>(
             table.dequeueReusableCell(NoActivityCell::kReuseIdentifier, indexPath));
         if (cell) {
-            cell->textView->setText(core::localized(searchCriterionSet() ? "kNoActivityCellGeneric"
-                                                                         : "kNoActivityCell"));
+            cell->textView->setText(
+                core::localized(shownSearch_.any() ? "kNoActivityCellGeneric" : "kNoActivityCell"));
         }
         return cell;
     }
@@ -213,8 +218,9 @@ std::optional<std::string> GenericEventListController::titleForHeader(ui::TableV
     } else {
         countryFilterBtn->setSelected(false);
     }
-    if (!placeCriterionSet()) {
-        const auto dateSearch = eqs()->search_byDate();
+    // The rows' own search names them: criteria chosen since may still await their answer.
+    const auto& dateSearch = shownSearch_.byDate;
+    if (!shownSearch_.place()) {
         std::string day;
         if (!dateSearch) {
             searchFilterBtn->setSelected(false);
@@ -241,7 +247,6 @@ std::optional<std::string> GenericEventListController::titleForHeader(ui::TableV
         return core::uppercased(core::formatText("%@%@", {day, suffix}));
     }
     searchFilterBtn->setSelected(true);
-    const auto dateSearch = eqs()->search_byDate();
     const std::size_t n = quakesFiltered ? quakesFiltered->size() : 0;
     std::string range;
     if (n > 0) {
@@ -254,7 +259,7 @@ std::optional<std::string> GenericEventListController::titleForHeader(ui::TableV
     } else {
         range = dateText(core::now(), core::DateFormatStyle::shortStyle) + " \u279E 2013";
     }
-    if (auto description = eqs()->searchDescription()) {
+    if (const auto& description = shownSearch_.description) {
         return *description + "\u30FB" + range;
     }
     return range;

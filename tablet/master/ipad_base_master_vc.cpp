@@ -75,6 +75,11 @@ void iPadBaseMasterVC::clearSearch() {
     GenericEventListController::clearSearch();
 }
 
+void iPadBaseMasterVC::answerShown() {
+    GenericEventListController::answerShown();
+    setDetailSearchButtonSelected(shownSearch().any());
+}
+
 void iPadBaseMasterVC::didSelectRow(ui::TableView& table, const ui::IndexPath& indexPath) {
     if (!eqs()) {
         return;

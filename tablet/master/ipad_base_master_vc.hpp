@@ -25,6 +25,9 @@ class iPadBaseMasterVC : public GenericEventListController, public SearchPopover
     // Overrides of the list ------------------------------------------------------------
     std::vector<std::shared_ptr<platform::ui::BarButtonItem>> leftBarButtonItems() override;
     void clearSearch() override;
+    /// The detail's search button names the search whose answer the rows and the map show
+    /// (between two answers it also shows a search from the moment its picker opens).
+    void answerShown() override;
     void didSelectRow(platform::ui::TableView& table,
                       const platform::ui::IndexPath& indexPath) override;
     void prepare(platform::ui::StoryboardSegue& segue, const std::any& sender) override;

@@ -382,6 +382,69 @@ TEST_F(StoreTest, OverlappingRefreshesKeepTheLatestReplyAndTellBothCallersOfIt) 
     }
 }
 
+TEST_F(StoreTest, TheKeptListIsNamedByTheSearchThatAskedForIt) {
+    // Criteria set during a fetch ask for other events than it does: the list it keeps is
+    // still named by its own search, and the store tells that the choice is yet to be asked.
+    auto& backend = simulator();
+    const auto world = Store::create("world.json", false, "any");
+    const auto feedHeld = [&] {
+        backend.scriptFault("/world.json", sim::Fault::held());
+        auto running = startRefresh(world);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (backend.requestsTo("/world.json").empty() &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        backend.clearRequests();
+        return running;
+    };
+    const auto chooseItaly = [&] {
+        world->setSearch_byTerritoryCode("IT");
+        world->setSearchDescription("Italy");
+    };
+
+    auto running = feedHeld();
+    EXPECT_FALSE(world->isFetchingAnotherSearch());
+    chooseItaly();
+    EXPECT_TRUE(world->isFetchingAnotherSearch());
+    backend.releaseHeldReplies();
+    ASSERT_FALSE(finished(running));
+    EXPECT_EQ(world->listedSearch(), SearchCriteria{}) << "the feed came, not Italy's events";
+    EXPECT_FALSE(world->isFetchingAnotherSearch()) << "nothing under way";
+
+    auto search = startRefresh(world);
+    ASSERT_FALSE(finished(search));
+    EXPECT_EQ(world->listedSearch().byTerritoryCode, "IT");
+    EXPECT_EQ(world->listedSearch().description, "Italy");
+    EXPECT_EQ(world->eventsWithTheirSearch().second, world->listedSearch());
+
+    // Chosen, then taken back while the fetch runs: it asks for what is set again.
+    world->setSearch_byTerritoryCode(std::nullopt);
+    world->setSearchDescription(std::nullopt);
+    running = feedHeld();
+    chooseItaly();
+    world->setSearch_byTerritoryCode(std::nullopt);
+    EXPECT_FALSE(world->isFetchingAnotherSearch()) << "a description alone asks nothing";
+    backend.releaseHeldReplies();
+    ASSERT_FALSE(finished(running));
+    EXPECT_FALSE(world->listedSearch().any());
+
+    // A failed search leaves the list it had, named as before.
+    chooseItaly();
+    backend.scriptFault(std::string(sim::BackendSimulator::kApiRoot) + "*",
+                        sim::Fault::withStatus(503, "busy"));
+    auto failed = startRefresh(world);
+    ASSERT_TRUE(finished(failed));
+    EXPECT_FALSE(world->listedSearch().any());
+
+    // Bulletins are fetched whatever the criteria.
+    const auto bulletins = Store::create("tsunami.json", true, "any");
+    bulletins->setSearch_byTerritoryCode("IT");
+    auto tsunamis = startRefresh(bulletins);
+    EXPECT_FALSE(bulletins->isFetchingAnotherSearch());
+    (void)finished(tsunamis);
+}
+
 TEST_F(StoreTest, ReplyWithoutListCountsAsSuccess) {
     LoopbackServer server;
     testing::useBackendHostsAt(server.port());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -222,6 +223,105 @@ TEST_F(UprightSearchJourney, ASearchByDateShowsOnTheSearchButton) {
 
 TEST_F(UprightSearchJourney, ASearchByDataSourceShowsOnTheSearchButton) {
     searchWithTheListHidden("by data source", "EMSC", "tap EMSC");
+}
+
+/// A search chosen while the latest events load: the load is not doubled, the search is asked
+/// for once it ends, and nothing names the search before its answer is on show.
+class SearchDuringALoadJourney : public TabletJourney {
+  protected:
+    bool headerStartsWith(const std::string& prefix) const {
+        const auto labels = onShow<ui::Label>();
+        return std::any_of(labels.begin(), labels.end(), [&](const auto& label) {
+            return label->text().value_or("").starts_with(prefix);
+        });
+    }
+
+    bool searchButtonSelected() const {
+        for (const auto& button : onShow<ui::Button>()) {
+            if (button->accessibilityLabel() == "search") {
+                return button->isSelected();
+            }
+        }
+        ADD_FAILURE() << "no search button on show";
+        return false;
+    }
+
+    std::size_t continentSearches() const {
+        const auto sent = backend.requests();
+        return static_cast<std::size_t>(
+            std::count_if(sent.begin(), sent.end(), [](const auto& request) {
+                return request.path.starts_with("/quakeapi/v3/eventsByTerritory/");
+            }));
+    }
+
+    static bool inEurope(const INGVEvent& event) { return event.cnt.value_or("") == "|Europa"; }
+};
+
+TEST_F(SearchDuringALoadJourney, TheSearchIsAskedOnceTheLoadEndsAndShownUnderItsHeader) {
+    struct Case {
+        const char* name;
+        std::function<void()> startLoad;
+    };
+    const Case cases[] = {
+        {"Cancel last search, then at once a new search",
+         [&] {
+             tap("search");
+             tap("Cancel last search");
+         }},
+        {"a pull, then at once a search",
+         [&] {
+             wait(61);  // a pull within a minute only redraws
+             showList();
+             const auto row = firstReachable<EventCell>();
+             ASSERT_TRUE(row) << "a row to pull";
+             drag(row->x, row->y, row->x, row->y + 200);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        showList();
+        ASSERT_TRUE(
+            waitUntil([&] { return !onShow<EventCell>().empty() && !headerStartsWith("Europe"); },
+                      "the latest events"));
+        putListAway();
+        // The latest events and the search come when the journey lets them.
+        backend.scriptFault("/world*", sim::Fault::held());
+        backend.scriptFault("/quakeapi/v3/eventsByTerritory/*", sim::Fault::held());
+        backend.clearRequests();
+        c.startLoad();
+        ASSERT_TRUE(waitUntil([&] { return requested("/world"); }, "the latest events loading"));
+        putListAway();
+        tap("search");
+        tap("by Country, State or Continent");
+        tap("Europe");
+        EXPECT_EQ(continentSearches(), 0u) << "the load under way is never doubled";
+
+        backend.releaseHeldReplies();
+        ASSERT_TRUE(waitUntil([&] { return continentSearches() > 0; },
+                              "Europe asked for once the load ended"));
+        // Until its answer comes, the latest events are on show and nothing names Europe.
+        showList();
+        ASSERT_TRUE(waitUntil([&] { return !onShow<EventCell>().empty(); }, "the rows"));
+        EXPECT_FALSE(listShowsOnly(inEurope));
+        EXPECT_FALSE(headerStartsWith("Europe"));
+        EXPECT_FALSE(searchButtonSelected());
+        shot("search-asked");
+
+        backend.releaseHeldReplies();
+        ASSERT_TRUE(
+            waitUntil([&] { return listShowsOnly(inEurope) && headerStartsWith("Europe\u30FB"); },
+                      "Europe's events under its header"));
+        EXPECT_TRUE(searchButtonSelected());
+        EXPECT_EQ(continentSearches(), 1u) << "asked once";
+        shot("search-shown");
+
+        putListAway();
+        tap("search");
+        tap("Cancel last search");
+        showList();
+        ASSERT_TRUE(waitUntil([&] { return !listShowsOnly(inEurope); }, "the latest events back"));
+        putListAway();
+    }
 }
 
 TEST_F(TabletJourney, TheEventBubbleOpensFromARowAndAMarkerAndShowsThePastEventsNearby) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "lists/event_cell.hpp"
 #include "lists/list_cells.hpp"
@@ -143,6 +144,80 @@ TEST_F(ListControllerTest, APullThatLoadsNothingEndsAtOnce) {
     settle();
     EXPECT_EQ(requestCount(), before);
     EXPECT_FALSE(control->isRefreshing());
+}
+
+TEST_F(ListControllerTest, ASearchChosenDuringAFetchIsAskedOnceThatFetchEnds) {
+    struct Case {
+        const char* name;
+        bool ownFetch;   // the list's "cancel last search"; else another screen's fetch
+        bool takenBack;  // the search is cleared again before the fetch ends
+    };
+    const Case cases[] = {
+        {"cancel, then at once a search", true, false},
+        {"a search during another screen's fetch", false, false},
+        {"a search chosen and taken back", true, true},
+    };
+    const std::vector<FeedEvent> italy = {{"i1", kToday}, {"i2", kOlder}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        feed = {{"a", kToday}, {"b", kOlder}};
+        reply = [this](const core::URLRequest&) {
+            return ScriptedReply::json(testing::feedJson(feed));
+        };
+        auto store = makeStore();
+        auto list = showList(store);
+        auto table = list->tableView();
+        const auto feedGate = std::make_shared<testing::Gate>();
+        const auto searchGate = std::make_shared<testing::Gate>();
+        std::atomic<std::size_t> searches{0};
+        reply = [&](const core::URLRequest& request) {
+            const bool search = request.url.path().find("eventsByTerritory") != std::string::npos;
+            searches += search ? 1 : 0;
+            auto r =
+                ScriptedReply::json(search ? testing::searchJson(italy) : testing::feedJson(feed));
+            r.holdUntil = search ? searchGate : feedGate;
+            return r;
+        };
+        advance(61);
+        if (c.ownFetch) {
+            list->searchByDate();  // no range: the latest events, forced
+        } else {
+            store->refresh([](std::optional<ServiceError>) {});
+        }
+        runUntilIdle();
+        const auto fetched = requestCount();
+
+        list->searchByTerritoryCode("IT", "Italy");
+        list->loadEvents(true);
+        if (c.takenBack) {
+            list->clearSearch();
+        }
+        runUntilIdle();
+        EXPECT_EQ(requestCount(), fetched) << "the fetch under way is never doubled";
+        EXPECT_EQ(list->titleForHeader(*table, 0), "TODAY'S EVENTS");
+
+        feedGate->open();
+        settle();
+        EXPECT_EQ(searches.load(), c.takenBack ? 0u : 1u) << "asked once the fetch ended";
+        // Until its answer comes, the rows are the latest events and say so.
+        EXPECT_EQ(list->titleForHeader(*table, 0), "TODAY'S EVENTS");
+        EXPECT_FALSE(list->searchFilterBtn->isSelected());
+        EXPECT_EQ(list->reloading, !c.takenBack) << "the spinner shows while the search runs";
+
+        advance(1);
+        searchGate->open();
+        settle();
+        EXPECT_EQ(requestCount(), fetched + (c.takenBack ? 0u : 1u)) << "one request, not two";
+        EXPECT_FALSE(list->reloading);
+        if (!c.takenBack) {
+            EXPECT_EQ(list->titleForHeader(*table, 0), "Italy\u30FB11/14/23 \u279E 11/3/23");
+            EXPECT_TRUE(list->searchFilterBtn->isSelected());
+        }
+        sessions_.clear();
+    }
+    reply = [this](const core::URLRequest&) {
+        return ScriptedReply::json(testing::feedJson(feed));
+    };
 }
 
 TEST_F(ListControllerTest, TheTruncationToastNamesTheCount) {
@@ -297,6 +372,10 @@ TEST_F(ListControllerTest, ASearchShowsOneSectionWithItsDescription) {
     feed = {{"a", kToday}, {"b", kOlder}};
     auto store = makeStore();
     auto list = showList(store);
+    reply = [this](const core::URLRequest&) {
+        return ScriptedReply::json(testing::searchJson(feed));
+    };
+    advance(1);
     list->searchByTerritoryCode("IT", "Italy");
     settle();
     auto table = list->tableView();

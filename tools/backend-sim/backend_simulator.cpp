@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <numbers>
@@ -144,6 +145,13 @@ Fault Fault::slow(double delaySeconds) {
     return fault;
 }
 
+Fault Fault::held() {
+    Fault fault;
+    fault.kind = Kind::held;
+    fault.status = 200;
+    return fault;
+}
+
 Fault Fault::drop(std::size_t bytesBeforeDrop) {
     Fault fault;
     fault.kind = Kind::dropConnection;
@@ -175,6 +183,10 @@ struct BackendSimulator::Impl {
     DeviceRegistry devices;
     std::function<void(const RecordedRequest&)> observer;
     std::function<void(const std::string&)> pushSender;
+    // Held replies wait for a release that comes after their request.
+    std::mutex heldMutex;
+    std::condition_variable heldReleased;
+    std::uint64_t releases = 0;
 
     // Starting and stopping; apart from `mutex`, which the handlers take.
     mutable std::mutex serving;
@@ -278,6 +290,24 @@ void BackendSimulator::Impl::handle(const httplib::Request& request, httplib::Re
                                                 httplib::DataSink& sink) {
                 if (offset == 0) {
                     std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+                }
+                return sink.write(full->data() + offset, std::min(length, full->size() - offset));
+            });
+    } else if (fault && fault->kind == Fault::Kind::held) {
+        Reply reply = route(request.method, record.path, record, body);
+        auto full = std::make_shared<std::string>(std::move(reply.body));
+        std::uint64_t heldAt = 0;
+        {
+            std::lock_guard lock(heldMutex);
+            heldAt = releases;
+        }
+        response.status = reply.status;
+        response.set_content_provider(
+            full->size(), reply.contentType,
+            [this, full, heldAt](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                if (offset == 0) {
+                    std::unique_lock lock(heldMutex);
+                    heldReleased.wait(lock, [&] { return releases > heldAt; });
                 }
                 return sink.write(full->data() + offset, std::min(length, full->size() - offset));
             });
@@ -683,11 +713,21 @@ bool BackendSimulator::start(std::uint16_t port, const std::string& host, std::s
     return true;
 }
 
+void BackendSimulator::releaseHeldReplies() {
+    {
+        std::lock_guard lock(impl_->heldMutex);
+        ++impl_->releases;
+    }
+    impl_->heldReleased.notify_all();
+}
+
 void BackendSimulator::stop() {
     std::lock_guard lock(impl_->serving);
     if (!impl_->server) {
         return;
     }
+    // A held reply would keep its server thread, and stopping, waiting.
+    releaseHeldReplies();
     impl_->server->stop();
     if (impl_->serverThread.joinable()) {
         impl_->serverThread.join();

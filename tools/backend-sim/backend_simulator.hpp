@@ -29,6 +29,7 @@ struct Fault {
         malformedBody,   // answer 200 with a JSON body cut short
         dropConnection,  // send the 200 headers and `bytesBeforeDrop` body bytes, then close
         slow,            // send the usual headers at once and the body `delaySeconds` later
+        held,            // send the usual headers at once and the body once released
     };
     Kind kind = Kind::status;
     int status = 500;
@@ -42,6 +43,8 @@ struct Fault {
     static Fault drop(std::size_t bytesBeforeDrop = 0);
     /// A transfer that stays under way for a while, as over a slow network.
     static Fault slow(double delaySeconds);
+    /// A transfer that stays under way until BackendSimulator::releaseHeldReplies().
+    static Fault held();
 };
 
 /// One request as the stand-in received it.
@@ -111,6 +114,8 @@ class BackendSimulator {
     /// with the text before it. Faults for the same path are used in the order given.
     void scriptFault(std::string path, Fault fault, int times = 1);
     void clearFaults();
+    /// Sends the bodies of the replies held so far (Fault::held); stopping sends them too.
+    void releaseHeldReplies();
 
     /// What the stand-in keeps of a device after its registration and push-setting requests;
     /// none for a device id it never heard of.

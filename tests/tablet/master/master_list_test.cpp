@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "app/app_delegate.hpp"
 #include "app/app_singleton.hpp"
 #include "app/pending_actions.hpp"
@@ -262,6 +264,54 @@ TEST_F(MasterTest, CancelAndMapRegionChoices) {
     ASSERT_TRUE(world_->search_byMapBounds());
     EXPECT_FLOAT_EQ(world_->search_byMapBounds()->magnitude, 2.0f);
     settle();
+}
+
+TEST_F(MasterTest, ASearchChosenWhileTheLatestEventsLoadIsShownOnceItsAnswerComes) {
+    feed = {{"a", kToday}, {"b", kOlder}};
+    showSplit();
+    auto table = master_->tableView();
+    iPadSearchPopover popover;
+    reply = [this](const core::URLRequest&) { return ScriptedReply::json(searchJson(feed)); };
+    advance(1);
+    master_->searchByTerritoryCode("IT", "Italy");
+    settle();
+    ASSERT_TRUE(detail_->searchFilterBtn->isSelected());
+
+    const std::vector<FeedEvent> europe = {{"e1", kToday}, {"e2", kOlder}};
+    const auto feedGate = std::make_shared<Gate>();
+    const auto searchGate = std::make_shared<Gate>();
+    std::atomic<int> europeAsked{0};
+    reply = [&](const core::URLRequest& request) {
+        const bool search = request.url.path().find("eventsByTerritory") != std::string::npos;
+        europeAsked += search && request.url.absoluteString().find("Europa") != std::string::npos;
+        auto r = ScriptedReply::json(search ? searchJson(europe) : feedJson(feed));
+        r.holdUntil = search ? searchGate : feedGate;
+        return r;
+    };
+    // "Cancel last search", then at once a search by continent, while the latest load.
+    advance(1);
+    master_->searchPopover(popover, SearchPopoverChoice::cancelSearch);
+    runUntilIdle();
+    const auto fetched = requestCount();
+    master_->searchPopover(popover, SearchPopoverChoice::byTerritory);
+    EXPECT_TRUE(detail_->searchFilterBtn->isSelected()) << "selected once the picker opens";
+    master_->searchByTerritoryCode("|Europa", "Europe");
+    runUntilIdle();
+    EXPECT_EQ(requestCount(), fetched) << "the load under way is never doubled";
+
+    feedGate->open();
+    settle();
+    EXPECT_EQ(europeAsked.load(), 1) << "the continent asked once the load ended";
+    EXPECT_EQ(master_->titleForHeader(*table, 0), "TODAY'S EVENTS");
+    EXPECT_FALSE(detail_->searchFilterBtn->isSelected()) << "the latest events are on show";
+
+    advance(1);
+    searchGate->open();
+    settle();
+    EXPECT_EQ(requestCount(), fetched + 1);
+    EXPECT_EQ(master_->titleForHeader(*table, 0), "Europe\u30FB11/14/23 \u279E 11/3/23");
+    EXPECT_TRUE(detail_->searchFilterBtn->isSelected());
+    EXPECT_EQ(ids(master_->quakesFiltered), (std::vector<std::string>{"e1", "e2"}));
 }
 
 TEST_F(MasterTest, RowsMoveTheMapAndTheLastRowLoadsMore) {

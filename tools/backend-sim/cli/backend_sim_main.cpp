@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ constexpr long kMostCount = 1000000;
 // Each week of the shared catalogue takes some 8 MB in memory.
 constexpr long kMostWeeks = 100;
 constexpr double kMostDays = 36500.0;
+// A feed slower than this is no network to try the application on.
+constexpr double kMostSlowFeedSeconds = 60.0;
 
 void printUsage(std::ostream& out) {
     out << "usage: riridodori-backend-sim [--port N] [--catalogue FILE] [--data DIR] [--now T]\n"
@@ -38,6 +41,7 @@ void printUsage(std::ostream& out) {
            "                              [--feed-days D] [--feed-min-magnitude M]\n"
            "                              [--quiet] [--inbox DIR]\n"
            "                              [--app-update suggest|force] [--local-pages]\n"
+           "                              [--slow-feed S]\n"
            "\n"
            "Serves the feed files at http://127.0.0.1:N/ and the API at /quakeapi/v3/.\n"
            "  --port N          port to listen on (default 8642; 0 picks a free one)\n"
@@ -70,6 +74,8 @@ void printUsage(std::ostream& out) {
            "                    registration reply and the served remote configuration)\n"
            "  --local-pages     link the tsunami statements to pages of the stand-in's own\n"
            "                    (/bulletins/ID.html) instead of the warning centre's site\n"
+           "  --slow-feed S     send the world feed files' contents S seconds after their\n"
+           "                    headers, as over a slow network\n"
            "Without a catalogue file or data folder a small built-in catalogue is served.\n";
 }
 
@@ -83,6 +89,7 @@ struct Options {
     riri::sim::FeedSettings feeds;
     bool quiet = false;
     bool localPages = false;
+    double slowFeedSeconds = 0;
     std::optional<std::string> inbox;
     riri::sim::BackendSimulator::AppUpdate appUpdate = riri::sim::BackendSimulator::AppUpdate::none;
 };
@@ -191,6 +198,17 @@ std::optional<Options> parseOptions(int argc, char** argv) {
             options.quiet = true;
         } else if (option == "--local-pages") {
             options.localPages = true;
+        } else if (option == "--slow-feed") {
+            const auto text = value();
+            char* end = nullptr;
+            const double seconds = text ? std::strtod(text->c_str(), &end) : -1;
+            if (!text || end == text->c_str() || *end != '\0' || !(seconds >= 0) ||
+                seconds > kMostSlowFeedSeconds) {
+                std::cerr << "riridodori-backend-sim: --slow-feed needs seconds from 0 to "
+                          << kMostSlowFeedSeconds << "\n";
+                return std::nullopt;
+            }
+            options.slowFeedSeconds = seconds;
         } else {
             std::cerr << "riridodori-backend-sim: unknown option " << option << "\n";
             printUsage(std::cerr);
@@ -253,6 +271,10 @@ int main(int argc, char** argv) {
 
     simulator.setFeedSettings(options->feeds);
     simulator.setAppUpdate(options->appUpdate);
+    if (options->slowFeedSeconds > 0) {
+        simulator.scriptFault("/world*", riri::sim::Fault::slow(options->slowFeedSeconds),
+                              std::numeric_limits<int>::max());
+    }
 
     if (!options->quiet) {
         simulator.setRequestObserver([](const riri::sim::RecordedRequest& request) {
