@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "platform/map/overlay_renderer.hpp"
 #include "platform/map/polyline.hpp"
 #include "platform/ui/renderer.hpp"
+#include "platform/ui/window.hpp"
 #include "tests/platform/map/map_test_fixture.hpp"
 #include "tests/support/scripted_url_session.hpp"
 
@@ -345,6 +348,79 @@ TEST_F(MapViewRenderTest, ATileThatDoesNotDecodeIsAskedAgainOnlyWhenItsLayerDrop
         EXPECT_EQ(layer->handedBack, std::vector<std::string>{"no picture"});
         EXPECT_EQ(layer->loads, drops ? 2u : 1u);
         EXPECT_EQ(last == (graphics::Bitmap::Pixel{0, 255, 0, 255}), drops);
+    }
+}
+
+TEST_F(MapViewRenderTest, AMapAtRestOnceItsTilesAreInDrawsNoFrameAndLoadsNoTile) {
+    // A tablet's map in a window, drawn at a pixel a point as a desktop window draws it, with
+    // a layer of 512-pixel tiles that answers at once, as a layer's cache on disk does: more
+    // decoded tiles than the layer keeps cover what the map shows and draws ahead.
+    useIdiom(core::DeviceIdiom::tablet);
+    struct Layer : TileOverlay {
+        explicit Layer(std::string picture) : TileOverlay(std::nullopt), tile(std::move(picture)) {}
+        std::string tile;
+        std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, int> loads;
+        std::size_t total = 0;
+        void loadTile(const TileOverlayPath& path, TileResult result) override {
+            ++loads[{path.x, path.y, path.z}];
+            ++total;
+            result(tile, std::nullopt);
+        }
+    };
+    struct Tiles : MapViewDelegate {
+        std::shared_ptr<OverlayRenderer> rendererForOverlay(
+            MapView&, const std::shared_ptr<Overlay>& overlay) override {
+            auto renderer = std::make_shared<TileOverlayRenderer>(overlay);
+            renderer->setAlpha(0.5);
+            return renderer;
+        }
+    };
+    const auto picture =
+        graphics::ImageContext::render({512, 512}, false, 1, [](graphics::GraphicsContext& c) {
+            c.setFillColor(graphics::Color::red());
+            c.fillRect({0, 0, 512, 512});
+        });
+    const auto png = picture->pngData();
+    auto layer = std::make_shared<Layer>(std::string(png.begin(), png.end()));
+    auto delegate = std::make_shared<Tiles>();
+    auto window = std::make_shared<ui::Window>();
+    auto map = makeMap(820, 1180);
+    window->addSubview(map);
+    map->setDelegate(delegate);
+    map->setRegion({{45, 10}, {40, 40}});
+    map->addOverlay(layer);
+
+    // A frame whenever the map asks for one; between frames the queue runs a display refresh
+    // on, as the window's does (the stand-ins ahead are drawn a turn each).
+    int framesAsked = 0;
+    const auto turn = [&] {
+        const int asked = map->displayRequestCount();
+        if (asked != framesAsked) {
+            framesAsked = asked;
+            EXPECT_TRUE(ui::Renderer::render(*map, 1));
+        }
+        runUntilIdle();
+        advance(1.0 / 60);
+        return map->displayRequestCount() != framesAsked;
+    };
+    int turns = 0;
+    while (turns < 60 && (turn() || turns < 30)) {
+        ++turns;
+    }
+    ASSERT_LT(turns, 60) << "the map never rests: " << layer->total << " loads of "
+                          << layer->loads.size() << " tiles";
+    ASSERT_GT(layer->loads.size(), 64u) << "more tiles than the layer keeps decoded";
+
+    // At rest: no frame asked for, no tile loaded again, whatever the time.
+    const std::size_t loads = layer->total;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(turn()) << "a frame asked for at rest";
+        advance(1);
+    }
+    EXPECT_EQ(layer->total, loads);
+    for (const auto& [tile, count] : layer->loads) {
+        EXPECT_EQ(count, 1) << "tile " << std::get<0>(tile) << "," << std::get<1>(tile) << ","
+                            << std::get<2>(tile) << " loaded again";
     }
 }
 
