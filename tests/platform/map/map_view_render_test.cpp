@@ -403,11 +403,13 @@ TEST_F(MapViewRenderTest, AMapAtRestOnceItsTilesAreInDrawsNoFrameAndLoadsNoTile)
         advance(1.0 / 60);
         return map->displayRequestCount() != framesAsked;
     };
+    // Resting: thirty turns in a row without a frame or a load.
     int turns = 0;
-    while (turns < 60 && (turn() || turns < 30)) {
-        ++turns;
+    for (int quiet = 0; turns < 200 && quiet < 30; ++turns) {
+        const std::size_t before = layer->total;
+        quiet = turn() || layer->total != before ? 0 : quiet + 1;
     }
-    ASSERT_LT(turns, 60) << "the map never rests: " << layer->total << " loads of "
+    ASSERT_LT(turns, 200) << "the map never rests: " << layer->total << " loads of "
                           << layer->loads.size() << " tiles";
     ASSERT_GT(layer->loads.size(), 64u) << "more tiles than the layer keeps decoded";
 
