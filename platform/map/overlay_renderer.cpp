@@ -251,7 +251,9 @@ void TileOverlayRenderer::cancelLoadsOutside(const MapProjection& frame) {
     const MapRect reach = view.insetBy(-view.size.width / 2, -view.size.height / 2);
     const auto wanted = [&](const TileKey& key) {
         const auto [x, y, level] = key;
-        if (level < z - 2 || level > z + 1) {
+        // The stand-ins ahead draw two levels up from the frame's whole level: three below
+        // the level this frame rounds to past a half level.
+        if (level < z - 3 || level > z + 1) {
             return false;
         }
         const double side = kMapWorldSize / std::exp2(static_cast<double>(level));

@@ -127,7 +127,7 @@ class TileOverlayRenderer : public OverlayRenderer {
     bool isComplete() const override { return state_->pending.empty(); }
     /// Cancels the loads of tiles that the map showing `frame` no longer draws: those more
     /// than half a view and two of their own sides away from it, or of a zoom level other
-    /// than the frame's, the one finer, and the two coarser ones its stand-ins are drawn
+    /// than the frame's, the one finer, and the three coarser ones its stand-ins are drawn
     /// from. A load cancelled by another drawer of the same layer is asked for again at the
     /// next drawing.
     void cancelLoadsOutside(const MapProjection& frame);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +15,7 @@
 #include "platform/graphics/bitmap.hpp"
 #include "platform/graphics/image_context.hpp"
 #include "platform/map/map_snapshotter.hpp"
+#include "platform/map/map_tile_cache.hpp"
 #include "platform/map/marker_annotation_view.hpp"
 #include "platform/map/overlay_renderer.hpp"
 #include "platform/map/polyline.hpp"
@@ -423,6 +425,37 @@ TEST_F(MapViewRenderTest, AMapAtRestOnceItsTilesAreInDrawsNoFrameAndLoadsNoTile)
     for (const auto& [tile, count] : layer->loads) {
         EXPECT_EQ(count, 1) << "tile " << std::get<0>(tile) << "," << std::get<1>(tile) << ","
                             << std::get<2>(tile) << " loaded again";
+    }
+}
+
+TEST_F(MapViewRenderTest, LoadsOfTheStandInsLevelKeepAtEveryZoom) {
+    // The stand-ins ahead are drawn two levels up from the frame's whole level, which is three
+    // below the level the layer rounds a frame to past a half level: cancelling their loads
+    // would leave them without the layer.
+    struct Layer : TileOverlay {
+        Layer() : TileOverlay(std::nullopt) {}
+        std::vector<TileOverlayPath> cancelled;
+        void loadTile(const TileOverlayPath&, TileResult) override {}
+        void cancelTileLoad(const TileOverlayPath& path) override { cancelled.push_back(path); }
+    };
+    for (const double level : {3.0, 3.3, 3.5, 3.7, 3.9}) {
+        SCOPED_TRACE(level);
+        auto layer = std::make_shared<Layer>();
+        TileOverlayRenderer renderer(layer);
+        renderer.contentScaleFactor = 2;
+        const double deviceScale = 2;
+        const auto perPoint = [&](double z) {
+            return deviceScale * kMapWorldSize / (256 * std::exp2(z));
+        };
+        const MapRect view{{kMapWorldSize / 2, kMapWorldSize / 2},
+                           {perPoint(level) * 800, perPoint(level) * 1100}};
+        const double standIn = perPoint(std::floor(level) - MapTileCache::kParentLevelsUp);
+        graphics::ImageContext::render({8, 8}, false, 1, [&](graphics::GraphicsContext& context) {
+            renderer.draw(context, MapProjection{view, standIn, 0});
+        });
+        ASSERT_GT(renderer.loadsPending(), 0u);
+        renderer.cancelLoadsOutside(MapProjection{view, perPoint(level), 0});
+        EXPECT_TRUE(layer->cancelled.empty()) << "level " << layer->cancelled.front().z;
     }
 }
 
