@@ -28,7 +28,7 @@ class ComposedBackground {
         double mapPointsPerPoint = 1;
         graphics::Size size;  // of the view, in points
         /// The device scale, the map's style and the version of its content (every overlay
-        /// change and every arriving tile counts a new version).
+        /// change counts a new version; an arriving tile clears the bitmap instead).
         MapTileCache::Look look;
         friend bool operator==(const Key&, const Key&) = default;
     };

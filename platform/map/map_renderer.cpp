@@ -115,6 +115,12 @@ bool MapRenderer::drawLayers(graphics::GraphicsContext& context, const MapProjec
     return false;
 }
 
+void MapRenderer::redrawArea(const MapRect& area, const std::function<bool(double)>& drawnThere) {
+    tiles_.dropTilesIn(area, drawnThere);
+    composed_.clear();
+    aheadDone_.reset();
+}
+
 bool MapRenderer::mayDrawStandInsAhead(const MapProjection& frame) const {
     return !motion_.zooming && !motion_.panning && !motion_.sharpening && tileLook_ &&
            !(aheadDone_ == AheadKey{frame.visible, frame.mapPointsPerPoint, *tileLook_});

@@ -87,6 +87,12 @@ class MapRenderer {
     }
     void setMotion(Motion motion) { motion_ = motion; }
 
+    /// What a layer draws over `area` (map points) changed, a tile of it having arrived: the
+    /// tiles there are drawn again, those in view by the next frame, the stand-ins ahead after
+    /// it; the rest of the map is kept as drawn.
+    /// Only tiles whose scale `drawnThere` picks (map points per view point) are drawn again.
+    void redrawArea(const MapRect& area, const std::function<bool(double)>& drawnThere);
+
     /// Off the screen the map keeps only the tiles it showed last.
     void keepLastFrameOnly() {
         tiles_.keepLastFrameOnly();

@@ -394,6 +394,27 @@ bool MapTileCache::drawAhead(const MapRect& area, double resolution, const Look&
     return false;
 }
 
+void MapTileCache::dropTilesIn(const MapRect& area, const std::function<bool(double)>& drawnThere) {
+    std::erase_if(tiles_, [&](const auto& entry) {
+        const auto& [resolution, column, row] = entry.first;
+        if (!drawnThere(look_.deviceScale / resolution)) {
+            return false;
+        }
+        const double side = kTileSize / resolution;
+        const MapRect tile{{static_cast<double>(column) * side, static_cast<double>(row) * side},
+                           {side, side}};
+        // Columns past the world's edges show its copies east and west.
+        const double copy = std::floor(tile.minX() / kMapWorldSize) * kMapWorldSize;
+        for (const double offset : {copy - kMapWorldSize, copy, copy + kMapWorldSize}) {
+            if (tile.intersects(area.offsetBy(offset, 0))) {
+                return true;
+            }
+        }
+        return false;
+    });
+    otherLevels_.reset();
+}
+
 void MapTileCache::keepLastFrameOnly() {
     std::erase_if(tiles_, [&](const auto& entry) { return entry.second.usedInFrame != frame_; });
 }

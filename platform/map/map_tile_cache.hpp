@@ -73,6 +73,10 @@ class MapTileCache {
     /// frames to come; false when none is missing, or the look is not the last frame's
     /// (tiles of an old look would go with the next frame).
     bool drawAhead(const MapRect& area, double resolution, const Look& look, const Painter& paint);
+    /// Drops the tiles that show any of `area` (map points, any copy of the world), of the
+    /// resolutions `drawnThere` picks (given in map points per view point), so that frames
+    /// draw them again: what a layer drew there at those scales has changed.
+    void dropTilesIn(const MapRect& area, const std::function<bool(double)>& drawnThere);
     /// Drops every tile but those the last frame showed (the map left the screen: its other
     /// zoom levels are not worth their memory, its view may well come back).
     void keepLastFrameOnly();

@@ -201,6 +201,12 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     const graphics::UserInterfaceStyle style = traitCollection().userInterfaceStyle;
     const MapRenderer::Look look{mapType_, style, contentVersion_, BaseMap::shared(),
                                  drawsOpaqueBounds()};
+    for (const auto& overlay : overlays()) {
+        if (auto tiles =
+                std::dynamic_pointer_cast<TileOverlayRenderer>(rendererForOverlay(overlay))) {
+            tiles->beginFrame();
+        }
+    }
     const bool another = renderer_.drawBackground(
         context, projection(), bounds().size, look,
         [&](graphics::GraphicsContext& drawing, const MapProjection& area,

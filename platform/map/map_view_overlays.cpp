@@ -75,9 +75,19 @@ std::shared_ptr<OverlayRenderer> MapView::rendererForOverlay(
             if (auto tiles = std::dynamic_pointer_cast<TileOverlayRenderer>(entry.renderer)) {
                 tiles->contentScaleFactor = graphics::Screen::main().scale;
                 std::weak_ptr<View> weakSelf = weak_from_this();
-                tiles->setOnTileLoaded([weakSelf] {
-                    if (auto self = std::static_pointer_cast<MapView>(weakSelf.lock())) {
-                        self->invalidateRendering();
+                // Only the kept tiles that drew the arrival's place at its zoom level are drawn
+                // again: dropping every tile would draw all the layer's tiles on show again
+                // for each one that comes, and load again those no longer kept decoded, whose
+                // arrival would start it over, for ever.
+                std::weak_ptr<TileOverlayRenderer> weakTiles = tiles;
+                tiles->setOnTileLoaded([weakSelf, weakTiles](const DecodedTiles::Key& key) {
+                    auto self = std::static_pointer_cast<MapView>(weakSelf.lock());
+                    auto layer = weakTiles.lock();
+                    if (self && layer) {
+                        self->renderer_.redrawArea(
+                            TileOverlayRenderer::tileArea(key), [&](double mapPointsPerPoint) {
+                                return layer->drawnLevel(mapPointsPerPoint) == std::get<2>(key);
+                            });
                         self->setNeedsDisplay();
                         self->scheduleRenderingReport();
                     }

@@ -182,6 +182,20 @@ std::int64_t TileOverlayRenderer::zoomLevel(const TileOverlay& layer,
     return zoomLevel(projection, pointsPerTile, layer.minimumZ(), layer.maximumZ());
 }
 
+MapRect TileOverlayRenderer::tileArea(const TileKey& key) {
+    const auto [x, y, z] = key;
+    const double side = kMapWorldSize / std::exp2(static_cast<double>(z));
+    return {{static_cast<double>(x) * side, static_cast<double>(y) * side}, {side, side}};
+}
+
+std::int64_t TileOverlayRenderer::drawnLevel(double mapPointsPerPoint) const {
+    auto* tileOverlay = dynamic_cast<TileOverlay*>(overlay().get());
+    if (tileOverlay == nullptr) {
+        return -1;
+    }
+    return zoomLevel(*tileOverlay, MapProjection{{}, mapPointsPerPoint, 0});
+}
+
 void TileOverlayRenderer::request(const TileKey& key) {
     auto* tileOverlay = dynamic_cast<TileOverlay*>(overlay().get());
     if (tileOverlay == nullptr || state_->pending.contains(key)) {
@@ -221,7 +235,7 @@ void TileOverlayRenderer::request(const TileKey& key) {
                     }
                     if (state->onTileLoaded) {
                         // Asked again: a tile cancelled by another drawer or dropped by its layer.
-                        state->onTileLoaded();
+                        state->onTileLoaded(key);
                     }
                 });
         });
@@ -237,7 +251,9 @@ void TileOverlayRenderer::cancelLoadsOutside(const MapProjection& frame) {
     const MapRect reach = view.insetBy(-view.size.width / 2, -view.size.height / 2);
     const auto wanted = [&](const TileKey& key) {
         const auto [x, y, level] = key;
-        if (level < z - 2 || level > z + 1) {
+        // The stand-ins ahead draw two levels up from the frame's whole level: three below
+        // the level this frame rounds to past a half level.
+        if (level < z - 3 || level > z + 1) {
             return false;
         }
         const double side = kMapWorldSize / std::exp2(static_cast<double>(level));
@@ -269,6 +285,13 @@ void TileOverlayRenderer::cancelLoadsOutside(const MapProjection& frame) {
     }
 }
 
+void TileOverlayRenderer::beginFrame() {
+    // A drawing of one piece would otherwise let the decoded tiles of the frame's other
+    // pieces go: a map that draws those again would load them again, as each arrival asks.
+    framedByMap_ = true;
+    state_->tiles.beginDrawing();
+}
+
 void TileOverlayRenderer::draw(graphics::GraphicsContext& context,
                                const MapProjection& projection) {
     auto* tileOverlay = dynamic_cast<TileOverlay*>(overlay().get());
@@ -286,7 +309,9 @@ void TileOverlayRenderer::draw(graphics::GraphicsContext& context,
     const std::int64_t y0 = std::max<std::int64_t>(0, first(area.minY()));
     const std::int64_t y1 =
         std::min<std::int64_t>(static_cast<std::int64_t>(tiles) - 1, first(area.maxY()));
-    state_->tiles.beginDrawing();
+    if (!framedByMap_) {
+        state_->tiles.beginDrawing();
+    }
     for (std::int64_t y = y0; y <= y1; ++y) {
         for (std::int64_t x = x0; x <= x1; ++x) {
             const TileKey key{x, y, z};

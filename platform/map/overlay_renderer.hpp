@@ -108,9 +108,10 @@ extern template class ShapeRenderer<MultiPolygon>;
 
 /// Draws the tiles of a TileOverlay at the zoom that fits the frame. Missing tiles are
 /// asked for while drawing; each one that arrives (on any thread) is decoded there, within
-/// the size of a map tile, kept on the main queue and announced through onTileLoaded, so the
-/// map draws again. The decoded tiles are kept within kDecodedTileBudget. Loads of tiles that
-/// left the view are cancelled (cancelLoadsOutside), so they take no fetch from those in it.
+/// the size of a map tile, kept on the main queue and announced through onTileLoaded with
+/// the area it covers, so the map draws that area again. The decoded tiles are kept within
+/// kDecodedTileBudget. Loads of tiles that left the view are cancelled (cancelLoadsOutside), so
+/// they take no fetch from those in it.
 class TileOverlayRenderer : public OverlayRenderer {
   public:
     /// What the decoded tiles of one layer may take: a few screens' worth of 256-pixel tiles.
@@ -119,17 +120,21 @@ class TileOverlayRenderer : public OverlayRenderer {
     explicit TileOverlayRenderer(std::shared_ptr<Overlay> overlay);
 
     void draw(graphics::GraphicsContext& context, const MapProjection& projection) override;
+    /// A map that draws its frame in pieces (its kept tiles, the stand-ins ahead) starts each
+    /// frame with this: every tile drawn until the next one counts as on screen, and stays
+    /// decoded, whatever the budget. Without it, each draw() is a frame of its own.
+    void beginFrame();
     bool isComplete() const override { return state_->pending.empty(); }
     /// Cancels the loads of tiles that the map showing `frame` no longer draws: those more
     /// than half a view and two of their own sides away from it, or of a zoom level other
-    /// than the frame's, the one finer, and the two coarser ones its stand-ins are drawn
+    /// than the frame's, the one finer, and the three coarser ones its stand-ins are drawn
     /// from. A load cancelled by another drawer of the same layer is asked for again at the
     /// next drawing.
     void cancelLoadsOutside(const MapProjection& frame);
     /// Tiles asked for and not yet arrived.
     std::size_t loadsPending() const { return state_->pending.size(); }
-    /// Called on the main queue when a requested tile has arrived (or failed).
-    void setOnTileLoaded(std::function<void()> callback) {
+    /// Called on the main queue when a requested tile has arrived (or failed), with its key.
+    void setOnTileLoaded(std::function<void(const DecodedTiles::Key&)> callback) {
         state_->onTileLoaded = std::move(callback);
     }
     /// Screen scale the tiles are asked for at.
@@ -138,6 +143,10 @@ class TileOverlayRenderer : public OverlayRenderer {
     using TileKey = DecodedTiles::Key;
     /// The decoded tiles kept, by (x, y, z); a tile that came back empty is kept as none.
     const DecodedTiles& tiles() const { return state_->tiles; }
+    /// The area of the world a tile covers (map points).
+    static MapRect tileArea(const TileKey& key);
+    /// The zoom level whose tiles a drawing at this scale draws.
+    std::int64_t drawnLevel(double mapPointsPerPoint) const;
     /// The zoom level whose tiles fit a frame: a tile's pixels about one device pixel.
     static std::int64_t zoomLevel(const MapProjection& projection, double tileSize,
                                   std::int64_t minimumZ, std::int64_t maximumZ);
@@ -150,13 +159,15 @@ class TileOverlayRenderer : public OverlayRenderer {
         /// the tile was asked for again is not this one's.
         std::map<TileKey, std::uint64_t> pending;
         std::uint64_t lastLoad = 0;
-        std::function<void()> onTileLoaded;
+        std::function<void(const TileKey&)> onTileLoaded;
     };
     /// The zoom level whose tiles a frame draws.
     std::int64_t zoomLevel(const TileOverlay& layer, const MapProjection& projection) const;
     void request(const TileKey& key);
 
     std::shared_ptr<State> state_;
+    /// The map begins the frames (beginFrame), not each draw().
+    bool framedByMap_ = false;
 };
 
 }  // namespace platform::map

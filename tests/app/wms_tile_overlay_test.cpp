@@ -252,7 +252,7 @@ TEST_F(WMSTileOverlayTest, ACachedTileThatPassesItsChecksButDoesNotDrawIsFetched
     const platform::map::MapProjection world{platform::map::MapRect::world(),
                                              platform::map::kMapWorldSize / 64, 0};
     std::size_t arrived = 0;
-    renderer.setOnTileLoaded([&] { ++arrived; });
+    renderer.setOnTileLoaded([&](const platform::map::DecodedTiles::Key&) { ++arrived; });
     const auto draw = [&] {
         return platform::graphics::ImageContext::render(
             {64, 64}, false, 1,

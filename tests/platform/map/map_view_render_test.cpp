@@ -1,21 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "platform/graphics/bitmap.hpp"
 #include "platform/graphics/image_context.hpp"
 #include "platform/map/map_snapshotter.hpp"
+#include "platform/map/map_tile_cache.hpp"
 #include "platform/map/marker_annotation_view.hpp"
 #include "platform/map/overlay_renderer.hpp"
 #include "platform/map/polyline.hpp"
 #include "platform/ui/renderer.hpp"
+#include "platform/ui/window.hpp"
 #include "tests/platform/map/map_test_fixture.hpp"
 #include "tests/support/scripted_url_session.hpp"
 
@@ -345,6 +350,112 @@ TEST_F(MapViewRenderTest, ATileThatDoesNotDecodeIsAskedAgainOnlyWhenItsLayerDrop
         EXPECT_EQ(layer->handedBack, std::vector<std::string>{"no picture"});
         EXPECT_EQ(layer->loads, drops ? 2u : 1u);
         EXPECT_EQ(last == (graphics::Bitmap::Pixel{0, 255, 0, 255}), drops);
+    }
+}
+
+TEST_F(MapViewRenderTest, AMapAtRestOnceItsTilesAreInDrawsNoFrameAndLoadsNoTile) {
+    // A tablet's map in a window, drawn at a pixel a point as a desktop window draws it, with
+    // a layer of 512-pixel tiles that answers at once, as a layer's cache on disk does: more
+    // decoded tiles than the layer keeps cover what the map shows and draws ahead.
+    useIdiom(core::DeviceIdiom::tablet);
+    struct Layer : TileOverlay {
+        explicit Layer(std::string picture) : TileOverlay(std::nullopt), tile(std::move(picture)) {}
+        std::string tile;
+        std::map<std::tuple<std::int64_t, std::int64_t, std::int64_t>, int> loads;
+        std::size_t total = 0;
+        void loadTile(const TileOverlayPath& path, TileResult result) override {
+            ++loads[{path.x, path.y, path.z}];
+            ++total;
+            result(tile, std::nullopt);
+        }
+    };
+    struct Tiles : MapViewDelegate {
+        std::shared_ptr<OverlayRenderer> rendererForOverlay(
+            MapView&, const std::shared_ptr<Overlay>& overlay) override {
+            auto renderer = std::make_shared<TileOverlayRenderer>(overlay);
+            renderer->setAlpha(0.5);
+            return renderer;
+        }
+    };
+    const auto picture =
+        graphics::ImageContext::render({512, 512}, false, 1, [](graphics::GraphicsContext& c) {
+            c.setFillColor(graphics::Color::red());
+            c.fillRect({0, 0, 512, 512});
+        });
+    const auto png = picture->pngData();
+    auto layer = std::make_shared<Layer>(std::string(png.begin(), png.end()));
+    auto delegate = std::make_shared<Tiles>();
+    auto window = std::make_shared<ui::Window>();
+    auto map = makeMap(820, 1180);
+    window->addSubview(map);
+    map->setDelegate(delegate);
+    map->setRegion({{45, 10}, {40, 40}});
+    map->addOverlay(layer);
+
+    // A frame whenever the map asks for one; between frames the queue runs a display refresh
+    // on, as the window's does (the stand-ins ahead are drawn a turn each).
+    int framesAsked = 0;
+    const auto turn = [&] {
+        const int asked = map->displayRequestCount();
+        if (asked != framesAsked) {
+            framesAsked = asked;
+            EXPECT_TRUE(ui::Renderer::render(*map, 1));
+        }
+        runUntilIdle();
+        advance(1.0 / 60);
+        return map->displayRequestCount() != framesAsked;
+    };
+    // Resting: thirty turns in a row without a frame or a load.
+    int turns = 0;
+    for (int quiet = 0; turns < 200 && quiet < 30; ++turns) {
+        const std::size_t before = layer->total;
+        quiet = turn() || layer->total != before ? 0 : quiet + 1;
+    }
+    ASSERT_LT(turns, 200) << "the map never rests: " << layer->total << " loads of "
+                          << layer->loads.size() << " tiles";
+    ASSERT_GT(layer->loads.size(), 64u) << "more tiles than the layer keeps decoded";
+
+    // At rest: no frame asked for, no tile loaded again, whatever the time.
+    const std::size_t loads = layer->total;
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(turn()) << "a frame asked for at rest";
+        advance(1);
+    }
+    EXPECT_EQ(layer->total, loads);
+    for (const auto& [tile, count] : layer->loads) {
+        EXPECT_EQ(count, 1) << "tile " << std::get<0>(tile) << "," << std::get<1>(tile) << ","
+                            << std::get<2>(tile) << " loaded again";
+    }
+}
+
+TEST_F(MapViewRenderTest, LoadsOfTheStandInsLevelKeepAtEveryZoom) {
+    // The stand-ins ahead are drawn two levels up from the frame's whole level, which is three
+    // below the level the layer rounds a frame to past a half level: cancelling their loads
+    // would leave them without the layer.
+    struct Layer : TileOverlay {
+        Layer() : TileOverlay(std::nullopt) {}
+        std::vector<TileOverlayPath> cancelled;
+        void loadTile(const TileOverlayPath&, TileResult) override {}
+        void cancelTileLoad(const TileOverlayPath& path) override { cancelled.push_back(path); }
+    };
+    for (const double level : {3.0, 3.3, 3.5, 3.7, 3.9}) {
+        SCOPED_TRACE(level);
+        auto layer = std::make_shared<Layer>();
+        TileOverlayRenderer renderer(layer);
+        renderer.contentScaleFactor = 2;
+        const double deviceScale = 2;
+        const auto perPoint = [&](double z) {
+            return deviceScale * kMapWorldSize / (256 * std::exp2(z));
+        };
+        const MapRect view{{kMapWorldSize / 2, kMapWorldSize / 2},
+                           {perPoint(level) * 800, perPoint(level) * 1100}};
+        const double standIn = perPoint(std::floor(level) - MapTileCache::kParentLevelsUp);
+        graphics::ImageContext::render({8, 8}, false, 1, [&](graphics::GraphicsContext& context) {
+            renderer.draw(context, MapProjection{view, standIn, 0});
+        });
+        ASSERT_GT(renderer.loadsPending(), 0u);
+        renderer.cancelLoadsOutside(MapProjection{view, perPoint(level), 0});
+        EXPECT_TRUE(layer->cancelled.empty()) << "level " << layer->cancelled.front().z;
     }
 }
 
