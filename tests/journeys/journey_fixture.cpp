@@ -15,6 +15,8 @@
 #include "backend/network_activity.hpp"
 #include "hosts/riridodori/screens.hpp"
 #include "hosts/riridodori/script.hpp"
+#include "lists/event_cell.hpp"
+#include "lists/tsunami_cell.hpp"
 #include "model/constants.hpp"
 #include "platform/components/sound_output.hpp"
 #include "platform/components/web_browser.hpp"
@@ -367,6 +369,13 @@ bool JourneyTest::isShown(const ui::View& view) {
         }
     }
     return true;
+}
+
+std::vector<JourneyTest::PullableList> JourneyTest::pullableLists() const {
+    return {
+        {"Events", "/world*", [this] { return firstReachable<EventCell>(); }},
+        {"Tsunami", "/tsunami*", [this] { return firstReachable<TsunamiCell>(); }},
+    };
 }
 
 std::shared_ptr<ui::Label> JourneyTest::labelOnShow(const std::string& text) const {

@@ -106,6 +106,15 @@ class JourneyTest : public ::testing::Test {
         }
         return std::nullopt;
     }
+    /// A tab whose list a person pulls to fetch its feed again.
+    struct PullableList {
+        const char* tab;
+        /// The backend path pattern of its feed ("/world*").
+        const char* feed;
+        std::function<std::optional<platform::graphics::Point>()> firstRow;
+    };
+    /// The Events and the Tsunami lists.
+    std::vector<PullableList> pullableLists() const;
     /// The label on show with this text.
     std::shared_ptr<platform::ui::Label> labelOnShow(const std::string& text) const;
     /// Whether the person can see something called `name` (as `tap` would find it).

@@ -139,15 +139,7 @@ TEST_F(SafeAreaJourney, AnErrorBannerReadsInsideTheSafeAreaAndLeavesBackInReach)
 }
 
 TEST_F(SafeAreaJourney, AFailedPullIsReadBelowTheBarAsTheListSpringsBackAndScrolls) {
-    struct List {
-        const char* tab;
-        const char* feed;
-        std::function<std::optional<graphics::Point>()> firstRow;
-    };
-    const List lists[] = {
-        {"Events", "/world*", [&] { return firstReachable<EventCell>(); }},
-        {"Tsunami", "/tsunami*", [&] { return firstReachable<TsunamiCell>(); }},
-    };
+    const auto lists = pullableLists();
     // What the person reads when the connection drops mid-reply.
     const std::string failure = "The network connection was lost.";
     for (const auto& list : lists) {
