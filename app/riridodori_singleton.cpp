@@ -106,79 +106,94 @@ RiridodoriSingleton::RiridodoriSingleton(ConstructionKey, std::string datafile, 
       scope_(std::move(scope)) {}
 
 void RiridodoriSingleton::refresh(Completion completion) {
+    std::unique_lock lock(mutex_);
+    auto request = refreshRequestLocked();
+    const auto number = beginLocked(request);
+    const auto options = serviceOptions_;
+    lock.unlock();
+    send(std::move(request), number, options, std::move(completion));
+}
+
+RiridodoriSingleton::Request RiridodoriSingleton::refreshRequestLocked() const {
     const char* startName = isTsunami_ ? TSUNLOADSTART_NOTIFICATION : LOADSTART_NOTIFICATION;
     const char* endName = isTsunami_ ? TSUNLOADEND_NOTIFICATION : LOADEND_NOTIFICATION;
-
-    std::optional<RiridodoriConfiguration> configuration;
+    const bool searching = search_byDate_ || search_byCircularRegion_ || search_byTerritoryCode_ ||
+                           search_byAgency_ || search_byMapBounds_;
     SearchCriteria asked;
-    {
-        std::lock_guard lock(mutex_);
-        const bool searching = search_byDate_ || search_byCircularRegion_ ||
-                               search_byTerritoryCode_ || search_byAgency_ || search_byMapBounds_;
-        if (searching && !isTsunami_) {
-            asked = searchCriteriaLocked();
-        }
-        if (isTsunami_) {
-            configuration = RiridodoriConfiguration::fromBaseURL(std::nullopt, datafile_,
-                                                                 TSUNLOADPROGRESS_NOTIFICATION);
-        } else if (!searching) {
-            configuration = RiridodoriConfiguration::fromBaseURL(std::nullopt, datafile_,
-                                                                 LOADPROGRESS_NOTIFICATION);
-            configuration->extendedMode = extendedMode_;
-        } else {
-            configuration = RiridodoriConfiguration::fromBaseURL(backendBaseURL(), std::nullopt,
-                                                                 LOADPROGRESS_NOTIFICATION);
-            configuration->scope = scope_;
-            configuration->search_byDate = search_byDate_;
-            configuration->search_byCircularRegion = search_byCircularRegion_;
-            configuration->search_byTerritoryCode = search_byTerritoryCode_;
-            configuration->search_byAgency = search_byAgency_;
-            configuration->search_byMapCoordinates = search_byMapBounds_;
-            configuration->extendedMode = extendedMode_;
-            if (search_byDate_) {
-                configuration->maxResults = 8000;
-            }
+    if (searching && !isTsunami_) {
+        asked = searchCriteriaLocked();
+    }
+    std::optional<RiridodoriConfiguration> configuration;
+    if (isTsunami_) {
+        configuration = RiridodoriConfiguration::fromBaseURL(std::nullopt, datafile_,
+                                                             TSUNLOADPROGRESS_NOTIFICATION);
+    } else if (!searching) {
+        configuration = RiridodoriConfiguration::fromBaseURL(std::nullopt, datafile_,
+                                                             LOADPROGRESS_NOTIFICATION);
+        configuration->extendedMode = extendedMode_;
+    } else {
+        configuration = RiridodoriConfiguration::fromBaseURL(backendBaseURL(), std::nullopt,
+                                                             LOADPROGRESS_NOTIFICATION);
+        configuration->scope = scope_;
+        configuration->search_byDate = search_byDate_;
+        configuration->search_byCircularRegion = search_byCircularRegion_;
+        configuration->search_byTerritoryCode = search_byTerritoryCode_;
+        configuration->search_byAgency = search_byAgency_;
+        configuration->search_byMapCoordinates = search_byMapBounds_;
+        configuration->extendedMode = extendedMode_;
+        if (search_byDate_) {
+            configuration->maxResults = 8000;
         }
     }
-    start(std::move(*configuration), isTsunami_ ? ListKind::tsunamis : ListKind::events,
-          std::move(asked), startName, endName, true, std::move(completion));
+    return {std::move(*configuration),
+            isTsunami_ ? ListKind::tsunamis : ListKind::events,
+            std::move(asked),
+            startName,
+            endName,
+            true};
 }
 
 void RiridodoriSingleton::refreshTsunamis(Completion completion) {
-    auto configuration = RiridodoriConfiguration::fromBaseURL(std::nullopt, datafile(),
-                                                              TSUNLOADPROGRESS_NOTIFICATION);
-    start(std::move(configuration), ListKind::tsunamis, {}, TSUNLOADSTART_NOTIFICATION,
-          TSUNLOADEND_NOTIFICATION, false, std::move(completion));
+    Request request{RiridodoriConfiguration::fromBaseURL(std::nullopt, datafile(),
+                                                         TSUNLOADPROGRESS_NOTIFICATION),
+                    ListKind::tsunamis,
+                    {},
+                    TSUNLOADSTART_NOTIFICATION,
+                    TSUNLOADEND_NOTIFICATION,
+                    false};
+    std::unique_lock lock(mutex_);
+    const auto number = beginLocked(request);
+    const auto options = serviceOptions_;
+    lock.unlock();
+    send(std::move(request), number, options, std::move(completion));
 }
 
-void RiridodoriSingleton::start(RiridodoriConfiguration configuration, ListKind kind,
-                                SearchCriteria asked, const char* startName, const char* endName,
-                                bool describesRefresh, Completion completion) {
-    auto self = shared_from_this();
-    core::MainQueue::shared().async(
-        [self, startName] { self->nc().post(startName, core::NotificationObject(self)); });
-
-    std::uint64_t number = 0;
-    WebServiceOptions options;
-    {
-        // The description is recorded with the refresh's number, so that the one kept is
-        // that of the latest refresh also when two start at once.
-        std::lock_guard lock(mutex_);
-        if (describesRefresh) {
-            config_ = configuration;
-        }
-        ++refreshesInFlight_;
-        if (kind == ListKind::events) {
-            ++eventsRefreshesInFlight_;
-            askedSearch_ = asked;
-        }
-        number = kind == ListKind::events ? ++latestEventsRefresh_ : ++latestTsunamisRefresh_;
-        options = serviceOptions_;
+std::uint64_t RiridodoriSingleton::beginLocked(const Request& request) {
+    // The description is recorded with the refresh's number, so that the one kept is that of
+    // the latest refresh also when two start at once.
+    if (request.describesRefresh) {
+        config_ = request.configuration;
     }
+    ++refreshesInFlight_;
+    if (request.kind == ListKind::events) {
+        ++eventsRefreshesInFlight_;
+        askedSearch_ = request.asked;
+        return ++latestEventsRefresh_;
+    }
+    return ++latestTsunamisRefresh_;
+}
+
+void RiridodoriSingleton::send(Request request, std::uint64_t number, WebServiceOptions options,
+                               Completion completion) {
+    auto self = shared_from_this();
+    core::MainQueue::shared().async([self, startName = request.startName] {
+        self->nc().post(startName, core::NotificationObject(self));
+    });
     // The service keeps itself alive while its request runs; the store keeps no reference.
-    auto service = RiridodoriService::create(std::move(configuration), std::move(options));
+    auto service = RiridodoriService::create(std::move(request.configuration), std::move(options));
     service->fetchEvents(
-        [self, kind, number, asked = std::move(asked), endName, completion = std::move(completion)](
+        [self, kind = request.kind, number, asked = std::move(request.asked),
+         endName = request.endName, completion = std::move(completion)](
             std::optional<BackendResponse> response, std::optional<ServiceError> error) {
             self->refreshCompleted(kind, number, asked, endName, std::move(response),
                                    std::move(error), completion);
@@ -193,7 +208,8 @@ void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number,
     // The callers told now, each with what it is told: a caller whose refresh a newer one
     // replaced reads the store's list when told, so it hears the newer one's outcome, once
     // that one has ended (told success, it would show a list the store never kept).
-    std::vector<std::pair<Completion, std::optional<ServiceError>>> told;
+    ToldCallers told;
+    std::optional<FollowUp> followUp;
     {
         std::lock_guard lock(mutex_);
         --refreshesInFlight_;
@@ -244,10 +260,19 @@ void RiridodoriSingleton::refreshCompleted(ListKind kind, std::uint64_t number,
                 }
             }
         }
+        if (kind == ListKind::events && eventsRefreshesInFlight_ == 0) {
+            followUp = followUpLocked(told);
+        }
     }
     auto self = shared_from_this();
     ++repliesBeingHandedOver;
     core::MainQueue::shared().async([self, endName] { self->nc().post(endName); });
+    // Counted as under way before the lock was let go: no screen that hears of the end finds
+    // the store idle and asks too.
+    if (followUp) {
+        send(std::move(followUp->request), followUp->number, followUp->options,
+             std::move(followUp->completion));
+    }
     for (auto& [caller, itsOutcome] : told) {
         if (caller) {
             caller(std::move(itsOutcome));

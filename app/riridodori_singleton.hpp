@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -124,6 +125,15 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     /// Whether a refresh of the events is under way that asks for other events than the
     /// criteria set now: a load held back by it would leave the person's choice unasked.
     bool isFetchingAnotherSearch() const;
+    /// For a load that a screen holds back because a refresh of the events is under way
+    /// (which is never doubled). When the criteria ask for other events than that refresh, the
+    /// store asks for them itself once every refresh under way has ended, unless they ask
+    /// then for what was asked last (a choice taken back): the last choice wins, whichever
+    /// screen made it. `completion` runs once, with the outcome of that search, or of the
+    /// refresh waited for when nothing was left to ask. One completion is kept per `asker`, the
+    /// latest, so that a screen that asked several times is told once. Returns whether the
+    /// caller waits: not without a refresh under way that asks for other events.
+    bool refreshOnceFetchEnds(const void* asker, Completion completion);
     platform::core::NotificationCenter& nc() const { return *nc_; }
 
     // Settings and search criteria, set by the screens.
@@ -162,12 +172,36 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
 
     SearchCriteria searchCriteriaLocked() const;
 
-    /// Starts a request; `kind` is the list its reply goes to. `describesRefresh`: the
-    /// configuration becomes config().
-    /// `asked`: the search the request makes, which the kept list then answers.
-    void start(RiridodoriConfiguration configuration, ListKind kind, SearchCriteria asked,
-               const char* startName, const char* endName, bool describesRefresh,
-               Completion completion);
+    /// One request to the backend. `kind`: the list its reply goes to. `asked`: the search it
+    /// makes, which the kept list then answers. `describesRefresh`: the configuration becomes
+    /// config().
+    struct Request {
+        RiridodoriConfiguration configuration;
+        ListKind kind;
+        SearchCriteria asked;
+        const char* startName;
+        const char* endName;
+        bool describesRefresh;
+    };
+    /// What refresh() asks for with the criteria set now.
+    Request refreshRequestLocked() const;
+    /// Counts the request as under way; returns its number.
+    std::uint64_t beginLocked(const Request& request);
+    /// Announces the request's start and sends it.
+    void send(Request request, std::uint64_t number, WebServiceOptions options,
+              Completion completion);
+
+    using ToldCallers = std::vector<std::pair<Completion, std::optional<ServiceError>>>;
+    /// The refresh of a search held back, begun already, for send() once the lock is let go.
+    struct FollowUp {
+        Request request;
+        std::uint64_t number;
+        WebServiceOptions options;
+        Completion completion;
+    };
+    /// Once the last events refresh under way has ended: the search held back, or none when
+    /// nothing is left to ask (its waiting callers then join `told`).
+    std::optional<FollowUp> followUpLocked(ToldCallers& told);
     void refreshCompleted(ListKind kind, std::uint64_t number, const SearchCriteria& asked,
                           const char* endName, std::optional<BackendResponse> response,
                           std::optional<ServiceError> error, const Completion& completion);
@@ -208,6 +242,8 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     };
     LatestOutcome eventsOutcome_;
     LatestOutcome tsunamisOutcome_;
+    /// The screens whose loads were held back while a search was chosen, by asker.
+    std::map<const void*, Completion> heldBackLoads_;
     WebServiceOptions serviceOptions_;
 };
 

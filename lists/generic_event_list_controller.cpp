@@ -186,8 +186,6 @@ bool GenericEventListController::holdsBackLoad(bool force, LoadAsker asker) {
     if (eqs_->isRefreshing()) {
         // A fetch under way answers the pull too; its end ends the spinner.
         pullAwaitsStore_ = pullAwaitsStore_ || asker == LoadAsker::person;
-        // It is never doubled, but a search chosen meanwhile is asked for once it ends.
-        searchAwaitsStore_ = searchAwaitsStore_ || eqs_->isFetchingAnotherSearch();
         return true;
     }
     return asker == LoadAsker::screen && eqs_->failedMomentsAgo(force);
@@ -197,22 +195,24 @@ void GenericEventListController::storeFetchEnded() {
     if (std::exchange(pullAwaitsStore_, false)) {
         endPull();
     }
-    // The list's own fetch hands over its rows first (eventsFetched asks then).
-    if (ownEventFetches_ == 0) {
-        askSearchHeldBack();
-    }
 }
 
-void GenericEventListController::askSearchHeldBack() {
-    if (!searchAwaitsStore_ || !eqs_ || eqs_->isRefreshing()) {
+void GenericEventListController::awaitSearchHeldBack() {
+    if (!eqs_) {
         return;
     }
-    searchAwaitsStore_ = false;
-    // Chosen and taken back during the fetch, or answered already: nothing to ask.
-    if (eqs_->isTsunami() || eqs_->listedSearch().asksTheSameAs(eqs_->searchCriteria())) {
-        return;
+    auto list = self();
+    const bool waits = eqs_->refreshOnceFetchEnds(this, [list](std::optional<ServiceError> error) {
+        core::MainQueue::shared().async([list, error] {
+            list->awaitsHeldSearch_ = false;
+            list->fetchedEventsShown(error);
+        });
+    });
+    if (waits) {
+        // The person's search is under way for this list from now on.
+        awaitsHeldSearch_ = true;
+        showLoadingIndicator();
     }
-    loadEventsFor(LoadAsker::screen, true);
 }
 
 void GenericEventListController::loadEvents(bool force) {
@@ -221,6 +221,7 @@ void GenericEventListController::loadEvents(bool force) {
 
 void GenericEventListController::loadEventsFor(LoadAsker asker, bool force) {
     if (holdsBackLoad(force, asker)) {
+        awaitSearchHeldBack();
         return;
     }
     if (eqs_->canReuseList(force, ui::Application::shared().applicationIconBadgeNumber())) {
@@ -233,20 +234,17 @@ void GenericEventListController::loadEventsFor(LoadAsker asker, bool force) {
     // The completion keeps the list until it has run, and hands its work to the main queue,
     // where every field of the list lives.
     auto list = self();
-    ++ownEventFetches_;
     eqs_->refresh([list](std::optional<ServiceError> error) {
-        core::MainQueue::shared().async([list, error] { list->eventsFetched(error); });
+        core::MainQueue::shared().async([list, error] { list->fetchedEventsShown(error); });
     });
 }
 
-void GenericEventListController::eventsFetched(const std::optional<ServiceError>& error) {
-    --ownEventFetches_;
-    fetchedEventsShown(error);
-    askSearchHeldBack();
-}
-
 void GenericEventListController::fetchedEventsShown(const std::optional<ServiceError>& error) {
-    hideLoadingIndicator();
+    if (awaitsHeldSearch_) {
+        endPull();  // the search held back comes next, still loading
+    } else {
+        hideLoadingIndicator();
+    }
     if (error) {
         showError(*error);
         // The old rows stay, but their ages ("8 min. ago") are told again by the clock.

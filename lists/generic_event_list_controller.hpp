@@ -266,9 +266,7 @@ class GenericEventListController : public platform::ui::TableViewController,
     }
 
   protected:
-    /// The fetch's end, on the main queue.
-    void eventsFetched(const std::optional<ServiceError>& error);
-    /// Shows what the fetch brought: the rows, or the error over the rows kept.
+    /// The fetch's end, on the main queue: the rows it brought, or the error over the rows kept.
     void fetchedEventsShown(const std::optional<ServiceError>& error);
     void tsunamisFetched(const std::optional<ServiceError>& error);
     /// The day split of the store's current list, then filter, reload and load-more check.
@@ -297,16 +295,15 @@ class GenericEventListController : public platform::ui::TableViewController,
     /// Ends the pull-to-refresh spinner, on the main queue after what was dispatched before.
     void endPull();
     void storeFetchEnded();
-    /// Asks for the search chosen while the store fetched something else, once it is free.
-    void askSearchHeldBack();
+    /// Hands the store a load held back by its fetch: a search chosen meanwhile is asked for
+    /// once the fetch ends, and its rows come through fetchedEventsShown.
+    void awaitSearchHeldBack();
 
     std::shared_ptr<RiridodoriSingleton> eqs_;
     std::vector<platform::core::ObservationToken> observers_;
     bool pullAwaitsStore_ = false;
-    /// A search load was held back by a fetch that asks for other events.
-    bool searchAwaitsStore_ = false;
-    /// This list's own event fetches under way: their ends come through eventsFetched.
-    std::size_t ownEventFetches_ = 0;
+    /// The store asks for a search of this list's once its fetch ends (awaitSearchHeldBack).
+    bool awaitsHeldSearch_ = false;
     SearchCriteria shownSearch_;
 };
 

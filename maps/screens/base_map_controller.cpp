@@ -239,7 +239,13 @@ void BaseMapController::viewWillAppear(bool animated) {
 // Loading ---------------------------------------------------------------------------------
 
 void BaseMapController::loadEvents(bool force) {
-    if (!eqs || eqs->isRefreshing() || eqs->failedMomentsAgo(force)) {
+    if (!eqs) {
+        return;
+    }
+    if (eqs->isRefreshing() || eqs->failedMomentsAgo(force)) {
+        // The fetch under way is never doubled: a search chosen meanwhile is asked for by the
+        // store once it ends, and told here.
+        eqs->refreshOnceFetchEnds(this, refreshCompletion());
         return;
     }
     const long badge = ui::Application::shared().applicationIconBadgeNumber();
@@ -248,8 +254,12 @@ void BaseMapController::loadEvents(bool force) {
         return;
     }
     onMain([](BaseMapController& screen) { screen.activityIndicator->startAnimating(); });
+    eqs->refresh(refreshCompletion());
+}
+
+RiridodoriSingleton::Completion BaseMapController::refreshCompletion() {
     std::weak_ptr<BaseMapController> weak = self();
-    eqs->refresh([weak](std::optional<ServiceError> error) {
+    return [weak](std::optional<ServiceError> error) {
         core::MainQueue::shared().async([weak, error] {
             if (auto screen = weak.lock()) {
                 screen->refreshCompleted(error);
@@ -260,7 +270,7 @@ void BaseMapController::loadEvents(bool force) {
                 screen->showError(*error);
             }
         }
-    });
+    };
 }
 
 void BaseMapController::refreshCompleted(const std::optional<ServiceError>& error) {

@@ -173,6 +173,8 @@ class BaseMapController : public platform::ui::ViewController,
     void seedDefaults();
     void setUpButtons();
     void setUpHoverbar();
+    /// What a refresh of this screen's load tells it: the spinner, the limit and the error.
+    RiridodoriSingleton::Completion refreshCompletion();
     void refreshCompleted(const std::optional<ServiceError>& error);
     void applyMapType(bool aerial);
     /// Flips the switch, applies it and announces a layer switched on.

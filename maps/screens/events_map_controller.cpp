@@ -221,8 +221,7 @@ void EventsMapController::filterValueChanged(ui::SegmentedControl& sender) {
             }
         });
     }
-    defaults->set(kFilterKey,
-                                         static_cast<std::int64_t>(sender.selectedSegmentIndex()));
+    defaults->set(kFilterKey, static_cast<std::int64_t>(sender.selectedSegmentIndex()));
     if (displayQuakeEvents) {
         mapView->removeAnnotations({eventAnnotations_.begin(), eventAnnotations_.end()});
     }
@@ -254,18 +253,20 @@ void EventsMapController::redisplayEvents() {
         mapView->removeAnnotations({eventAnnotations_.begin(), eventAnnotations_.end()});
     }
     eventAnnotations_.clear();
-    displayQuakeEvents = eqs->events();
+    // The time first: a list kept in between is then only drawn once more.
     displayQuakeEvents_lastRefresh = eqs->lastRefresh();
+    auto [events, search] = eqs->eventsWithTheirSearch();
+    displayQuakeEvents = std::move(events);
     addEventAnnotations();
-    setPointInTimeNotice();
+    setPointInTimeNotice(search);
 }
 
-void EventsMapController::setPointInTimeNotice() {
+void EventsMapController::setPointInTimeNotice(const SearchCriteria& shownSearch) {
+    // Named by the search these events answer: one chosen since is not on show yet.
     PointInTimeCriteria criteria;
-    criteria.placeCriterion = eqs->search_byCircularRegion() || eqs->search_byTerritoryCode() ||
-                              eqs->search_byAgency() || eqs->search_byMapBounds();
-    criteria.byDate = eqs->search_byDate();
-    criteria.searchDescription = eqs->searchDescription();
+    criteria.placeCriterion = shownSearch.place();
+    criteria.byDate = shownSearch.byDate;
+    criteria.searchDescription = shownSearch.description;
     const auto notice = pointInTimeNotice(
         criteria, displayQuakeEvents ? *displayQuakeEvents : EventList{}, core::now());
     pointInTimeNoticeView->setHidden(!notice);

@@ -161,7 +161,7 @@ class EventsMapController : public BaseMapController,
     void styleFilter();
     void observeStore();
     void setInitialRegion();
-    void setPointInTimeNotice();
+    void setPointInTimeNotice(const SearchCriteria& shownSearch);
     void setProgress(double percent, bool finish);
 
     std::vector<std::shared_ptr<EventAnnotation>> eventAnnotations_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -56,6 +57,18 @@ Outcome finished(std::future<Outcome>& future) {
         return ServiceError(RiridodoriServiceError::processingError);
     }
     return future.get();
+}
+
+/// Polls `condition` until it holds; a guard fails the test instead of hanging it.
+bool waitUntilTrue(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
 }
 
 std::string feed(std::initializer_list<std::pair<const char*, const char*>> events) {
@@ -390,11 +403,7 @@ TEST_F(StoreTest, TheKeptListIsNamedByTheSearchThatAskedForIt) {
     const auto feedHeld = [&] {
         backend.scriptFault("/world.json", sim::Fault::held());
         auto running = startRefresh(world);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (backend.requestsTo("/world.json").empty() &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_TRUE(waitUntilTrue([&] { return !backend.requestsTo("/world.json").empty(); }));
         backend.clearRequests();
         return running;
     };
@@ -443,6 +452,83 @@ TEST_F(StoreTest, TheKeptListIsNamedByTheSearchThatAskedForIt) {
     auto tsunamis = startRefresh(bulletins);
     EXPECT_FALSE(bulletins->isFetchingAnotherSearch());
     (void)finished(tsunamis);
+}
+
+TEST_F(StoreTest, ASearchChosenDuringAFetchIsAskedOnceItEndsWhoeverHeldTheLoadBack) {
+    // Two screens (the list and the map) hold their loads back while the feed is fetched; the
+    // store asks for the last choice once, and tells each screen once.
+    struct Case {
+        const char* name;
+        std::function<void(Store&)> thenChoose;  // after the screens held back their loads
+        const char* askedCode;                   // nullptr: nothing is asked
+        bool searchFails;
+    };
+    const auto choose = [](const char* code) {
+        return [code](Store& store) {
+            store.setSearch_byTerritoryCode(code);
+            store.setSearchDescription(code);
+        };
+    };
+    const std::vector<Case> cases{
+        {"a territory", [](Store&) {}, "IT", false},
+        {"another one after it: the last wins", choose("JP"), "JP", false},
+        {"taken back", [](Store& s) { s.setSearch_byTerritoryCode(std::nullopt); }, nullptr, false},
+        {"its reply fails", [](Store&) {}, "IT", true},
+    };
+    auto& backend = simulator();
+    const std::string searches =
+        std::string(sim::BackendSimulator::kApiRoot) + "eventsByTerritory/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto world = Store::create("world.json", false, "any");
+        const int listKey = 0;
+        const int mapKey = 0;
+        EXPECT_FALSE(world->refreshOnceFetchEnds(&listKey, nullptr)) << "nothing under way";
+
+        backend.clearFaults();
+        backend.scriptFault("/world.json", sim::Fault::held());
+        auto feed = startRefresh(world);
+        ASSERT_TRUE(waitUntilTrue([&] { return !backend.requestsTo("/world.json").empty(); }));
+        backend.clearRequests();
+        EXPECT_FALSE(world->refreshOnceFetchEnds(&listKey, nullptr))
+            << "the fetch under way asks for what is set";
+
+        choose("IT")(*world);
+        std::atomic<int> listTold{0};
+        std::promise<Outcome> mapOutcome;
+        EXPECT_TRUE(world->refreshOnceFetchEnds(&listKey, [&](Outcome) { listTold += 100; }));
+        EXPECT_TRUE(world->refreshOnceFetchEnds(&listKey, [&](Outcome) { ++listTold; }))
+            << "the latest of a screen replaces its earlier one";
+        EXPECT_TRUE(world->refreshOnceFetchEnds(
+            &mapKey, [&](Outcome error) { mapOutcome.set_value(std::move(error)); }));
+        c.thenChoose(*world);
+        if (c.searchFails) {
+            backend.scriptFault(searches + "*", sim::Fault::withStatus(503, "busy"));
+        }
+
+        auto told = mapOutcome.get_future();
+        backend.releaseHeldReplies();
+        ASSERT_FALSE(finished(feed));
+        const auto outcome = finished(told);
+        EXPECT_EQ(outcome.has_value(), c.searchFails) << "the screen hears how its search went";
+        EXPECT_TRUE(waitUntilTrue([&] { return listTold.load() > 0; }));
+        EXPECT_EQ(listTold.load(), 1) << "each screen is told once";
+        EXPECT_FALSE(world->isRefreshing());
+
+        const auto asked = backend.requests();
+        if (c.askedCode == nullptr) {
+            EXPECT_TRUE(asked.empty()) << asked.size() << " requests";
+            EXPECT_FALSE(world->listedSearch().any());
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1u) << "asked once";
+        EXPECT_TRUE(asked.front().path.starts_with(searches));
+        EXPECT_TRUE(asked.front().path.ends_with(std::string("/") + c.askedCode))
+            << asked.front().path;
+        EXPECT_EQ(world->listedSearch().byTerritoryCode,
+                  c.searchFails ? std::nullopt : std::optional<std::string>(c.askedCode))
+            << "the list answers the search that came";
+    }
 }
 
 TEST_F(StoreTest, ReplyWithoutListCountsAsSuccess) {
