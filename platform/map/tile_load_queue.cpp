@@ -25,18 +25,23 @@ void TileLoadQueue::want(const Key& key, core::Date now) {
 
 TileLoadQueue::Rank TileLoadQueue::rank(const Key& key, std::uint64_t order) const {
     if (!view_) {
-        return {0, 0, order};
+        return {0, false, 0, order};
     }
     const auto [x, y, z] = key;
     const std::int64_t level =
         z == view_->level ? 0 : z < view_->level ? view_->level - z : kLevels + z;
     const double side = kMapWorldSize / std::exp2(static_cast<double>(z));
-    // The world repeats east and west: the nearest copy counts.
-    double dx = std::fmod(std::abs((static_cast<double>(x) + 0.5) * side - view_->centre.x),
-                          kMapWorldSize);
-    dx = std::min(dx, kMapWorldSize - dx);
-    const double dy = (static_cast<double>(y) + 0.5) * side - view_->centre.y;
-    return {level, std::hypot(dx, dy), order};
+    const MapRect tile{{static_cast<double>(x) * side, static_cast<double>(y) * side},
+                       {side, side}};
+    const MapRect& visible = view_->visible;
+    // The world repeats east and west: the nearest copy counts. A tall view shows tiles
+    // above and below that are farther from its middle than some beside it, off the screen.
+    const double copy = std::round((visible.center().x - tile.center().x) / kMapWorldSize);
+    const MapRect nearest = tile.offsetBy(copy * kMapWorldSize, 0);
+    return {level, !nearest.intersects(visible),
+            std::hypot(nearest.center().x - visible.center().x,
+                       nearest.center().y - visible.center().y),
+            order};
 }
 
 std::vector<TileLoadQueue::Load> TileLoadQueue::start() {

@@ -14,8 +14,8 @@
 namespace platform::map {
 
 /// The tiles a tile renderer lacks, and the order it asks its layer for them: a few at a time,
-/// those of the level the view draws first, nearest its centre first, then those of other
-/// levels. A slow server answers a handful of tiles a second: asked in the order the map's
+/// those of the level the view draws first, those on show before those around them, nearest
+/// its middle first, then those of other levels. A slow server answers a handful of tiles a second: asked in the order the map's
 /// pieces happen to be drawn, the tiles on show would wait behind those of levels passed
 /// through or drawn ahead. A tile whose load failed is not asked again until its back-off has
 /// passed, so that a map drawn again at every frame of a move does not ask it at each.
@@ -29,10 +29,10 @@ class TileLoadQueue {
     static constexpr double kFirstBackOffSeconds = 5;
     static constexpr double kLongestBackOffSeconds = 60;
 
-    /// What the map shows: the level its frame draws, and the middle of its view.
+    /// What the map shows: the level its frame draws, and the area of its view.
     struct View {
         std::int64_t level = 0;
-        MapPoint centre;
+        MapRect visible;
     };
     /// A load under way: its tile and its number, which tells its answer from a later load's.
     struct Load {
@@ -68,9 +68,10 @@ class TileLoadQueue {
         double backOff = kFirstBackOffSeconds;
     };
     /// Lower first: the view's level, then coarser levels (nearest first), then finer; within
-    /// a level the nearest the view's centre; then the earliest wanted.
+    /// a level those on show, then the nearest the view's middle; then the earliest wanted.
     struct Rank {
         std::int64_t level = 0;
+        bool outside = false;
         double distance = 0;
         std::uint64_t order = 0;
         friend auto operator<=>(const Rank&, const Rank&) = default;

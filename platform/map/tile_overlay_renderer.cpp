@@ -52,7 +52,7 @@ std::int64_t TileOverlayRenderer::drawnLevel(double mapPointsPerPoint) const {
 
 TileLoadQueue::View TileOverlayRenderer::viewOf(const TileOverlay& layer,
                                                 const MapProjection& shown) const {
-    return {zoomLevel(layer, shown), shown.visible.center()};
+    return {zoomLevel(layer, shown), shown.visible};
 }
 
 void TileOverlayRenderer::startLoads() {

@@ -97,17 +97,19 @@ TEST_F(TileLoadOrderTest, AfterAZoomTheViewsOwnTilesComeFirstNearestItsMiddleAnd
     EXPECT_TRUE(std::all_of(before.begin(), before.end(),
                             [&](const auto& path) { return path.z == level; }))
         << "a tile of another level was asked before the view's own were all asked";
-    std::vector<double> distances;
+    // Those on show first, then those around them; each nearest the view's middle first.
+    std::vector<std::pair<bool, double>> ranks;
     std::set<std::tuple<std::int64_t, std::int64_t>> own;
     for (const auto& path : before) {
         const MapRect area = TileOverlayRenderer::tileArea({path.x, path.y, path.z});
-        distances.push_back(std::hypot(area.center().x - view.visible.center().x,
-                                       area.center().y - view.visible.center().y));
+        ranks.emplace_back(!area.intersects(view.visible),
+                           std::hypot(area.center().x - view.visible.center().x,
+                                      area.center().y - view.visible.center().y));
         EXPECT_TRUE(own.emplace(path.x, path.y).second) << "asked twice: " << path.x << ","
                                                          << path.y;
     }
-    EXPECT_TRUE(std::is_sorted(distances.begin(), distances.end()))
-        << "the view's own tiles are not asked nearest its middle first";
+    EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end()))
+        << "the view's own tiles are not asked those on show first, nearest its middle first";
 }
 
 TEST_F(TileLoadOrderTest, ATileWhoseConnectionWasResetIsAskedAgainOnlyAfterItsBackOff) {

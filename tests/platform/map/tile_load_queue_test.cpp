@@ -17,28 +17,31 @@ std::vector<Key> started(TileLoadQueue& queue) {
     return keys;
 }
 
-TEST(TileLoadQueueTest, TheViewsLevelGoesFirstNearestItsMiddleThenCoarserThenFiner) {
-    // The view shows level 4 around the world's middle: tiles 7 and 8 of 16 meet there.
-    const MapPoint middle{kMapWorldSize / 2, kMapWorldSize / 2};
-    const std::vector<Key> wanted{{8, 8, 5}, {0, 8, 4}, {4, 4, 3}, {3, 8, 4},
-                                  {7, 7, 4}, {1, 1, 2}, {8, 8, 4}};
+TEST(TileLoadQueueTest, TheViewsTilesOnShowGoFirstNearestItsMiddleThenCoarserThenFiner) {
+    // A tall view of level 4 around the world's middle, where tiles 7 and 8 of 16 meet.
+    const double side = kMapWorldSize / 16;
+    const MapRect visible{{7.5 * side, 6 * side}, {side, 4.5 * side}};
+    const std::vector<Key> wanted{{8, 8, 5}, {0, 8, 4}, {4, 4, 3}, {6, 8, 4},
+                                  {7, 7, 4}, {1, 1, 2}, {8, 8, 4}, {8, 10, 4}};
     TileLoadQueue queue;
-    queue.setView(TileLoadQueue::View{4, middle});
+    queue.setView(TileLoadQueue::View{4, visible});
     for (const Key& key : wanted) {
         queue.want(key, {});
     }
-    // Six places: the view's level nearest its middle first, then the coarser levels.
+    // Six places: the view's level, the tiles on show first (8,10 at its foot before 6,8
+    // beside it, off the screen though nearer), nearest its middle first; then coarser.
     const auto first = queue.start();
     std::vector<Key> keys;
     for (const auto& load : first) {
         keys.push_back(load.key);
     }
-    EXPECT_EQ(keys,
-              (std::vector<Key>{{7, 7, 4}, {8, 8, 4}, {3, 8, 4}, {0, 8, 4}, {4, 4, 3}, {1, 1, 2}}));
+    EXPECT_EQ(keys, (std::vector<Key>{{8, 8, 4}, {7, 7, 4}, {8, 10, 4}, {6, 8, 4}, {0, 8, 4},
+                                      {4, 4, 3}}));
     EXPECT_TRUE(started(queue).empty()) << "no place is free";
-    EXPECT_FALSE(queue.end({{7, 7, 4}, 0})) << "an earlier load's answer ends nothing";
-    ASSERT_TRUE(queue.end(first.front()));
-    EXPECT_EQ(started(queue), (std::vector<Key>{{8, 8, 5}})) << "the finer level last";
+    EXPECT_FALSE(queue.end({{8, 8, 4}, 0})) << "an earlier load's answer ends nothing";
+    ASSERT_TRUE(queue.end(first[0]));
+    ASSERT_TRUE(queue.end(first[1]));
+    EXPECT_EQ(started(queue), (std::vector<Key>{{1, 1, 2}, {8, 8, 5}})) << "the finer level last";
 
     TileLoadQueue unseen;
     for (const Key& key : wanted) {
