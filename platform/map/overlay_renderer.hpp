@@ -111,11 +111,11 @@ extern template class ShapeRenderer<MultiPolygon>;
 /// Draws the tiles of a TileOverlay at the zoom that fits the frame. Missing tiles are
 /// asked for while drawing, and a decoded tile of a coarser level stands in for them, scaled,
 /// until they come. The layer is asked for a few tiles at a time (`TileLoadQueue`): those of
-/// the level the map shows first, nearest the middle of its view first; a tile whose load
-/// failed is asked again only after a back-off. Each one that arrives (on any thread) is
-/// decoded there, within the size of a map tile, kept on the main queue and announced through
-/// onTileLoaded with the area it covers, so the map draws that area again. The decoded tiles
-/// are kept within kDecodedTileBudget. Loads of tiles that the map no longer draws are
+/// the level the map shows first, those on show before those around, nearest its middle
+/// first; a tile whose load failed is asked again only after a back-off. Each one that
+/// arrives (on any thread) is decoded there, within the size of a map tile, kept on the main
+/// queue and announced through onTileLoaded with the area it covers, so the map draws that
+/// area again. The decoded tiles are kept within kDecodedTileBudget. Loads of tiles that the map no longer draws are
 /// cancelled (cancelLoadsOutside), so they take no fetch from those it does.
 class TileOverlayRenderer : public OverlayRenderer {
   public:
