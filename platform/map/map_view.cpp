@@ -201,14 +201,15 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     const graphics::UserInterfaceStyle style = traitCollection().userInterfaceStyle;
     const MapRenderer::Look look{mapType_, style, contentVersion_, BaseMap::shared(),
                                  drawsOpaqueBounds()};
+    const MapProjection shown = projection();
     for (const auto& overlay : overlays()) {
         if (auto tiles =
                 std::dynamic_pointer_cast<TileOverlayRenderer>(rendererForOverlay(overlay))) {
-            tiles->beginFrame();
+            tiles->beginFrame(shown);
         }
     }
     const bool another = renderer_.drawBackground(
-        context, projection(), bounds().size, look,
+        context, shown, bounds().size, look,
         [&](graphics::GraphicsContext& drawing, const MapProjection& area,
             MapRenderer::Layers layers) { drawBackground(drawing, area, style, layers); });
     if (another) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/map/decoded_tiles.hpp"
 #include "platform/map/map_projection.hpp"
 #include "platform/map/overlay.hpp"
+#include "platform/map/tile_load_queue.hpp"
 #include "platform/map/tile_overlay.hpp"
 
 namespace platform::graphics {
@@ -107,32 +109,42 @@ extern template class ShapeRenderer<MultiPolyline>;
 extern template class ShapeRenderer<MultiPolygon>;
 
 /// Draws the tiles of a TileOverlay at the zoom that fits the frame. Missing tiles are
-/// asked for while drawing; each one that arrives (on any thread) is decoded there, within
-/// the size of a map tile, kept on the main queue and announced through onTileLoaded with
-/// the area it covers, so the map draws that area again. The decoded tiles are kept within
-/// kDecodedTileBudget. Loads of tiles that left the view are cancelled (cancelLoadsOutside), so
-/// they take no fetch from those in it.
+/// asked for while drawing, and a decoded tile of a coarser level stands in for them, scaled,
+/// until they come. The layer is asked for a few tiles at a time (`TileLoadQueue`): those of
+/// the level the map shows first, those on show before those around, nearest its middle
+/// first; a tile whose load failed is asked again only after a back-off. Each one that
+/// arrives (on any thread) is decoded there, within the size of a map tile, kept on the main
+/// queue and announced through onTileLoaded with the area it covers, so the map draws that
+/// area again. The decoded tiles are kept within kDecodedTileBudget. Loads of tiles that the map no longer draws are
+/// cancelled (cancelLoadsOutside), so they take no fetch from those it does.
 class TileOverlayRenderer : public OverlayRenderer {
   public:
     /// What the decoded tiles of one layer may take: a few screens' worth of 256-pixel tiles.
     static constexpr std::size_t kDecodedTileBudget = std::size_t{64} << 20;
+    /// How many levels coarser a decoded tile may be to stand in for a missing one: those of
+    /// the level before a zoom of a few steps, scaled up to 16 times.
+    static constexpr std::int64_t kStandInLevelsUp = 4;
 
     explicit TileOverlayRenderer(std::shared_ptr<Overlay> overlay);
+    ~TileOverlayRenderer() override;
 
     void draw(graphics::GraphicsContext& context, const MapProjection& projection) override;
     /// A map that draws its frame in pieces (its kept tiles, the stand-ins ahead) starts each
-    /// frame with this: every tile drawn until the next one counts as on screen, and stays
-    /// decoded, whatever the budget. Without it, each draw() is a frame of its own.
-    void beginFrame();
-    bool isComplete() const override { return state_->pending.empty(); }
-    /// Cancels the loads of tiles that the map showing `frame` no longer draws: those more
-    /// than half a view and two of their own sides away from it, or of a zoom level other
-    /// than the frame's, the one finer, and the three coarser ones its stand-ins are drawn
-    /// from. A load cancelled by another drawer of the same layer is asked for again at the
-    /// next drawing.
+    /// frame with this, with what the frame shows: every tile drawn until the next one counts
+    /// as on screen, and stays decoded, whatever the budget; the tiles it lacks are asked for
+    /// once the frame ends (cancelLoadsOutside), the best first. Without it, each draw() is a
+    /// frame of its own and asks at its end.
+    void beginFrame(const MapProjection& shown);
+    bool isComplete() const override { return state_->loads.empty(); }
+    /// Ends the frame that `frame` shows: drops the tiles that the map showing it no longer
+    /// draws and cancels their loads: those more than half a view and two of their own sides
+    /// away from it, or of a zoom level other than the frame's, the one finer, and the two
+    /// coarser ones its stand-ins ahead are drawn from (two and three levels up); then asks
+    /// for the tiles it lacks, the best first. A load cancelled by another drawer of the same layer is asked for again
+    /// at the next drawing.
     void cancelLoadsOutside(const MapProjection& frame);
-    /// Tiles asked for and not yet arrived.
-    std::size_t loadsPending() const { return state_->pending.size(); }
+    /// Tiles wanted and not yet arrived: those asked of the layer and those waiting their turn.
+    std::size_t loadsPending() const { return state_->loads.size(); }
     /// Called on the main queue when a requested tile has arrived (or failed), with its key.
     void setOnTileLoaded(std::function<void(const DecodedTiles::Key&)> callback) {
         state_->onTileLoaded = std::move(callback);
@@ -155,19 +167,33 @@ class TileOverlayRenderer : public OverlayRenderer {
     /// Shared with the loads in flight, which may end after the renderer is gone.
     struct State {
         DecodedTiles tiles{kDecodedTileBudget};
-        /// Tiles asked for, by the number of the load: the answer of a load cancelled before
-        /// the tile was asked for again is not this one's.
-        std::map<TileKey, std::uint64_t> pending;
-        std::uint64_t lastLoad = 0;
+        TileLoadQueue loads;
         std::function<void(const TileKey&)> onTileLoaded;
+        /// Tiles drawn missing with no coarser one to stand in: a coarser one that arrives is
+        /// announced for them too, so that the map draws them again with it.
+        std::set<TileKey> bare;
+        /// What loads are asked with, for those started as others end.
+        std::weak_ptr<Overlay> layer;
+        double contentScaleFactor = 1;
     };
+    /// Asks the layer for the best tiles waiting, as many as have places.
+    static void startLoads(const std::shared_ptr<State>& state);
+    /// Announces the tiles drawn bare that `arrived` now stands in for.
+    static void announceStandIn(State& state, const TileKey& arrived);
     /// The zoom level whose tiles a frame draws.
     std::int64_t zoomLevel(const TileOverlay& layer, const MapProjection& projection) const;
-    void request(const TileKey& key);
+    TileLoadQueue::View viewOf(const TileOverlay& layer, const MapProjection& shown) const;
+    /// Draws the part of the nearest coarser decoded tile that covers `key`; false when none
+    /// is kept.
+    bool drawStandIn(graphics::GraphicsContext& context, const MapProjection& projection,
+                     const TileOverlay& layer, const TileKey& key);
+    void startLoads();
 
     std::shared_ptr<State> state_;
     /// The map begins the frames (beginFrame), not each draw().
     bool framedByMap_ = false;
+    /// Between beginFrame and cancelLoadsOutside: the frame's tiles are asked at its end.
+    bool inFrame_ = false;
 };
 
 }  // namespace platform::map

@@ -226,8 +226,12 @@ TEST_F(MapViewRenderTest, TileLayersDrawWhenTheirTilesArriveAndReportCompletion)
     map->setRegion({{0, 0}, {10, 10}});
     map->addOverlay(layer);
     ASSERT_TRUE(ui::Renderer::render(*map, 1));
-    session->drain();
-    runUntilIdle();
+    // The tiles are asked a few at a time: each answer lets the next one go.
+    for (std::size_t asked = 0; asked != session->requests().size();) {
+        asked = session->requests().size();
+        session->drain();
+        runUntilIdle();
+    }
     ASSERT_FALSE(delegate->reports.empty());
     EXPECT_TRUE(delegate->reports.back());  // every tile came and the map was told
     const auto image = ui::Renderer::render(*map, 1);
@@ -238,7 +242,8 @@ TEST_F(MapViewRenderTest, TileLayersDrawWhenTheirTilesArriveAndReportCompletion)
 TEST_F(MapViewRenderTest, LoadsOfTilesThatLeftTheViewAreCancelled) {
     // A layer that keeps its loads open and answers a cancelled one as a fetching layer does.
     struct Layer : TileOverlay {
-        Layer() : TileOverlay(std::nullopt) {}
+        // Large tiles: the few a view draws are all asked at once.
+        Layer() : TileOverlay(std::nullopt) { setTileSize(1024); }
         std::vector<std::pair<TileOverlayPath, TileResult>> loads;
         std::vector<TileOverlayPath> cancelled;
         void loadTile(const TileOverlayPath& path, TileResult result) override {
@@ -260,16 +265,8 @@ TEST_F(MapViewRenderTest, LoadsOfTilesThatLeftTheViewAreCancelled) {
                 loads.begin(), loads.end(), [&](const auto& load) { return load.first == path; }));
         }
     };
-    struct Tiles : MapViewDelegate {
-        std::shared_ptr<TileOverlayRenderer> renderer;
-        std::shared_ptr<OverlayRenderer> rendererForOverlay(
-            MapView&, const std::shared_ptr<Overlay>& overlay) override {
-            renderer = std::make_shared<TileOverlayRenderer>(overlay);
-            return renderer;
-        }
-    };
     auto layer = std::make_shared<Layer>();
-    auto delegate = std::make_shared<Tiles>();
+    auto delegate = std::make_shared<testing::TileLayerDelegate>();
     auto map = makeMap(100, 100);
     map->setDelegate(delegate);
     map->setRegion({{0, 0}, {10, 10}});
@@ -315,18 +312,15 @@ TEST_F(MapViewRenderTest, LoadsOfTilesThatLeftTheViewAreCancelled) {
 
 TEST_F(MapViewRenderTest, ATileThatDoesNotDecodeIsAskedAgainOnlyWhenItsLayerDroppedIt) {
     // A layer that answers with bytes that are no picture, then with a green tile.
-    struct Layer : TileOverlay {
+    struct Layer : testing::WorldTileLayer {
         Layer(bool dropsIt, std::string goodTile)
-            : TileOverlay(std::nullopt), drops(dropsIt), tile(std::move(goodTile)) {
-            setMaximumZ(0);
-        }
+            : WorldTileLayer([tile = std::move(goodTile)](std::size_t load) {
+                  return std::pair{std::optional(load == 0 ? std::string("no picture") : tile),
+                                   std::optional<core::Error>()};
+              }),
+              drops(dropsIt) {}
         bool drops;
-        std::string tile;
-        std::size_t loads = 0;
         std::vector<std::string> handedBack;
-        void loadTile(const TileOverlayPath&, TileResult result) override {
-            result(loads++ == 0 ? std::string("no picture") : tile, std::nullopt);
-        }
         bool discardUndecodableTile(const TileOverlayPath&, std::string_view data) override {
             handedBack.emplace_back(data);
             return drops;
@@ -336,17 +330,9 @@ TEST_F(MapViewRenderTest, ATileThatDoesNotDecodeIsAskedAgainOnlyWhenItsLayerDrop
         SCOPED_TRACE(drops ? "dropped" : "kept");
         auto layer = std::make_shared<Layer>(drops, greenTilePng());
         TileOverlayRenderer renderer(layer);
-        // The whole world in 64 points: its one tile of zoom 0.
-        const MapProjection world{MapRect::world(), kMapWorldSize / 64, 0};
-        const auto drawn = [&] {
-            const auto image = graphics::ImageContext::render(
-                {64, 64}, false, 1, [&](graphics::GraphicsContext& c) { renderer.draw(c, world); });
-            runUntilIdle();
-            return graphics::Bitmap::fromImage(*image).pixel(32, 32);
-        };
-        drawn();
-        drawn();
-        const auto last = drawn();
+        drawWorld(renderer);
+        drawWorld(renderer);
+        const auto last = drawWorld(renderer);
         EXPECT_EQ(layer->handedBack, std::vector<std::string>{"no picture"});
         EXPECT_EQ(layer->loads, drops ? 2u : 1u);
         EXPECT_EQ(last == (graphics::Bitmap::Pixel{0, 255, 0, 255}), drops);
@@ -395,16 +381,7 @@ TEST_F(MapViewRenderTest, AMapAtRestOnceItsTilesAreInDrawsNoFrameAndLoadsNoTile)
     // A frame whenever the map asks for one; between frames the queue runs a display refresh
     // on, as the window's does (the stand-ins ahead are drawn a turn each).
     int framesAsked = 0;
-    const auto turn = [&] {
-        const int asked = map->displayRequestCount();
-        if (asked != framesAsked) {
-            framesAsked = asked;
-            EXPECT_TRUE(ui::Renderer::render(*map, 1));
-        }
-        runUntilIdle();
-        advance(1.0 / 60);
-        return map->displayRequestCount() != framesAsked;
-    };
+    const auto turn = [&] { return displayTurn(*map, framesAsked); };
     // Resting: thirty turns in a row without a frame or a load.
     int turns = 0;
     for (int quiet = 0; turns < 200 && quiet < 30; ++turns) {
