@@ -115,8 +115,8 @@ extern template class ShapeRenderer<MultiPolygon>;
 /// first; a tile whose load failed is asked again only after a back-off. Each one that
 /// arrives (on any thread) is decoded there, within the size of a map tile, kept on the main
 /// queue and announced through onTileLoaded with the area it covers, so the map draws that
-/// area again. The decoded tiles are kept within kDecodedTileBudget. Loads of tiles that the map no longer draws are
-/// cancelled (cancelLoadsOutside), so they take no fetch from those it does.
+/// area again. The decoded tiles are kept within kDecodedTileBudget. Loads of tiles that the map no
+/// longer draws are cancelled (cancelLoadsOutside), so they take no fetch from those it does.
 class TileOverlayRenderer : public OverlayRenderer {
   public:
     /// What the decoded tiles of one layer may take: a few screens' worth of 256-pixel tiles.
@@ -140,8 +140,8 @@ class TileOverlayRenderer : public OverlayRenderer {
     /// draws and cancels their loads: those more than half a view and two of their own sides
     /// away from it, or of a zoom level other than the frame's, the one finer, and the two
     /// coarser ones its stand-ins ahead are drawn from (two and three levels up); then asks
-    /// for the tiles it lacks, the best first. A load cancelled by another drawer of the same layer is asked for again
-    /// at the next drawing.
+    /// for the tiles it lacks, the best first. A load cancelled by another drawer of the same layer
+    /// is asked for again at the next drawing.
     void cancelLoadsOutside(const MapProjection& frame);
     /// Tiles wanted and not yet arrived: those asked of the layer and those waiting their turn.
     std::size_t loadsPending() const { return state_->loads.size(); }

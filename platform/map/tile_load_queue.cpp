@@ -28,8 +28,9 @@ TileLoadQueue::Rank TileLoadQueue::rank(const Key& key, std::uint64_t order) con
         return {0, false, 0, order};
     }
     const auto [x, y, z] = key;
-    const std::int64_t level =
-        z == view_->level ? 0 : z < view_->level ? view_->level - z : kLevels + z;
+    const std::int64_t level = z == view_->level  ? 0
+                               : z < view_->level ? view_->level - z
+                                                  : kLevels + z;
     const double side = kMapWorldSize / std::exp2(static_cast<double>(z));
     const MapRect tile{{static_cast<double>(x) * side, static_cast<double>(y) * side},
                        {side, side}};

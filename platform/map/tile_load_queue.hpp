@@ -15,10 +15,11 @@ namespace platform::map {
 
 /// The tiles a tile renderer lacks, and the order it asks its layer for them: a few at a time,
 /// those of the level the view draws first, those on show before those around them, nearest
-/// its middle first, then those of other levels. A slow server answers a handful of tiles a second: asked in the order the map's
-/// pieces happen to be drawn, the tiles on show would wait behind those of levels passed
-/// through or drawn ahead. A tile whose load failed is not asked again until its back-off has
-/// passed, so that a map drawn again at every frame of a move does not ask it at each.
+/// its middle first, then those of other levels. A slow server answers a handful of tiles a second:
+/// asked in the order the map's pieces happen to be drawn, the tiles on show would wait behind
+/// those of levels passed through or drawn ahead. A tile whose load failed is not asked again until
+/// its back-off has passed, so that a map drawn again at every frame of a move does not ask it at
+/// each.
 class TileLoadQueue {
   public:
     using Key = DecodedTiles::Key;

@@ -94,9 +94,9 @@ TEST_F(TileLoadOrderTest, AfterAZoomTheViewsOwnTilesComeFirstNearestItsMiddleAnd
                                      [&](const auto& path) { return path.z == level; });
     ASSERT_NE(ownEnd, layer->asked.rend()) << "the view's own tiles were asked";
     const std::vector<TileOverlayPath> before(layer->asked.begin(), ownEnd.base());
-    EXPECT_TRUE(std::all_of(before.begin(), before.end(),
-                            [&](const auto& path) { return path.z == level; }))
-        << "a tile of another level was asked before the view's own were all asked";
+    EXPECT_TRUE(std::all_of(before.begin(), before.end(), [&](const auto& path) {
+        return path.z == level;
+    })) << "a tile of another level was asked before the view's own were all asked";
     // Those on show first, then those around them; each nearest the view's middle first.
     std::vector<std::pair<bool, double>> ranks;
     std::set<std::tuple<std::int64_t, std::int64_t>> own;
@@ -105,8 +105,8 @@ TEST_F(TileLoadOrderTest, AfterAZoomTheViewsOwnTilesComeFirstNearestItsMiddleAnd
         ranks.emplace_back(!area.intersects(view.visible),
                            std::hypot(area.center().x - view.visible.center().x,
                                       area.center().y - view.visible.center().y));
-        EXPECT_TRUE(own.emplace(path.x, path.y).second) << "asked twice: " << path.x << ","
-                                                         << path.y;
+        EXPECT_TRUE(own.emplace(path.x, path.y).second)
+            << "asked twice: " << path.x << "," << path.y;
     }
     EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end()))
         << "the view's own tiles are not asked those on show first, nearest its middle first";
@@ -114,12 +114,13 @@ TEST_F(TileLoadOrderTest, AfterAZoomTheViewsOwnTilesComeFirstNearestItsMiddleAnd
 
 TEST_F(TileLoadOrderTest, ATileWhoseConnectionWasResetIsAskedAgainOnlyAfterItsBackOff) {
     // A layer whose server drops the connection of the first two loads, then answers.
-    auto layer = std::make_shared<testing::WorldTileLayer>([tile = greenTilePng()](std::size_t load) {
-        return load < 2 ? std::pair{std::optional<std::string>(),
-                                    std::optional(core::makeURLError(
-                                        core::url_error::networkConnectionLost))}
-                        : std::pair{std::optional(tile), std::optional<core::Error>()};
-    });
+    auto layer =
+        std::make_shared<testing::WorldTileLayer>([tile = greenTilePng()](std::size_t load) {
+            return load < 2 ? std::pair{std::optional<std::string>(),
+                                        std::optional(core::makeURLError(
+                                            core::url_error::networkConnectionLost))}
+                            : std::pair{std::optional(tile), std::optional<core::Error>()};
+        });
     TileOverlayRenderer renderer(layer);
     // The world's one tile, drawn at every frame of a move.
     graphics::Bitmap::Pixel last{};

@@ -35,8 +35,8 @@ TEST(TileLoadQueueTest, TheViewsTilesOnShowGoFirstNearestItsMiddleThenCoarserThe
     for (const auto& load : first) {
         keys.push_back(load.key);
     }
-    EXPECT_EQ(keys, (std::vector<Key>{{8, 8, 4}, {7, 7, 4}, {8, 10, 4}, {6, 8, 4}, {0, 8, 4},
-                                      {4, 4, 3}}));
+    EXPECT_EQ(keys, (std::vector<Key>{
+                        {8, 8, 4}, {7, 7, 4}, {8, 10, 4}, {6, 8, 4}, {0, 8, 4}, {4, 4, 3}}));
     EXPECT_TRUE(started(queue).empty()) << "no place is free";
     EXPECT_FALSE(queue.end({{8, 8, 4}, 0})) << "an earlier load's answer ends nothing";
     ASSERT_TRUE(queue.end(first[0]));
