@@ -106,12 +106,11 @@ RiridodoriSingleton::RiridodoriSingleton(ConstructionKey, std::string datafile, 
       scope_(std::move(scope)) {}
 
 void RiridodoriSingleton::refresh(Completion completion) {
-    std::unique_lock lock(mutex_);
-    auto request = refreshRequestLocked();
-    const auto number = beginLocked(request);
-    const auto options = serviceOptions_;
-    lock.unlock();
-    send(std::move(request), number, options, std::move(completion));
+    auto request = [this] {
+        std::lock_guard lock(mutex_);
+        return refreshRequestLocked();
+    }();
+    start(std::move(request), std::move(completion));
 }
 
 RiridodoriSingleton::Request RiridodoriSingleton::refreshRequestLocked() const {
@@ -161,11 +160,15 @@ void RiridodoriSingleton::refreshTsunamis(Completion completion) {
                     TSUNLOADSTART_NOTIFICATION,
                     TSUNLOADEND_NOTIFICATION,
                     false};
+    start(std::move(request), std::move(completion));
+}
+
+void RiridodoriSingleton::start(Request request, Completion completion) {
     std::unique_lock lock(mutex_);
     const auto number = beginLocked(request);
-    const auto options = serviceOptions_;
+    auto options = serviceOptions_;
     lock.unlock();
-    send(std::move(request), number, options, std::move(completion));
+    send(std::move(request), number, std::move(options), std::move(completion));
 }
 
 std::uint64_t RiridodoriSingleton::beginLocked(const Request& request) {

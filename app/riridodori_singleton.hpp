@@ -185,6 +185,8 @@ class RiridodoriSingleton : public std::enable_shared_from_this<RiridodoriSingle
     };
     /// What refresh() asks for with the criteria set now.
     Request refreshRequestLocked() const;
+    /// Counts the request as under way and sends it.
+    void start(Request request, Completion completion);
     /// Counts the request as under way; returns its number.
     std::uint64_t beginLocked(const Request& request);
     /// Announces the request's start and sends it.

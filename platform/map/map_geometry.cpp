@@ -84,4 +84,9 @@ double mapPointsPerMeterAtLatitude(double latitude) {
     return kMapWorldSize / metersAround / std::cos(clamped / kDegrees);
 }
 
+MapRect mapRectForTile(std::int64_t x, std::int64_t y, std::int64_t z) {
+    const double side = kMapWorldSize / std::exp2(static_cast<double>(z));
+    return {{static_cast<double>(x) * side, static_cast<double>(y) * side}, {side, side}};
+}
+
 }  // namespace platform::map

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <limits>
 
 #include "platform/location/coordinate.hpp"
@@ -78,5 +80,7 @@ MapRect mapRectForCoordinateRegion(const CoordinateRegion& region);
 CoordinateRegion coordinateRegionForMapRect(const MapRect& rect);
 /// Map points per metre along the ground at a latitude.
 double mapPointsPerMeterAtLatitude(double latitude);
+/// The square of the world that tile (x, y) of zoom level z covers: 2^z tiles a side.
+MapRect mapRectForTile(std::int64_t x, std::int64_t y, std::int64_t z);
 
 }  // namespace platform::map

@@ -31,9 +31,7 @@ TileLoadQueue::Rank TileLoadQueue::rank(const Key& key, std::uint64_t order) con
     const std::int64_t level = z == view_->level  ? 0
                                : z < view_->level ? view_->level - z
                                                   : kLevels + z;
-    const double side = kMapWorldSize / std::exp2(static_cast<double>(z));
-    const MapRect tile{{static_cast<double>(x) * side, static_cast<double>(y) * side},
-                       {side, side}};
+    const MapRect tile = mapRectForTile(x, y, z);
     const MapRect& visible = view_->visible;
     // The world repeats east and west: the nearest copy counts. A tall view shows tiles
     // above and below that are farther from its middle than some beside it, off the screen.

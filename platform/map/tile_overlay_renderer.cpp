@@ -38,8 +38,7 @@ std::int64_t TileOverlayRenderer::zoomLevel(const TileOverlay& layer,
 
 MapRect TileOverlayRenderer::tileArea(const TileKey& key) {
     const auto [x, y, z] = key;
-    const double side = kMapWorldSize / std::exp2(static_cast<double>(z));
-    return {{static_cast<double>(x) * side, static_cast<double>(y) * side}, {side, side}};
+    return mapRectForTile(x, y, z);
 }
 
 std::int64_t TileOverlayRenderer::drawnLevel(double mapPointsPerPoint) const {
@@ -153,10 +152,10 @@ void TileOverlayRenderer::cancelLoadsOutside(const MapProjection& frame) {
         if (level < z - 3 || level > z + 1 || level == z - 1) {
             return false;
         }
-        const double side = kMapWorldSize / std::exp2(static_cast<double>(level));
         // The map draws its kept tiles whole, a little past the view, and the stand-ins of
         // coarser levels ahead of it: a tile two of its own sides from the reach is still used.
-        const MapRect tile = tileArea(key).insetBy(-2 * side, -2 * side);
+        const MapRect area = tileArea(key);
+        const MapRect tile = area.insetBy(-2 * area.size.width, -2 * area.size.height);
         // The map repeats east and west: any copy of the tile may be in reach.
         for (double copy = std::floor(reach.minX() / kMapWorldSize) * kMapWorldSize;
              copy < reach.maxX(); copy += kMapWorldSize) {
